@@ -1,0 +1,174 @@
+// CTamberDate: the date value type shared by every library. A serial day number
+// (days since 30 December 1899, so 1 January 1900 is 2) with day, month and year
+// split from it on first use. Header-inline so every library compiles the same code.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "tovic/Export.h"
+#include "tovic/Interfaces.h"
+#include "tovic/TamberError.h"
+
+inline bool IsLeapYear(int32_t year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days in a month of the Gregorian calendar (28 to 31). A month outside 1..12 is a
+// caller fault and is refused rather than guessed.
+inline int32_t LastDayOfMonth(int32_t month, int32_t year)
+{
+    switch (month)
+    {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    case 2:
+        return IsLeapYear(year) ? 29 : 28;
+    default:
+        throw CInvalidParameterError(STR_InvalidMonth, "Calendar");
+    }
+}
+
+class TOVIC_API CTamberDate : public IDebuggable
+{
+public:
+    // Years 1 to 9999; beyond them the 32-bit serial arithmetic would overflow.
+    static constexpr int32_t MinYear = 1;
+    static constexpr int32_t MaxYear = 9999;
+    static constexpr double MinSerial = -693593.0;  // 1 January 0001
+    static constexpr double MaxSerial = 2958465.0;  // 31 December 9999
+
+    CTamberDate() : m_Serial(0.0), m_Day(0), m_Month(0), m_Year(0) {}
+    CTamberDate(double serial) : m_Serial(serial), m_Day(0), m_Month(0), m_Year(0) {}
+    CTamberDate(int32_t year, int32_t month, int32_t day)
+        : m_Serial(0.0), m_Day(0), m_Month(0), m_Year(0)
+    {
+        CheckYear(year);
+        if (month > 12)
+            month = 12;
+        const int32_t last = LastDayOfMonth(month, year);
+        if (day > last)
+            day = last;
+        m_Serial = static_cast<double>(SerialFromYMD(year, month, day));
+        if (day >= 1)
+        {
+            m_Day = day;
+            m_Month = month;
+            m_Year = year;
+        }
+        // A day below 1 counts back from the first of the month; the fields are then
+        // left to the split so they always agree with the serial.
+    }
+    CTamberDate(const CTamberDate&) = default;
+    CTamberDate& operator=(const CTamberDate&) = default;
+    ~CTamberDate() override {}
+
+    void Dump() const override {}
+    std::string DebugText() const override { return "(Date) { " + ToText() + " }"; }
+
+    double GetSerial() const { return m_Serial; }
+    // The serial cut toward zero: the whole day.
+    int32_t GetWholeSerial() const
+    {
+        CheckSerial(m_Serial);
+        return static_cast<int32_t>(m_Serial);
+    }
+    int32_t GetDay() const { SplitIfNeeded(); return m_Day; }
+    int32_t GetMonth() const { SplitIfNeeded(); return m_Month; }
+    int32_t GetYear() const { SplitIfNeeded(); return m_Year; }
+    // True once the calendar fields are filled.
+    bool IsSplit() const { return m_Day != 0; }
+
+    // Weekday code: 1 Sunday to 7 Saturday (serial modulo 7, 0 read as 7).
+    int32_t GetWeekDay() const
+    {
+        int32_t r = GetWholeSerial() % 7;
+        if (r <= 0)
+            r += 7;
+        return r;
+    }
+
+    static int32_t SerialFromYMD(int32_t year, int32_t month, int32_t day)
+    {
+        CheckYear(year);
+        int32_t d = day;
+        for (int32_t m = 1; m < month && m <= 12; ++m)
+            d += LastDayOfMonth(m, year);
+        const int32_t y = year - 1;
+        return 365 * year + y / 4 - y / 100 + y / 400 + d - 693959;
+    }
+
+    // Fills year, month and day from the serial (the whole part of it).
+    void SplitSerial() const
+    {
+        CheckSerial(m_Serial);
+        const int32_t s = static_cast<int32_t>(m_Serial);
+        int32_t year = s / 366 + 1899;
+        if (year < MinYear)
+            year = MinYear;
+        if (year > MaxYear)
+            year = MaxYear;
+        while (year > MinYear && s < SerialFromYMD(year, 1, 1))
+            --year;
+        while (year < MaxYear && s >= SerialFromYMD(year + 1, 1, 1))
+            ++year;
+        int32_t month = 1;
+        while (month < 12 && s > SerialFromYMD(year, month, LastDayOfMonth(month, year)))
+            ++month;
+        m_Year = year;
+        m_Month = month;
+        m_Day = s - SerialFromYMD(year, month, 1) + 1;
+    }
+
+    std::string ToText() const
+    {
+        SplitIfNeeded();
+        std::string text = std::to_string(m_Year) + "/";
+        if (m_Month < 10)
+            text += "0";
+        text += std::to_string(m_Month) + "/";
+        if (m_Day < 10)
+            text += "0";
+        text += std::to_string(m_Day);
+        return text;
+    }
+
+    CTamberDate SubtractDays(double n) const { return CTamberDate(m_Serial - n); }
+    CTamberDate AddDays(int32_t n) const { return CTamberDate(m_Serial + n); }
+
+    bool operator<(const CTamberDate& o) const { return m_Serial < o.m_Serial; }
+    bool operator>(const CTamberDate& o) const { return m_Serial > o.m_Serial; }
+    bool operator<=(const CTamberDate& o) const { return m_Serial <= o.m_Serial; }
+    bool operator>=(const CTamberDate& o) const { return m_Serial >= o.m_Serial; }
+    bool operator==(const CTamberDate& o) const { return m_Serial == o.m_Serial; }
+    bool operator!=(const CTamberDate& o) const { return m_Serial != o.m_Serial; }
+
+private:
+    static void CheckYear(int32_t year)
+    {
+        if (year < MinYear || year > MaxYear)
+            throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
+    }
+    static void CheckSerial(double serial)
+    {
+        // NaN fails both comparisons and is refused too.
+        if (!(serial >= MinSerial && serial < MaxSerial + 1.0))
+            throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
+    }
+    void SplitIfNeeded() const
+    {
+        if (m_Day == 0)
+            SplitSerial();
+    }
+
+    double m_Serial;
+    // The split cache: written also through a const date, as the split is not a change
+    // of value.
+    mutable int32_t m_Day;
+    mutable int32_t m_Month;
+    mutable int32_t m_Year;
+};

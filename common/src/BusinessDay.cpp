@@ -1,0 +1,151 @@
+#include "tovic/BusinessDay.h"
+
+#include <string>
+
+namespace
+{
+const char* const kSource = "BusinessDayConvention";
+
+CTamberDate WholeDay(const CTamberDate& date)
+{
+    return CTamberDate(static_cast<double>(date.GetWholeSerial()));
+}
+}  // namespace
+
+CBusinessDayConventionBase::CBusinessDayConventionBase(const CDateVectorPtr& holidays)
+    : m_Holidays(holidays ? holidays : CDateVectorPtr(new CDateVector())), m_WeekDays()
+{
+}
+
+CBusinessDayConventionBase::CBusinessDayConventionBase(const CDateVectorPtr& holidays,
+                                                       const CWeekDays& weekDays)
+    : m_Holidays(holidays ? holidays : CDateVectorPtr(new CDateVector())), m_WeekDays(weekDays)
+{
+}
+
+bool CBusinessDayConventionBase::IsBusinessDay(const CTamberDate& date) const
+{
+    return m_WeekDays.IsWeekDay(date.GetWeekDay()) && !m_Holidays->Exists(date);
+}
+
+void CBusinessDayConventionBase::CheckWeekDays() const
+{
+    // Without a working day in the week a walk would never end.
+    if (!m_WeekDays.HasAnyWeekDay())
+        throw CInvalidParameterError(STR_NoBusinessDays, kSource);
+}
+
+CTamberDate CBusinessDayConventionBase::NextBusinessDay(const CTamberDate& date) const
+{
+    CheckWeekDays();
+    CTamberDate d = WholeDay(date);
+    // Every day of some week may be a holiday, but a holiday set is finite, so the walk
+    // ends; the bound guards against a pathological set covering the rest of time.
+    while (!IsBusinessDay(d))
+    {
+        if (d.GetSerial() >= CTamberDate::MaxSerial)
+            throw CInvalidParameterError(STR_NoBusinessDays, kSource);
+        d = d.AddDays(1);
+    }
+    return d;
+}
+
+CTamberDate CBusinessDayConventionBase::PreviousBusinessDay(const CTamberDate& date) const
+{
+    CheckWeekDays();
+    CTamberDate d = WholeDay(date);
+    while (!IsBusinessDay(d))
+    {
+        if (d.GetSerial() <= CTamberDate::MinSerial)
+            throw CInvalidParameterError(STR_NoBusinessDays, kSource);
+        d = d.AddDays(-1);
+    }
+    return d;
+}
+
+CTamberDate CBDC_No_Adjustment::GetAdjustedBusinessDay(const CTamberDate& date) const
+{
+    return WholeDay(date);
+}
+
+CTamberDate CBDC_Following::GetAdjustedBusinessDay(const CTamberDate& date) const
+{
+    return NextBusinessDay(date);
+}
+
+CTamberDate CBDC_ModifiedFollowing::GetAdjustedBusinessDay(const CTamberDate& date) const
+{
+    const CTamberDate next = NextBusinessDay(date);
+    if (next.GetMonth() != date.GetMonth() || next.GetYear() != date.GetYear())
+        return PreviousBusinessDay(date);
+    return next;
+}
+
+CTamberDate CBDC_Previous::GetAdjustedBusinessDay(const CTamberDate& date) const
+{
+    return PreviousBusinessDay(date);
+}
+
+CTamberDate CBDC_ModifiedPrevious::GetAdjustedBusinessDay(const CTamberDate& date) const
+{
+    const CTamberDate previous = PreviousBusinessDay(date);
+    if (previous.GetMonth() != date.GetMonth() || previous.GetYear() != date.GetYear())
+        return NextBusinessDay(date);
+    return previous;
+}
+
+CBDC_EndOfMonth::CBDC_EndOfMonth(const IBusinessDayConventionPtr& plain, const CDateVectorPtr& holidays,
+                                 int32_t code)
+    : CBusinessDayConventionBase(holidays), m_Plain(plain), m_Code(code)
+{
+    if (!m_Plain)
+        throw CNullPointerError(kSource);
+}
+
+CTamberDate CBDC_EndOfMonth::GetAdjustedBusinessDay(const CTamberDate& date) const
+{
+    if (date.GetDay() == LastDayOfMonth(date.GetMonth(), date.GetYear()))
+    {
+        // The last business day of the month; a month without one (all holidays)
+        // falls back to the next business day.
+        const CTamberDate last = PreviousBusinessDay(date);
+        if (last.GetMonth() == date.GetMonth() && last.GetYear() == date.GetYear())
+            return last;
+        return NextBusinessDay(date);
+    }
+    return m_Plain->GetAdjustedBusinessDay(date);
+}
+
+namespace
+{
+IBusinessDayConventionPtr MakePlain(int32_t code, const CDateVectorPtr& holidays)
+{
+    switch (code)
+    {
+    case BDC_NoAdjustment: return IBusinessDayConventionPtr(new CBDC_No_Adjustment(holidays));
+    case BDC_Following: return IBusinessDayConventionPtr(new CBDC_Following(holidays));
+    case BDC_ModifiedFollowing: return IBusinessDayConventionPtr(new CBDC_ModifiedFollowing(holidays));
+    case BDC_Preceding: return IBusinessDayConventionPtr(new CBDC_Previous(holidays));
+    case BDC_ModifiedPreceding: return IBusinessDayConventionPtr(new CBDC_ModifiedPrevious(holidays));
+    default:
+        throw CInvalidParameterError(std::string(STR_InvalidBusinessDayConvention) + " (" +
+                                         std::to_string(code) + ")",
+                                     kSource);
+    }
+}
+}  // namespace
+
+IBusinessDayConventionPtr GetBDC(int32_t code, const CDateVectorPtr& holidays)
+{
+    const CDateVectorPtr set = holidays ? holidays : CDateVectorPtr(new CDateVector());
+    if (code >= BDC_EOMFollowing && code <= BDC_EOMPreceding)
+        return IBusinessDayConventionPtr(new CBDC_EndOfMonth(MakePlain(code - 4, set), set, code));
+    return MakePlain(code, set);
+}
+
+IBusinessDayConventionPtr GetNonEOMBDC(int32_t code, const CDateVectorPtr& holidays)
+{
+    if (code >= BDC_EOMFollowing && code <= BDC_EOMPreceding)
+        code -= 4;
+    return GetBDC(code, holidays);
+}

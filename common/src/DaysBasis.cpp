@@ -1,0 +1,243 @@
+#include "tovic/DaysBasis.h"
+
+#include <string>
+
+namespace
+{
+const char* const kSource = "DaysBasis";
+
+int32_t Whole(const CTamberDate& d) { return d.GetWholeSerial(); }
+
+bool IsLastOfFebruary(int32_t y, int32_t m, int32_t d) { return m == 2 && d == LastDayOfMonth(2, y); }
+
+// Number of 29 Februaries in (start, end], whole serials, start <= end.
+int32_t LeapDaysIn(int32_t start, int32_t end)
+{
+    int32_t count = 0;
+    const int32_t y1 = CTamberDate(static_cast<double>(start)).GetYear();
+    const int32_t y2 = CTamberDate(static_cast<double>(end)).GetYear();
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        if (!IsLeapYear(y))
+            continue;
+        const int32_t feb29 = CTamberDate::SerialFromYMD(y, 2, 29);
+        if (feb29 > start && feb29 <= end)
+            ++count;
+    }
+    return count;
+}
+
+int32_t DaysInYear(int32_t y) { return IsLeapYear(y) ? 366 : 365; }
+
+// The date n years from d, day cut to the month's end.
+int32_t AddYears(int32_t serial, int32_t n)
+{
+    const CTamberDate d(static_cast<double>(serial));
+    return static_cast<int32_t>(CTamberDate(d.GetYear() + n, d.GetMonth(), d.GetDay()).GetSerial());
+}
+
+// 30/360 day counts from adjusted day numbers.
+double ThirtyDays(int32_t y1, int32_t m1, int32_t d1, int32_t y2, int32_t m2, int32_t d2)
+{
+    return 360.0 * (y2 - y1) + 30.0 * (m2 - m1) + (d2 - d1);
+}
+
+// Days under the 30/360 US rule (with the February month-end rule).
+double ThirtyUS(const CTamberDate& s, const CTamberDate& e)
+{
+    int32_t y1 = s.GetYear(), m1 = s.GetMonth(), d1 = s.GetDay();
+    int32_t y2 = e.GetYear(), m2 = e.GetMonth(), d2 = e.GetDay();
+    const bool febEnd1 = IsLastOfFebruary(y1, m1, d1);
+    const bool febEnd2 = IsLastOfFebruary(y2, m2, d2);
+    if (febEnd1 && febEnd2)
+        d2 = 30;
+    if (febEnd1)
+        d1 = 30;
+    if (d2 == 31 && d1 >= 30)
+        d2 = 30;
+    if (d1 == 31)
+        d1 = 30;
+    return ThirtyDays(y1, m1, d1, y2, m2, d2);
+}
+
+double ThirtyE(const CTamberDate& s, const CTamberDate& e)
+{
+    const int32_t d1 = s.GetDay() == 31 ? 30 : s.GetDay();
+    const int32_t d2 = e.GetDay() == 31 ? 30 : e.GetDay();
+    return ThirtyDays(s.GetYear(), s.GetMonth(), d1, e.GetYear(), e.GetMonth(), d2);
+}
+
+// 30E/360 ISDA: a month's last day counts as the 30th. The end date is taken not to be
+// the final maturity (the basis is not told it), so a February end is moved too.
+double ThirtyEISDA(const CTamberDate& s, const CTamberDate& e)
+{
+    const int32_t d1 = s.GetDay() == LastDayOfMonth(s.GetMonth(), s.GetYear()) ? 30 : s.GetDay();
+    const int32_t d2 = e.GetDay() == LastDayOfMonth(e.GetMonth(), e.GetYear()) ? 30 : e.GetDay();
+    return ThirtyDays(s.GetYear(), s.GetMonth(), d1, e.GetYear(), e.GetMonth(), d2);
+}
+
+// Actual/actual ISDA fraction, start <= end: each calendar year's days over its length.
+double IsdaFraction(int32_t start, int32_t end)
+{
+    const int32_t y1 = CTamberDate(static_cast<double>(start)).GetYear();
+    const int32_t y2 = CTamberDate(static_cast<double>(end)).GetYear();
+    if (y1 == y2)
+        return static_cast<double>(end - start) / DaysInYear(y1);
+    double f = static_cast<double>(CTamberDate::SerialFromYMD(y1 + 1, 1, 1) - start) / DaysInYear(y1);
+    f += (y2 - y1 - 1);
+    f += static_cast<double>(end - CTamberDate::SerialFromYMD(y2, 1, 1)) / DaysInYear(y2);
+    return f;
+}
+
+// Whole years counted back from the end, then the stub over 365 or 366 (366 when a
+// 29 February falls in the stub). The actual/actual AFB rule; start <= end.
+double AfbFraction(int32_t start, int32_t end)
+{
+    int32_t years = 0;
+    int32_t e = end;
+    for (;;)
+    {
+        const int32_t back = AddYears(e, -1);
+        if (back < start)
+            break;
+        e = back;
+        ++years;
+    }
+    const int32_t stub = e - start;
+    const double denominator = LeapDaysIn(start, e) > 0 ? 366.0 : 365.0;
+    return years + stub / denominator;
+}
+
+}  // namespace
+
+double CDaysBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end) const
+{
+    // A reversed period counts as the forward one, negated: the month-end rules of
+    // the 30/360 family would otherwise give a different size each way.
+    if (Whole(end) < Whole(start))
+        return -DaysBetween(end, start);
+    switch (m_Basis)
+    {
+    case Basis_30_360_US:
+    case Basis_30_365:
+        return ThirtyUS(start, end);
+    case Basis_30E_360:
+        return ThirtyE(start, end);
+    case Basis_30E_360_ISDA:
+        return ThirtyEISDA(start, end);
+    case Basis_NL_365:
+    case Basis_NL_360:
+        return static_cast<double>(Whole(end) - Whole(start) - LeapDaysIn(Whole(start), Whole(end)));
+    default:
+        return static_cast<double>(Whole(end) - Whole(start));
+    }
+}
+
+double CDaysBasis::DayCountFraction(const CTamberDate& start, const CTamberDate& end) const
+{
+    const int32_t s = Whole(start), e = Whole(end);
+    switch (m_Basis)
+    {
+    case Basis_Act_Act_ISDA:
+        return s <= e ? IsdaFraction(s, e) : -IsdaFraction(e, s);
+    case Basis_Act_Act_ICMA:
+    case Basis_Act_Act_AFB:
+        return s <= e ? AfbFraction(s, e) : -AfbFraction(e, s);
+    default:
+        return DaysBetween(start, end) / BasisDaysInYear(start, end);
+    }
+}
+
+double CDaysBasis::BasisDaysInYear(const CTamberDate& start, const CTamberDate& end) const
+{
+    switch (m_Basis)
+    {
+    case Basis_30_360_US:
+    case Basis_30E_360:
+    case Basis_Act_360:
+    case Basis_30E_360_ISDA:
+    case Basis_NL_360:
+        return 360.0;
+    case Basis_Act_365F:
+    case Basis_NL_365:
+    case Basis_30_365:
+        return 365.0;
+    case Basis_Act_364:
+        return 364.0;
+    case Basis_Act_365L:
+        // The later date's year decides, whichever way the period is given.
+        return IsLeapYear((Whole(end) < Whole(start) ? start : end).GetYear()) ? 366.0 : 365.0;
+    default:
+    {
+        // Actual/actual: the year length that makes days over it the basis' year
+        // fraction, so DaysBetween / BasisDaysInYear agrees with DayCountFraction.
+        const int32_t s = Whole(start), e = Whole(end);
+        if (s == e)
+            return DaysInYear(start.GetYear());
+        return static_cast<double>(e - s) / DayCountFraction(start, end);
+    }
+    }
+}
+
+double CDaysBasis::CouponDaysInYear(const CTamberDate& start, const CTamberDate& end,
+                        const IPeriodFrequency& frequency) const
+{
+    const int32_t s = Whole(start), e = Whole(end);
+    const double periods = frequency.GetPeriodsInYear(365.0);
+    if (m_Basis == Basis_Act_Act_ICMA && periods > 0.0 && s != e)
+    {
+        const int32_t lo = s < e ? s : e, hi = s < e ? e : s;
+        return periods * (hi - lo);
+    }
+    if (m_Basis == Basis_Act_365L && frequency.GetFrequency() == Freq_Annual)
+    {
+        const int32_t lo = s < e ? s : e, hi = s < e ? e : s;
+        return LeapDaysIn(lo, hi) > 0 ? 366.0 : 365.0;
+    }
+    return BasisDaysInYear(start, end);
+}
+
+double CDaysBasis::DaysRemaining(const CTamberDate& date, const CTamberDate& /*start*/,
+                     const CTamberDate& end) const
+{
+    return DaysBetween(date, end);
+}
+
+double CDaysBasis::DaysInPeriod(const CTamberDate& start, const CTamberDate& end,
+                    const IPeriodFrequency& frequency) const
+{
+    switch (m_Basis)
+    {
+    case Basis_Act_Act_ISDA:
+    case Basis_Act_Act_ICMA:
+    case Basis_Act_Act_AFB:
+        return static_cast<double>(Whole(end) - Whole(start));
+    default:
+    {
+        const double periods = frequency.GetPeriodsInYear(BasisDaysInYear(start, end));
+        if (periods > 0.0)
+            return BasisDaysInYear(start, end) / periods;
+        return DaysBetween(start, end);
+    }
+    }
+}
+
+
+CDaysBasis::CDaysBasis(DaysBasisEnum basis) : m_Basis(basis)
+{
+    if (basis < Basis_30_360_US || basis > Basis_Act_Act_AFB)
+        throw CInvalidParameterError(std::string(STR_InvalidDaysBasis) + " (enumerator " +
+                                         std::to_string(static_cast<int32_t>(basis)) +
+                                         "; the worksheet codes are 1 to 13)",
+                                     kSource);
+}
+
+IDaysBasisPtr CDaysBasisFactory::GetDaysBasis(DaysBasisEnum basis, LeapYearConventionEnum leapYear)
+{
+    if (leapYear != LeapYear_BasisDefault)
+        throw CInvalidParameterError(std::string(STR_InvalidLeapYearConvention) + " (" +
+                                         std::to_string(static_cast<int32_t>(leapYear)) +
+                                         "; only 4 is supported)",
+                                     kSource);
+    return IDaysBasisPtr(new CDaysBasis(basis));
+}

@@ -1,0 +1,112 @@
+#include "tovic/Rate.h"
+
+#include <cmath>
+
+#include "RateMath.h"
+#include "tovic/TamberError.h"
+
+using namespace tovic_rate_math;
+
+namespace {
+const char kRateSource[] = "Rate";
+
+// Simple forward rate from the discount factor over the period.
+double SimpleForward(double discountFactor, double days, double daysInYear)
+{
+    if (!std::isfinite(days) || days == 0.0)
+        throw CInvalidParameterError("Error - a forward rate needs a period of at least one day",
+                                     kRateSource);
+    if (!std::isfinite(daysInYear) || !(daysInYear > 0.0))
+        throw CInvalidParameterError("Error - the days in the year of a forward rate must be positive",
+                                     kRateSource);
+    if (!(discountFactor > 0.0) || !std::isfinite(discountFactor))
+        throw CInvalidParameterError(
+            "Error - a forward rate needs a positive discount factor over its period", kRateSource);
+    const double f = (1.0 / discountFactor - 1.0) * daysInYear / days;
+    CheckFinite(f, "forward rate", kRateSource);
+    return f;
+}
+}  // namespace
+
+IRate::~IRate() {}
+
+double IRate::ForwardRate(const CTamberDate& start, const CTamberDate& end, double daysInYear) const
+{
+    return SimpleForward(DiscountFactor(start, end), end.GetSerial() - start.GetSerial(), daysInYear);
+}
+
+double IRate::ForwardRate(const CTamberDate& /*valueDate*/, const CTamberDate& start,
+                          const CTamberDate& end, double daysInYear) const
+{
+    return SimpleForward(DiscountFactor(start, end), end.GetSerial() - start.GetSerial(), daysInYear);
+}
+
+double IRate::ForwardRate(const CTamberDate& /*valueDate*/, const CTamberDate& start,
+                          const CTamberDate& end, double days, double daysInYear) const
+{
+    return SimpleForward(DiscountFactor(start, end), days, daysInYear);
+}
+
+CRate::CRate(double rate)
+    : m_rate(rate), m_shift(0.0), m_frequency(new CAnnualFrequency), m_basis(Actual365Basis())
+{
+    CheckFinite(rate, "rate", kRateSource);
+}
+
+CRate::CRate(double rate, const boost::shared_ptr<IPeriodFrequency>& frequency,
+             const boost::shared_ptr<IDaysBasis>& basis)
+    : m_rate(rate), m_shift(0.0), m_frequency(frequency), m_basis(basis)
+{
+    CheckFinite(rate, "rate", kRateSource);
+    if (!frequency || !basis)
+        throw CInvalidParameterError(STR_NullPointer, kRateSource);
+}
+
+double CRate::Value() const
+{
+    return m_shift == 0.0 ? m_rate : m_rate + m_shift * 0.0001;
+}
+
+double CRate::Rate(const CTamberDate& /*date*/) const
+{
+    return Value();
+}
+
+double CRate::Rate(const CTamberDate& date, const boost::shared_ptr<IPeriodFrequency>& frequency,
+                   const boost::shared_ptr<IDaysBasis>& basis) const
+{
+    if (!frequency || !basis)
+        throw CInvalidParameterError(STR_NullPointer, kRateSource);
+    // A flat rate has no period of its own: restate it over one reference year.
+    return ConvertRate(Value(), *m_frequency, *m_basis, *frequency, *basis, date, date,
+                       kRateSource);
+}
+
+double CRate::DiscountFactor(const CTamberDate& /*date*/) const
+{
+    throw CInvalidParameterError(
+        "Error - a single rate has no base date: give both dates of the discount factor",
+        kRateSource);
+}
+
+double CRate::DiscountFactor(const CTamberDate& from, const CTamberDate& to) const
+{
+    if (from == to)
+        return 1.0;
+    const double t = YearFraction(*m_basis, from, to);
+    return 1.0 / Growth(Value(), CompoundingOf(*m_frequency, *m_basis, from, to), t, kRateSource);
+}
+
+boost::shared_ptr<IRate> CRate::Shift(double basisPoints) const
+{
+    CheckFinite(basisPoints, "shift", kRateSource);
+    boost::shared_ptr<CRate> copy(new CRate(*this));
+    copy->m_shift += basisPoints;
+    return copy;
+}
+
+void CRate::ShiftCurve(double basisPoints)
+{
+    CheckFinite(basisPoints, "shift", kRateSource);
+    m_shift += basisPoints;
+}

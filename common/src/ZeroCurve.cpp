@@ -1,0 +1,341 @@
+#include "tovic/ZeroCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "RateMath.h"
+#include "tovic/TamberError.h"
+
+using namespace tovic_rate_math;
+
+namespace {
+const char kSource[] = "ZeroCurve";
+const double kDaysInYear = 365.0;
+
+void Fail(const std::string& message)
+{
+    throw CZeroCurveError(message, kSource);
+}
+
+void CheckFiniteZC(double value, const char* what)
+{
+    if (!std::isfinite(value))
+        Fail(std::string("Error - the Zero Curve ") + what + " is not a finite number");
+}
+
+// (1 + r)^(-d/365)
+double DiscountFromRate(double rate, double days)
+{
+    if (days == 0.0)
+        return 1.0;
+    if (!(1.0 + rate > 0.0))
+        Fail("Error - a Zero Curve rate of " + std::to_string(rate) +
+             " is at or below -100% and has no discount factor");
+    const double df = std::pow(1.0 + rate, -days / kDaysInYear);
+    if (!(df > 0.0) || !std::isfinite(df))
+        Fail("Error - the Zero Curve rate " + std::to_string(rate) + " gives no usable discount factor");
+    return df;
+}
+
+// DF^(-365/d) - 1
+double RateFromDiscount(double df, double days)
+{
+    if (!(df > 0.0) || !std::isfinite(df))
+        Fail("Error - a Zero Curve discount factor must be greater than zero to give a rate");
+    if (days == 0.0)
+        Fail("Error - no rate can be derived from a discount factor on the base date of the Zero Curve");
+    const double r = std::pow(df, -kDaysInYear / days) - 1.0;
+    CheckFiniteZC(r, "rate derived from a discount factor");
+    return r;
+}
+
+boost::shared_ptr<IInterpolationMethod> Checked(const boost::shared_ptr<IInterpolationMethod>& m)
+{
+    if (!m)
+        throw CInvalidParameterError(STR_NullPointer, kSource);
+    return m;
+}
+}  // namespace
+
+CZeroCurveRow::CZeroCurveRow(int32_t dayIndex, double rate, double discountFactor)
+    : m_dayIndex(dayIndex), m_rate(rate), m_discountFactor(discountFactor), m_hasRate(true),
+      m_hasDiscountFactor(true)
+{
+}
+
+CZeroCurveRow::CZeroCurveRow(int32_t dayIndex, double value, bool isRate)
+    : m_dayIndex(dayIndex), m_rate(isRate ? value : 0.0), m_discountFactor(isRate ? 0.0 : value),
+      m_hasRate(isRate), m_hasDiscountFactor(!isRate)
+{
+}
+
+CZeroCurve::CZeroCurve(const CTamberDate& baseDate)
+    : CZeroCurve(baseDate, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation))
+{
+}
+
+CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
+                       const boost::shared_ptr<IInterpolationMethod>& interpolation)
+    : InterpolateDiscountFactors(!GetInterpolateRates()), m_baseDate(baseDate), m_shift(0.0),
+      m_interpolation(Checked(interpolation))
+{
+    baseDate.GetWholeSerial();  // refuses a base date outside the calendar
+}
+
+CZeroCurve::CZeroCurve(const CZeroCurve& source, double basisPoints) : CZeroCurve(source)
+{
+    if (!std::isfinite(basisPoints))
+        throw CInvalidParameterError("Error - the shift is not a finite number", kSource);
+    m_shift += basisPoints;
+    Reprice();
+}
+
+CZeroCurve::CZeroCurve(const boost::shared_ptr<CZeroCurve>& source, double basisPoints)
+    : CZeroCurve((source ? *source : throw CInvalidParameterError(STR_NullPointer, kSource)),
+                 basisPoints)
+{
+}
+
+void CZeroCurve::Add(const CZeroCurveRow& row)
+{
+    CZeroCurveRow r = row;
+    if (!m_input.empty() && !(r.m_dayIndex > m_input.back().m_dayIndex))
+        Fail("Error - the dates of the Zero Curve must be in increasing order, without repeats");
+    const double d = static_cast<double>(r.m_dayIndex);
+    if (r.m_hasRate)
+    {
+        CheckFiniteZC(r.m_rate, "rate");
+        if (!(1.0 + r.m_rate > 0.0))
+            Fail("Error - a Zero Curve rate must be greater than -100%");
+    }
+    if (r.m_hasDiscountFactor)
+    {
+        CheckFiniteZC(r.m_discountFactor, "discount factor");
+        if (!(r.m_discountFactor > 0.0))
+            Fail("Error - a Zero Curve discount factor must be greater than zero");
+    }
+    if (!r.m_hasRate && !r.m_hasDiscountFactor)
+        Fail("Error - a Zero Curve entry needs a rate or a discount factor");
+    if (!r.m_hasRate)
+        r.m_rate = RateFromDiscount(r.m_discountFactor, d);
+    if (!r.m_hasDiscountFactor)
+        r.m_discountFactor = DiscountFromRate(r.m_rate, d);
+
+    // Only now, with the row checked, does the curve change.
+    CZeroCurveRow shifted = r;
+    if (m_shift != 0.0)
+    {
+        const double rs = r.m_rate + m_shift * 0.0001;
+        if (!(1.0 + rs > 0.0))
+            Fail("Error - the shift takes a Zero Curve rate to or below -100%");
+        shifted.m_rate = rs;
+        shifted.m_discountFactor =
+            r.m_discountFactor * std::pow((1.0 + r.m_rate) / (1.0 + rs), d / kDaysInYear);
+    }
+    m_input.push_back(r);
+    m_rows.push_back(shifted);
+    m_x.push_back(d);
+    m_rates.push_back(shifted.m_rate);
+    m_dfs.push_back(shifted.m_discountFactor);
+}
+
+void CZeroCurve::Add(CZeroCurveRow* row)
+{
+    std::unique_ptr<CZeroCurveRow> owned(row);
+    if (!owned)
+        throw CInvalidParameterError(STR_NullPointer, kSource);
+    Add(*owned);
+}
+
+void CZeroCurve::Add(const boost::shared_ptr<CZeroCurveRow>& row)
+{
+    if (!row)
+        throw CInvalidParameterError(STR_NullPointer, kSource);
+    Add(*row);
+}
+
+void CZeroCurve::Reprice()
+{
+    // Built aside and swapped in, so a shift that fails leaves the curve as it was.
+    std::vector<CZeroCurveRow> rows = m_input;
+    std::vector<double> rates(rows.size()), dfs(rows.size());
+    const double s = m_shift * 0.0001;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (m_shift != 0.0)
+        {
+            const double r0 = m_input[i].m_rate;
+            const double rs = r0 + s;
+            if (!(1.0 + rs > 0.0))
+                Fail("Error - the shift takes a Zero Curve rate to or below -100%");
+            rows[i].m_rate = rs;
+            rows[i].m_discountFactor =
+                m_input[i].m_discountFactor *
+                std::pow((1.0 + r0) / (1.0 + rs), m_input[i].m_dayIndex / kDaysInYear);
+            CheckFiniteZC(rows[i].m_discountFactor, "shifted discount factor");
+        }
+        rates[i] = rows[i].m_rate;
+        dfs[i] = rows[i].m_discountFactor;
+    }
+    m_rows.swap(rows);
+    m_rates.swap(rates);
+    m_dfs.swap(dfs);
+}
+
+int32_t CZeroCurve::DayIndex(const CTamberDate& date) const
+{
+    return date.GetWholeSerial() - m_baseDate.GetWholeSerial();
+}
+
+double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
+{
+    if (m_rows.empty())
+        Fail("Error - the Zero Curve holds no entries");
+    const double x = static_cast<double>(dayIndex);
+    const auto it = std::lower_bound(m_x.begin(), m_x.end(), x);
+    if (it != m_x.end() && *it == x)
+    {
+        const size_t i = static_cast<size_t>(it - m_x.begin());
+        return wantRate ? m_rates[i] : m_dfs[i];
+    }
+    if (!wantRate && dayIndex == 0)
+        return 1.0;  // nothing to discount over
+
+    if (x < m_x.front() || x > m_x.back())
+    {
+        const bool before = x < m_x.front();
+        const boost::shared_ptr<IInterpolationMethod>& method = before ? m_start : m_end;
+        if (!method)
+            Fail(before ? "Error - the date lies before the first date of the Zero Curve"
+                        : "Error - the date lies after the last date of the Zero Curve");
+        // Outside the rows the rate is extrapolated, whatever the switch says.
+        const double r = method->Interpolate(m_x, m_rates, x);
+        CheckFiniteZC(r, "extrapolated rate");
+        return wantRate ? r : DiscountFromRate(r, x);
+    }
+
+    if (InterpolateDiscountFactors && dayIndex != 0)
+    {
+        const double df = m_interpolation->Interpolate(m_x, m_dfs, x);
+        if (!(df > 0.0) || !std::isfinite(df))
+            Fail("Error - the interpolated Zero Curve discount factor is not greater than zero");
+        return wantRate ? RateFromDiscount(df, x) : df;
+    }
+    const double r = m_interpolation->Interpolate(m_x, m_rates, x);
+    CheckFiniteZC(r, "interpolated rate");
+    return wantRate ? r : DiscountFromRate(r, x);
+}
+
+double CZeroCurve::RateAtDay(int32_t dayIndex) const
+{
+    return Evaluate(dayIndex, true);
+}
+
+double CZeroCurve::DiscountFactorAtDay(int32_t dayIndex) const
+{
+    return Evaluate(dayIndex, false);
+}
+
+double CZeroCurve::Rate(const CTamberDate& date) const
+{
+    return Evaluate(DayIndex(date), true);
+}
+
+double CZeroCurve::Rate(const CTamberDate& date, const boost::shared_ptr<IPeriodFrequency>& frequency,
+                        const boost::shared_ptr<IDaysBasis>& basis) const
+{
+    if (!frequency || !basis)
+        throw CInvalidParameterError(STR_NullPointer, kSource);
+    const int32_t d = DayIndex(date);
+    const double r = Evaluate(d, true);
+    const CTamberDate day(static_cast<double>(date.GetWholeSerial()));
+    const CTamberDate base(static_cast<double>(m_baseDate.GetWholeSerial()));
+    if (d != 0 && YearFraction(*basis, base, day) != 0.0)
+        return ConvertRate(r, AnnualCompounding(), d / kDaysInYear, *frequency, *basis, base, day,
+                           kSource);
+    // No period to measure over: restate the annual actual/365 rate over a reference year.
+    const CAnnualFrequency annual;
+    return ConvertRate(r, annual, *Actual365Basis(), *frequency, *basis, base, base, kSource);
+}
+
+double CZeroCurve::DiscountFactor(const CTamberDate& date) const
+{
+    return Evaluate(DayIndex(date), false);
+}
+
+double CZeroCurve::DiscountFactor(const CTamberDate& from, const CTamberDate& to) const
+{
+    const int32_t a = DayIndex(from), b = DayIndex(to);
+    if (a == b)
+        return 1.0;
+    return Evaluate(b, false) / Evaluate(a, false);
+}
+
+boost::shared_ptr<IRate> CZeroCurve::Shift(double basisPoints) const
+{
+    return boost::shared_ptr<IRate>(new CZeroCurve(*this, basisPoints));
+}
+
+void CZeroCurve::ShiftCurve(double basisPoints)
+{
+    if (!std::isfinite(basisPoints))
+        throw CInvalidParameterError("Error - the shift is not a finite number", kSource);
+    const double before = m_shift;
+    m_shift += basisPoints;
+    try
+    {
+        Reprice();
+    }
+    catch (...)
+    {
+        m_shift = before;
+        throw;
+    }
+}
+
+CZeroCurveRow CZeroCurve::GetRow(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size())
+        throw CInvalidIndexError(kSource);
+    return m_rows[static_cast<size_t>(index)];
+}
+
+CZeroCurveRow CZeroCurve::First() const
+{
+    if (m_rows.empty())
+        Fail("Error - the Zero Curve holds no entries");
+    return m_rows.front();
+}
+
+CZeroCurveRow CZeroCurve::Last() const
+{
+    if (m_rows.empty())
+        Fail("Error - the Zero Curve holds no entries");
+    return m_rows.back();
+}
+
+CZeroCurveRow CZeroCurve::Next(const CTamberDate& date) const
+{
+    const double x = static_cast<double>(DayIndex(date));
+    const auto it = std::upper_bound(m_x.begin(), m_x.end(), x);
+    if (it == m_x.end())
+        Fail("Error - no Zero Curve entry lies after " + date.ToText());
+    return m_rows[static_cast<size_t>(it - m_x.begin())];
+}
+
+void CZeroCurve::SetInterpolation(const boost::shared_ptr<IInterpolationMethod>& method)
+{
+    m_interpolation = Checked(method);
+}
+
+void CZeroCurve::SetStartExtrapolation(const boost::shared_ptr<IInterpolationMethod>& method)
+{
+    m_start = Checked(method);
+}
+
+void CZeroCurve::SetEndExtrapolation(const boost::shared_ptr<IInterpolationMethod>& method)
+{
+    m_end = Checked(method);
+}

@@ -1,0 +1,64 @@
+// The interpolate-rates setting and the zero curve's default switch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <string>
+
+#include "tovic/Registry.h"
+#include "tovic/ZeroCurve.h"
+
+#ifdef TOVIC_HAVE_QV_PLATFORM
+namespace {
+
+// Points the settings store at a file of its own for the test, and back afterwards.
+class InterpolateRatesSetting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("QUORVANE_SETTINGS");
+        hadOld = old != nullptr;
+        if (hadOld)
+            oldValue = old;
+        char name[] = "/tmp/tovic_interp_XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = name;
+        setenv("QUORVANE_SETTINGS", path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadOld)
+            setenv("QUORVANE_SETTINGS", oldValue.c_str(), 1);
+        else
+            unsetenv("QUORVANE_SETTINGS");
+        std::remove(path.c_str());
+        GetInterpolateRates(true);
+    }
+    static std::string Key() { return std::string(KEY_QUORVANE) + "\\" + KEY_SETTINGS; }
+
+    bool hadOld = false;
+    std::string oldValue, path;
+};
+
+TEST_F(InterpolateRatesSetting, MissingSettingMeansRates)
+{
+    EXPECT_TRUE(GetInterpolateRates(true));
+    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).InterpolateDiscountFactors);
+}
+
+TEST_F(InterpolateRatesSetting, ReloadTakesUpANewValue)
+{
+    CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 0);
+    EXPECT_FALSE(GetInterpolateRates(true));
+    EXPECT_TRUE(CZeroCurve(CTamberDate(40000.0)).InterpolateDiscountFactors);
+    CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 1);
+    EXPECT_FALSE(GetInterpolateRates());  // kept until reloaded
+    EXPECT_TRUE(GetInterpolateRates(true));
+    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).InterpolateDiscountFactors);
+}
+
+}  // namespace
+#endif
