@@ -1,0 +1,124 @@
+// The spreadsheet host: loads add-ins, answers their Excel4 calls, calls their registered
+// functions through libffi, evaluates formulas and workbooks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "qv/host/Formula.h"
+#include "qv/host/Value.h"
+
+struct xloper;
+
+namespace qvhost {
+
+// What an add-in registered (the texts as it passed them).
+struct FunctionInfo {
+  std::string worksheetName;
+  std::string entry;
+  std::string typeText;
+  std::string argumentNames;
+  int32_t macroType = 1;
+  std::string category;
+  std::string shortcut;
+  std::string helpReference;
+  std::string functionHelp;
+  std::vector<std::string> argumentHelps;
+  std::string addInPath;
+  double registrationId = 0;
+};
+
+// A workbook: sheets of constant cells, formulas and array formulas over ranges.
+struct Workbook {
+  struct Formulaic {
+    Formula formula;
+    int32_t sheet = 0;
+    Rect range;          // one cell, or the range an array formula is entered over
+    bool array = false;
+    int line = 0;        // where it was written
+    Value result;        // after calculation: the fitted values (Array for array formulas)
+    int state = 0;       // 0 not calculated, 1 calculating, 2 done
+  };
+  struct Sheet {
+    std::string name;
+    std::map<std::pair<int32_t, int32_t>, Value> constants;   // (row, col) -> value
+    std::map<std::pair<int32_t, int32_t>, size_t> formulaAt;  // (row, col) -> formula index
+    int32_t maxRow = -1, maxCol = -1;
+  };
+  std::string name = "Book1";
+  std::vector<Sheet> sheets;
+  std::vector<Formulaic> formulas;
+
+  int32_t FindSheet(const std::string& name) const;  // -1 when absent (case-insensitive)
+};
+
+class WorkbookError : public std::runtime_error {
+ public:
+  WorkbookError(int line, const std::string& message)
+      : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+  int Line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// Parses the workbook text format (see host/WORKBOOK.md). Throws WorkbookError.
+Workbook ParseWorkbook(const std::string& text, const std::string& bookName = "Book1");
+
+class CalcError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct EvalOptions {
+  bool hasCaller = true;  // false: the host names no caller
+  int32_t callerRows = 1, callerCols = 1;
+  bool wizard = false;    // the Function Arguments dialog is open
+};
+
+struct RegisteredFunction;
+struct AddIn;
+
+class Host {
+ public:
+  // Installs this host as the Excel4 dispatcher (one host at a time).
+  Host();
+  // Closes every add-in (xlAutoClose, then unload) and removes the dispatcher.
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Loads the add-in by full path and opens it (xlAutoOpen). False with error set when
+  // it cannot be loaded, lacks xlAutoOpen, or its open fails.
+  bool LoadAddIn(const std::string& path, std::string* error = nullptr);
+  void CloseAll();
+
+  // Evaluates one formula on an empty scratch sheet; the caller is the range of the given
+  // size whose top-left cell is A1. Throws FormulaError on bad syntax.
+  Value Evaluate(const std::string& formula, const EvalOptions& options = {});
+  Value Evaluate(const Formula& formula, const EvalOptions& options = {});
+  std::string EvaluateToText(const std::string& formula, const EvalOptions& options = {},
+                             bool csv = false);
+
+  // Recalculates every formula in dependency order. Throws CalcError on a cycle.
+  void Calculate(Workbook& book);
+  // The shown values of one sheet (rows from 1 to its last used row, columns A to last).
+  std::vector<std::vector<std::string>> SheetTable(const Workbook& book, int32_t sheet) const;
+
+  std::vector<const FunctionInfo*> Functions(const std::string& category = "") const;
+  const FunctionInfo* FindFunction(const std::string& name) const;  // case-insensitive
+
+  // Implementation of Excel4 (public for the dispatcher trampoline).
+  int32_t Dispatch(int32_t xlfn, ::xloper* result, int32_t count, ::xloper** args);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qvhost

@@ -1,0 +1,1065 @@
+// The host's engine: add-in loading, the Excel4 dispatcher, calls of registered
+// functions through libffi, formula evaluation and workbook recalculation.
+#include "qv/host/Host.h"
+
+#include <ffi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "qv/host/DateText.h"
+#include "qv/platform/Module.h"
+#include "qv/xl/XlCall.h"
+
+namespace qvhost {
+
+namespace {
+
+constexpr size_t kNoAddIn = static_cast<size_t>(-1);
+constexpr int32_t kMaxFunctionArgs = 30;
+
+std::string Upper(const std::string& s) {
+  std::string u = s;
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// ---- host-owned XLOPER contents (malloc, released by FreeXl) ----
+
+char* XlText(const std::string& s) {
+  size_t n = std::min<size_t>(s.size(), xlMaxText);
+  char* p = static_cast<char*>(std::malloc(n + 2));
+  if (!p) throw std::bad_alloc();
+  p[0] = static_cast<char>(static_cast<unsigned char>(n));
+  std::memcpy(p + 1, s.data(), n);
+  p[n + 1] = '\0';
+  return p;
+}
+
+void FreeXl(XLOPER& x) {
+  uint32_t kind = x.xltype & xltypeKindMask;
+  if (kind == xltypeStr) {
+    std::free(x.val.str);
+  } else if (kind == xltypeMulti && x.val.array.lparray) {
+    int64_t n = static_cast<int64_t>(x.val.array.rows) * x.val.array.columns;
+    for (int64_t i = 0; i < n; ++i) FreeXl(x.val.array.lparray[i]);
+    std::free(x.val.array.lparray);
+  }
+  x.xltype = xltypeNil;
+  std::memset(&x.val, 0, sizeof x.val);
+}
+
+void ToXl(const Value& v, XLOPER& x) {
+  std::memset(&x.val, 0, sizeof x.val);
+  switch (v.kind) {
+    case Value::Nil: x.xltype = xltypeNil; break;
+    case Value::Missing: x.xltype = xltypeMissing; break;
+    case Value::Number: x.xltype = xltypeNum; x.val.num = v.num; break;
+    case Value::Bool: x.xltype = xltypeBool; x.val.xbool = v.flag ? 1 : 0; break;
+    case Value::Error: x.xltype = xltypeErr; x.val.err = v.err; break;
+    case Value::Text: x.val.str = XlText(v.text); x.xltype = xltypeStr; break;
+    case Value::Ref:
+      x.xltype = xltypeRef;
+      x.val.mref.idSheet = static_cast<uint64_t>(v.sheet) + 1;
+      x.val.mref.ref = {v.rect.row0, v.rect.row1, v.rect.col0, v.rect.col1};
+      break;
+    case Value::Array: {
+      size_t n = v.cells.size();
+      XLOPER* cells = static_cast<XLOPER*>(std::calloc(n ? n : 1, sizeof(XLOPER)));
+      if (!cells) throw std::bad_alloc();
+      x.val.array.lparray = cells;
+      x.val.array.rows = v.rows;
+      x.val.array.columns = v.cols;
+      x.xltype = xltypeMulti;
+      for (size_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
+      for (size_t i = 0; i < n; ++i) ToXl(v.cells[i], cells[i]);
+      break;
+    }
+  }
+}
+
+Value FromXl(const XLOPER& x, int32_t callerSheet) {
+  switch (x.xltype & xltypeKindMask) {
+    case xltypeNum: return std::isfinite(x.val.num) ? Value::Num(x.val.num) : Value::Err(xlerrNum);
+    case xltypeInt: return Value::Num(x.val.w);
+    case xltypeBool: return Value::Boolean(x.val.xbool != 0);
+    case xltypeErr: return Value::Err(x.val.err);
+    case xltypeMissing: return Value::Miss();
+    case xltypeNil: return Value();
+    case xltypeStr:
+      if (!x.val.str) return Value::Str("");
+      return Value::Str(std::string(x.val.str + 1, static_cast<unsigned char>(x.val.str[0])));
+    case xltypeRef: {
+      const XLRECT& r = x.val.mref.ref;
+      return Value::Reference(static_cast<int32_t>(x.val.mref.idSheet) - 1, {r.rwFirst, r.rwLast, r.colFirst, r.colLast});
+    }
+    case xltypeSRef: {
+      const XLRECT& r = x.val.sref.ref;
+      return Value::Reference(callerSheet, {r.rwFirst, r.rwLast, r.colFirst, r.colLast});
+    }
+    case xltypeMulti: {
+      int32_t rows = x.val.array.rows, cols = x.val.array.columns;
+      if (rows < 1 || cols < 1 || !x.val.array.lparray || static_cast<int64_t>(rows) * cols > 64 * 1024 * 1024)
+        return Value::Err(xlerrValue);
+      Value a = Value::Table(rows, cols);
+      for (size_t i = 0; i < a.cells.size(); ++i) {
+        const XLOPER& c = x.val.array.lparray[i];
+        uint32_t k = c.xltype & xltypeKindMask;
+        a.cells[i] = (k == xltypeMulti || k == xltypeRef || k == xltypeSRef) ? Value::Err(xlerrValue)
+                                                                            : FromXl(c, callerSheet);
+      }
+      return a;
+    }
+    default:
+      return Value::Err(xlerrValue);
+  }
+}
+
+std::string TextOf(const XLOPER& x) {
+  if ((x.xltype & xltypeKindMask) != xltypeStr || !x.val.str) return "";
+  return std::string(x.val.str + 1, static_cast<unsigned char>(x.val.str[0]));
+}
+
+// Text to number the way a sheet reads a typed entry: a whole decimal number, or a date text.
+bool TextToNumber(const std::string& s, double& out) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  std::string t = s.substr(b, e - b + 1);
+  char* stop = nullptr;
+  double v = std::strtod(t.c_str(), &stop);
+  if (stop && *stop == '\0' && stop != t.c_str() && std::isfinite(v) &&
+      t.find_first_of("xXnN") == std::string::npos) {
+    out = v;
+    return true;
+  }
+  if (auto ymd = ParseDateText(t)) {
+    if (auto serial = SerialFromYmd(*ymd)) {
+      out = *serial;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A scalar as a number; false with err set when it is none.
+bool ScalarNumber(const Value& v, double& out, int32_t& err) {
+  switch (v.kind) {
+    case Value::Number: out = v.num; return true;
+    case Value::Bool: out = v.flag ? 1 : 0; return true;
+    case Value::Nil:
+    case Value::Missing: out = 0; return true;
+    case Value::Error: err = v.err; return false;
+    case Value::Text:
+      if (TextToNumber(v.text, out)) return true;
+      err = xlerrValue;
+      return false;
+    default: err = xlerrValue; return false;
+  }
+}
+
+const Value& TopLeft(const Value& v) {
+  static const Value empty;
+  if (v.kind != Value::Array) return v;
+  return v.cells.empty() ? empty : v.cells[0];
+}
+
+ffi_type* FfiType(char letter) {
+  switch (letter) {
+    case 'A': return &ffi_type_sint16;
+    case 'B': return &ffi_type_double;
+    case 'J': return &ffi_type_sint32;
+    case 'C':
+    case 'P':
+    case 'R': return &ffi_type_pointer;
+    default: return nullptr;
+  }
+}
+
+enum Builtin { BDate, BDatevalue, BDay, BMonth, BYear, BIndirect, BCount };
+const char* kBuiltinNames[BCount] = {"DATE", "DATEVALUE", "DAY", "MONTH", "YEAR", "INDIRECT"};
+
+struct CycleDetected {
+  size_t formula;
+};
+
+}  // namespace
+
+int32_t Workbook::FindSheet(const std::string& n) const {
+  std::string u = Upper(n);
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (Upper(sheets[i].name) == u) return static_cast<int32_t>(i);
+  return -1;
+}
+
+struct AddIn {
+  std::string path;
+  qvplat::ModuleHandle handle = nullptr;
+  QvXlAutoFreeFn autoFree = nullptr;
+  QvXlAutoFn autoClose = nullptr;
+  bool open = false;
+};
+
+struct RegisteredFunction {
+  FunctionInfo info;
+  void* fn = nullptr;
+  char ret = 'R';
+  std::string args;  // one letter per argument
+  ffi_cif cif;
+  std::vector<ffi_type*> types;
+  size_t addin = kNoAddIn;
+};
+
+struct Frame {
+  Workbook* book = nullptr;
+  int32_t sheet = 0;
+  bool hasCaller = false;
+  Rect caller;
+  bool wizard = false;
+  size_t addin = kNoAddIn;
+};
+
+struct Host::Impl {
+  Host* self = nullptr;
+  std::vector<std::unique_ptr<AddIn>> addins;
+  std::vector<std::unique_ptr<RegisteredFunction>> functions;
+  std::unordered_map<std::string, size_t> byName;  // upper-case name -> index
+  uint64_t generation = 1;                          // bumped when the function list changes
+  double nextId = 1;
+  Frame frame;
+  Workbook scratch;
+  QvXlDispatcher previous = nullptr;
+  void* previousContext = nullptr;
+  std::string cycleError;
+
+  // ---- cells ----
+  const Workbook::Sheet* SheetAt(int32_t s) const {
+    if (!frame.book || s < 0 || static_cast<size_t>(s) >= frame.book->sheets.size()) return nullptr;
+    return &frame.book->sheets[static_cast<size_t>(s)];
+  }
+
+  std::string Describe(size_t formula) const {
+    const Workbook::Formulaic& f = frame.book->formulas[formula];
+    std::string s = frame.book->sheets[static_cast<size_t>(f.sheet)].name + "!" + CellName(f.range.row0, f.range.col0);
+    if (f.array) s += ":" + CellName(f.range.row1, f.range.col1);
+    return s;
+  }
+
+  void EnsureFormula(size_t index) {
+    Workbook::Formulaic& f = frame.book->formulas[index];
+    if (f.state == 2) return;
+    if (f.state == 1) throw CycleDetected{index};
+    CalculateFormula(index);
+  }
+
+  Value CellValue(int32_t sheet, int32_t row, int32_t col) {
+    const Workbook::Sheet* sh = SheetAt(sheet);
+    if (!sh) return Value::Err(xlerrRef);
+    auto key = std::make_pair(row, col);
+    auto fit = sh->formulaAt.find(key);
+    if (fit != sh->formulaAt.end()) {
+      EnsureFormula(fit->second);
+      const Workbook::Formulaic& f = frame.book->formulas[fit->second];
+      if (!f.array) return f.result;
+      return f.result.At(row - f.range.row0, col - f.range.col0);
+    }
+    auto cit = sh->constants.find(key);
+    return cit == sh->constants.end() ? Value() : cit->second;
+  }
+
+  // A reference's values: one value for one cell, else an array.
+  Value Deref(const Value& v) {
+    if (v.kind != Value::Ref) return v;
+    if (!SheetAt(v.sheet) || v.rect.row0 < 0 || v.rect.col0 < 0 || v.rect.row1 < v.rect.row0 ||
+        v.rect.col1 < v.rect.col0)
+      return Value::Err(xlerrRef);
+    if (v.rect.Rows() == 1 && v.rect.Cols() == 1) return CellValue(v.sheet, v.rect.row0, v.rect.col0);
+    if (static_cast<int64_t>(v.rect.Rows()) * v.rect.Cols() > 16 * 1024 * 1024) return Value::Err(xlerrRef);
+    Value a = Value::Table(v.rect.Rows(), v.rect.Cols());
+    for (int32_t r = 0; r < a.rows; ++r)
+      for (int32_t c = 0; c < a.cols; ++c) a.At(r, c) = CellValue(v.sheet, v.rect.row0 + r, v.rect.col0 + c);
+    return a;
+  }
+
+  // ---- reference texts ----
+  std::string SheetFullName(int32_t sheet) const {
+    const Workbook::Sheet* sh = SheetAt(sheet);
+    return "[" + (frame.book ? frame.book->name : std::string()) + "]" + (sh ? sh->name : std::string());
+  }
+
+  // "A1 style" reference text with an optional sheet part: the caller's sheet when none.
+  bool ParseReferenceText(const std::string& text, Value& out) {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    int32_t sheet = frame.sheet;
+    std::string cells = t;
+    size_t bang = t.rfind('!');
+    if (bang != std::string::npos) {
+      std::string sheetPart = t.substr(0, bang);
+      cells = t.substr(bang + 1);
+      if (sheetPart.size() >= 2 && sheetPart.front() == '\'' && sheetPart.back() == '\'') {
+        std::string inner;
+        for (size_t i = 1; i + 1 < sheetPart.size(); ++i) {
+          inner += sheetPart[i];
+          if (sheetPart[i] == '\'' && i + 2 < sheetPart.size() && sheetPart[i + 1] == '\'') ++i;
+        }
+        sheetPart = inner;
+      }
+      if (!sheetPart.empty() && sheetPart.front() == '[') {
+        size_t close = sheetPart.find(']');
+        if (close == std::string::npos) return false;
+        std::string book = sheetPart.substr(1, close - 1);
+        if (!frame.book || Upper(book) != Upper(frame.book->name)) return false;
+        sheetPart = sheetPart.substr(close + 1);
+      }
+      if (!frame.book) return false;
+      sheet = frame.book->FindSheet(sheetPart);
+      if (sheet < 0) return false;
+    }
+    size_t colon = cells.find(':');
+    int32_t r0, c0, r1, c1;
+    if (!ParseCellName(cells.substr(0, colon), r0, c0)) return false;
+    r1 = r0;
+    c1 = c0;
+    if (colon != std::string::npos && !ParseCellName(cells.substr(colon + 1), r1, c1)) return false;
+    out = Value::Reference(sheet, {std::min(r0, r1), std::max(r0, r1), std::min(c0, c1), std::max(c0, c1)});
+    return true;
+  }
+
+  // ---- functions ----
+  const RegisteredFunction* Lookup(const std::string& name) const {
+    auto it = byName.find(Upper(name));
+    return it == byName.end() ? nullptr : functions[it->second].get();
+  }
+
+  void Resolve(const Expr& call) {
+    if (call.resolvedBy == this && call.generation == generation) return;
+    call.resolvedBy = this;
+    call.generation = generation;
+    call.builtin = -1;
+    call.function = nullptr;
+    std::string u = Upper(call.name);
+    for (int i = 0; i < BCount; ++i)
+      if (u == kBuiltinNames[i]) call.builtin = i;
+    if (call.builtin < 0) call.function = Lookup(call.name);
+  }
+
+  Value Evaluate(const Expr& e) {
+    switch (e.kind) {
+      case Expr::Literal: return e.literal;
+      case Expr::Reference: {
+        int32_t sheet = frame.sheet;
+        if (!e.sheetName.empty()) {
+          std::string name = e.sheetName;
+          if (name.front() == '[') {
+            size_t close = name.find(']');
+            std::string book = name.substr(1, close - 1);
+            if (!frame.book || Upper(book) != Upper(frame.book->name)) return Value::Err(xlerrRef);
+            name = name.substr(close + 1);
+          }
+          sheet = frame.book ? frame.book->FindSheet(name) : -1;
+          if (sheet < 0) return Value::Err(xlerrRef);
+        }
+        return Value::Reference(sheet, e.rect);
+      }
+      case Expr::ArrayLiteral: {
+        Value a = Value::Table(e.rows, e.cols);
+        for (size_t i = 0; i < e.args.size(); ++i) a.cells[i] = e.args[i]->literal;
+        return a;
+      }
+      case Expr::Negate: {
+        Value v = TopLeft(Deref(Evaluate(*e.args[0])));
+        double d;
+        int32_t err;
+        if (!ScalarNumber(v, d, err)) return Value::Err(err);
+        return Value::Num(-d);
+      }
+      case Expr::Binary: return EvaluateBinary(e);
+      case Expr::Call: return EvaluateCall(e);
+    }
+    return Value::Err(xlerrValue);
+  }
+
+  Value EvaluateBinary(const Expr& e) {
+    Value l = TopLeft(Deref(Evaluate(*e.args[0])));
+    Value r = TopLeft(Deref(Evaluate(*e.args[1])));
+    if (l.IsError()) return l;
+    if (r.IsError()) return r;
+    if (e.op == '&') return Value::Str(FormatScalar(l) + FormatScalar(r));
+    if (std::strchr("=<>lgn", e.op)) {
+      int cmp;
+      if ((l.kind == Value::Text) != (r.kind == Value::Text)) {
+        cmp = l.kind == Value::Text ? 1 : -1;  // texts sort after numbers
+      } else if (l.kind == Value::Text) {
+        std::string a = Upper(l.text), b = Upper(r.text);
+        cmp = a < b ? -1 : (a > b ? 1 : 0);
+      } else {
+        double a = 0, b = 0;
+        int32_t err;
+        ScalarNumber(l, a, err);
+        ScalarNumber(r, b, err);
+        cmp = a < b ? -1 : (a > b ? 1 : 0);
+      }
+      switch (e.op) {
+        case '=': return Value::Boolean(cmp == 0);
+        case 'n': return Value::Boolean(cmp != 0);
+        case '<': return Value::Boolean(cmp < 0);
+        case '>': return Value::Boolean(cmp > 0);
+        case 'l': return Value::Boolean(cmp <= 0);
+        default: return Value::Boolean(cmp >= 0);
+      }
+    }
+    double a, b;
+    int32_t err;
+    if (!ScalarNumber(l, a, err) || !ScalarNumber(r, b, err)) return Value::Err(err);
+    double v = 0;
+    switch (e.op) {
+      case '+': v = a + b; break;
+      case '-': v = a - b; break;
+      case '*': v = a * b; break;
+      case '/':
+        if (b == 0) return Value::Err(xlerrDiv0);
+        v = a / b;
+        break;
+      case '^': v = std::pow(a, b); break;
+    }
+    return std::isfinite(v) ? Value::Num(v) : Value::Err(xlerrNum);
+  }
+
+  Value ArgNumber(const Expr& call, size_t i, double& out) {
+    if (i >= call.args.size()) return Value::Err(xlerrValue);
+    Value v = TopLeft(Deref(Evaluate(*call.args[i])));
+    int32_t err = 0;
+    if (v.kind == Value::Missing || !ScalarNumber(v, out, err)) return Value::Err(v.kind == Value::Missing ? xlerrValue : err);
+    return Value();
+  }
+
+  Value DateValueOf(const Value& v) {
+    if (v.kind != Value::Text) return Value::Err(v.IsError() ? v.err : xlerrValue);
+    auto ymd = ParseDateText(v.text);
+    if (!ymd) return Value::Err(xlerrValue);
+    auto serial = SerialFromYmd(*ymd);
+    return serial ? Value::Num(*serial) : Value::Err(xlerrValue);
+  }
+
+  Value DatePart(const Value& arg, int part) {
+    Value v = TopLeft(Deref(arg));
+    double serial = 0;
+    if (v.kind == Value::Text) {
+      Value d = DateValueOf(v);
+      if (d.IsError()) return d;
+      serial = d.num;
+    } else {
+      int32_t err = 0;
+      if (v.kind == Value::Missing || !ScalarNumber(v, serial, err)) return Value::Err(v.kind == Value::Missing ? xlerrValue : err);
+    }
+    auto ymd = YmdFromSerial(serial);
+    if (!ymd) return Value::Err(xlerrNum);
+    return Value::Num(part == 0 ? ymd->day : part == 1 ? ymd->month : ymd->year);
+  }
+
+  Value Indirect(const Value& arg) {
+    Value v = TopLeft(Deref(arg));
+    if (v.kind != Value::Text) return Value::Err(xlerrRef);
+    Value ref;
+    return ParseReferenceText(v.text, ref) ? ref : Value::Err(xlerrRef);
+  }
+
+  Value EvaluateBuiltin(const Expr& call) {
+    size_t n = call.args.size();
+    switch (call.builtin) {
+      case BDate: {
+        if (n != 3) return Value::Err(xlerrValue);
+        double y, m, d;
+        Value err;
+        if ((err = ArgNumber(call, 0, y)).IsError() || (err = ArgNumber(call, 1, m)).IsError() ||
+            (err = ArgNumber(call, 2, d)).IsError())
+          return err;
+        auto s = DateFunction(y, m, d);
+        return s ? Value::Num(*s) : Value::Err(xlerrNum);
+      }
+      case BDatevalue:
+        if (n != 1) return Value::Err(xlerrValue);
+        return DateValueOf(TopLeft(Deref(Evaluate(*call.args[0]))));
+      case BDay:
+      case BMonth:
+      case BYear:
+        if (n != 1) return Value::Err(xlerrValue);
+        return DatePart(Evaluate(*call.args[0]), call.builtin - BDay);
+      case BIndirect:
+        if (n < 1 || n > 2) return Value::Err(xlerrValue);
+        return Indirect(Evaluate(*call.args[0]));
+    }
+    return Value::Err(xlerrName);
+  }
+
+  Value EvaluateCall(const Expr& call) {
+    Resolve(call);
+    if (call.builtin >= 0) return EvaluateBuiltin(call);
+    if (!call.function) return Value::Err(xlerrName);
+    return CallRegistered(*call.function, call);
+  }
+
+  Value CallRegistered(const RegisteredFunction& f, const Expr& call) {
+    const size_t n = f.args.size();
+    if (call.args.size() > n) return Value::Err(xlerrValue);
+    XLOPER opers[kMaxFunctionArgs];
+    double doubles[kMaxFunctionArgs];
+    int32_t ints[kMaxFunctionArgs];
+    int16_t bools[kMaxFunctionArgs];
+    const char* texts[kMaxFunctionArgs];
+    std::string textStore[kMaxFunctionArgs];
+    XLOPER* operPtrs[kMaxFunctionArgs];
+    void* values[kMaxFunctionArgs];
+    size_t built = 0;  // opers[0..built) may hold host-owned contents
+    struct Cleanup {
+      XLOPER* o;
+      size_t& n;
+      ~Cleanup() {
+        for (size_t i = 0; i < n; ++i) FreeXl(o[i]);
+      }
+    } cleanup{opers, built};
+    for (size_t i = 0; i < n; ++i) {
+      opers[i].xltype = xltypeNil;
+      built = i + 1;
+      const char letter = f.args[i];
+      Value v = i < call.args.size() ? Evaluate(*call.args[i]) : Value::Miss();
+      switch (letter) {
+        case 'R':
+          ToXl(v.kind == Value::Ref ? v : Deref(v), opers[i]);
+          operPtrs[i] = &opers[i];
+          values[i] = &operPtrs[i];
+          break;
+        case 'P':
+          ToXl(Deref(v), opers[i]);
+          operPtrs[i] = &opers[i];
+          values[i] = &operPtrs[i];
+          break;
+        case 'B':
+        case 'J': {
+          Value s = TopLeft(Deref(v));
+          double d = 0;
+          int32_t err = 0;
+          if (!ScalarNumber(s, d, err)) return Value::Err(err);
+          if (letter == 'B') {
+            doubles[i] = d;
+            values[i] = &doubles[i];
+          } else {
+            double t = std::trunc(d);
+            if (!(t >= INT32_MIN && t <= INT32_MAX)) return Value::Err(xlerrNum);
+            ints[i] = static_cast<int32_t>(t);
+            values[i] = &ints[i];
+          }
+          break;
+        }
+        case 'A': {
+          Value s = TopLeft(Deref(v));
+          bool b = false;
+          if (s.kind == Value::Error) return s;
+          if (s.kind == Value::Bool) b = s.flag;
+          else if (s.kind == Value::Number) b = s.num != 0;
+          else if (s.kind == Value::Text) {
+            std::string u = Upper(s.text);
+            if (u != "TRUE" && u != "FALSE") return Value::Err(xlerrValue);
+            b = u == "TRUE";
+          }
+          bools[i] = b ? 1 : 0;
+          values[i] = &bools[i];
+          break;
+        }
+        case 'C': {
+          Value s = TopLeft(Deref(v));
+          if (s.kind == Value::Error) return s;
+          textStore[i] = s.kind == Value::Nil || s.kind == Value::Missing ? std::string() : FormatScalar(s);
+          if (textStore[i].size() > static_cast<size_t>(xlMaxText)) textStore[i].resize(xlMaxText);
+          texts[i] = textStore[i].c_str();
+          values[i] = &texts[i];
+          break;
+        }
+      }
+    }
+
+    union {
+      ffi_arg i;
+      double d;
+      void* p;
+    } rv;
+    std::memset(&rv, 0, sizeof rv);
+    Frame saved = frame;
+    frame.addin = f.addin;
+    ffi_call(const_cast<ffi_cif*>(&f.cif), FFI_FN(f.fn), &rv, n ? values : nullptr);
+    frame = saved;
+
+    switch (f.ret) {
+      case 'B': return std::isfinite(rv.d) ? Value::Num(rv.d) : Value::Err(xlerrNum);
+      case 'J': return Value::Num(static_cast<int32_t>(rv.i));
+      case 'A': return Value::Boolean(static_cast<int16_t>(rv.i) != 0);
+      case 'C': {
+        const char* s = static_cast<const char*>(rv.p);
+        return s ? Value::Str(std::string(s, strnlen(s, xlMaxText))) : Value::Err(xlerrValue);
+      }
+      default: {
+        XLOPER* x = static_cast<XLOPER*>(rv.p);
+        if (!x) return Value::Err(xlerrNum);
+        Value out = FromXl(*x, frame.sheet);
+        if (f.ret == 'P' && out.kind == Value::Ref) out = Value::Err(xlerrValue);
+        if ((x->xltype & xlbitDLLFree) && f.addin < addins.size() && addins[f.addin]->autoFree) {
+          frame.addin = f.addin;
+          addins[f.addin]->autoFree(x);
+          frame = saved;
+        }
+        return out;
+      }
+    }
+  }
+
+  // ---- formulas of a workbook ----
+  static Value Fit(const Value& v, int32_t rows, int32_t cols) {
+    Value out = Value::Table(rows, cols);
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < cols; ++c) {
+        if (v.kind != Value::Array) {
+          out.At(r, c) = v;
+          continue;
+        }
+        // A single row or column repeats across the range, as a spreadsheet does.
+        int32_t rr = v.rows == 1 ? 0 : r, cc = v.cols == 1 ? 0 : c;
+        out.At(r, c) = rr < v.rows && cc < v.cols ? v.At(rr, cc) : Value::Err(xlerrNA);
+      }
+    return out;
+  }
+
+  void CalculateFormula(size_t index) {
+    Workbook::Formulaic& f = frame.book->formulas[index];
+    f.state = 1;
+    Frame saved = frame;
+    frame.sheet = f.sheet;
+    frame.hasCaller = true;
+    frame.caller = f.range;
+    try {
+      Value v = Deref(Evaluate(*f.formula.Root()));
+      if (f.array) {
+        f.result = Fit(v, f.range.Rows(), f.range.Cols());
+      } else {
+        f.result = TopLeft(v);
+      }
+    } catch (...) {
+      frame = saved;
+      f.state = 0;
+      throw;
+    }
+    frame = saved;
+    f.state = 2;
+  }
+
+  // Every formula that a reference expression of e names.
+  void StaticDependencies(const Expr& e, int32_t sheet, std::vector<size_t>& out) const {
+    if (e.kind == Expr::Reference) {
+      int32_t s = sheet;
+      if (!e.sheetName.empty()) {
+        std::string name = e.sheetName;
+        if (name.front() == '[') name = name.substr(name.find(']') + 1);
+        s = frame.book->FindSheet(name);
+      }
+      if (s < 0) return;
+      const auto& at = frame.book->sheets[static_cast<size_t>(s)].formulaAt;
+      for (int32_t r = e.rect.row0; r <= e.rect.row1; ++r) {
+        auto it = at.lower_bound({r, e.rect.col0});
+        for (; it != at.end() && it->first.first == r && it->first.second <= e.rect.col1; ++it) out.push_back(it->second);
+        if (it == at.end()) break;
+      }
+      return;
+    }
+    for (const auto& a : e.args) StaticDependencies(*a, sheet, out);
+  }
+
+  void CalculateBook(Workbook& book) {
+    Frame saved = frame;
+    frame = Frame();
+    frame.book = &book;
+    cycleError.clear();
+    const size_t n = book.formulas.size();
+    std::vector<std::vector<size_t>> deps(n);
+    for (size_t i = 0; i < n; ++i) {
+      book.formulas[i].state = 0;
+      StaticDependencies(*book.formulas[i].formula.Root(), book.formulas[i].sheet, deps[i]);
+      std::sort(deps[i].begin(), deps[i].end());
+      deps[i].erase(std::unique(deps[i].begin(), deps[i].end()), deps[i].end());
+    }
+    // Depth-first order without recursion: a long chain of formulas must not exhaust the stack.
+    std::vector<int> color(n, 0);  // 0 new, 1 on the path, 2 ordered
+    std::vector<size_t> order;
+    order.reserve(n);
+    std::vector<std::pair<size_t, size_t>> stack;
+    for (size_t start = 0; start < n; ++start) {
+      if (color[start]) continue;
+      stack.push_back({start, 0});
+      color[start] = 1;
+      while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next < deps[node].size()) {
+          size_t d = deps[node][next++];
+          if (color[d] == 1) {
+            std::string path = Describe(d);
+            bool on = false;
+            for (const auto& s : stack) {
+              if (s.first == d) on = true;
+              if (on && s.first != d) path += " -> " + Describe(s.first);
+            }
+            path += " -> " + Describe(d);
+            frame = saved;
+            throw CalcError("circular reference: " + path);
+          }
+          if (color[d] == 0) {
+            color[d] = 1;
+            stack.push_back({d, 0});
+          }
+        } else {
+          color[node] = 2;
+          order.push_back(node);
+          stack.pop_back();
+        }
+      }
+    }
+    try {
+      for (size_t i : order) EnsureFormula(i);
+    } catch (const CycleDetected& c) {
+      cycleError = "circular reference through " + Describe(c.formula);
+    }
+    frame = saved;
+    if (!cycleError.empty()) throw CalcError(cycleError);
+  }
+
+  // ---- the dispatcher ----
+  int32_t Answer(XLOPER* result, const Value& v) {
+    if (!result) return xlretSuccess;
+    ToXl(v, *result);
+    result->xltype |= xlbitXLFree;
+    return xlretSuccess;
+  }
+
+  int32_t Register(XLOPER* result, int32_t count, XLOPER** args) {
+    if (count < 4) return xlretInvCount;
+    if (frame.addin >= addins.size()) return Answer(result, Value::Err(xlerrValue));
+    auto f = std::make_unique<RegisteredFunction>();
+    FunctionInfo& info = f->info;
+    info.entry = TextOf(*args[1]);
+    info.typeText = TextOf(*args[2]);
+    info.worksheetName = TextOf(*args[3]);
+    if (count > 4) info.argumentNames = TextOf(*args[4]);
+    if (count > 5) {
+      const XLOPER& m = *args[5];
+      if ((m.xltype & xltypeKindMask) == xltypeNum) info.macroType = static_cast<int32_t>(m.val.num);
+      else if ((m.xltype & xltypeKindMask) == xltypeStr) info.macroType = std::atoi(TextOf(m).c_str());
+    }
+    if (count > 6) info.category = TextOf(*args[6]);
+    if (count > 7) info.shortcut = TextOf(*args[7]);
+    if (count > 8) info.helpReference = TextOf(*args[8]);
+    if (count > 9) info.functionHelp = TextOf(*args[9]);
+    for (int32_t i = 10; i < count; ++i) info.argumentHelps.push_back(TextOf(*args[i]));
+    info.addInPath = addins[frame.addin]->path;
+    if (info.worksheetName.empty()) info.worksheetName = info.entry;
+
+    std::string type = info.typeText;
+    while (!type.empty() && (type.back() == '!' || type.back() == '#')) type.pop_back();
+    if (type.empty() || type.size() > static_cast<size_t>(kMaxFunctionArgs) + 1) return Answer(result, Value::Err(xlerrValue));
+    for (char c : type)
+      if (!FfiType(c)) return Answer(result, Value::Err(xlerrValue));
+    f->ret = type[0];
+    f->args = type.substr(1);
+    f->fn = qvplat::GetModuleSymbol(addins[frame.addin]->handle, info.entry.c_str());
+    if (!f->fn) return Answer(result, Value::Err(xlerrValue));
+    for (char c : f->args) f->types.push_back(FfiType(c));
+    if (ffi_prep_cif(&f->cif, FFI_DEFAULT_ABI, static_cast<unsigned>(f->types.size()), FfiType(f->ret),
+                     f->types.empty() ? nullptr : f->types.data()) != FFI_OK)
+      return Answer(result, Value::Err(xlerrValue));
+    f->addin = frame.addin;
+    info.registrationId = nextId++;
+    double id = info.registrationId;
+    std::string key = Upper(info.worksheetName);
+    auto it = byName.find(key);
+    if (it != byName.end()) {
+      functions[it->second] = std::move(f);
+    } else {
+      byName[key] = functions.size();
+      functions.push_back(std::move(f));
+    }
+    ++generation;
+    return Answer(result, Value::Num(id));
+  }
+
+  int32_t Unregister(XLOPER* result, int32_t count, XLOPER** args) {
+    if (count != 1) return xlretInvCount;
+    double id = (args[0]->xltype & xltypeKindMask) == xltypeNum ? args[0]->val.num : -1;
+    for (auto it = byName.begin(); it != byName.end(); ++it) {
+      auto& f = functions[it->second];
+      if (f && f->info.registrationId == id) {
+        f.reset();
+        byName.erase(it);
+        ++generation;
+        return Answer(result, Value::Boolean(true));
+      }
+    }
+    return Answer(result, Value::Boolean(false));
+  }
+
+  int32_t Coerce(XLOPER* result, int32_t count, XLOPER** args) {
+    if (count < 1 || count > 2) return xlretInvCount;
+    Value v;
+    try {
+      v = Deref(FromXl(*args[0], frame.sheet));
+    } catch (const CycleDetected& c) {
+      cycleError = "circular reference through " + Describe(c.formula);
+      if (result) ToXl(Value::Err(xlerrValue), *result);
+      return xlretUncalced;
+    }
+    if (count == 2 && (args[1]->xltype & xltypeKindMask) == xltypeNum) {
+      uint32_t mask = static_cast<uint32_t>(args[1]->val.num);
+      Value s = TopLeft(v);
+      uint32_t kind = s.kind == Value::Number ? xltypeNum : s.kind == Value::Text ? xltypeStr
+                    : s.kind == Value::Bool ? xltypeBool : s.kind == Value::Error ? xltypeErr
+                    : s.kind == Value::Nil ? xltypeNil : 0;
+      if (v.kind == Value::Array && (mask & xltypeMulti)) {
+        // keep the array
+      } else if (kind & mask) {
+        v = s;
+      } else if (mask & xltypeNum) {
+        double d;
+        int32_t err;
+        if (!ScalarNumber(s, d, err)) return xlretInvXloper;
+        v = Value::Num(d);
+      } else if (mask & xltypeStr) {
+        if (s.kind == Value::Error) return xlretInvXloper;
+        v = Value::Str(FormatScalar(s));
+      } else if (mask & xltypeBool) {
+        double d;
+        int32_t err;
+        if (!ScalarNumber(s, d, err)) return xlretInvXloper;
+        v = Value::Boolean(d != 0);
+      } else {
+        return xlretInvXloper;
+      }
+    }
+    return Answer(result, v);
+  }
+
+  int32_t Dispatch(int32_t xlfn, XLOPER* result, int32_t count, XLOPER** args) {
+    try {
+      switch (xlfn) {
+        case xlFree:
+          for (int32_t i = 0; i < count; ++i)
+            if (args[i]->xltype & xlbitXLFree) FreeXl(*args[i]);
+          return xlretSuccess;
+        case xlCoerce: return Coerce(result, count, args);
+        case xlfRegister: return Register(result, count, args);
+        case xlfUnregister: return Unregister(result, count, args);
+        case xlGetName:
+          if (frame.addin >= addins.size()) return xlretFailed;
+          return Answer(result, Value::Str(addins[frame.addin]->path));
+        case xlfCaller:
+          if (!frame.hasCaller) return Answer(result, Value::Err(xlerrRef));
+          return Answer(result, Value::Reference(frame.sheet, frame.caller));
+        case xlSheetNm: {
+          if (count != 1) return xlretInvCount;
+          Value r = FromXl(*args[0], frame.sheet);
+          if (r.kind != Value::Ref || !SheetAt(r.sheet)) return xlretInvXloper;
+          return Answer(result, Value::Str(SheetFullName(r.sheet)));
+        }
+        case xlfReftext: {
+          if (count < 1 || count > 2) return xlretInvCount;
+          Value r = FromXl(*args[0], frame.sheet);
+          if (r.kind != Value::Ref || !SheetAt(r.sheet)) return Answer(result, Value::Err(xlerrValue));
+          bool a1 = count < 2 || (args[1]->xltype & xltypeKindMask) != xltypeBool || args[1]->val.xbool;
+          auto cell = [&](int32_t row, int32_t col) {
+            return a1 ? "$" + ColumnName(col) + "$" + std::to_string(row + 1)
+                      : "R" + std::to_string(row + 1) + "C" + std::to_string(col + 1);
+          };
+          std::string text = SheetFullName(r.sheet) + "!" + cell(r.rect.row0, r.rect.col0);
+          if (!(r.rect.Rows() == 1 && r.rect.Cols() == 1)) text += ":" + cell(r.rect.row1, r.rect.col1);
+          return Answer(result, Value::Str(text));
+        }
+        case xlfIndirect: {
+          if (count < 1 || count > 2) return xlretInvCount;
+          if (count == 2 && (args[1]->xltype & xltypeKindMask) == xltypeBool && !args[1]->val.xbool)
+            return Answer(result, Value::Err(xlerrRef));  // R1C1 texts are not read
+          Value ref;
+          if ((args[0]->xltype & xltypeKindMask) != xltypeStr || !ParseReferenceText(TextOf(*args[0]), ref))
+            return Answer(result, Value::Err(xlerrRef));
+          return Answer(result, ref);
+        }
+        case xlfDatevalue:
+          if (count != 1) return xlretInvCount;
+          return Answer(result, DateValueOf(TopLeft(Deref(FromXl(*args[0], frame.sheet)))));
+        case xlfDay:
+        case xlfMonth:
+        case xlfYear:
+          if (count != 1) return xlretInvCount;
+          return Answer(result, DatePart(FromXl(*args[0], frame.sheet), xlfn == xlfDay ? 0 : xlfn == xlfMonth ? 1 : 2));
+        case xlfDate: {
+          if (count != 3) return xlretInvCount;
+          double p[3];
+          for (int i = 0; i < 3; ++i) {
+            int32_t err;
+            if (!ScalarNumber(TopLeft(Deref(FromXl(*args[i], frame.sheet))), p[i], err))
+              return Answer(result, Value::Err(err));
+          }
+          auto s = DateFunction(p[0], p[1], p[2]);
+          return Answer(result, s ? Value::Num(*s) : Value::Err(xlerrNum));
+        }
+        case xlqvFunctionWizard: return Answer(result, Value::Boolean(frame.wizard));
+        case xlqvMainWindow: return Answer(result, Value::Num(1));
+        default: return xlretInvXlfn;
+      }
+    } catch (const CycleDetected& c) {
+      cycleError = "circular reference through " + Describe(c.formula);
+      return xlretUncalced;
+    } catch (...) {
+      return xlretFailed;
+    }
+  }
+};
+
+namespace {
+int32_t Trampoline(void* context, int32_t xlfn, XLOPER* result, int32_t count, XLOPER** args) {
+  return static_cast<Host*>(context)->Dispatch(xlfn, result, count, args);
+}
+}  // namespace
+
+Host::Host() : impl_(std::make_unique<Impl>()) {
+  impl_->self = this;
+  impl_->scratch.sheets.push_back(Workbook::Sheet{"Sheet1", {}, {}, -1, -1});
+  impl_->previousContext = nullptr;
+  impl_->previous = QvXlSetDispatcher(&Trampoline, this);
+}
+
+Host::~Host() {
+  CloseAll();
+  QvXlSetDispatcher(impl_->previous, impl_->previousContext);
+}
+
+int32_t Host::Dispatch(int32_t xlfn, XLOPER* result, int32_t count, XLOPER** args) {
+  return impl_->Dispatch(xlfn, result, count, args);
+}
+
+bool Host::LoadAddIn(const std::string& path, std::string* error) {
+  std::string why;
+  qvplat::ModuleHandle h = qvplat::LoadModule(path, &why);
+  if (!h) {
+    if (error) *error = "cannot load add-in " + path + ": " + why;
+    return false;
+  }
+  auto open = reinterpret_cast<QvXlAutoFn>(qvplat::GetModuleSymbol(h, "xlAutoOpen"));
+  if (!open) {
+    qvplat::FreeModule(h);
+    if (error) *error = "not an add-in (no xlAutoOpen): " + path;
+    return false;
+  }
+  auto addin = std::make_unique<AddIn>();
+  addin->path = path;
+  addin->handle = h;
+  addin->autoFree = reinterpret_cast<QvXlAutoFreeFn>(qvplat::GetModuleSymbol(h, "xlAutoFree"));
+  addin->autoClose = reinterpret_cast<QvXlAutoFn>(qvplat::GetModuleSymbol(h, "xlAutoClose"));
+  impl_->addins.push_back(std::move(addin));
+  Frame saved = impl_->frame;
+  impl_->frame.addin = impl_->addins.size() - 1;
+  int32_t ok = open();
+  impl_->frame = saved;
+  if (!ok) {
+    if (error) *error = "the add-in's xlAutoOpen failed: " + path;
+    // Keep it loaded: whatever it registered before failing stays callable.
+    return false;
+  }
+  impl_->addins.back()->open = true;
+  return true;
+}
+
+void Host::CloseAll() {
+  for (size_t i = impl_->addins.size(); i-- > 0;) {
+    AddIn& a = *impl_->addins[i];
+    if (a.open && a.autoClose) {
+      Frame saved = impl_->frame;
+      impl_->frame.addin = i;
+      a.autoClose();
+      impl_->frame = saved;
+    }
+    a.open = false;
+  }
+  impl_->functions.clear();
+  impl_->byName.clear();
+  ++impl_->generation;
+  for (size_t i = impl_->addins.size(); i-- > 0;) qvplat::FreeModule(impl_->addins[i]->handle);
+  impl_->addins.clear();
+}
+
+Value Host::Evaluate(const std::string& formula, const EvalOptions& options) {
+  return Evaluate(ParseFormula(formula), options);
+}
+
+Value Host::Evaluate(const Formula& formula, const EvalOptions& options) {
+  Frame saved = impl_->frame;
+  Frame& f = impl_->frame;
+  f = Frame();
+  f.book = &impl_->scratch;
+  f.sheet = 0;
+  f.hasCaller = options.hasCaller;
+  f.caller = {0, std::max(options.callerRows, 1) - 1, 0, std::max(options.callerCols, 1) - 1};
+  f.wizard = options.wizard;
+  Value v;
+  try {
+    v = impl_->Deref(impl_->Evaluate(*formula.Root()));
+  } catch (...) {
+    impl_->frame = saved;
+    throw;
+  }
+  impl_->frame = saved;
+  return v;
+}
+
+std::string Host::EvaluateToText(const std::string& formula, const EvalOptions& options, bool csv) {
+  return FormatValue(Evaluate(formula, options), csv);
+}
+
+void Host::Calculate(Workbook& book) { impl_->CalculateBook(book); }
+
+std::vector<std::vector<std::string>> Host::SheetTable(const Workbook& book, int32_t sheet) const {
+  std::vector<std::vector<std::string>> rows;
+  const Workbook::Sheet& sh = book.sheets.at(static_cast<size_t>(sheet));
+  for (int32_t r = 0; r <= sh.maxRow; ++r) {
+    std::vector<std::string> row;
+    for (int32_t c = 0; c <= sh.maxCol; ++c) {
+      auto key = std::make_pair(r, c);
+      auto fit = sh.formulaAt.find(key);
+      if (fit != sh.formulaAt.end()) {
+        const Workbook::Formulaic& f = book.formulas[fit->second];
+        if (f.state != 2) row.push_back("");
+        else row.push_back(FormatScalar(f.array ? f.result.At(r - f.range.row0, c - f.range.col0) : f.result));
+        continue;
+      }
+      auto cit = sh.constants.find(key);
+      row.push_back(cit == sh.constants.end() ? "" : FormatScalar(cit->second));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<const FunctionInfo*> Host::Functions(const std::string& category) const {
+  std::vector<const FunctionInfo*> out;
+  for (const auto& f : impl_->functions)
+    if (f && (category.empty() || Upper(f->info.category) == Upper(category))) out.push_back(&f->info);
+  std::sort(out.begin(), out.end(), [](const FunctionInfo* a, const FunctionInfo* b) {
+    return a->category != b->category ? a->category < b->category : a->worksheetName < b->worksheetName;
+  });
+  return out;
+}
+
+const FunctionInfo* Host::FindFunction(const std::string& name) const {
+  const RegisteredFunction* f = impl_->Lookup(name);
+  return f ? &f->info : nullptr;
+}
+
+}  // namespace qvhost

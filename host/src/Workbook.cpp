@@ -1,0 +1,140 @@
+// The plain-text workbook format (host/WORKBOOK.md).
+#include <cstdlib>
+#include <sstream>
+
+#include "qv/host/Host.h"
+#include "qv/xl/XlCall.h"
+
+namespace qvhost {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+Value Constant(const std::string& text, int line) {
+  if (text.empty()) return Value();
+  if (text[0] == '\'') return Value::Str(text.substr(1));
+  if (text[0] == '"') {
+    std::string s;
+    size_t i = 1;
+    for (;; ++i) {
+      if (i >= text.size()) throw WorkbookError(line, "unterminated text");
+      if (text[i] == '"') {
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+          s += '"';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      s += text[i];
+    }
+    if (i + 1 != text.size()) throw WorkbookError(line, "unexpected characters after the closing quote");
+    return Value::Str(s);
+  }
+  std::string upper;
+  for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "TRUE") return Value::Boolean(true);
+  if (upper == "FALSE") return Value::Boolean(false);
+  static const std::pair<const char*, int32_t> errors[] = {
+      {"#NULL!", xlerrNull}, {"#DIV/0!", xlerrDiv0}, {"#VALUE!", xlerrValue}, {"#REF!", xlerrRef},
+      {"#NAME?", xlerrName}, {"#NUM!", xlerrNum},    {"#N/A", xlerrNA}};
+  for (const auto& [name, code] : errors)
+    if (upper == name) return Value::Err(code);
+  char* stop = nullptr;
+  double v = std::strtod(text.c_str(), &stop);
+  if (stop && *stop == '\0' && text.find_first_of("xXnN") == std::string::npos) return Value::Num(v);
+  return Value::Str(text);
+}
+
+}  // namespace
+
+Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
+  Workbook book;
+  book.name = bookName;
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  int32_t current = -1;
+  auto sheetFor = [&](int ln) -> Workbook::Sheet& {
+    if (current < 0) {
+      book.sheets.push_back(Workbook::Sheet{"Sheet1", {}, {}, -1, -1});
+      current = 0;
+    }
+    (void)ln;
+    return book.sheets[static_cast<size_t>(current)];
+  };
+  while (std::getline(in, raw)) {
+    ++line;
+    std::string t = Trim(raw);
+    if (t.empty() || t[0] == '#') continue;
+    if (t[0] == '[') {
+      if (t.back() != ']') throw WorkbookError(line, "a sheet line must end with ']'");
+      std::string name = Trim(t.substr(1, t.size() - 2));
+      if (name.empty()) throw WorkbookError(line, "empty sheet name");
+      if (name.find_first_of("[]!'") != std::string::npos)
+        throw WorkbookError(line, "a sheet name may not hold [ ] ! or '");
+      if (book.FindSheet(name) >= 0) throw WorkbookError(line, "sheet '" + name + "' is defined twice");
+      book.sheets.push_back(Workbook::Sheet{name, {}, {}, -1, -1});
+      current = static_cast<int32_t>(book.sheets.size()) - 1;
+      continue;
+    }
+    size_t sp = t.find_first_of(" \t");
+    std::string lhs = sp == std::string::npos ? t : t.substr(0, sp);
+    std::string content = sp == std::string::npos ? "" : Trim(t.substr(sp));
+    if (lhs.size() < 2 || lhs.back() != ':')
+      throw WorkbookError(line, "expected 'CELL: content' or 'RANGE: {=formula}', found '" + lhs + "'");
+    lhs.pop_back();
+    Rect rect;
+    size_t colon = lhs.find(':');
+    if (!ParseCellName(lhs.substr(0, colon), rect.row0, rect.col0))
+      throw WorkbookError(line, "bad cell address '" + lhs + "'");
+    rect.row1 = rect.row0;
+    rect.col1 = rect.col0;
+    if (colon != std::string::npos) {
+      int32_t r, c;
+      if (!ParseCellName(lhs.substr(colon + 1), r, c)) throw WorkbookError(line, "bad cell address '" + lhs + "'");
+      rect = {std::min(rect.row0, r), std::max(rect.row0, r), std::min(rect.col0, c), std::max(rect.col0, c)};
+    }
+    bool isRange = !(rect.Rows() == 1 && rect.Cols() == 1);
+    bool array = content.size() >= 3 && content.front() == '{' && content[1] == '=' && content.back() == '}';
+    bool formula = array || (!content.empty() && content[0] == '=');
+    if (isRange && !array) throw WorkbookError(line, "a range takes an array formula: " + lhs + ": {=...}");
+    if (static_cast<int64_t>(rect.Rows()) * rect.Cols() > 1000000)
+      throw WorkbookError(line, "range too large");
+    Workbook::Sheet& sheet = sheetFor(line);
+    for (int32_t r = rect.row0; r <= rect.row1; ++r)
+      for (int32_t c = rect.col0; c <= rect.col1; ++c)
+        if (sheet.constants.count({r, c}) || sheet.formulaAt.count({r, c}))
+          throw WorkbookError(line, "cell " + CellName(r, c) + " is defined twice");
+    if (formula) {
+      Workbook::Formulaic f;
+      std::string body = array ? content.substr(1, content.size() - 2) : content;
+      try {
+        f.formula = ParseFormula(body);
+      } catch (const FormulaError& e) {
+        throw WorkbookError(line, e.what());
+      }
+      f.sheet = current;
+      f.range = rect;
+      f.array = array;
+      f.line = line;
+      size_t index = book.formulas.size();
+      book.formulas.push_back(std::move(f));
+      for (int32_t r = rect.row0; r <= rect.row1; ++r)
+        for (int32_t c = rect.col0; c <= rect.col1; ++c) sheet.formulaAt[{r, c}] = index;
+    } else {
+      sheet.constants[{rect.row0, rect.col0}] = Constant(content, line);
+    }
+    sheet.maxRow = std::max(sheet.maxRow, rect.row1);
+    sheet.maxCol = std::max(sheet.maxCol, rect.col1);
+  }
+  if (book.sheets.empty()) book.sheets.push_back(Workbook::Sheet{"Sheet1", {}, {}, -1, -1});
+  return book;
+}
+
+}  // namespace qvhost

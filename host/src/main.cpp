@@ -1,0 +1,208 @@
+// quorvane: the command-line spreadsheet host.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "qv/host/Host.h"
+
+namespace {
+
+const char* kHelp =
+    "usage: quorvane [--addin PATH] COMMAND ...\n"
+    "\n"
+    "Commands:\n"
+    "  eval FORMULA [--caller ROWSxCOLS | --caller none] [--wizard] [--csv]\n"
+    "      Evaluates one formula (a leading '=' is optional) on an empty sheet and prints\n"
+    "      the result: a number (up to 15 significant digits), a text, an error code, or an\n"
+    "      array as a table. --caller sets the size of the calling range (default 1x1;\n"
+    "      'none' makes the host name no caller); --wizard behaves as if the Function\n"
+    "      Arguments dialog were open.\n"
+    "  calc BOOK [--csv]\n"
+    "      Reads a workbook text file (see WORKBOOK.md), recalculates every formula in\n"
+    "      dependency order and prints each sheet as a table (or as CSV).\n"
+    "  functions [CATEGORY]\n"
+    "      Lists the registered functions (of one category).\n"
+    "  describe NAME\n"
+    "      Shows a registered function's arguments and helps.\n"
+    "  --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "Options:\n"
+    "  --addin PATH   the add-in to load (default: Quorvane.xll beside this program;\n"
+    "                 the environment variable QUORVANE_ADDIN overrides the default).\n"
+    "\n"
+    "The environment is passed through: the add-in reads its settings file itself\n"
+    "(QUORVANE_SETTINGS).\n"
+    "\n"
+    "Exit status: 0 success; 1 the add-in cannot be loaded, or the workbook cannot be\n"
+    "calculated (a circular reference) or read; 2 bad usage, bad formula or workbook syntax.\n";
+
+int Usage(const std::string& message) {
+  std::cerr << "quorvane: " << message << "\n(see quorvane --help)\n";
+  return 2;
+}
+
+std::string DefaultAddIn() {
+  if (const char* env = std::getenv("QUORVANE_ADDIN"); env && *env) return env;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "Quorvane.xll";
+  buf[n] = '\0';
+  std::string exe = buf;
+  return exe.substr(0, exe.find_last_of('/') + 1) + "Quorvane.xll";
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return path;
+  return std::string(buf) + "/" + path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> positional;
+  std::string addin, caller;
+  bool wizard = false, csv = false, help = false, callerGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") help = true;
+    else if (a == "--wizard") wizard = true;
+    else if (a == "--csv") csv = true;
+    else if (a == "--addin" || a == "--caller") {
+      if (i + 1 >= argc) return Usage(a + " needs a value");
+      (a == "--addin" ? addin : caller) = argv[++i];
+      if (a == "--caller") callerGiven = true;
+    } else if (a.rfind("--addin=", 0) == 0) addin = a.substr(8);
+    else if (a.rfind("--caller=", 0) == 0) {
+      caller = a.substr(9);
+      callerGiven = true;
+    } else if (a == "--") {
+      for (++i; i < argc; ++i) positional.push_back(argv[i]);
+    } else if (a.size() > 2 && a.rfind("--", 0) == 0) return Usage("unknown option " + a);
+    else positional.push_back(a);
+  }
+  if (help) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (positional.empty()) return Usage("no command given");
+  const std::string command = positional[0];
+
+  qvhost::EvalOptions options;
+  options.wizard = wizard;
+  if (callerGiven) {
+    if (caller == "none") {
+      options.hasCaller = false;
+    } else {
+      int r = 0, c = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(caller.c_str(), "%d%c%d%c", &r, &x, &c, &extra) != 3 || (x != 'x' && x != 'X') || r < 1 ||
+          c < 1 || r > 1048576 || c > 16384)
+        return Usage("--caller takes ROWSxCOLS (for example 3x2) or none");
+      options.callerRows = r;
+      options.callerCols = c;
+    }
+  }
+
+  if (command != "eval" && command != "calc" && command != "functions" && command != "describe")
+    return Usage("unknown command " + command);
+  if ((command == "eval" || command == "calc" || command == "describe") && positional.size() != 2)
+    return Usage(command + " takes exactly one argument");
+  if (command == "functions" && positional.size() > 2) return Usage("functions takes at most one category");
+
+  // Read and parse before loading anything: syntax errors need no add-in.
+  qvhost::Workbook book;
+  qvhost::Formula formula;
+  try {
+    if (command == "eval") formula = qvhost::ParseFormula(positional[1]);
+    if (command == "calc") {
+      std::ifstream in(positional[1], std::ios::binary);
+      if (!in) {
+        std::cerr << "quorvane: cannot read " << positional[1] << "\n";
+        return 1;
+      }
+      std::stringstream ss;
+      ss << in.rdbuf();
+      std::string name = positional[1].substr(positional[1].find_last_of('/') + 1);
+      book = qvhost::ParseWorkbook(ss.str(), name);
+    }
+  } catch (const qvhost::FormulaError& e) {
+    std::cerr << "quorvane: " << e.what() << "\n";
+    return 2;
+  } catch (const qvhost::WorkbookError& e) {
+    std::cerr << "quorvane: " << positional[1] << ": " << e.what() << "\n";
+    return 2;
+  }
+
+  qvhost::Host host;
+  std::string path = Absolute(addin.empty() ? DefaultAddIn() : addin), error;
+  if (!host.LoadAddIn(path, &error)) {
+    std::cerr << "quorvane: " << error << "\n";
+    return 1;
+  }
+
+  try {
+    if (command == "eval") {
+      std::cout << qvhost::FormatValue(host.Evaluate(formula, options), csv);
+    } else if (command == "calc") {
+      host.Calculate(book);
+      for (size_t s = 0; s < book.sheets.size(); ++s) {
+        auto rows = host.SheetTable(book, static_cast<int32_t>(s));
+        if (csv) {
+          std::cout << "# " << book.sheets[s].name << "\n" << qvhost::FormatTable(rows, true);
+          continue;
+        }
+        std::vector<std::vector<std::string>> table;
+        std::vector<std::string> header{""};
+        size_t cols = rows.empty() ? 0 : rows[0].size();
+        for (size_t c = 0; c < cols; ++c) header.push_back(qvhost::ColumnName(static_cast<int32_t>(c)));
+        table.push_back(header);
+        for (size_t r = 0; r < rows.size(); ++r) {
+          std::vector<std::string> row{std::to_string(r + 1)};
+          row.insert(row.end(), rows[r].begin(), rows[r].end());
+          table.push_back(row);
+        }
+        std::cout << "[" << book.sheets[s].name << "]\n" << qvhost::FormatTable(table, false);
+        if (s + 1 < book.sheets.size()) std::cout << "\n";
+      }
+    } else if (command == "functions") {
+      std::vector<std::vector<std::string>> rows;
+      for (const auto* f : host.Functions(positional.size() == 2 ? positional[1] : ""))
+        rows.push_back({f->worksheetName, f->category, f->functionHelp});
+      std::cout << qvhost::FormatTable(rows, csv);
+    } else if (command == "describe") {
+      const qvhost::FunctionInfo* f = host.FindFunction(positional[1]);
+      if (!f) {
+        std::cerr << "quorvane: no function named " << positional[1] << " is registered\n";
+        return 1;
+      }
+      std::cout << f->worksheetName << "\n"
+                << "  category:   " << f->category << "\n"
+                << "  entry:      " << f->entry << "\n"
+                << "  type:       " << f->typeText << "\n"
+                << "  macro type: " << f->macroType << (f->macroType == 2 ? " (command)" : " (function)") << "\n";
+      if (!f->helpReference.empty()) std::cout << "  help topic: " << f->helpReference << "\n";
+      if (!f->functionHelp.empty()) std::cout << "  help:       " << f->functionHelp << "\n";
+      std::vector<std::string> names;
+      std::stringstream ss(f->argumentNames);
+      for (std::string n; std::getline(ss, n, ',');) names.push_back(n);
+      if (!names.empty()) std::cout << "  arguments:\n";
+      for (size_t i = 0; i < names.size(); ++i) {
+        std::string letter = i + 1 < f->typeText.size() ? f->typeText.substr(i + 1, 1) : "?";
+        std::cout << "    " << names[i] << " (" << letter << ")";
+        if (i < f->argumentHelps.size()) std::cout << "  " << f->argumentHelps[i];
+        std::cout << "\n";
+      }
+    }
+  } catch (const qvhost::CalcError& e) {
+    std::cerr << "quorvane: " << positional[1] << ": " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

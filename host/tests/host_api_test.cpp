@@ -1,0 +1,202 @@
+// The host engine against the toy add-in, in process.
+#include <gtest/gtest.h>
+
+#include "qv/host/Host.h"
+#include "qv/xl/XlCall.h"
+
+namespace {
+
+using qvhost::Value;
+
+class HostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    host_ = new qvhost::Host;
+    std::string error;
+    ASSERT_TRUE(host_->LoadAddIn(QV_TOY_ADDIN, &error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    host_ = nullptr;
+  }
+  static std::string Text(const std::string& formula, const qvhost::EvalOptions& o = {}) {
+    return qvhost::FormatScalar(host_->Evaluate(formula, o));
+  }
+  static double Frees() { return host_->Evaluate("toyFrees(0)").num; }
+  static qvhost::Host* host_;
+};
+qvhost::Host* HostTest::host_ = nullptr;
+
+TEST_F(HostTest, EveryTypeLetterCrossesTheCall) {
+  struct Case {
+    const char* formula;
+    const char* shown;
+  } cases[] = {
+      {"toyAdd(1.5, 2)", "3.5"},        // B B -> B
+      {"toyAdd(\"2\", TRUE)", "3"},     // texts and booleans read as numbers for B
+      {"toyTwice(21)", "42"},           // J -> J
+      {"toyTwice(-2.9)", "-4"},         // J truncates toward zero
+      {"toyNot(TRUE)", "FALSE"},        // A -> A
+      {"toyNot(0)", "TRUE"},
+      {"toyUpper(\"abc\")", "ABC"},     // C -> C
+      {"toyUpper(12.5)", "12.5"},
+      {"toyKind(A1:B2)", "reference"},  // R keeps a reference
+      {"toyKind(7)", "number"},
+      {"toyKind()", "missing"},
+      {"toyKind(,)", "#VALUE!"},        // more arguments than registered
+      {"toyEcho(A1)", ""},              // P receives the (empty) cell's value
+      {"toyVolatile()", "42"},          // a trailing ! is accepted
+      {"toyMany(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21)", "231"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.formula), c.shown) << c.formula;
+}
+
+TEST_F(HostTest, ErrorsAndUnknownNames) {
+  EXPECT_EQ(Text("toyAdd(#N/A, 1)"), "#N/A");   // an error argument of a B is not passed
+  EXPECT_EQ(Text("toyAdd(\"x\", 1)"), "#VALUE!");
+  EXPECT_EQ(Text("toyTwice(1e12)"), "#NUM!");   // outside 32 bits
+  EXPECT_EQ(Text("toyError(7)"), "#DIV/0!");
+  EXPECT_EQ(Text("toyEcho(#REF!)"), "#REF!");   // a P argument receives the error itself
+  EXPECT_EQ(Text("noSuchFunction(1)"), "#NAME?");
+  EXPECT_EQ(Text("toyRemoved()"), "#NAME?");    // withdrawn by the open hook
+  EXPECT_THROW(host_->Evaluate("toyAdd(1"), qvhost::FormulaError);
+}
+
+TEST_F(HostTest, ArraysTravelBothWays) {
+  Value v = host_->Evaluate("toyEcho({1,\"a\";TRUE,#N/A})");
+  ASSERT_EQ(v.kind, Value::Array);
+  ASSERT_EQ(v.rows, 2);
+  ASSERT_EQ(v.cols, 2);
+  EXPECT_EQ(v.At(0, 0).num, 1);
+  EXPECT_EQ(v.At(0, 1).text, "a");
+  EXPECT_TRUE(v.At(1, 0).flag);
+  EXPECT_EQ(v.At(1, 1).err, xlerrNA);
+  EXPECT_EQ(qvhost::FormatValue(host_->Evaluate("toyTable(2,3)")), "0   1   2\n10  11  12\n");
+}
+
+TEST_F(HostTest, LongTextIsCutAt255) {
+  Value v = host_->Evaluate("toyRepeat(\"ab\", 200)");
+  ASSERT_EQ(v.kind, Value::Text);
+  EXPECT_EQ(v.text.size(), 255u);
+  EXPECT_EQ(v.text.substr(0, 4), "abab");
+  EXPECT_EQ(v.text.back(), 'a');
+}
+
+TEST_F(HostTest, CallingRangeAndDialog) {
+  qvhost::EvalOptions o;
+  o.callerRows = 3;
+  o.callerCols = 2;
+  EXPECT_EQ(Text("toyCaller()", o), "3x2");
+  o.hasCaller = false;
+  EXPECT_EQ(Text("toyCaller()", o),
+            "Error - unable to get a reference to the Excel workbook range this function was called from");
+  EXPECT_EQ(Text("toyFail(\"Error - boom\")"), "Error - boom");
+  qvhost::EvalOptions wizard;
+  wizard.wizard = true;
+  EXPECT_EQ(Text("toyFail(\"Error - boom\")", wizard), "#VALUE!");
+}
+
+TEST_F(HostTest, XlAutoFreeOncePerDllFreeResult) {
+  double before = Frees();
+  host_->Evaluate("toyEcho(1)");
+  host_->Evaluate("toyRepeat(\"x\", 3)");
+  host_->Evaluate("toyTable(2,2)");
+  host_->Evaluate("toyAdd(1,2)");  // a double result carries no free bit
+  EXPECT_EQ(Frees() - before, 3);
+}
+
+TEST_F(HostTest, DatesThroughExcel4) {
+  EXPECT_EQ(qvhost::FormatValue(host_->Evaluate("toyDate(\"31-Jan-2024\")")), "45322  31  1  2024\n");
+  EXPECT_EQ(Text("toyDate(\"2023-02-29\")"), "Error - An invalid date value was supplied");
+  EXPECT_EQ(Text("toyDate(45322)"), "Error - An invalid date value was supplied");  // DATEVALUE takes texts only
+  EXPECT_EQ(Text("DATE(2024,1,31)"), "45322");
+  EXPECT_EQ(Text("DAY(\"1900-02-29\")"), "29");
+  EXPECT_EQ(Text("DATEVALUE(\"bad\")"), "#VALUE!");
+}
+
+TEST_F(HostTest, RegistrationAsPassed) {
+  const qvhost::FunctionInfo* many = host_->FindFunction("TOYMANY");  // names are case-insensitive
+  ASSERT_NE(many, nullptr);
+  EXPECT_EQ(many->helpReference, "/opt/toy/toy.chm!7");
+  EXPECT_EQ(many->functionHelp, "Sums 21 numbers ");
+  ASSERT_EQ(many->argumentHelps.size(), 20u);
+  EXPECT_EQ(many->argumentHelps[0], "h1 ");
+  EXPECT_EQ(many->argumentHelps[18], "h19 ");
+  EXPECT_EQ(many->argumentHelps[19], "No description available");
+  EXPECT_EQ(many->addInPath, QV_TOY_ADDIN);
+
+  const qvhost::FunctionInfo* command = host_->FindFunction("toyCommand");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->macroType, 2);
+  EXPECT_TRUE(command->helpReference.empty());  // no arguments: the first eight items only
+  EXPECT_TRUE(command->argumentHelps.empty());
+  EXPECT_EQ(host_->FindFunction("toyRemoved"), nullptr);
+  EXPECT_EQ(host_->Functions("toy - tests").size(), 20u);
+  EXPECT_TRUE(host_->Functions("Other").empty());
+}
+
+// ---- workbooks ----
+
+std::string Shown(qvhost::Host& host, const qvhost::Workbook& book, int sheet) {
+  return qvhost::FormatTable(host.SheetTable(book, sheet), true);
+}
+
+TEST_F(HostTest, WorkbookWithCrossSheetReferencesAndRanges) {
+  auto book = qvhost::ParseWorkbook(
+      "[Out]\n"
+      "A1: =toySum(In!A1:A3)\n"
+      "A2: =toyAdd(In!A1, A1)\n"
+      "A3: =toyRefText(In!A1:B2)\n"
+      "A4: =toyIndirect(\"In!A2\")\n"
+      "A5: =toySum(toyIndirect(\"'[b.qvb]In'!A1:A3\"))\n"
+      "[In]\n"
+      "A1: 1\n"
+      "A2: 2\n"
+      "A3: =toyAdd(A1, A2)\n",
+      "b.qvb");
+  host_->Calculate(book);
+  EXPECT_EQ(Shown(*host_, book, 0), "6\n7\n[b.qvb]In!$A$1:$B$2 on [b.qvb]In\n2\n6\n");
+}
+
+TEST_F(HostTest, ArrayFormulasFitTheirRange) {
+  auto book = qvhost::ParseWorkbook(
+      "A1:C3: {=toyTable(2,2)}\n"   // larger range: #N/A beyond the result
+      "E1:E1: {=toyTable(2,2)}\n"   // smaller range: cut
+      "G1:H2: {=toyTable(1,1)}\n"   // a single value fills the range
+      "J1:K2: {=toyTable(2,1)}\n"   // a single column repeats across
+      "M1:N3: {=toyColumn(2)}\n"    // sized by the calling range
+      "A5: =toyTable(2,2)\n");      // one cell shows the first value
+  host_->Calculate(book);
+  EXPECT_EQ(Shown(*host_, book, 0),
+            "0,1,#N/A,,0,,0,0,,0,0,,r0c0,r0c1\n"
+            "10,11,#N/A,,,,0,0,,10,10,,r1c0,r1c1\n"
+            "#N/A,#N/A,#N/A,,,,,,,,,,r2c0,r2c1\n"
+            ",,,,,,,,,,,,,\n"
+            "0,,,,,,,,,,,,,\n");
+}
+
+TEST_F(HostTest, CycleIsAnError) {
+  auto book = qvhost::ParseWorkbook("A1: =toyAdd(B1, 1)\nB1: =toyAdd(C1, 1)\nC1: =toyAdd(A1, 1)\nD1: 5\n");
+  try {
+    host_->Calculate(book);
+    FAIL() << "no cycle reported";
+  } catch (const qvhost::CalcError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("circular reference"), std::string::npos) << what;
+    EXPECT_NE(what.find("Sheet1!A1"), std::string::npos) << what;
+    EXPECT_NE(what.find("Sheet1!C1"), std::string::npos) << what;
+  }
+  // A cycle through a reference the host only learns at run time is caught as well.
+  auto dynamic = qvhost::ParseWorkbook("A1: =toySum(toyIndirect(\"A1\"))\n");
+  EXPECT_THROW(host_->Calculate(dynamic), qvhost::CalcError);
+}
+
+TEST_F(HostTest, WorkbookFreesEachResultOnce) {
+  double before = Frees();
+  auto book = qvhost::ParseWorkbook("A1: =toyEcho(1)\nA2: =toyEcho(\"t\")\nB1:C2: {=toyTable(2,2)}\n"
+                                    "D1: =toyFrees(A1:C2)\n");
+  host_->Calculate(book);
+  EXPECT_EQ(book.formulas[3].result.num - before, 3);
+}
+
+}  // namespace

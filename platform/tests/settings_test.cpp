@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "qv/platform/Settings.h"
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qv_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ + "/sub/settings.ini";
+    setenv("QUORVANE_SETTINGS", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("QUORVANE_SETTINGS");
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  void Write(const std::string& text) {
+    mkdir((dir_ + "/sub").c_str(), 0700);
+    std::ofstream(path_) << text;
+  }
+  std::string Contents() {
+    std::ifstream in(path_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(SettingsFile, PathFollowsTheEnvironment) {
+  EXPECT_EQ(qvplat::SettingsFilePath(), path_);
+  unsetenv("QUORVANE_SETTINGS");
+  setenv("XDG_CONFIG_HOME", "/x/cfg", 1);
+  EXPECT_EQ(qvplat::SettingsFilePath(), "/x/cfg/quorvane/settings.ini");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(qvplat::SettingsFilePath(), "/home/u/.config/quorvane/settings.ini");
+}
+
+TEST_F(SettingsFile, MissingFileKeyOrValueReadsAsMissing) {
+  std::string v = "untouched";
+  EXPECT_FALSE(qvplat::ReadSetting("Software\\Quorvane", "Application Data Path", v));
+  Write("[Software\\Quorvane]\n# a comment\nApplication Data Path=/data/\nEmpty=\n");
+  EXPECT_FALSE(qvplat::ReadSetting("Software\\Other", "Application Data Path", v));
+  EXPECT_FALSE(qvplat::ReadSetting("Software\\Quorvane", "Missing", v));
+  EXPECT_EQ(v, "untouched");
+  ASSERT_TRUE(qvplat::ReadSetting("software\\QUORVANE", "Application Data Path", v));  // keys ignore case
+  EXPECT_EQ(v, "/data/");
+  ASSERT_TRUE(qvplat::ReadSetting("Software\\Quorvane", "Empty", v));  // empty is not missing
+  EXPECT_EQ(v, "");
+}
+
+TEST_F(SettingsFile, RoundTripCreatesTheFile) {
+  ASSERT_TRUE(qvplat::WriteSetting("Software\\Quorvane", "Quorvane Functions", "debug"));
+  ASSERT_TRUE(qvplat::WriteSetting("Software\\Quorvane\\Settings", "Interpolate Rates", "1"));
+  ASSERT_TRUE(qvplat::WriteSetting("Software\\Quorvane", "Trailing", "ends with blank "));
+  std::string v;
+  ASSERT_TRUE(qvplat::ReadSetting("Software\\Quorvane", "Quorvane Functions", v));
+  EXPECT_EQ(v, "debug");
+  ASSERT_TRUE(qvplat::ReadSetting("Software\\Quorvane\\Settings", "Interpolate Rates", v));
+  EXPECT_EQ(v, "1");
+  ASSERT_TRUE(qvplat::ReadSetting("Software\\Quorvane", "Trailing", v));
+  EXPECT_EQ(v, "ends with blank ");
+}
+
+TEST_F(SettingsFile, RewriteKeepsEverythingElse) {
+  Write("; header comment\n[A]\nx=1\ny=2\n\n[B]\nx=3\n");
+  ASSERT_TRUE(qvplat::WriteSetting("A", "y", "20"));
+  ASSERT_TRUE(qvplat::WriteSetting("A", "z", "30"));
+  ASSERT_TRUE(qvplat::WriteSetting("B", "x", "33"));
+  EXPECT_EQ(Contents(), "; header comment\n[A]\nx=1\ny=20\nz=30\n\n[B]\nx=33\n");
+  // No temporary file is left beside it.
+  std::string listing = dir_ + "/sub";
+  int count = 0;
+  std::system(("ls '" + listing + "' > '" + dir_ + "/ls'").c_str());
+  std::ifstream ls(dir_ + "/ls");
+  for (std::string line; std::getline(ls, line);) ++count;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(SettingsFile, RefusesWhatWouldCorruptTheFile) {
+  Write("[A]\nx=1\n");
+  EXPECT_FALSE(qvplat::WriteSetting("A", "x", "two\nlines"));
+  EXPECT_FALSE(qvplat::WriteSetting("A", "a=b", "1"));
+  EXPECT_FALSE(qvplat::WriteSetting("A]", "x", "1"));
+  EXPECT_FALSE(qvplat::WriteSetting("", "x", "1"));
+  EXPECT_EQ(Contents(), "[A]\nx=1\n");
+  setenv("QUORVANE_SETTINGS", "/proc/no/such/settings.ini", 1);
+  EXPECT_FALSE(qvplat::WriteSetting("A", "x", "1"));
+}
+
+}  // namespace
