@@ -1,0 +1,524 @@
+#include "BriskletUtility.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "qv/xll/Services.h"
+#include "tovic/TamberError.h"
+
+using qvxll::CXlValue;
+
+namespace brisklet {
+
+bool IsReference(const XLOPER& value) noexcept
+{
+    const uint32_t kind = value.xltype & xltypeKindMask;
+    return kind == xltypeRef || kind == xltypeSRef;
+}
+
+bool IsNumber(const XLOPER& value) noexcept
+{
+    const uint32_t kind = value.xltype & xltypeKindMask;
+    return kind == xltypeNum || kind == xltypeInt;
+}
+
+double NumberOf(const XLOPER& value) noexcept
+{
+    switch (value.xltype & xltypeKindMask)
+    {
+    case xltypeNum: return value.val.num;
+    case xltypeInt: return static_cast<double>(value.val.w);
+    default: return 0.0;
+    }
+}
+
+namespace {
+
+// The decimal number at the start of a text: blanks, a sign, digits with an optional
+// point, an optional exponent. Only that grammar is read (no "inf", "nan" or hex forms,
+// which strtod alone would accept).
+double LeadingNumber(const char* p, size_t n)
+{
+    size_t i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t'))
+        ++i;
+    const size_t start = i;
+    if (i < n && (p[i] == '+' || p[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(p[i])))
+        ++i, ++digits;
+    if (i < n && p[i] == '.')
+    {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(p[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    size_t end = i;
+    if (i < n && (p[i] == 'e' || p[i] == 'E'))
+    {
+        size_t j = i + 1;
+        if (j < n && (p[j] == '+' || p[j] == '-'))
+            ++j;
+        size_t expDigits = 0;
+        while (j < n && std::isdigit(static_cast<unsigned char>(p[j])))
+            ++j, ++expDigits;
+        if (expDigits > 0)
+            end = j;
+    }
+    const std::string text(p + start, end - start);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace
+
+double LenientNumber(const XLOPER& value)
+{
+    switch (value.xltype & xltypeKindMask)
+    {
+    case xltypeNum: return value.val.num;
+    case xltypeInt: return static_cast<double>(value.val.w);
+    case xltypeBool: return value.val.xbool != 0 ? 1.0 : 0.0;
+    case xltypeStr:
+        if (value.val.str == nullptr)
+            return 0.0;
+        return LeadingNumber(value.val.str + 1, static_cast<unsigned char>(value.val.str[0]));
+    default: return 0.0;
+    }
+}
+
+CXlValue CoerceArgument(const XLOPER& argument, const char* source)
+{
+    CXlValue values;
+    if (!qvxll::CoerceToValues(argument, values))
+        throw CInvalidParameterError(kRangeUnreadable, source);
+    return values;
+}
+
+int32_t LineLength(const CXlValue& values) noexcept
+{
+    if (values.Rows() == 1)
+        return values.Cols();
+    if (values.Cols() == 1)
+        return values.Rows();
+    return 0;
+}
+
+const XLOPER& LineCell(const CXlValue& values, int32_t index)
+{
+    return values.Rows() == 1 ? values.At(0, index) : values.At(index, 0);
+}
+
+void CheckDateSerial(double serial, const char* source)
+{
+    if (!(serial >= kMinDateSerial && serial < kMaxDateSerial + 1.0))
+        throw CInvalidParameterError(kDateOutOfRange, source);
+}
+
+void CheckZeroCurveDateSerial(double serial)
+{
+    if (!(serial >= kMinDateSerial && serial < kMaxDateSerial + 1.0))
+        throw CZeroCurveError(kDateOutOfRange, kSource);
+}
+
+int32_t TruncateToInt32(double value, const std::string& message, const char* source)
+{
+    // The bounds are exact doubles; the comparison also refuses NaN.
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        throw CInvalidParameterError(message, source);
+    return static_cast<int32_t>(value);
+}
+
+const XLOPER& ArgumentOrMissing(const XLOPER* argument) noexcept
+{
+    static const XLOPER missing = [] {
+        XLOPER v;
+        v.xltype = xltypeMissing;
+        v.val.num = 0.0;
+        return v;
+    }();
+    return argument != nullptr ? *argument : missing;
+}
+
+}  // namespace brisklet
+
+using namespace brisklet;
+
+// ---- dates -------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void ThrowInvalidDate()
+{
+    throw CInvalidParameterError(kInvalidDate, kSource);
+}
+
+// DAY, MONTH or YEAR of a serial through the host; 0 when the call fails or answers
+// something that is not a whole number in range.
+int32_t DatePart(int32_t xlfn, const CXlValue& serial, double highest)
+{
+    CXlValue part;
+    if (qvxll::CallExcel(xlfn, part, {&serial}) != xlretSuccess || !IsNumber(part))
+        return 0;
+    const double v = NumberOf(part);
+    if (!(v >= 1.0 && v <= highest))
+        return 0;
+    return static_cast<int32_t>(v);
+}
+
+// A date text read by the host's own date parser (the user's locale and settings).
+double DateFromText(const XLOPER& text)
+{
+    CXlValue serial;
+    if (qvxll::CallExcel(xlfDatevalue, serial, {&text}) != xlretSuccess || !IsNumber(serial))
+        ThrowInvalidDate();
+    const int32_t day = DatePart(xlfDay, serial, 31.0);
+    const int32_t month = DatePart(xlfMonth, serial, 12.0);
+    const int32_t year = DatePart(xlfYear, serial, CTamberDate::MaxYear);
+    if (day <= 0 || month <= 0 || year <= 0)
+        ThrowInvalidDate();
+    return CTamberDate(year, month, day).GetSerial();
+}
+
+}  // namespace
+
+double ReadDateValue(const XLOPER& value)
+{
+    switch (value.xltype & xltypeKindMask)
+    {
+    case xltypeNum:
+    case xltypeInt:
+    {
+        const double serial = NumberOf(value);
+        CheckDateSerial(serial);
+        return serial;
+    }
+    case xltypeStr:
+        return DateFromText(value);
+    case xltypeNil:
+    case xltypeMissing:
+        return 0.0;
+    default:
+        ThrowInvalidDate();
+    }
+}
+
+double ReadDateArgument(const XLOPER& argument)
+{
+    // Registered as a value: a reference or an array here is not a date.
+    return ReadDateValue(argument);
+}
+
+void ReadDatePair(const XLOPER& argument, double& first, double& second)
+{
+    const CXlValue values = CoerceArgument(argument);
+    const int32_t n = LineLength(values);
+    if (values.Rows() == 1 && values.Cols() == 1)
+    {
+        first = ReadDateValue(values);
+        second = 0.0;
+    }
+    else if (n == 2)
+    {
+        first = ReadDateValue(LineCell(values, 0));
+        second = ReadDateValue(LineCell(values, 1));
+    }
+    else
+    {
+        first = 0.0;
+        second = 0.0;
+    }
+}
+
+void ReadTwoOrFourDates(const XLOPER& argument, double& d1, double& d2, double& d3, double& d4)
+{
+    const CXlValue values = CoerceArgument(argument);
+    const int32_t n = LineLength(values);
+    if (n == 4)
+    {
+        d1 = ReadDateValue(LineCell(values, 0));
+        d2 = ReadDateValue(LineCell(values, 1));
+        d3 = ReadDateValue(LineCell(values, 2));
+        d4 = ReadDateValue(LineCell(values, 3));
+    }
+    else if (n == 2)
+    {
+        d1 = ReadDateValue(LineCell(values, 0));
+        d2 = 0.0;
+        d3 = 0.0;
+        d4 = ReadDateValue(LineCell(values, 1));
+    }
+    else
+    {
+        throw CInvalidParameterError(
+            "Error - the Dates parameter must be a range containing either two or four cells",
+            kSource);
+    }
+}
+
+void ReadFourOrSixDates(const XLOPER& argument, double& d1, double& d2, double& d3, double& d4,
+                        double& d5, double& d6)
+{
+    const CXlValue values = CoerceArgument(argument);
+    const int32_t n = LineLength(values);
+    if (n == 6)
+    {
+        d1 = ReadDateValue(LineCell(values, 0));
+        d2 = ReadDateValue(LineCell(values, 1));
+        d3 = ReadDateValue(LineCell(values, 2));
+        d4 = ReadDateValue(LineCell(values, 3));
+        d5 = ReadDateValue(LineCell(values, 4));
+        d6 = ReadDateValue(LineCell(values, 5));
+    }
+    else if (n == 4)
+    {
+        d1 = ReadDateValue(LineCell(values, 0));
+        d2 = ReadDateValue(LineCell(values, 1));
+        d3 = ReadDateValue(LineCell(values, 2));
+        d4 = 0.0;
+        d5 = 0.0;
+        d6 = ReadDateValue(LineCell(values, 3));
+    }
+    else
+    {
+        throw CInvalidParameterError(
+            "Error - the Dates parameter must be a range containing either four or six cells",
+            kSource);
+    }
+}
+
+// ---- value pairs ---------------------------------------------------------------------------
+
+void ReadValuePair(const XLOPER& argument, double& first, double& second,
+                   const std::string& message)
+{
+    const CXlValue values = CoerceArgument(argument);
+    if (values.Rows() == 1 && values.Cols() == 1)
+    {
+        // A 1 x 1 array constant has the shape of one cell but is not a number.
+        if (!IsNumber(values))
+            throw CInvalidParameterError(message, kSource);
+        first = second = NumberOf(values);
+    }
+    else if (LineLength(values) == 2)
+    {
+        first = LenientNumber(LineCell(values, 0));
+        second = LenientNumber(LineCell(values, 1));
+    }
+    else
+    {
+        throw CInvalidParameterError(message, kSource);
+    }
+}
+
+void ReadIntegerPair(const XLOPER& argument, int32_t& first, int32_t& second,
+                     const std::string& message)
+{
+    double a = 0.0, b = 0.0;
+    ReadValuePair(argument, a, b, message);
+    first = TruncateToInt32(a, message);
+    second = TruncateToInt32(b, message);
+}
+
+// ---- flags and integer checks --------------------------------------------------------------
+
+bool IsCall(int32_t flag) noexcept
+{
+    return flag != 2;
+}
+
+bool CheckOneOrTwo(int32_t value, const std::string& name, bool check)
+{
+    if (check && value != 1 && value != 2)
+        throw CInvalidParameterError("Error - " + name + " must be either 1 or 2", kSource);
+    return value == 1;
+}
+
+int32_t CheckIntegerRange(int32_t value, int32_t low, int32_t high, const std::string& name)
+{
+    if (value < low || value > high)
+    {
+        char bounds[80];
+        std::snprintf(bounds, sizeof bounds, " must be between %d and %d, inclusive",
+                      static_cast<int>(low), static_cast<int>(high));
+        throw CInvalidParameterError("Error - " + name + bounds, kSource);
+    }
+    return value;
+}
+
+// ---- holidays ------------------------------------------------------------------------------
+
+boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument)
+{
+    boost::shared_ptr<CDateVector> holidays(new CDateVector());
+    if (IsReference(argument))
+    {
+        const CXlValue values = CoerceArgument(argument);
+        if (values.Cols() != 1)
+            throw CInvalidParameterError(
+                "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide",
+                kSource);
+        for (int32_t r = 0; r < values.Rows(); ++r)
+        {
+            const XLOPER& cell = values.At(r, 0);
+            if (!IsNumber(cell))
+                continue;
+            CheckDateSerial(NumberOf(cell));
+            holidays->Add(NumberOf(cell));
+        }
+    }
+    else if (IsNumber(argument))
+    {
+        CheckDateSerial(NumberOf(argument));
+        holidays->Add(NumberOf(argument));
+    }
+    // Anything else is an omitted holidays argument: the empty set.
+    return holidays;
+}
+
+// ---- rate lists ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kRateListNumeric[] = "Error - Rate Lists can only contain numeric values";
+constexpr char kRateListShape[] =
+    "Error - Rate Lists must be either a single value, or a single column of values";
+constexpr char kRateListEmpty[] = "Error - you must specify at least one value in a Rate List";
+
+}  // namespace
+
+boost::shared_ptr<CRateList> ReadRateList(const XLOPER& argument)
+{
+    if (!IsReference(argument))
+    {
+        if (IsNumber(argument))
+            return boost::shared_ptr<CRateList>(new CRateList(NumberOf(argument)));
+        const CXlValue values(argument);
+        if (values.Rows() == 1 && values.Cols() == 1)
+            throw CInvalidParameterError(kRateListNumeric, kSource);
+        throw CInvalidParameterError(kRateListShape, kSource);
+    }
+    const CXlValue values = CoerceArgument(argument);
+    if (values.Cols() != 1)
+        throw CInvalidParameterError(kRateListShape, kSource);
+    if (values.Rows() == 1)
+    {
+        if (!IsNumber(values))
+            throw CInvalidParameterError(kRateListShape, kSource);
+        return boost::shared_ptr<CRateList>(new CRateList(NumberOf(values)));
+    }
+    boost::shared_ptr<CRateList> list(new CRateList());
+    for (int32_t r = 0; r < values.Rows(); ++r)
+    {
+        const XLOPER& cell = values.At(r, 0);
+        if (IsNumber(cell))
+            list->AddToEnd(NumberOf(cell));
+    }
+    if (list->IsEmpty())
+        throw CInvalidParameterError(kRateListEmpty, kSource);
+    return list;
+}
+
+void ReadRateListPair(const XLOPER& argument, CRateList& first, CRateList& second)
+{
+    const int32_t firstBefore = first.Count();
+    const int32_t secondBefore = second.Count();
+    if (!IsReference(argument))
+    {
+        const CXlValue values(argument);
+        if (values.Rows() != 1 || values.Cols() != 1)
+            throw CInvalidParameterError(kRateListShape, kSource);
+        if (!IsNumber(values))
+            throw CInvalidParameterError(kRateListNumeric, kSource);
+        first.AddToEnd(NumberOf(values));
+        second.AddToEnd(NumberOf(values));
+        return;
+    }
+    const CXlValue values = CoerceArgument(argument);
+    if (values.Cols() != 1 && values.Cols() != 2)
+        throw CInvalidParameterError(
+            "Error - a Rate List pair must be one or two cells wide, and one or more rows", kSource);
+    if (values.Cols() == 1 && values.Rows() == 2)
+    {
+        first.AddToEnd(LenientNumber(values.At(0, 0)));
+        second.AddToEnd(LenientNumber(values.At(1, 0)));
+    }
+    else if (values.Cols() == 1)
+    {
+        for (int32_t r = 0; r < values.Rows(); ++r)
+        {
+            const XLOPER& cell = values.At(r, 0);
+            if (!IsNumber(cell))
+                continue;
+            first.AddToEnd(NumberOf(cell));
+            second.AddToEnd(NumberOf(cell));
+        }
+    }
+    else
+    {
+        for (int32_t r = 0; r < values.Rows(); ++r)
+        {
+            if (IsNumber(values.At(r, 0)))
+                first.AddToEnd(NumberOf(values.At(r, 0)));
+            if (IsNumber(values.At(r, 1)))
+                second.AddToEnd(NumberOf(values.At(r, 1)));
+        }
+    }
+    if (first.Count() == firstBefore || second.Count() == secondBefore)
+        throw CInvalidParameterError(kRateListEmpty, kSource);
+}
+
+void ReadRateListPair(const XLOPER& argument, const boost::shared_ptr<CRateList>& first,
+                      const boost::shared_ptr<CRateList>& second)
+{
+    if (!first || !second)
+        throw CNullPointerError(kSource);
+    ReadRateListPair(argument, *first, *second);
+}
+
+// ---- number vectors ------------------------------------------------------------------------
+
+void ReadNumberVector(const XLOPER& argument, const std::string& name, std::vector<double>& vector)
+{
+    vector.clear();
+    const std::string shape =
+        "Error - the " + name + " vector must be a range of values 1 cell wide and 1 or more cells high";
+    if (!IsReference(argument))
+    {
+        if (IsNumber(argument))
+        {
+            vector.push_back(NumberOf(argument));
+            return;
+        }
+        const CXlValue values(argument);
+        if (values.Rows() == 1 && values.Cols() == 1)
+            throw CInvalidParameterError(
+                "Error - only numbers may be included in the " + name + " vector", kSource);
+        throw CInvalidParameterError(shape, kSource);
+    }
+    const CXlValue values = CoerceArgument(argument);
+    if (values.Cols() != 1)
+        throw CInvalidParameterError(shape, kSource);
+    if (values.Rows() == 1)
+    {
+        if (!IsNumber(values))
+            throw CInvalidParameterError(shape, kSource);
+        vector.push_back(NumberOf(values));
+        return;
+    }
+    for (int32_t r = 0; r < values.Rows(); ++r)
+    {
+        const XLOPER& cell = values.At(r, 0);
+        if (!IsNumber(cell))
+            break;
+        vector.push_back(NumberOf(cell));
+    }
+    if (vector.empty())
+        throw CInvalidParameterError(
+            "Error - you must specify at least one value for the " + name + " vector", kSource);
+}

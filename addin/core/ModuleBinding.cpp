@@ -1,0 +1,234 @@
+#include "ModuleBinding.h"
+
+#include <cstring>
+
+#include "ModulePaths.h"
+#include "tovic/TamberError.h"
+
+namespace quorvane {
+
+namespace {
+
+const char* const kVanillaNames[] = {
+    "BLACK", "BLACK_IF", "BLACK_IV", "BLACK_IX", "BS", "BS_IS", "BS_IV", "BS_IX", "GK",
+    "GK_IS", "GK_IV", "GK_IX", "GBS", "GBS_IS", "GBS_IV", "GBS_IX", "BSdd", "BSdd_IS",
+    "BSdd_IV", "BSdd_IX", "BIN", "BIN_IS", "BIN_IV", "BIN_IX", "BAW", "BAW_IS", "BAW_IV",
+    "BAW_IX", "BIN2", "BIN2_IS", "BIN2_IV", "BIN2_IX", "RGW", "RGW_IS", "RGW_IV", "RGW_IX",
+    "BSw", "BSw_IS", "BSw_Isd", "BSw_IX", "TrinomialOption", "GBS_ZCC", "FxFwd"};
+
+const char* const kBondNames[] = {
+    "BondXX_Price", "BondXX_Yield", "BondXX_CashflowMap", "BondXX_CashflowInfo",
+    "BondXX_EquivalentYield", "GenericBond_Price", "GenericBond_Yield",
+    "GenericBond_CashflowMap", "GenericBond_CashflowInfo", "GenericBond_EquivalentYield",
+    "MoneyMarketCouponYield", "MoneyMarketCouponPrice", "MoneyMarketDiscountYield",
+    "MoneyMarketDiscountPrice", "MoneyMarketConvertToYield",
+    "MoneyMarketConvertToDiscountRate", "FRNStandardPrice", "FRNStandardDiscountMargin",
+    "FRNStandardDateTable", "FRNStandardCouponTable", "FRNCustomPrice",
+    "FRNCustomDiscountMargin", "FRNCustomResetDates", "FRNCustomCouponDates",
+    "FRNCustomCashflowMap", "FRNCustomResetMap"};
+
+const char* const kSwapNames[] = {
+    "FloatingLegPrice", "FloatingLegCFM", "FixedLegPrice", "FixedLegCFM", "SwapResetDates",
+    "SwapCouponDates", "CommodityFloatingLeg", "CommodityFixedLeg",
+    "CommodityFloatingLegCFM", "CommodityFixedLegCFM", "MakeCashSwapZC",
+    "KnockoutFloatingLegPrice", "KnockoutFixedLegPrice", "KnockoutFloatingLegCFM",
+    "KnockoutFixedLegCFM", "FindSwapLeg", "SwapMap", "SwapLegValue", "AssetSwapSpread"};
+
+const char* const kIRONames[] = {
+    "IRODealPrice", "IRODealCFM", "ZeroCostCollar", "IRODealDates", "SwaptionPrice",
+    "SwaptionIV", "CreateSwapMap", "IROTreeOption", "IROBarrierPrice", "IROBarrierCFM",
+    "OptionAdjustedSpread"};
+
+const char* const kHedgeNames[] = {"LeastSquaresProb", "LeastSquaresRange",
+                                   "DollarOffsetRatio", "VolatilityReduction"};
+
+const char* const kExoticNames[] = {
+    "AdjustBarrier", "AmericanAssetExchangeCall", "AmericanAssetExchangeCallImp",
+    "ArithmeticAverageRateMC", "ArithmeticAverageStrikeMC", "AssetBinaryBarrierOption",
+    "AssetOrNothingOption", "AssetOrNothingOptionImp", "CashBinaryBarrierOption",
+    "CashOrNothingOption", "CashOrNothingOptionImp", "ComplexChooserOption",
+    "ComplexChooserOptionImp", "ContinuousGeometricAvgSpot", "CurranAAO", "CurranAAOImp",
+    "DiscreteGeometricAvgSpot", "DiscreteGeometricAvgSpotImp", "DiscreteGeometricAvgStrike",
+    "DiscreteGeometricAvgStrikeImp", "DoubleBarrierOption", "EquityLinkedForExOption",
+    "EquityLinkedForExOptionImp", "EuropeanAssetExchangeCall",
+    "EuropeanAssetExchangeCallImp", "ExecutiveStockOption", "ExecutiveStockOptionImp",
+    "ExtremeSpreadOption", "FixedStrikeLookbackOption", "FixedStrikeLookbackOptionImp",
+    "FloatingStrikeLookbackOption", "FloatingStrikeLookbackOptionImp",
+    "ForeignEquityOption", "ForeignEquityOptionImp", "ForwardStartOption",
+    "ForwardStartOptionImp", "FuturesSpreadOption", "FuturesSpreadOptionImp", "GapOption",
+    "GapOptionImp", "HolderExtendibleOption", "LevyAAO", "LevyAAOImp", "LookBarrierOption",
+    "MaxMinOption", "MaxMinOptionImp", "OptionOnOption", "OptionOnOptionImp",
+    "PartialTimeFloatingStrikeLookbackOption", "PartialTimeFixedStrikeLookbackOption",
+    "PartialTimeFixedStrikeLookbackOptionImp", "Quanto", "QuantoImp", "RatchetOption",
+    "RatchetOptionImp", "SimpleChooserOption", "SimpleChooserOptionImp",
+    "SoftBarrierOption", "SoftBarrierOptionImp", "StandardBarrierOption",
+    "SupershareOption", "SupershareOptionImp", "TakeoverForExCallOption",
+    "TakeoverForExCallOptionImp", "TimeSwitchOption", "TimeSwitchOptionImp",
+    "TurnbullWakemanAAO", "TurnbullWakemanAAOImp", "TwoAssetCashOrNothingOption",
+    "TwoAssetCashOrNothingOptionImp", "TwoAssetCorrelationOption",
+    "TwoAssetCorrelationOptionImp", "WriterExtendibleOption", "WindowBarrierMC"};
+
+template <std::size_t N>
+constexpr std::size_t Count(const char* const (&)[N]) { return N; }
+
+static_assert(Count(kVanillaNames) == 43 && Count(kBondNames) == 26 &&
+                  Count(kSwapNames) == 19 && Count(kIRONames) == 11 &&
+                  Count(kHedgeNames) == 4 && Count(kExoticNames) == 74,
+              "export lists");
+static_assert(Count(kSwapNames) == static_cast<std::size_t>(SwapExport::Count), "swap slots");
+static_assert(Count(kIRONames) == static_cast<std::size_t>(IROExport::Count), "IRO slots");
+static_assert(Count(kHedgeNames) == static_cast<std::size_t>(HedgeExport::Count), "hedge slots");
+
+// The entry-point slots, in static storage, null until bound.
+void* g_vanillaSlots[Count(kVanillaNames)];
+void* g_bondSlots[Count(kBondNames)];
+void* g_swapSlots[Count(kSwapNames)];
+void* g_iroSlots[Count(kIRONames)];
+void* g_hedgeSlots[Count(kHedgeNames)];
+void* g_exoticSlots[Count(kExoticNames)];
+
+const TModuleInfo kModules[kModuleCount] = {
+    {"Vanilla Options", ModuleId::VanillaOptions, 0x02, kVanillaNames, Count(kVanillaNames),
+     nullptr, g_vanillaSlots},
+    {"Bond Pricing", ModuleId::BondPricing, 0x01, kBondNames, Count(kBondNames), nullptr,
+     g_bondSlots},
+    {"Swap Pricing", ModuleId::SwapPricing, 0x04, kSwapNames, Count(kSwapNames), nullptr,
+     g_swapSlots},
+    {"IRO Pricing", ModuleId::IROPricing, 0x10, kIRONames, Count(kIRONames), nullptr,
+     g_iroSlots},
+    {"Hedge Analysis", ModuleId::HedgeAnalysis, 0x08, kHedgeNames, Count(kHedgeNames),
+     nullptr, g_hedgeSlots},
+    {"Exotic Options", ModuleId::ExoticOptions, 0x20, kExoticNames, Count(kExoticNames),
+     "WindowBarrierMC", g_exoticSlots},
+    {"Credit Pricing", ModuleId::CreditPricing, 0x40, nullptr, 0, nullptr, nullptr},
+};
+
+// The default error: the message and source of an error nobody named.
+[[noreturn]] void ThrowDefault() { throw CTamberError(); }
+
+}  // namespace
+
+const TModuleInfo* ModuleTable() noexcept { return kModules; }
+
+const TModuleInfo* FindModuleInfo(ModuleId id) noexcept {
+  for (const TModuleInfo& m : kModules)
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+const TModuleInfo* FindModuleInfo(const std::string& title) noexcept {
+  for (const TModuleInfo& m : kModules)
+    if (title == m.title) return &m;
+  return nullptr;
+}
+
+void* ModuleEntry(ModuleId module, int exportIndex) noexcept {
+  const TModuleInfo* info = FindModuleInfo(module);
+  if (!info || exportIndex < 0 || static_cast<std::size_t>(exportIndex) >= info->exportCount)
+    return nullptr;
+  return info->slots[exportIndex];
+}
+
+void* ModuleEntry(ModuleId module, const char* exportName) noexcept {
+  const TModuleInfo* info = FindModuleInfo(module);
+  if (!info || !exportName) return nullptr;
+  for (std::size_t i = 0; i < info->exportCount; ++i)
+    if (std::strcmp(info->exportNames[i], exportName) == 0) return info->slots[i];
+  return nullptr;
+}
+
+void* RequireModuleEntry(ModuleId module, int exportIndex) {
+  void* entry = ModuleEntry(module, exportIndex);
+  if (!entry) {
+    const TModuleInfo* info = FindModuleInfo(module);
+    throw CTamberError(std::string("Error - the ") + (info ? info->title : "pricing") +
+                           " module is not available",
+                       0, "ModuleBinding");
+  }
+  return entry;
+}
+
+ModuleRecord LoadPricingModule(const std::string& title) {
+  std::string path;
+  try {
+    path = ModuleFileForTitle(title);
+  } catch (const CTamberError&) {
+    ThrowDefault();
+  }
+  ModuleRecord record;
+  record.handle = qvplat::LoadModule(path);
+  if (!record.handle) ThrowDefault();
+  record.getDllName = reinterpret_cast<GetDllNameFn>(qvplat::GetModuleSymbol(record.handle, "GetDllName"));
+  record.getVersionInfo =
+      reinterpret_cast<GetVersionInfoFn>(qvplat::GetModuleSymbol(record.handle, "GetVersionInfo"));
+  return record;
+}
+
+void ClearModuleSlots(ModuleId module) noexcept {
+  const TModuleInfo* info = FindModuleInfo(module);
+  if (!info) return;
+  for (std::size_t i = 0; i < info->exportCount; ++i) info->slots[i] = nullptr;
+}
+
+void ClearAllModuleSlots() noexcept {
+  for (const TModuleInfo& m : kModules) ClearModuleSlots(m.id);
+}
+
+ModuleRecord BindModule(const TModuleInfo& info) {
+  ModuleRecord record = LoadPricingModule(info.title);
+  bool complete = true;
+  for (std::size_t i = 0; i < info.exportCount; ++i) {
+    info.slots[i] = qvplat::GetModuleSymbol(record.handle, info.exportNames[i]);
+    bool optional = info.optionalExport && std::strcmp(info.optionalExport, info.exportNames[i]) == 0;
+    if (!info.slots[i] && !optional) complete = false;
+  }
+  if (!complete) {
+    // Slots already resolved would point into a released library: clear them all.
+    ClearModuleSlots(info.id);
+    UnloadPricingModule(record);
+    ThrowDefault();
+  }
+  return record;
+}
+
+ModuleRecord BindVanillaModule() { return BindModule(*FindModuleInfo(ModuleId::VanillaOptions)); }
+ModuleRecord BindBondModule() { return BindModule(*FindModuleInfo(ModuleId::BondPricing)); }
+ModuleRecord BindSwapModule() { return BindModule(*FindModuleInfo(ModuleId::SwapPricing)); }
+ModuleRecord BindIROModule() { return BindModule(*FindModuleInfo(ModuleId::IROPricing)); }
+ModuleRecord BindHedgeModule() { return BindModule(*FindModuleInfo(ModuleId::HedgeAnalysis)); }
+ModuleRecord BindExoticModule() { return BindModule(*FindModuleInfo(ModuleId::ExoticOptions)); }
+ModuleRecord BindCreditModule() { return LoadPricingModule("Credit Pricing"); }
+
+void UnloadPricingModule(ModuleRecord& record) noexcept {
+  if (!record.handle) return;
+  qvplat::FreeModule(record.handle);
+  record.handle = nullptr;
+  // The service entries pointed into the released library as well.
+  record.getDllName = nullptr;
+  record.getVersionInfo = nullptr;
+}
+
+TModuleVersion ReadModuleVersion(const ModuleRecord& record) {
+  TModuleVersion out;
+  if (!record.handle) return out;
+  // Modules copy without a length check; the buffers are far larger than any title or
+  // version text, and the last byte is forced to NUL before reading back.
+  char a[kModuleTextBufferSize] = {};
+  char b[kModuleTextBufferSize] = {};
+  if (record.getDllName) {
+    record.getDllName(a);
+    a[sizeof a - 1] = '\0';
+    out.title.assign(a, strnlen(a, sizeof a));
+  }
+  if (record.getVersionInfo) {
+    std::memset(a, 0, sizeof a);
+    record.getVersionInfo(a, b);
+    a[sizeof a - 1] = '\0';
+    b[sizeof b - 1] = '\0';
+    out.version.assign(a, strnlen(a, sizeof a));
+    out.buildDate.assign(b, strnlen(b, sizeof b));
+  }
+  return out;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,270 @@
+#include "BriskletUtility.h"
+
+#include <new>
+
+#include "qv/xll/Services.h"
+#include "tovic/DaysBasis.h"
+#include "tovic/Frequency.h"
+#include "tovic/Interpolation.h"
+#include "tovic/TamberError.h"
+
+using qvxll::CXlValue;
+using namespace brisklet;
+
+namespace {
+
+constexpr char kRateInvalid[] =
+    "Error - an invalid value was supplied for the Rate Curve.  Rate Curves can only contain dates and numeric values";
+constexpr char kRateShape[] =
+    "Error - Rate Curves must be entered as either a single cell, or a range of cells two columns wide";
+constexpr char kRateEmpty[] = "Error - you must specify at least one value in a Rate Curve";
+constexpr char kDividendInvalid[] = "Error - an invalid value was supplied for the Dividend Schedule";
+constexpr char kZeroInvalid[] = "Error - an invalid value was supplied for the Zero Curve";
+constexpr char kZeroSize[] = "Error - the Zero Curve range is not a valid size";
+constexpr char kZeroDfOfOne[] =
+    "Error - if you have an entry in the Zero Curve with a discount factor of 1, you must also specify the rate for that entry";
+constexpr char kExerciseInvalid[] = "Error - an invalid value was supplied for the Exercise Schedule";
+constexpr char kExerciseWidth1[] =
+    "Error - The Exercise Schedule range is not the correct width.  It must be 1 cell wide";
+constexpr char kExerciseWidth2[] =
+    "Error - The Exercise Schedule range is not the correct width.  It must be 2 cells wide";
+constexpr char kExerciseEmpty[] = "Error - you must specify at least one value for the exercise schedule";
+
+bool IsSingle(const CXlValue& v) { return v.Rows() == 1 && v.Cols() == 1; }
+
+boost::shared_ptr<IDaysBasis> Actual365()
+{
+    return CDaysBasisFactory::GetDaysBasis(static_cast<int32_t>(Basis_Act_365F), 4);
+}
+
+// Runs a reader, turning an allocation failure into the library's out-of-memory error.
+template <class F>
+auto Guarded(F f) -> decltype(f())
+{
+    try
+    {
+        return f();
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw COutOfMemoryError(kSource);
+    }
+}
+
+// The whole day of a serial, refused (as a zero-curve error) outside the date range.
+int32_t ZeroCurveWholeDay(double serial)
+{
+    CheckZeroCurveDateSerial(serial);
+    return static_cast<int32_t>(serial);
+}
+
+boost::shared_ptr<CZeroCurve> BuildZeroCurve(const CXlValue& values, const CTamberDate& baseDate,
+                                             bool linearExtrapolation)
+{
+    const int32_t base = ZeroCurveWholeDay(baseDate.GetSerial());
+    boost::shared_ptr<CZeroCurve> curve(
+        new CZeroCurve(baseDate, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
+    if (linearExtrapolation)
+    {
+        curve->SetStartExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+        curve->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+    }
+    else
+    {
+        curve->SetStartExtrapolation(
+            boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation()));
+        curve->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CNextItemInterpolation()));
+    }
+    const bool threeColumns = values.Cols() == 3;
+    for (int32_t r = 0; r < values.Rows(); ++r)
+    {
+        const XLOPER& date = values.At(r, 0);
+        if (!IsNumber(date))
+            continue;
+        const bool hasRate = IsNumber(values.At(r, 1));
+        const bool hasDF = threeColumns && IsNumber(values.At(r, 2));
+        if (!hasRate && !hasDF)
+            continue;
+        const int32_t dayIndex = ZeroCurveWholeDay(NumberOf(date)) - base;
+        if (hasRate && hasDF)
+        {
+            curve->Add(CZeroCurveRow(dayIndex, NumberOf(values.At(r, 1)), NumberOf(values.At(r, 2))));
+        }
+        else if (hasRate)
+        {
+            curve->Add(CZeroCurveRow(dayIndex, NumberOf(values.At(r, 1)), true));
+        }
+        else
+        {
+            const double df = NumberOf(values.At(r, 2));
+            if (df == 1.0)
+                throw CZeroCurveError(kZeroDfOfOne, kSource);
+            curve->Add(CZeroCurveRow(dayIndex, df, false));
+        }
+    }
+    return curve;
+}
+
+// Adds every row of a two-column range whose cells are both numbers; returns the count.
+int32_t AddDatedRows(CRateCurve& curve, const CXlValue& values)
+{
+    int32_t added = 0;
+    for (int32_t r = 0; r < values.Rows(); ++r)
+    {
+        const XLOPER& date = values.At(r, 0);
+        const XLOPER& value = values.At(r, 1);
+        if (!IsNumber(date) || !IsNumber(value))
+            continue;
+        CheckDateSerial(NumberOf(date));
+        curve.Add(CTamberDate(NumberOf(date)), NumberOf(value));
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace
+
+boost::shared_ptr<IRate> MakeFlatRate(double value, bool continuous)
+{
+    boost::shared_ptr<IPeriodFrequency> frequency;
+    if (continuous)
+        frequency.reset(new CContinuousFrequency());
+    else
+        frequency.reset(new CAnnualFrequency());
+    return boost::shared_ptr<IRate>(new CRate(value, frequency, Actual365()));
+}
+
+boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberDate& baseDate,
+                                          bool continuous)
+{
+    return Guarded([&]() -> boost::shared_ptr<IRate> {
+        const bool reference = IsReference(argument);
+        const CXlValue values = CoerceArgument(argument);
+        if (IsSingle(values))
+        {
+            if (!IsNumber(values))
+                throw CInvalidParameterError(kRateInvalid, kSource);
+            return MakeFlatRate(NumberOf(values), continuous);
+        }
+        if (!reference || values.Cols() != 2)
+            throw CInvalidParameterError(kRateShape, kSource);
+        boost::shared_ptr<IPeriodFrequency> frequency;
+        if (continuous)
+            frequency.reset(new CContinuousFrequency());
+        else
+            frequency.reset(new CAnnualFrequency());
+        boost::shared_ptr<CRateCurve> curve(new CRateCurve(
+            baseDate, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()), frequency,
+            Actual365()));
+        if (AddDatedRows(*curve, values) == 0)
+            throw CInvalidParameterError(kRateEmpty, kSource);
+        curve->SetEndExtrapolation(
+            boost::shared_ptr<IInterpolationMethod>(new BestFitInterpolationMethod(curve)));
+        return curve;
+    });
+}
+
+boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTamberDate& baseDate)
+{
+    return Guarded([&]() -> boost::shared_ptr<IRate> {
+        const bool reference = IsReference(argument);
+        const CXlValue values = CoerceArgument(argument);
+        if (reference && values.Cols() == 2)
+        {
+            boost::shared_ptr<CRateCurve> curve(new CRateCurve(
+                baseDate, boost::shared_ptr<IInterpolationMethod>(new CNoInterpolation())));
+            AddDatedRows(*curve, values);
+            return curve;
+        }
+        if (IsSingle(values) && IsNumber(values))
+            return MakeFlatRate(NumberOf(values));
+        throw CInvalidParameterError(kDividendInvalid, kSource);
+    });
+}
+
+boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER& argument, const CTamberDate& baseDate,
+                                       bool linearExtrapolation)
+{
+    return Guarded([&]() -> boost::shared_ptr<IRate> {
+        const bool reference = IsReference(argument);
+        CXlValue values;
+        if (!qvxll::CoerceToValues(argument, values))
+            throw CZeroCurveError(kRangeUnreadable, kSource);
+        if (IsSingle(values))
+        {
+            if (!IsNumber(values))
+                throw CZeroCurveError(kZeroInvalid, kSource);
+            return MakeFlatRate(NumberOf(values));
+        }
+        if (!reference)
+            throw CZeroCurveError(kZeroInvalid, kSource);
+        if (values.Cols() != 2 && values.Cols() != 3)
+            throw CZeroCurveError(kZeroSize, kSource);
+        return BuildZeroCurve(values, baseDate, linearExtrapolation);
+    });
+}
+
+boost::shared_ptr<CZeroCurve> ReadZeroCurveRange(const XLOPER& argument,
+                                                 const CTamberDate& baseDate,
+                                                 bool linearExtrapolation)
+{
+    return Guarded([&]() -> boost::shared_ptr<CZeroCurve> {
+        if (!IsReference(argument))
+            throw CZeroCurveError(kZeroInvalid, kSource);
+        CXlValue values;
+        if (!qvxll::CoerceToValues(argument, values))
+            throw CZeroCurveError(kRangeUnreadable, kSource);
+        if (values.Cols() != 2 && values.Cols() != 3)
+            throw CZeroCurveError(kZeroInvalid, kSource);
+        return BuildZeroCurve(values, baseDate, linearExtrapolation);
+    });
+}
+
+boost::shared_ptr<CRateCurve> ReadExerciseDates(const XLOPER& argument, const CTamberDate& baseDate)
+{
+    return Guarded([&]() -> boost::shared_ptr<CRateCurve> {
+        boost::shared_ptr<CRateCurve> curve;
+        if (IsReference(argument))
+        {
+            const CXlValue values = CoerceArgument(argument);
+            if (values.Cols() != 1)
+                throw CInvalidParameterError(kExerciseWidth1, kSource);
+            curve.reset(new CRateCurve(baseDate));
+            for (int32_t r = 0; r < values.Rows(); ++r)
+            {
+                const XLOPER& cell = values.At(r, 0);
+                if (!IsNumber(cell))
+                    continue;
+                CheckDateSerial(NumberOf(cell));
+                curve->Add(CTamberDate(NumberOf(cell)), 0.0);
+            }
+            return curve;
+        }
+        if (!IsNumber(argument))
+            throw CInvalidParameterError(kExerciseInvalid, kSource);
+        CheckDateSerial(NumberOf(argument));
+        curve.reset(new CRateCurve(baseDate));
+        curve->Add(CTamberDate(NumberOf(argument)), 0.0);
+        return curve;
+    });
+}
+
+boost::shared_ptr<CRateCurve> ReadExerciseSchedule(const XLOPER& argument,
+                                                   const CTamberDate& baseDate)
+{
+    return Guarded([&]() -> boost::shared_ptr<CRateCurve> {
+        if (!IsReference(argument))
+            throw CInvalidParameterError(kExerciseInvalid, kSource);
+        const CXlValue values = CoerceArgument(argument);
+        if (values.Cols() != 2)
+            throw CInvalidParameterError(kExerciseWidth2, kSource);
+        boost::shared_ptr<CRateCurve> curve(new CRateCurve(baseDate));
+        curve->SetStartExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CNextItemInterpolation()));
+        curve->SetInterpolation(boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation()));
+        curve->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation()));
+        AddDatedRows(*curve, values);
+        if (curve->Count() == 0)
+            throw CInvalidParameterError(kExerciseEmpty, kSource);
+        return curve;
+    });
+}

@@ -1,0 +1,63 @@
+// Statistics the add-in computes itself: the normal and bivariate normal distributions,
+// the EWMA variance of a price series, and the routines behind the statistical worksheet
+// functions (oCumNorm, oCumBiNorm, oCriticalT, oVol_EWMA, oProbAtMat, oProbBeforeMat).
+//
+// These are the add-in's own routines, kept apart from the common library's normal
+// distribution (which is exact everywhere) by the namespace.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qv/xl/XlCall.h"
+
+namespace quorvane {
+
+inline constexpr double kOneOverDaysInYear = 0.0027397260273972603;  // 1 / 365
+inline constexpr double kTwoPi = 6.283185307179586;
+inline constexpr double kOneOverPi = 0.3183098861837907;
+
+// e^(-x^2/2) / sqrt(2 pi).
+double NormalDensity(double x) noexcept;
+// The standard normal distribution by the polynomial of Abramowitz and Stegun 26.2.17
+// (absolute error below 7.5e-8). Valid for x >= 0 only: callers take 1 - CumNormal(-x)
+// for a negative x, or use ReflectedCumNormal.
+double CumNormal(double x) noexcept;
+// N(x) for every x: CumNormal(x) for x >= 0, 1 - CumNormal(-x) below.
+double ReflectedCumNormal(double x) noexcept;
+
+// P(X < a, Y < b) for standard normals of correlation rho, -1 <= rho <= 1, by Genz's
+// refinement of the Drezner-Wesolowsky method (Gauss-Legendre quadrature, about 1e-15).
+// rho = -1 and rho = 1 give the exact limits. Throws CInvalidParameterError for rho
+// outside [-1, 1] or NaN.
+double CumBiNormal(double a, double b, double rho);
+
+// The EWMA variance of the simple period returns of the prices with decay lambda: 0 for
+// fewer than two prices; a zero price that divides a return throws
+// CInvalidParameterError (source "VolatilityFunctions").
+double EwmaVolatility(double lambda, const std::vector<double>& prices);
+
+// sqrt(a) * sqrt(b).
+double SqrtProduct(double a, double b) noexcept;
+
+// The continuously compounded equivalent of an annually compounded actual/365 rate.
+double ContinuousEquivalent(double annualRate);
+
+}  // namespace quorvane
+
+// Worksheet entries.
+extern "C" {
+__attribute__((visibility("default"))) double oCumNorm(double x);
+__attribute__((visibility("default"))) XLOPER* oCumBiNormEx(double a, double b, double rho);
+__attribute__((visibility("default"))) XLOPER* oCriticalT(int32_t df, double sigLevel);
+__attribute__((visibility("default"))) XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds,
+                                                         double decay, int32_t output);
+__attribute__((visibility("default"))) XLOPER* oProbAtMat(double price, double target,
+                                                          double ret, double dividend,
+                                                          double volatility, double daysToMat,
+                                                          int32_t output);
+__attribute__((visibility("default"))) XLOPER* oProbBeforeMat(double price, double target,
+                                                              double ret, double dividend,
+                                                              double volatility,
+                                                              double daysToMat);
+}

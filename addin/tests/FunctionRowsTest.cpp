@@ -1,0 +1,224 @@
+// The registration rows held against the published tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "FunctionRows.h"
+#include "ModuleMask.h"
+#include "ReferenceTables.h"
+
+namespace {
+
+using quorvane::TFunctionRow;
+
+int CountNames(const std::vector<reftables::TGroup>& groups) {
+  int n = 0;
+  for (const auto& g : groups) n += static_cast<int>(g.names.size());
+  return n;
+}
+
+std::vector<std::string> SplitArgs(const char* names) {
+  std::vector<std::string> out;
+  std::string s = names;
+  if (s.empty()) return out;
+  std::string::size_type start = 0, comma;
+  while ((comma = s.find(',', start)) != std::string::npos) {
+    out.push_back(s.substr(start, comma - start));
+    start = comma + 1;
+  }
+  out.push_back(s.substr(start));
+  return out;
+}
+
+int CountHelps(const char* helps) {
+  int n = 0;
+  for (const char* p = helps; p && *p; p += std::strlen(p) + 1) ++n;
+  return n;
+}
+
+TEST(ReferenceTables, CountsMatchThePublishedSizes) {
+  // oFxFwd is listed twice (0x02 and 0x100), so 299 entries name 298 functions.
+  const std::map<uint32_t, int> groupSizes = {{0x02, 43}, {0x01, 110}, {0x04, 30}, {0x14, 5},
+                                              {0x10, 28}, {0x08, 4},   {0x100, 3}, {0x110, 1}};
+  int exoticAndSwapDefinition = 0;
+  for (const auto& g : reftables::ModuleGroups()) {
+    if (g.mask == 0x20 || g.mask == 0x24) {
+      exoticAndSwapDefinition += static_cast<int>(g.names.size());
+      continue;
+    }
+    EXPECT_EQ(groupSizes.at(g.mask), static_cast<int>(g.names.size())) << std::hex << g.mask;
+  }
+  EXPECT_EQ(75, exoticAndSwapDefinition);
+  EXPECT_EQ(299, CountNames(reftables::ModuleGroups()));
+  EXPECT_EQ(21, CountNames(reftables::UtilityGroups()));
+  int total = 0;
+  for (const auto& [category, size] : reftables::CategorySizes()) total += size;
+  EXPECT_EQ(318, total);
+  EXPECT_EQ(17u, reftables::SharedTopicNames().size());
+}
+
+TEST(FunctionRows, EveryRowNeedsWhatTheTablesSay) {
+  const auto expected = reftables::ExpectedNeeds();
+  const auto& always = reftables::AlwaysOffered();
+  ASSERT_FALSE(quorvane::RegisteredRows().empty());
+  for (const TFunctionRow* row : quorvane::RegisteredRows()) {
+    const std::string name = row->record.worksheetName;
+    auto it = expected.find(name);
+    if (it == expected.end()) {
+      EXPECT_NE(always.end(), std::find(always.begin(), always.end(), name))
+          << name << " is in neither table and not among the always-offered functions";
+      EXPECT_EQ(0u, row->needsAll) << name;
+      EXPECT_EQ(0u, row->needsAny) << name;
+    } else {
+      EXPECT_EQ(it->second.all, row->needsAll) << name;
+      EXPECT_EQ(it->second.any, row->needsAny) << name;
+    }
+    for (const char* missing : reftables::WithoutRecord()) EXPECT_NE(name, missing);
+  }
+}
+
+TEST(FunctionRows, RecordsAreWellFormed) {
+  std::set<std::string> names, entries;
+  std::map<std::string, int> perCategory;
+  for (const TFunctionRow* row : quorvane::RegisteredRows()) {
+    const auto& r = row->record;
+    const std::string name = r.worksheetName;
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(names.insert(name).second) << "two rows for one worksheet name";
+    EXPECT_TRUE(entries.insert(r.entry).second) << "two rows for one entry";
+    ASSERT_NE(nullptr, r.typeText);
+    const std::string type = r.typeText;
+    const auto args = SplitArgs(r.argumentNames);
+    EXPECT_EQ(args.size() + 1, type.size()) << "one type letter per argument after the result";
+    EXPECT_EQ(std::string::npos, type.find_first_not_of("ABCJPR"));
+    EXPECT_EQ(std::string::npos, std::string(r.argumentNames).find(' '));
+    auto nonValue = reftables::NonValueResults().find(name);
+    EXPECT_EQ(nonValue == reftables::NonValueResults().end() ? 'R' : nonValue->second, type[0]);
+    EXPECT_TRUE(r.macroType == 1 || r.macroType == 2);
+    EXPECT_EQ(r.macroType == 2, std::string(r.category) == quorvane::kCategorySystem);
+    ASSERT_TRUE(reftables::CategorySizes().count(r.category)) << r.category;
+    ++perCategory[r.category];
+    EXPECT_STREQ("", r.shortcut);
+    EXPECT_EQ(0, r.helpTopic) << "topics are assigned at load";
+    EXPECT_LE(CountHelps(r.argumentHelps), static_cast<int>(args.size()));
+    EXPECT_GE(row->helpTopic, 0);
+    EXPECT_LE(row->helpTopic, 0xFFFF);
+  }
+  for (const auto& [category, count] : perCategory)
+    EXPECT_LE(count, reftables::CategorySizes().at(category)) << category;
+}
+
+TEST(FunctionRows, SharedAndMissingHelpTopics) {
+  for (const char* name : reftables::SharedTopicNames())
+    if (const TFunctionRow* row = quorvane::FindRow(name)) EXPECT_EQ(3499, row->helpTopic) << name;
+  for (const char* name : reftables::ZeroTopicNames())
+    if (const TFunctionRow* row = quorvane::FindRow(name)) EXPECT_EQ(0, row->helpTopic) << name;
+  for (const TFunctionRow* row : quorvane::RegisteredRows()) {
+    const std::string name = row->record.worksheetName;
+    const auto& zero = reftables::ZeroTopicNames();
+    if (std::find(zero.begin(), zero.end(), name) == zero.end())
+      EXPECT_NE(0, row->helpTopic) << name << " has no help topic";
+  }
+}
+
+struct TCommandCase {
+  const char* name;
+  const char* type;
+  const char* args;
+  const char* help;
+  const char* argHelp;  // null: none
+  int topic;
+};
+
+TEST(FunctionRows, SystemCommands) {
+  const TCommandCase cases[] = {
+      {"ShowHelp", "A", "", "Displays the help file", nullptr, 3499},
+      {"ShowHelpTopic", "AJ", "TopicID", "Displays a specific topic from the help file",
+       "The topic name", 3499},
+      {"QuorvaneShellExecute", "AC", "FileName",
+       "Executes the default action associated with a given file",
+       "The name of the file to be executed", 3499},
+      {"ResetInterpolateRates", "RJ", "InterpMethod",
+       "Resets the 'Interpolate Rates' key in the registry.", "1 - Rates 2 - Discount Factors", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFunctionRow* row = quorvane::FindRow(c.name);
+    ASSERT_NE(nullptr, row);
+    EXPECT_STREQ(c.name, row->record.entry);
+    EXPECT_STREQ(c.type, row->record.typeText);
+    EXPECT_STREQ(c.args, row->record.argumentNames);
+    EXPECT_EQ(2, row->record.macroType);
+    EXPECT_STREQ("Quorvane - System", row->record.category);
+    EXPECT_STREQ(c.help, row->record.functionHelp);
+    if (c.argHelp) {
+      EXPECT_STREQ(c.argHelp, row->record.argumentHelps);
+      EXPECT_EQ(1, CountHelps(row->record.argumentHelps));
+    } else {
+      EXPECT_EQ(0, CountHelps(row->record.argumentHelps));
+    }
+    EXPECT_EQ(c.topic, row->helpTopic);
+  }
+}
+
+// The availability rule over the whole published tables, independent of which rows exist.
+TEST(ModuleMaskRule, PublishedEdgeCases) {
+  const auto needs = reftables::ExpectedNeeds();
+  auto offered = [&](const std::string& name, uint32_t mask) {
+    const auto& n = needs.at(name);
+    TFunctionRow row{{}, 0, n.all, n.any};
+    return quorvane::RowNeedsMet(row, mask);
+  };
+  struct TCase {
+    uint32_t mask;
+    const char* name;
+    bool offered;
+  };
+  const TCase cases[] = {
+      {0x00, "oCumNorm", false},        {0x00, "oBLACK", false},
+      {0x40, "oCumNorm", true},         {0x40, "oGetHolidays", true},
+      {0x40, "oFRA", false},            {0x10, "oIRvmswap_HW", false},
+      {0x10, "oIRswpn_HW", true},       {0x14, "oIRvmswap_BK", true},
+      {0x04, "oIRvmswap_BK", false},    {0x100, "oExtrapFx", true},
+      {0x100, "oFxFwd2", true},         {0x00, "oExtrapFx", false},
+      {0x02, "oFxFwd", false},          {0x102, "oFxFwd", true},
+      {0x02, "oBLACK_IV", true},        {0x110, "oFRA", true},
+      {0x100, "oFRA", false},           {0x10, "oFRA", false},
+      // Mended: these call the swap library, so the exotic bit alone does not serve them.
+      {0x20, "oSWPfindLeg", false},     {0x20, "oSWPleg_value", false},
+      {0x24, "oSWPcalculateSpread", true}, {0x24, "oSWPxccy_CFM", true},
+      {0x20, "oSWPfloatingLeg", true},  {0x20, "oSWPfixedLeg", true},
+      {0x04, "oSWPfixedLeg", false},    {0x80, "oCumNorm", false},
+      {0x1FF, "oX_Gap", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.offered, offered(c.name, c.mask)) << c.name << " with mask 0x" << std::hex << c.mask;
+
+  // No entry needs the QDRX bit: with every module bound and the other switch on, turning it
+  // off changes nothing.
+  for (const auto& [name, n] : needs) {
+    TFunctionRow row{{}, 0, n.all, n.any};
+    EXPECT_EQ(quorvane::RowNeedsMet(row, 0x1FF), quorvane::RowNeedsMet(row, 0x17F)) << name;
+  }
+}
+
+TEST(ModuleMaskRule, TablesAreReadOffTheRows) {
+  for (const auto& e : quorvane::BuildModuleFunctionTable())
+    EXPECT_EQ(quorvane::FindRow(e.worksheetName.c_str())->needsAll, e.mask);
+  for (const auto& e : quorvane::BuildUtilityFunctionTable())
+    EXPECT_EQ(quorvane::FindRow(e.worksheetName.c_str())->needsAny, e.mask);
+  // With nothing available only the always-offered rows are left.
+  std::set<std::string> removed;
+  for (const auto& n : quorvane::DisabledFunctionNames(0)) removed.insert(n);
+  for (const TFunctionRow* row : quorvane::RegisteredRows()) {
+    const std::string name = row->record.worksheetName;
+    const auto& always = reftables::AlwaysOffered();
+    bool isAlways = std::find(always.begin(), always.end(), name) != always.end();
+    EXPECT_NE(isAlways, removed.count(name) == 1) << name;
+  }
+}
+
+}  // namespace
