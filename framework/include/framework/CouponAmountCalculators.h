@@ -1,0 +1,63 @@
+#pragma once
+// Coupon-amount calculators: turn one coupon event into the amount paid and
+// report the rate and face value used.
+#include <boost/shared_ptr.hpp>
+#include "framework/DealMap.h"
+#include "framework/InstrumentTerms.h"
+#include "framework/RateCalculationMethods.h"
+
+class ICouponAmountCalculator {
+public:
+    virtual ~ICouponAmountCalculator() {}
+    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                                   double& faceValue) const = 0;
+    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event) const
+    {
+        double rate = 0.0, face = 0.0;
+        return CalculateAmount(bond, map, event, rate, face);
+    }
+    virtual double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                             double& rate, double& faceValue) const = 0;
+    virtual double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                            double& rate, double& faceValue) const = 0;
+    virtual double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                            double& rate, double& faceValue) const = 0;
+    virtual double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                           double& rate, double& faceValue) const = 0;
+    virtual RateCalculationMethodPtr GetRateCalculationMethod() const = 0;
+    virtual void SetRateCalculationMethod(const RateCalculationMethodPtr& method) = 0;
+};
+
+typedef boost::shared_ptr<ICouponAmountCalculator> CouponAmountCalculatorPtr;
+
+// Fixed coupons; the bond's default.
+class CNormalCouponAmountCalculator : public ICouponAmountCalculator {
+public:
+    CNormalCouponAmountCalculator();
+    using ICouponAmountCalculator::CalculateAmount;
+    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                           double& faceValue) const override;
+    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                                     double& faceValue) const override;
+    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                                    double& faceValue) const override;
+    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                                    double& faceValue) const override;
+    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                                   double& faceValue) const override;
+    RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
+    void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
+
+private:
+    RateCalculationMethodPtr m_Method;
+};
+
+// Face value in force for a coupon, the three lookups the calculators share; each
+// falls back on the instrument's face value when the map holds no such event.
+double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
+double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
+double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
+
+// Sum of the values of virtual coupons folded into a long stub.
+double LongFirstStubSum(IBasicBond* bond, const CDealMap& map);
+double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found);

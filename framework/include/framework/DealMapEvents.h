@@ -1,0 +1,102 @@
+#pragma once
+// Deal-map events: plain data carriers laid into a deal map by the behaviours
+// and read by the calculators. Fields are public by design.
+#include <cstdint>
+#include <string>
+#include <boost/shared_ptr.hpp>
+#include <tovic/TamberDate.h>
+#include <tovic/Interfaces.h>
+
+// Event kinds form a bit mask so that a query can ask for several at once.
+enum EDealMapEventKind : int32_t {
+    EVENT_COUPON = 1,
+    EVENT_RATE = 2,
+    EVENT_RATESET = 4,
+    EVENT_FACEVALUE = 8,
+    EVENT_OPTLET = 16
+};
+
+// "(double) { x }" with x written to four decimals, a leading zero dropped
+// when the first decimal is not 0 (".5000", but "0.0500").
+std::string DoubleDebugText(double x);
+std::string BoolDebugText(bool b);
+
+class CDealMapEvent : public IDebuggable {
+public:
+    CTamberDate StartDate;
+    CTamberDate EndDate;
+    CTamberDate NominalEventDate;
+    CTamberDate ActualEventDate;
+    bool Virtual;
+    bool Customised;
+    double Value;
+
+    CDealMapEvent();
+    CDealMapEvent(const CTamberDate& start, const CTamberDate& end);
+    CDealMapEvent(const CTamberDate& start, const CTamberDate& end, double value);
+    ~CDealMapEvent() override;
+
+    void Dump() const override = 0;
+    std::string DebugText() const override;
+    virtual int32_t GetEventType() const = 0;
+};
+
+class CCouponEvent : public CDealMapEvent {
+public:
+    CTamberDate AccrualStartDate;
+    CTamberDate AccrualEndDate;
+    CTamberDate DiscountDate;
+    double Percentage;
+    double ActualDays;
+    double AccrualDays;
+    double RateUsed;
+    double DiscountFactor;
+    double ExchangeRate;
+
+    CCouponEvent();
+    CCouponEvent(const CTamberDate& start, const CTamberDate& end);
+    CCouponEvent(const CTamberDate& start, const CTamberDate& end, double value, double percentage);
+
+    void Dump() const override;
+    std::string DebugText() const override;
+    int32_t GetEventType() const override { return EVENT_COUPON; }
+};
+
+class CRateEvent : public CDealMapEvent {
+public:
+    CRateEvent() {}
+    CRateEvent(const CTamberDate& start, const CTamberDate& end, double value)
+        : CDealMapEvent(start, end, value) {}
+
+    void Dump() const override;
+    int32_t GetEventType() const override { return EVENT_RATE; }
+};
+
+class CRateSetEvent : public CRateEvent {
+public:
+    CTamberDate ResetDate;
+    CTamberDate RateStartDate;
+    CTamberDate RateEndDate;
+
+    CRateSetEvent();
+
+    void Dump() const override;
+    int32_t GetEventType() const override { return EVENT_RATESET; }
+};
+
+class CFaceValueEvent : public CDealMapEvent {
+public:
+    double PercentageChange;
+    double Change;
+    bool Notional;
+
+    CFaceValueEvent(const CTamberDate& start, const CTamberDate& end, bool notional = false);
+    CFaceValueEvent(const CTamberDate& start, const CTamberDate& end, double value, bool notional = false);
+
+    void Dump() const override;
+    std::string DebugText() const override;
+    int32_t GetEventType() const override { return EVENT_FACEVALUE; }
+};
+
+typedef boost::shared_ptr<CDealMapEvent> DealMapEventPtr;
+typedef boost::shared_ptr<CCouponEvent> CouponEventPtr;

@@ -1,0 +1,58 @@
+#pragma once
+// Lays out the coupon schedule of a bond, note or swap leg and, in the adjustment
+// sweep, asks the instrument's coupon-amount calculator for every amount.
+#include <boost/shared_ptr.hpp>
+#include <tovic/BusinessDay.h>
+#include <tovic/Rate.h>
+#include "framework/DealMap.h"
+#include "framework/InstrumentTerms.h"
+#include "framework/ScheduleDates.h"
+
+struct RegularCouponsParameters {
+    bool AccrualDaysByBasis;
+    bool NotionalEvents;
+    bool InitialRateEvent;
+    bool InitialFaceValueEvent;
+    boost::shared_ptr<IBusinessDayConvention> BusinessDayConvention;
+    boost::shared_ptr<IRate> AmountFactor;
+
+    explicit RegularCouponsParameters(bool notionalEvents);
+    RegularCouponsParameters& WithoutInitialRateEvent();
+    RegularCouponsParameters& WithoutInitialFaceValueEvent();
+    RegularCouponsParameters& WithBusinessDayConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc);
+    RegularCouponsParameters& WithRate(const boost::shared_ptr<IRate>& factor);
+};
+
+class CRegularCouponsBehaviour : public IDealMapBehaviour {
+public:
+    explicit CRegularCouponsBehaviour(const RegularCouponsParameters& parameters);
+
+    int32_t GetGenerationPhase() const override { return 1; }
+    int32_t GetAdjustmentPhase() const override { return 4; }
+    bool SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const override;
+    void GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                        const CTamberDate& valueDate, const CTamberDate& settlementDate,
+                        const CTamberDate& periodStartDate, const CTamberDate& horizonDate) override;
+    void AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument, const CTamberDate& valueDate,
+                      const CTamberDate& settlementDate, const CTamberDate& periodStartDate,
+                      const CTamberDate& horizonDate) override;
+
+private:
+    boost::shared_ptr<CCouponEvent> MakeCouponEvent(CDealMap& map, IBasicBond& bond, int32_t start, int32_t end,
+                                                    const IBusinessDayConvention& convention) const;
+    void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
+    void MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue, const CTamberDate& date,
+                            bool startForm) const;
+    void GenerateFirstStub(CDealMap& map, IBasicBond& bond, const TCouponSchedule& schedule) const;
+    void GenerateLastStub(CDealMap& map, IBasicBond& bond, const TCouponSchedule& schedule) const;
+    void AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
+    void AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
+    void SetPercentage(CCouponEvent& e, double amount, double face) const;
+
+    bool m_AccrualDaysByBasis;
+    bool m_InitialRateEvent;
+    bool m_InitialFaceValueEvent;
+    bool m_NotionalEvents;
+    boost::shared_ptr<IRate> m_AmountFactor;
+    boost::shared_ptr<IBusinessDayConvention> m_BDC;
+};

@@ -1,0 +1,392 @@
+#include "framework/Bond.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+#include "framework/ScheduleDates.h"
+
+#include <cmath>
+
+using namespace qvfw;
+
+namespace {
+
+const char* const kSource = "Bond";
+
+template <class T>
+void RequireSet(const boost::shared_ptr<T>& p, const char* what)
+{
+    if (!p)
+        throw CInvalidParameterError(std::string("Error - the ") + what + " cannot be empty", kSource);
+}
+
+// A frequency whose steps do not move the date would never end a derivation walk.
+const int32_t kMaxSteps = 100000;
+
+} // namespace
+
+CBond::CBond()
+    : m_CouponFrequency(new CAnnualFrequency()), m_CompoundingFrequency(new CAnnualFrequency()),
+      m_CouponAmountCalculator(new CNormalCouponAmountCalculator()), m_Calculator(new CCompoundYieldCalculator()),
+      m_FinalPeriodCalculator(new CCompoundYieldCalculator()),
+      m_AccrualBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
+      m_CouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
+      m_YieldBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
+      m_BDC(new CBDC_No_Adjustment()), m_MaturityBDC(new CBDC_No_Adjustment()),
+      m_ExDividendConvention(new CNoOffsetConvention()), m_Rounding(new CGenericPPHRounding()),
+      m_AccrualCalculator(new CNormalCouponAccrualCalculator()), m_CouponRate(new CRate(0.0)),
+      m_FaceValue(new CRate(0.0)), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
+      m_FirstCouponDate(0.0), m_FinalPeriodRule(1), m_RiskPriceBasis(0), m_AdjustToEndOfMonth(false),
+      m_EqualCoupons(true), m_BuildForward(false), m_DatesStale(true)
+{
+}
+
+// ---- setters
+
+void CBond::SetCalculator(const BondCalculatorPtr& c) { RequireSet(c, "calculator"); m_Calculator = c; }
+void CBond::SetFinalPeriodCalculator(const BondCalculatorPtr& c)
+{
+    RequireSet(c, "final period calculator");
+    m_FinalPeriodCalculator = c;
+}
+void CBond::SetCouponFrequency(const boost::shared_ptr<IPeriodFrequency>& f)
+{
+    RequireSet(f, "coupon frequency");
+    m_CouponFrequency = f;
+    m_DatesStale = true;
+}
+void CBond::SetCompoundingFrequency(const boost::shared_ptr<IPeriodFrequency>& f)
+{
+    RequireSet(f, "compounding frequency");
+    m_CompoundingFrequency = f;
+}
+void CBond::SetCouponAmountCalculator(const CouponAmountCalculatorPtr& c)
+{
+    RequireSet(c, "coupon amount calculator");
+    m_CouponAmountCalculator = c;
+}
+void CBond::SetAccrualBasis(const boost::shared_ptr<IDaysBasis>& b) { RequireSet(b, "accrual basis"); m_AccrualBasis = b; }
+void CBond::SetCouponBasis(const boost::shared_ptr<IDaysBasis>& b) { RequireSet(b, "coupon basis"); m_CouponBasis = b; }
+void CBond::SetYieldBasis(const boost::shared_ptr<IDaysBasis>& b) { RequireSet(b, "yield basis"); m_YieldBasis = b; }
+void CBond::SetBusinessDayConvention(const boost::shared_ptr<IBusinessDayConvention>& c)
+{
+    RequireSet(c, "business day convention");
+    m_BDC = c;
+    m_DatesStale = true;
+}
+void CBond::SetMaturityBDC(const boost::shared_ptr<IBusinessDayConvention>& c)
+{
+    RequireSet(c, "maturity business day convention");
+    m_MaturityBDC = c;
+}
+void CBond::SetExDividendConvention(const OffsetConventionPtr& c)
+{
+    RequireSet(c, "ex-dividend convention");
+    m_ExDividendConvention = c;
+    m_DatesStale = true;
+}
+void CBond::SetRoundingConvention(const PPHRoundingConventionPtr& c) { RequireSet(c, "rounding convention"); m_Rounding = c; }
+void CBond::SetAccrualCalculator(const AccrualCalculatorPtr& c) { RequireSet(c, "accrual calculator"); m_AccrualCalculator = c; }
+void CBond::SetCouponRate(const boost::shared_ptr<IRate>& r) { RequireSet(r, "coupon rate"); m_CouponRate = r; }
+void CBond::SetFaceValue(double faceValue)
+{
+    if (!(faceValue >= 0.0))
+        throw CInvalidParameterError("Error - the Face Value cannot be less than zero", kSource);
+    m_FaceValue.reset(new CRate(faceValue));
+}
+void CBond::SetEqualCoupons(bool on) { m_EqualCoupons = on; m_DatesStale = true; }
+void CBond::SetAdjustCouponsToEndOfMonth(bool on) { m_AdjustToEndOfMonth = on; m_DatesStale = true; }
+void CBond::SetBuildForward(bool on) { m_BuildForward = on; m_DatesStale = true; }
+
+// ---- getters
+
+void CBond::UpdateIfStale() const
+{
+    if (m_DatesStale)
+        UpdateDates();
+}
+
+CTamberDate CBond::GetDatedDate() const { UpdateIfStale(); return m_DatedDate; }
+CTamberDate CBond::GetFirstCouponDate() const { UpdateIfStale(); return m_FirstCouponDate; }
+CTamberDate CBond::GetPenultimateCouponDate() const { UpdateIfStale(); return m_PenultimateCouponDate; }
+CTamberDate CBond::GetMaturityDate() const { UpdateIfStale(); return m_MaturityDate; }
+bool CBond::HasFirstStub() const { UpdateIfStale(); return WholeDay(m_FirstCouponDate) >= 1; }
+bool CBond::HasLastStub() const { UpdateIfStale(); return WholeDay(m_PenultimateCouponDate) >= 1; }
+double CBond::GetFaceValue() const { return m_FaceValue->Rate(m_DatedDate); }
+double CBond::GetCouponRate() const { return m_CouponRate->Rate(m_DatedDate); }
+
+TPaymentList CBond::GetPayments() const
+{
+    TPaymentList payments;
+    for (CDealMap::Position it = DealMap.Begin(); it != DealMap.End(); ++it) {
+        if (it->second->GetEventType() != EVENT_COUPON)
+            continue;
+        const CDealMapEvent& e = *it->second;
+        TPayment p = {WholeDay(e.NominalEventDate), WholeDay(e.ActualEventDate), e.Value};
+        payments.push_back(p);
+    }
+    return payments;
+}
+
+// ---- date derivation
+
+int32_t CBond::Roll(int32_t serial) const
+{
+    if (!m_AdjustToEndOfMonth)
+        return serial;
+    return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(serial))));
+}
+
+int32_t CBond::StepFrom(int32_t serial, int32_t n) const
+{
+    return WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(CTamberDate(static_cast<double>(serial)), n));
+}
+
+void CBond::FixIrregularSchedule(bool deriveFirst) const
+{
+    const int32_t d = WholeDay(m_DatedDate);
+    const int32_t f = WholeDay(m_FirstCouponDate);
+    const int32_t p = WholeDay(m_PenultimateCouponDate);
+    const int32_t m = WholeDay(m_MaturityDate);
+    int32_t candidate = 0;
+    int32_t steps = 0;
+    if (deriveFirst) {
+        int32_t x = p != 0 ? p : m;
+        while (x > d) {
+            candidate = x;
+            const int32_t next = Roll(StepFrom(x, -1));
+            if (next >= x || ++steps > kMaxSteps)
+                throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+            x = next;
+        }
+        m_FirstCouponDate = CTamberDate(static_cast<double>(x == d ? 0 : candidate));
+    } else {
+        int32_t x = f != 0 ? f : d;
+        while (x < m) {
+            candidate = x;
+            const int32_t next = Roll(StepFrom(x, 1));
+            if (next <= x || ++steps > kMaxSteps)
+                throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+            x = next;
+        }
+        m_PenultimateCouponDate = CTamberDate(static_cast<double>(x == m ? 0 : candidate));
+    }
+}
+
+void CBond::UpdateDates() const
+{
+    const int32_t d = WholeDay(m_DatedDate);
+    int32_t f = WholeDay(m_FirstCouponDate);
+    int32_t p = WholeDay(m_PenultimateCouponDate);
+    const int32_t m = WholeDay(m_MaturityDate);
+    if (d == 0) {
+        if (f == 0)
+            return;
+        throw CInvalidParameterError("Error - if the First Coupon Date is specified, the Dated Date must also be specified",
+                                     kSource);
+    }
+    if (!(d > 0 && d < f && f < m))
+        f = 0;
+    if (f != 0 && Roll(StepFrom(f, -1)) == d)
+        f = 0;
+    if (!(d < p && p < m))
+        p = 0;
+    if (p != 0 && Roll(StepFrom(p, 1)) == m)
+        p = 0;
+    m_FirstCouponDate = CTamberDate(static_cast<double>(f));
+    m_PenultimateCouponDate = CTamberDate(static_cast<double>(p));
+    const bool firstGiven = f != 0;
+    const bool penultimateGiven = p != 0;
+    const int32_t startAnchor = firstGiven ? f : d;
+    const int32_t endAnchor = penultimateGiven ? p : m;
+
+    if (m_BuildForward) {
+        int32_t x = startAnchor;
+        if (startAnchor < endAnchor) {
+            for (int32_t n = 1;; ++n) {
+                if (n > kMaxSteps)
+                    throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+                x = Roll(StepFrom(startAnchor, n));
+                if (x >= endAnchor)
+                    break;
+            }
+        }
+        if (x != endAnchor)
+            FixIrregularSchedule(penultimateGiven && !firstGiven);
+    } else {
+        int32_t x = endAnchor;
+        if (endAnchor > startAnchor) {
+            for (int32_t n = -1;; --n) {
+                if (n < -kMaxSteps)
+                    throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+                x = Roll(StepFrom(endAnchor, n));
+                if (x <= startAnchor)
+                    break;
+            }
+        }
+        if (x != startAnchor)
+            FixIrregularSchedule(!(firstGiven && !penultimateGiven));
+        if (WholeDay(m_PenultimateCouponDate) == 0 && m_AdjustToEndOfMonth &&
+            DayOf(m_MaturityDate) != LastDayOfMonth(MonthOf(m_MaturityDate), YearOf(m_MaturityDate)))
+            m_PenultimateCouponDate = CTamberDate(static_cast<double>(Roll(StepFrom(m, -1))));
+    }
+    m_DatesStale = false;
+}
+
+// ---- storing the dates
+
+void CBond::SetDatesNoStubs(const CTamberDate& dated, const CTamberDate& maturity)
+{
+    if (!(SerialOf(dated) < SerialOf(maturity)))
+        throw CInvalidParameterError("Error - the Maturity Date must be greater than the Dated Date", kSource);
+    m_DatedDate = dated;
+    m_MaturityDate = maturity;
+    m_FirstCouponDate = CTamberDate(0.0);
+    m_PenultimateCouponDate = CTamberDate(0.0);
+    m_DatesStale = true;
+}
+
+namespace {
+
+bool StrictlyBetween(const CTamberDate& x, const CTamberDate& a, const CTamberDate& b)
+{
+    return SerialOf(a) < SerialOf(x) && SerialOf(x) < SerialOf(b);
+}
+
+} // namespace
+
+void CBond::SetDatesOneStub(const CTamberDate& dated, const CTamberDate& maturity, const CTamberDate& couponDate,
+                            bool isFirst)
+{
+    if (!(SerialOf(dated) < SerialOf(maturity)))
+        throw CInvalidParameterError("Error - the Maturity Date must be greater than the Dated Date", kSource);
+    if (WholeDay(couponDate) > 0 && !StrictlyBetween(couponDate, dated, maturity))
+        throw CInvalidParameterError(isFirst
+                                         ? "Error - the First Coupon Date must be between the Dated Date and the Maturity Date"
+                                         : "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
+                                     kSource);
+    m_DatedDate = dated;
+    m_MaturityDate = maturity;
+    m_FirstCouponDate = isFirst ? couponDate : CTamberDate(0.0);
+    m_PenultimateCouponDate = isFirst ? CTamberDate(0.0) : couponDate;
+    m_DatesStale = true;
+}
+
+void CBond::CheckAllDates(const CTamberDate& dated, const CTamberDate& maturity, const CTamberDate& first,
+                          const CTamberDate& penultimate)
+{
+    if (!(SerialOf(dated) < SerialOf(maturity)))
+        throw CInvalidParameterError("Error - the Maturity Date must be greater than the Dated Date", kSource);
+    if (WholeDay(first) > 0) {
+        if (!StrictlyBetween(first, dated, maturity))
+            throw CInvalidParameterError("Error - the First Coupon Date must be between the Dated Date and the Maturity Date",
+                                         kSource);
+        if (WholeDay(penultimate) >= 1 && !(SerialOf(first) < SerialOf(penultimate)))
+            throw CInvalidParameterError("Error - the First Coupon Date must be prior to the Penultimate Coupon Date",
+                                         kSource);
+    }
+    if (WholeDay(penultimate) > 0 && !StrictlyBetween(penultimate, dated, maturity))
+        throw CInvalidParameterError("Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
+                                     kSource);
+    m_DatedDate = dated;
+    m_MaturityDate = maturity;
+    m_FirstCouponDate = first;
+    m_PenultimateCouponDate = penultimate;
+    m_DatesStale = true;
+}
+
+void CBond::SetDates(const CTamberDate& dated, const CTamberDate& first, const CTamberDate& penultimate,
+                     const CTamberDate& maturity)
+{
+    const bool hasFirst = WholeDay(first) >= 1;
+    const bool hasPenultimate = WholeDay(penultimate) >= 1;
+    if (!hasFirst && !hasPenultimate)
+        SetDatesNoStubs(dated, maturity);
+    else if (!hasFirst)
+        SetDatesOneStub(dated, maturity, penultimate, false);
+    else if (!hasPenultimate)
+        SetDatesOneStub(dated, maturity, first, true);
+    else
+        CheckAllDates(dated, maturity, first, penultimate);
+}
+
+// ---- valuation
+
+LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
+{
+    if (HasLastStub())
+        m_LastPeriodBehaviour.reset(new COddLastPeriodBehaviour());
+    else
+        m_LastPeriodBehaviour.reset(new CNormalLastPeriodBehaviour());
+    return m_LastPeriodBehaviour;
+}
+
+bool CBond::IsInFinalPeriod(const CTamberDate& s)
+{
+    if (!(SerialOf(GetDatedDate()) <= SerialOf(s) && SerialOf(s) < SerialOf(GetMaturityDate())))
+        return false;
+    std::vector<DealMapEventPtr> coupons;
+    DealMap.ExtractRangeEvents(coupons, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(),
+                               EVENT_COUPON, false, true);
+    if (coupons.size() < 2)
+        return true;
+    if (m_FinalPeriodRule != 0)
+        return false;
+    const CDealMapEvent& lastButOne = *coupons[coupons.size() - 2];
+    return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne.NominalEventDate);
+}
+
+IBondCalculator& CBond::ChooseCalculator(const CTamberDate& date)
+{
+    return IsInFinalPeriod(date) ? *m_FinalPeriodCalculator : *m_Calculator;
+}
+
+void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamberDate& B, double x, int32_t mode)
+{
+    result = BondPriceResult();
+    if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
+        return;
+    const double f = m_FaceValue->Rate(m_DatedDate) * 0.01;
+    IBondCalculator& calc = ChooseCalculator(A);
+    const IPPHRoundingConvention& rounding = *m_Rounding;
+    const double a0 = calc.CalculateAccruedInterest(this, A, false);
+    double clean, dirty, yield;
+    if (mode == 0) {
+        clean = x;
+        dirty = rounding.DirtyFromClean(clean, a0);
+        yield = calc.CalculateYield(this, clean, a0, A, B);
+    } else if (mode == 1) {
+        dirty = x;
+        clean = rounding.CleanFromDirty(dirty, a0);
+        yield = calc.CalculateYield(this, clean, a0, A, B);
+    } else {
+        yield = x;
+        dirty = calc.CalculateDirtyPrice(this, yield, A, B);
+        clean = rounding.CleanFromDirty(dirty, a0);
+    }
+    const TPriceDerivatives d = calc.CalculateDerivatives(this, A, B, clean, dirty, yield);
+    const TRiskMeasures r = calc.CalculateRiskMeasures(this, A, B, clean, dirty, yield, &d);
+    const double accrued = rounding.RoundAccruedInterest(calc.CalculateAccruedInterest(this, A, true));
+    clean = rounding.RoundCleanPrice(clean);
+    dirty = rounding.DirtyFromClean(clean, accrued);
+
+    result.CleanAmount = clean * f;
+    result.CleanPrice = clean;
+    result.DirtyAmount = dirty * f;
+    result.DirtyPrice = dirty;
+    result.AccruedAmount = accrued * f;
+    result.AccruedInterest = accrued;
+    result.Yield = yield;
+    result.FirstDerivative = d.FirstDerivative;
+    result.SecondDerivative = d.SecondDerivative;
+    result.MacaulayDuration = r.MacaulayDuration;
+    result.ModifiedDuration = r.ModifiedDuration;
+    result.Convexity = r.Convexity;
+    result.PVBP = r.PVBP;
+}
+
+double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double yield)
+{
+    if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
+        return 0.0;
+    IBondCalculator& calc = ChooseCalculator(B);
+    return m_Rounding->RoundDirtyPrice(calc.CalculateDirtyPrice(this, yield, A, B));
+}

@@ -1,0 +1,158 @@
+#include "framework/CouponAmountCalculators.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+
+using namespace qvfw;
+
+namespace {
+
+void CheckArguments(IBasicBond* bond, const CCouponEvent* event)
+{
+    if (!bond || !event)
+        throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event",
+                                     "CouponAmountCalculator");
+}
+
+} // namespace
+
+double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
+{
+    std::vector<DealMapEventPtr> fv;
+    map.ExtractRangeEvents(fv, event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE, true, true);
+    return fv.empty() ? bond->GetFaceValue() : fv.front()->Value;
+}
+
+double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
+{
+    CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.EndDate);
+    return it == map.End() ? bond->GetFaceValue() : it->second->Value;
+}
+
+double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
+{
+    CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.AccrualStartDate.AddDays(1));
+    return it == map.End() ? bond->GetFaceValue() : it->second->Value;
+}
+
+double LongFirstStubSum(IBasicBond* bond, const CDealMap& map)
+{
+    const CTamberDate first = bond->GetFirstCouponDate();
+    CDealMap::Position last = map.FindPrevious(EVENT_COUPON, first.AddDays(1));
+    if (last == map.End())
+        return 0.0;
+    const double lastNominal = SerialOf(last->second->NominalEventDate);
+    double sum = 0.0;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        const CDealMapEvent& e = *it->second;
+        if (e.GetEventType() == EVENT_COUPON && e.Virtual && it != last && SerialOf(e.NominalEventDate) <= lastNominal)
+            sum += e.Value;
+    }
+    return sum + last->second->Value;
+}
+
+double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found)
+{
+    CDealMap::Position it = map.FindNext(EVENT_COUPON, bond->GetPenultimateCouponDate());
+    found = it != map.End();
+    double sum = 0.0;
+    for (; it != map.End(); ++it)
+        if (it->second->GetEventType() == EVENT_COUPON && it->second->Virtual)
+            sum += it->second->Value;
+    return sum;
+}
+
+CNormalCouponAmountCalculator::CNormalCouponAmountCalculator() : m_Method(new CCompoundedRateCalculationMethod()) {}
+
+void CNormalCouponAmountCalculator::SetRateCalculationMethod(const RateCalculationMethodPtr& method)
+{
+    if (!method)
+        throw CInvalidParameterError("Error - the rate calculation method cannot be empty", "CouponAmountCalculator");
+    m_Method = method;
+}
+
+double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                                      double& rate, double& faceValue) const
+{
+    CheckArguments(bond, event);
+    if (bond->GetEqualCoupons()) {
+        rate = bond->GetCouponRate();
+        faceValue = bond->GetFaceValue();
+        return rate / bond->GetCouponFrequency()->GetPeriodsInYear(365.0) * faceValue;
+    }
+    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    faceValue = FaceValueOverPeriod(bond, map, *event);
+    const double year = basis->BasisDaysInYear(event->AccrualStartDate, event->AccrualEndDate);
+    if (year == 0.0)
+        return 0.0;
+    return rate * faceValue * basis->DaysBetween(event->AccrualStartDate, event->AccrualEndDate) / year;
+}
+
+namespace {
+
+// Denominator of a stub: the basis year, or with equal coupons the days of the
+// accrual period with the rate first divided by the periods per year.
+double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate)
+{
+    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
+    if (bond->GetEqualCoupons()) {
+        const boost::shared_ptr<IPeriodFrequency> f = bond->GetCouponFrequency();
+        rate /= f->GetPeriodsInYear(365.0);
+        return basis->DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, *f);
+    }
+    return basis->BasisDaysInYear(event.AccrualStartDate, event.AccrualEndDate);
+}
+
+} // namespace
+
+double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                                CCouponEvent* event, double& rate,
+                                                                double& faceValue) const
+{
+    CheckArguments(bond, event);
+    const CTamberDate dated = bond->GetDatedDate();
+    rate = m_Method->CalculateRate(dated, event->AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    return rate * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+}
+
+double CNormalCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                               CCouponEvent* event, double& rate,
+                                                               double& faceValue) const
+{
+    CheckArguments(bond, event);
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    return LongFirstStubSum(bond, map);
+}
+
+double CNormalCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                               CCouponEvent* event, double& rate,
+                                                               double& faceValue) const
+{
+    CheckArguments(bond, event);
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
+    return days / denominator * rate * faceValue;
+}
+
+double CNormalCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                              CCouponEvent* event, double& rate,
+                                                              double& faceValue) const
+{
+    CheckArguments(bond, event);
+    rate = 0.0;
+    faceValue = 0.0;
+    bool found = false;
+    const double sum = LongLastStubSum(bond, map, found);
+    if (!found)
+        return 0.0;
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
+    return days / denominator * rate * faceValue + sum;
+}

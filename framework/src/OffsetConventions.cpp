@@ -1,0 +1,173 @@
+#include "framework/OffsetConventions.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+#include "framework/ScheduleDates.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace qvfw;
+
+IOffsetConvention::IOffsetConvention() : m_Inclusive(false), m_BDC(new CBDC_No_Adjustment()) {}
+
+IOffsetConvention::IOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc)
+    : m_Inclusive(false), m_BDC(bdc)
+{
+    if (!m_BDC)
+        throw CInvalidParameterError("Error - the business day convention cannot be empty", "OffsetConvention");
+}
+
+CTamberDate IOffsetConvention::Adjust(const CTamberDate& d) const
+{
+    return m_BDC->GetAdjustedBusinessDay(d);
+}
+
+bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, const CTamberDate& couponDate) const
+{
+    CTamberDate offset(0.0);
+    Apply(offset, couponDate);
+    const int32_t s = WholeDay(settlementDate);
+    const int32_t o = WholeDay(offset);
+    return m_Inclusive ? s <= o : s < o;
+}
+
+int32_t WeekdayCode(double serial)
+{
+    int64_t w = std::llabs(static_cast<int64_t>(std::trunc(serial)) % 7);
+    return w == 0 ? 7 : static_cast<int32_t>(w);
+}
+
+CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(int32_t days) : m_Days(days) {}
+
+CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc,
+                                                             int32_t days)
+    : IOffsetConvention(bdc), m_Days(days)
+{
+}
+
+CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(int32_t days,
+                                                             const boost::shared_ptr<CDateVector>& holidays)
+    : IOffsetConvention(boost::shared_ptr<IBusinessDayConvention>(new CBDC_Previous(holidays))), m_Days(days)
+{
+}
+
+void CCalendarDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
+{
+    CTamberDate candidate(std::trunc(SerialOf(date)) - m_Days);
+    out = Adjust(candidate);
+}
+
+CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc,
+                                                             int32_t count)
+    : IOffsetConvention(bdc), m_Count(count)
+{
+}
+
+CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(int32_t count,
+                                                             const boost::shared_ptr<CDateVector>& holidays)
+    : IOffsetConvention(boost::shared_ptr<IBusinessDayConvention>(new CBDC_Previous(holidays))), m_Count(count)
+{
+}
+
+bool CBusinessDaysOffsetConvention::IsBusinessDay(const CTamberDate& date) const
+{
+    if (!m_BDC->WeekDays().IsWeekDay(WeekdayCode(SerialOf(date))))
+        return false;
+    const boost::shared_ptr<CDateVector> holidays = m_BDC->Holidays();
+    return !(holidays && holidays->Exists(date));
+}
+
+void CBusinessDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
+{
+    // A calendar with no business day at all would never end the walk.
+    bool anyWeekDay = false;
+    for (int32_t w = 1; w <= 7; ++w)
+        anyWeekDay = anyWeekDay || m_BDC->WeekDays().IsWeekDay(w);
+    if (m_Count != 0 && !anyWeekDay)
+        throw CInvalidParameterError("Error - the business day calendar has no week days", "OffsetConvention");
+
+    double d = SerialOf(date);
+    const int32_t step = m_Count > 0 ? -1 : 1;
+    const int32_t moves = m_Count > 0 ? m_Count : -m_Count;
+    for (int32_t i = 0; i < moves; ++i) {
+        d = std::trunc(d) + step;
+        while (!IsBusinessDay(CTamberDate(d)))
+            d += step;
+    }
+    out = Adjust(CTamberDate(d));
+}
+
+void CNoOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
+{
+    out = date;
+}
+
+namespace {
+
+// The stored day of the month before d's when d's day is on or before it,
+// otherwise of d's own month; clamped to the month's length.
+CTamberDate DayOfMonthRule(const CTamberDate& d, int32_t day)
+{
+    if (DayOf(d) <= day) {
+        const CTamberDate prev = AddMonths(d, -1);
+        return CTamberDate(YearOf(prev), MonthOf(prev), day);
+    }
+    return CTamberDate(YearOf(d), MonthOf(d), day);
+}
+
+} // namespace
+
+CDayOfMonthOffsetConvention::CDayOfMonthOffsetConvention(int32_t day, const boost::shared_ptr<CDateVector>&)
+    : m_Day(day)
+{
+}
+
+void CDayOfMonthOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
+{
+    out = Adjust(DayOfMonthRule(date, m_Day));
+}
+
+CDayOfPreviousMonthOffsetConvention::CDayOfPreviousMonthOffsetConvention(
+    int32_t day, int32_t months, const boost::shared_ptr<CDateVector>& holidays)
+    : IOffsetConvention(boost::shared_ptr<IBusinessDayConvention>(new CBDC_No_Adjustment(holidays))), m_Day(day),
+      m_Months(months)
+{
+}
+
+void CDayOfPreviousMonthOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
+{
+    out = Adjust(DayOfMonthRule(AddMonths(date, -m_Months), m_Day));
+}
+
+CMonthsPriorOffsetConvention::CMonthsPriorOffsetConvention(int32_t months,
+                                                           const boost::shared_ptr<CDateVector>& holidays)
+    : IOffsetConvention(boost::shared_ptr<IBusinessDayConvention>(new CBDC_No_Adjustment(holidays))),
+      m_Months(months)
+{
+}
+
+void CMonthsPriorOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
+{
+    CTamberDate m = AddMonths(date, -m_Months);
+    if (DayOf(date) == LastDayOfMonth(MonthOf(date), YearOf(date)))
+        m = CTamberDate(YearOf(m), MonthOf(m), LastDayOfMonth(MonthOf(m), YearOf(m)));
+    out = Adjust(m);
+}
+
+OffsetConventionPtr MakeExDividendConvention(int32_t exDividendType, int32_t exDateUnit,
+                                             const boost::shared_ptr<CDateVector>& holidays)
+{
+    if (exDateUnit < 0)
+        throw CInvalidParameterError("Error - the Ex-Date Unit cannot be negative", "BondHelperFunctions");
+    switch (exDividendType) {
+    case 1: return OffsetConventionPtr(new CNoOffsetConvention());
+    case 2: return OffsetConventionPtr(new CCalendarDaysOffsetConvention(exDateUnit, holidays));
+    case 3: return OffsetConventionPtr(new CBusinessDaysOffsetConvention(exDateUnit, holidays));
+    case 4: return OffsetConventionPtr(new CDayOfMonthOffsetConvention(exDateUnit, holidays));
+    case 5: return OffsetConventionPtr(new CDayOfPreviousMonthOffsetConvention(exDateUnit, 1, holidays));
+    case 6: return OffsetConventionPtr(new CMonthsPriorOffsetConvention(exDateUnit, holidays));
+    default:
+        throw CInvalidParameterError("Error - the Ex-Dividend Type parameter must be between 1 and 5, inclusive",
+                                     "BondHelperFunctions");
+    }
+}

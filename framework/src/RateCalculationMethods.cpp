@@ -1,0 +1,174 @@
+#include "framework/RateCalculationMethods.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace qvfw;
+
+namespace {
+
+// The rate and rate-set events of a period, the one in force at its start first.
+std::vector<DealMapEventPtr> PeriodEvents(const CTamberDate& start, const CTamberDate& end, const CDealMap& map)
+{
+    std::vector<DealMapEventPtr> events;
+    map.ExtractRangeEvents(events, start, CTamberDate(static_cast<double>(WholeDay(end) - 1)),
+                           EVENT_RATE | EVENT_RATESET, true, true);
+    return events;
+}
+
+const CRateSetEvent* AsRateSet(const DealMapEventPtr& e)
+{
+    return e->GetEventType() == EVENT_RATESET ? static_cast<const CRateSetEvent*>(e.get()) : nullptr;
+}
+
+} // namespace
+
+double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startDate, const CTamberDate& endDate,
+                                                       const CDealMap& map) const
+{
+    const std::vector<DealMapEventPtr> events = PeriodEvents(startDate, endDate, map);
+    if (events.empty())
+        return 0.0;
+    const double start = SerialOf(startDate);
+    const double end = SerialOf(endDate);
+    double product = 1.0;
+    double totalDays = 0.0;
+    auto accumulate = [&](double ps, double pe, double rate) {
+        const double days = pe - ps;
+        if (days > 0.0) {
+            totalDays += days;
+            product *= 1.0 + days * (1.0 / 365.0) * rate;
+        }
+    };
+    for (size_t i = 0; i + 1 < events.size(); ++i) {
+        const CDealMapEvent& e = *events[i];
+        const CRateSetEvent* rs = AsRateSet(events[i]);
+        double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
+        double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(events[i + 1]->ActualEventDate);
+        ps = std::max(ps, start);
+        pe = std::min(pe, end);
+        if (pe >= start && ps <= end)
+            accumulate(ps, pe, e.Value);
+    }
+    const CDealMapEvent& last = *events.back();
+    const CRateSetEvent* rs = AsRateSet(events.back());
+    const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(last.ActualEventDate), start);
+    if (ps <= end)
+        accumulate(ps, end, last.Value);
+    return totalDays > 0.0 ? (product - 1.0) * 365.0 / totalDays : 0.0;
+}
+
+double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startDate, const CTamberDate& endDate,
+                                                       const CDealMap& map,
+                                                       const boost::shared_ptr<IDaysBasis>& basis,
+                                                       double& days) const
+{
+    if (!basis)
+        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
+    const std::vector<DealMapEventPtr> events = PeriodEvents(startDate, endDate, map);
+    if (events.empty())
+        return 0.0;
+    const double start = SerialOf(startDate);
+    const double end = SerialOf(endDate);
+    static const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
+    double product = 1.0;
+    double fraction = 0.0;
+    days = 0.0;
+    auto accumulate = [&](double ps, double pe, double y, double rate) {
+        const double d = basis->DaysBetween(CTamberDate(ps), CTamberDate(pe));
+        if (d > 0.0 && y > 0.0) {
+            days += d;
+            const double f = d / y;
+            fraction += f;
+            product *= 1.0 + f * rate;
+        }
+    };
+    for (size_t i = 0; i + 1 < events.size(); ++i) {
+        const CDealMapEvent& e = *events[i];
+        const CRateSetEvent* rs = AsRateSet(events[i]);
+        double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
+        double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(events[i + 1]->ActualEventDate);
+        const double y = basis->CouponDaysInYear(CTamberDate(ps), CTamberDate(pe), *frequency);
+        const CRateSetEvent* next = AsRateSet(events[i + 1]);
+        if (next && SerialOf(next->RateStartDate) < pe)
+            pe = SerialOf(next->RateStartDate);
+        ps = std::max(ps, start);
+        pe = std::min(pe, end);
+        if (pe >= start && ps <= end)
+            accumulate(ps, pe, y, e.Value);
+    }
+    const CDealMapEvent& last = *events.back();
+    const CRateSetEvent* rs = AsRateSet(events.back());
+    const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(last.ActualEventDate), start);
+    const double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(last.ActualEventDate);
+    if (!(ps > end || pe < start)) {
+        const double y = basis->CouponDaysInYear(CTamberDate(ps), endDate, *frequency);
+        accumulate(ps, end, y, last.Value);
+    }
+    return fraction > 0.0 ? (product - 1.0) / fraction : 0.0;
+}
+
+CCurveRateCalculationMethod::CCurveRateCalculationMethod(const boost::shared_ptr<IRate>& curve)
+{
+    SetCurve(curve);
+}
+
+void CCurveRateCalculationMethod::SetCurve(const boost::shared_ptr<IRate>& curve)
+{
+    if (!curve)
+        throw CInvalidParameterError("Error - the rate curve cannot be empty", "RateCalculationMethod");
+    m_Curve = curve;
+}
+
+double CCurveRateCalculationMethod::CalculateRate(const CTamberDate& start, const CTamberDate&,
+                                                  const CDealMap&) const
+{
+    return m_Curve->Rate(start);
+}
+
+double CCurveRateCalculationMethod::CalculateRate(const CTamberDate& start, const CTamberDate& end,
+                                                  const CDealMap&, const boost::shared_ptr<IDaysBasis>& basis,
+                                                  double& days) const
+{
+    if (!basis)
+        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
+    days = basis->DaysBetween(start, end);
+    return m_Curve->Rate(start);
+}
+
+CForwardCurveRateCalculationMethod::CForwardCurveRateCalculationMethod(
+    const CTamberDate& cutOffDate, const boost::shared_ptr<IRate>& pastRates,
+    const boost::shared_ptr<IRate>& forwardCurve)
+    : m_CutOffDate(cutOffDate), m_PastRates(pastRates), m_ForwardCurve(forwardCurve)
+{
+    if (!m_PastRates || !m_ForwardCurve)
+        throw CInvalidParameterError("Error - the past rates and the forward curve cannot be empty",
+                                     "RateCalculationMethod");
+}
+
+double CForwardCurveRateCalculationMethod::CalculateRate(const CTamberDate& start, const CTamberDate& end,
+                                                         const CDealMap&) const
+{
+    if (WholeDay(start) > WholeDay(m_CutOffDate))
+        return m_ForwardCurve->ForwardRate(start, end, 365.0);
+    return m_PastRates->Rate(start);
+}
+
+double CForwardCurveRateCalculationMethod::CalculateRate(const CTamberDate& start, const CTamberDate& end,
+                                                         const CDealMap&,
+                                                         const boost::shared_ptr<IDaysBasis>& basis,
+                                                         double& days) const
+{
+    if (!basis)
+        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
+    const double y = basis->BasisDaysInYear(start, end);
+    if (WholeDay(start) > WholeDay(m_CutOffDate)) {
+        days = SerialOf(end) - SerialOf(start);
+        return m_ForwardCurve->ForwardRate(start, end, y);
+    }
+    days = basis->DaysBetween(start, end);
+    return m_PastRates->Rate(start);
+}

@@ -1,0 +1,316 @@
+#include "framework/RegularCouponsBehaviour.h"
+#include "framework/CouponAmountCalculators.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+
+#include <algorithm>
+#include <boost/make_shared.hpp>
+#include <iterator>
+
+using namespace qvfw;
+
+namespace {
+
+const char* const kSource = "RegularCouponsBehaviour";
+
+CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
+
+CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
+
+} // namespace
+
+RegularCouponsParameters::RegularCouponsParameters(bool notionalEvents)
+    : AccrualDaysByBasis(true), NotionalEvents(notionalEvents), InitialRateEvent(true), InitialFaceValueEvent(true),
+      BusinessDayConvention(new CBDC_No_Adjustment()), AmountFactor(new CRate(1.0))
+{
+}
+
+RegularCouponsParameters& RegularCouponsParameters::WithoutInitialRateEvent()
+{
+    InitialRateEvent = false;
+    return *this;
+}
+
+RegularCouponsParameters& RegularCouponsParameters::WithoutInitialFaceValueEvent()
+{
+    InitialFaceValueEvent = false;
+    return *this;
+}
+
+RegularCouponsParameters& RegularCouponsParameters::WithBusinessDayConvention(
+    const boost::shared_ptr<IBusinessDayConvention>& bdc)
+{
+    if (!bdc)
+        throw CInvalidParameterError("Error - the business day convention cannot be empty", kSource);
+    BusinessDayConvention = bdc;
+    return *this;
+}
+
+RegularCouponsParameters& RegularCouponsParameters::WithRate(const boost::shared_ptr<IRate>& factor)
+{
+    if (!factor)
+        throw CInvalidParameterError("Error - the amount factor cannot be empty", kSource);
+    AmountFactor = factor;
+    return *this;
+}
+
+CRegularCouponsBehaviour::CRegularCouponsBehaviour(const RegularCouponsParameters& p)
+    : m_AccrualDaysByBasis(p.AccrualDaysByBasis), m_InitialRateEvent(p.InitialRateEvent),
+      m_InitialFaceValueEvent(p.InitialFaceValueEvent), m_NotionalEvents(p.NotionalEvents),
+      m_AmountFactor(p.AmountFactor), m_BDC(p.BusinessDayConvention)
+{
+    if (!m_AmountFactor || !m_BDC)
+        throw CInvalidParameterError("Error - the coupon parameters are incomplete", kSource);
+}
+
+bool CRegularCouponsBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
+{
+    IInstrument* i = instrument.get();
+    return i && dynamic_cast<IBasicBond*>(i) && dynamic_cast<IHasAdjustCouponsToEndOfMonth*>(i) &&
+           dynamic_cast<IHasBuildForward*>(i) && dynamic_cast<IHasCouponAmountCalculator*>(i);
+}
+
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, IBasicBond& bond,
+                                                                          int32_t start, int32_t end,
+                                                                          const IBusinessDayConvention& convention) const
+{
+    boost::shared_ptr<CCouponEvent> e = boost::make_shared<CCouponEvent>(Whole(start), Whole(end));
+    e->AccrualStartDate = m_BDC->GetAdjustedBusinessDay(e->StartDate);
+    e->AccrualEndDate = m_BDC->GetAdjustedBusinessDay(e->EndDate);
+    if (m_AccrualDaysByBasis)
+        e->AccrualDays =
+            bond.GetAccrualBasis()->DaysInPeriod(e->AccrualStartDate, e->AccrualEndDate, *bond.GetCouponFrequency());
+    else
+        e->AccrualDays = SerialOf(e->AccrualEndDate) - SerialOf(e->AccrualStartDate);
+    e->ActualEventDate = convention.GetAdjustedBusinessDay(e->NominalEventDate);
+    map.Insert(e);
+    return e;
+}
+
+void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
+{
+    map.Insert(DealMapEventPtr(new CRateEvent(date, date, rate)));
+}
+
+void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue,
+                                                  const CTamberDate& date, bool startForm) const
+{
+    boost::shared_ptr<CFaceValueEvent> e(new CFaceValueEvent(date, date, m_NotionalEvents));
+    e->Value = startForm ? faceValue : 0.0;
+    e->Change = startForm ? faceValue : -faceValue;
+    e->ActualEventDate = bond.GetBusinessDayConvention()->GetAdjustedBusinessDay(date);
+    map.Insert(e);
+}
+
+void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                              const CTamberDate& valueDate, const CTamberDate&,
+                                              const CTamberDate& periodStartDate, const CTamberDate&)
+{
+    IBasicBond& bond = *RequireInterface<IBasicBond>(instrument.get(), kSource);
+    const bool endOfMonth =
+        RequireInterface<IHasAdjustCouponsToEndOfMonth>(instrument.get(), kSource)->GetAdjustCouponsToEndOfMonth();
+    const bool forward = RequireInterface<IHasBuildForward>(instrument.get(), kSource)->GetBuildForward();
+
+    const int32_t D = WholeDay(bond.GetDatedDate());
+    const int32_t C = WholeDay(bond.GetFirstCouponDate());
+    const int32_t P = WholeDay(bond.GetPenultimateCouponDate());
+    const int32_t M = WholeDay(bond.GetMaturityDate());
+    const bool firstStub = bond.HasFirstStub();
+    const bool lastStub = bond.HasLastStub();
+
+    int32_t W = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
+    if (lastStub && W >= P)
+        W = P - 1;
+    const TCouponSchedule schedule =
+        GenerateCouponDates(W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, bond.GetCouponFrequency());
+
+    // Regular periods from A to Z.
+    const int32_t A = C != 0 ? C : D;
+    const int32_t Z = P != 0 ? P : M;
+    const bool zInSchedule = schedule.count(Z) != 0;
+    const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
+    const boost::shared_ptr<IBusinessDayConvention> maturityBdc = bond.GetMaturityBDC();
+    TCouponSchedule::const_iterator it = schedule.lower_bound(A);
+    if (it != schedule.end()) {
+        for (TCouponSchedule::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
+            const bool last = zInSchedule && *next == Z;
+            const IBusinessDayConvention& conv = (last && *next >= M) ? *maturityBdc : *bdc;
+            MakeCouponEvent(map, bond, *it, *next, conv);
+            if (last)
+                break;
+        }
+    }
+
+    const CTamberDate dated = bond.GetDatedDate();
+    if (C != 0 && WholeDay(valueDate) <= C) {
+        GenerateFirstStub(map, bond, schedule);
+    } else {
+        if (m_InitialFaceValueEvent)
+            MakeFaceValueEvent(map, bond, bond.GetFaceValue(), dated, true);
+        if (m_InitialRateEvent)
+            MakeStartRateEvent(map, bond.GetCouponRate(), dated);
+    }
+    if (P != 0)
+        GenerateLastStub(map, bond, schedule);
+    MakeFaceValueEvent(map, bond, bond.GetFaceValue(), bond.GetMaturityDate(), false);
+}
+
+void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond,
+                                                 const TCouponSchedule& schedule) const
+{
+    const int32_t C = WholeDay(bond.GetFirstCouponDate());
+    const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
+    TCouponSchedule::const_iterator it = schedule.find(C);
+    if (it == schedule.end() || it == schedule.begin())
+        return;
+    boost::shared_ptr<CCouponEvent> earliest;
+    while (it != schedule.begin()) {
+        TCouponSchedule::const_iterator earlier = std::prev(it);
+        earliest = MakeCouponEvent(map, bond, *earlier, *it, *bdc);
+        earliest->Virtual = true;
+        it = earlier;
+    }
+    earliest->StartDate = bond.GetDatedDate();
+    earliest->ActualDays = SerialOf(earliest->EndDate) - SerialOf(earliest->StartDate);
+    if (m_InitialRateEvent)
+        MakeStartRateEvent(map, bond.GetCouponRate(), earliest->AccrualStartDate);
+    if (m_InitialFaceValueEvent)
+        MakeFaceValueEvent(map, bond, bond.GetFaceValue(), earliest->AccrualStartDate, true);
+    if (WholeDay(earliest->EndDate) == C) {
+        earliest->Virtual = false;
+        return;
+    }
+    CDealMap copy;
+    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    CDealMap::Position real = copy.FindPrevious(EVENT_COUPON, Whole(C + 1));
+    if (real != copy.End())
+        real->second->Virtual = false;
+}
+
+void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
+                                                const TCouponSchedule& schedule) const
+{
+    const int32_t P = WholeDay(bond.GetPenultimateCouponDate());
+    const CTamberDate M = bond.GetMaturityDate();
+    const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
+    TCouponSchedule::const_iterator it = schedule.find(P);
+    if (it == schedule.end())
+        return;
+    boost::shared_ptr<CCouponEvent> last;
+    for (TCouponSchedule::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
+        last = MakeCouponEvent(map, bond, *it, *next, *bdc);
+        last->Virtual = true;
+    }
+    if (!last)
+        return;
+    // The real final coupon ends at maturity but stays filed under the quasi date.
+    last->EndDate = M;
+    last->NominalEventDate = M;
+    CTamberDate actual = bond.GetMaturityBDC()->GetAdjustedBusinessDay(M);
+    if (SerialOf(actual) > SerialOf(M))
+        actual = M;
+    last->ActualEventDate = actual;
+    last->Virtual = false;
+    last->ActualDays = SerialOf(last->EndDate) - SerialOf(last->StartDate);
+}
+
+void CRegularCouponsBehaviour::SetPercentage(CCouponEvent& e, double amount, double face) const
+{
+    e.Percentage = face != 0.0 ? amount / face * 100.0 : 0.0;
+}
+
+void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                            const CTamberDate& valueDate, const CTamberDate&, const CTamberDate&,
+                                            const CTamberDate&)
+{
+    IBasicBond& bond = *RequireInterface<IBasicBond>(instrument.get(), kSource);
+    const CouponAmountCalculatorPtr calc =
+        RequireInterface<IHasCouponAmountCalculator>(instrument.get(), kSource)->GetCouponAmountCalculator();
+    if (!calc)
+        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+
+    CDealMap coupons;
+    map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
+    for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it) {
+        CCouponEvent& e = *AsCoupon(it->second);
+        if (e.Customised)
+            continue;
+        double rate = 0.0, face = 0.0;
+        const double amount = calc->CalculateAmount(&bond, map, &e, rate, face);
+        e.RateUsed = rate;
+        e.Value = amount;
+        SetPercentage(e, amount, face);
+        e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+    }
+    if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
+        AdjustFirstStub(map, bond, *calc);
+    if (bond.HasLastStub())
+        AdjustLastStub(map, bond, *calc);
+}
+
+void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+{
+    CDealMap copy;
+    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, bond.GetFirstCouponDate().AddDays(1));
+    if (pos == copy.End())
+        return;
+    CCouponEvent& e = *AsCoupon(pos->second);
+    const CTamberDate dated = bond.GetDatedDate();
+    double rate = 0.0, face = 0.0, amount;
+    if (WholeDay(e.StartDate) == WholeDay(dated)) {
+        amount = calc.CalculateShortFirstAmount(&bond, map, &e, rate, face);
+    } else {
+        CCouponEvent& v = *AsCoupon(copy.Begin()->second);
+        double vRate = 0.0, vFace = 0.0;
+        v.Value = calc.CalculateShortFirstAmount(&bond, map, &v, vRate, vFace);
+        v.RateUsed = vRate;
+        v.StartDate = dated;
+        v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
+        SetPercentage(v, v.Value, vFace);
+        amount = calc.CalculateLongFirstAmount(&bond, map, &e, rate, face);
+    }
+    e.Value = amount;
+    e.RateUsed = rate;
+    e.StartDate = dated;
+    e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
+    SetPercentage(e, amount, face);
+    e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+}
+
+void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+{
+    CDealMap copy;
+    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    const CTamberDate P = bond.GetPenultimateCouponDate();
+    const CTamberDate M = bond.GetMaturityDate();
+    CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, M.AddDays(1));
+    if (pos == copy.End())
+        return;
+    CCouponEvent& e = *AsCoupon(pos->second);
+    const bool shortStub = WholeDay(e.StartDate) == WholeDay(P);
+    if (!shortStub) {
+        CDealMap::Position vp = copy.FindNext(EVENT_COUPON, P);
+        if (vp != copy.End()) {
+            CCouponEvent& v = *AsCoupon(vp->second);
+            double vRate = 0.0, vFace = 0.0;
+            v.Value = calc.CalculateAmount(&bond, map, &v, vRate, vFace);
+            v.RateUsed = vRate;
+            v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
+            SetPercentage(v, v.Value, vFace);
+        }
+    }
+    e.StartDate = P;
+    e.EndDate = M;
+    e.NominalEventDate = e.EndDate;
+    e.ActualEventDate = bond.GetMaturityBDC()->GetAdjustedBusinessDay(e.NominalEventDate);
+    e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
+    e.DiscountDate = M;
+    double rate = 0.0, face = 0.0;
+    const double amount = shortStub ? calc.CalculateShortLastAmount(&bond, map, &e, rate, face)
+                                    : calc.CalculateLongLastAmount(&bond, map, &e, rate, face);
+    e.Value = amount;
+    e.RateUsed = rate;
+    SetPercentage(e, amount, face);
+    e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+}

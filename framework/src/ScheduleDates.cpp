@@ -1,0 +1,141 @@
+#include "framework/ScheduleDates.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+
+#include <cmath>
+
+using namespace qvfw;
+
+CTamberDate AddMonths(const CTamberDate& date, int32_t n)
+{
+    const double fraction = SerialOf(date) - std::trunc(SerialOf(date));
+    int32_t m = MonthOf(date);
+    int32_t y = YearOf(date);
+    const int32_t t = m + n;
+    y = y + t / 12;
+    m = t % 12;
+    if (m < 1) {
+        m += 12;
+        y -= 1;
+    }
+    int32_t day = DayOf(date);
+    const int32_t last = LastDayOfMonth(m, y);
+    if (last < day)
+        day = last;
+    const CTamberDate whole(y, m, day);
+    if (fraction == 0.0)
+        return whole;
+    return CTamberDate(SerialOf(whole) + fraction);
+}
+
+CTamberDate EndOfMonthDate(const CTamberDate& date)
+{
+    if (DayOf(date) < 15) {
+        const CTamberDate prev = AddMonths(date, -1);
+        return CTamberDate(YearOf(prev), MonthOf(prev), LastDayOfMonth(MonthOf(prev), YearOf(prev)));
+    }
+    return CTamberDate(YearOf(date), MonthOf(date), LastDayOfMonth(MonthOf(date), YearOf(date)));
+}
+
+int32_t ScheduleStep(const IPeriodFrequency& frequency, int32_t anchor, int32_t n, bool endOfMonth)
+{
+    return ScheduleStep(frequency, CTamberDate(static_cast<double>(anchor)), n, endOfMonth);
+}
+
+int32_t ScheduleStep(const IPeriodFrequency& frequency, const CTamberDate& anchor, int32_t n, bool endOfMonth)
+{
+    CTamberDate d = frequency.GetNthNextPeriodStartDate(anchor, n);
+    const int32_t whole = WholeDay(d);
+    if (!endOfMonth)
+        return whole;
+    return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(whole))));
+}
+
+namespace {
+
+// A frequency whose steps do not move would never end a walk; no real
+// schedule needs anywhere near this many periods.
+const int32_t kMaxScheduleSteps = 100000;
+
+void CheckSteps(int32_t n)
+{
+    if (n > kMaxScheduleSteps || n < -kMaxScheduleSteps)
+        throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", "CouponSchedule");
+}
+
+} // namespace
+
+TCouponSchedule GenerateCouponDates(int32_t W, int32_t D, int32_t C, int32_t P, int32_t M, bool buildForward,
+                                    bool hasFirstStub, bool hasLastStub, bool endOfMonth,
+                                    const boost::shared_ptr<IPeriodFrequency>& frequencyPtr)
+{
+    if (!frequencyPtr)
+        throw CInvalidParameterError("Error - the coupon frequency cannot be empty", "CouponSchedule");
+    const IPeriodFrequency& f = *frequencyPtr;
+    TCouponSchedule s;
+    int32_t start = D;
+    int32_t end = M;
+
+    if (hasFirstStub) {
+        if (!buildForward && W > C) {
+            start = W;
+        } else {
+            start = C;
+            s.insert(C);
+            const CTamberDate cDate(static_cast<double>(C));
+            if (C >= D) {
+                for (int32_t n = -1;; --n) {
+                    CheckSteps(n);
+                    const int32_t x = ScheduleStep(f, cDate, n, endOfMonth);
+                    s.insert(x);
+                    if (x < D)
+                        break;
+                }
+            }
+        }
+    } else if (!buildForward) {
+        start = W;
+    }
+
+    if (hasLastStub) {
+        end = P;
+        s.insert(P);
+        const CTamberDate pDate(static_cast<double>(P));
+        if (P <= M) {
+            for (int32_t n = 1;; ++n) {
+                CheckSteps(n);
+                const int32_t x = ScheduleStep(f, pDate, n, endOfMonth);
+                s.insert(x);
+                if (x > M)
+                    break;
+            }
+        }
+    }
+
+    if (buildForward) {
+        if (start <= end) {
+            s.insert(start);
+            const CTamberDate startDate(static_cast<double>(start));
+            for (int32_t n = 1;; ++n) {
+                CheckSteps(n);
+                const int32_t x = ScheduleStep(f, startDate, n, endOfMonth);
+                if (x > end)
+                    break;
+                s.insert(x);
+            }
+        }
+    } else {
+        s.insert(end);
+        const CTamberDate endDate(static_cast<double>(end));
+        if (end > start) {
+            for (int32_t n = -1;; --n) {
+                CheckSteps(n);
+                const int32_t x = ScheduleStep(f, endDate, n, endOfMonth);
+                s.insert(x);
+                if (x <= start)
+                    break;
+            }
+        }
+    }
+    return s;
+}

@@ -1,0 +1,157 @@
+#include "framework/legs/PaymentBehaviours.h"
+
+#include <algorithm>
+#include <vector>
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+#include "framework/InstrumentTerms.h"
+#include "framework/ScheduleDates.h"
+
+using namespace qvfw;
+
+namespace {
+
+const char* const kPaymentSource = "RegularPaymentBehaviour";
+
+void InsertPayment(CDealMap& map, const IBusinessDayConvention& bdc, const IRate& price, const IRate& quantity,
+                   bool forwardPrice, const CTamberDate& valueDate, const CTamberDate& start,
+                   const CTamberDate& end)
+{
+    boost::shared_ptr<CCouponEvent> e(new CCouponEvent());
+    e->StartDate = start;
+    e->EndDate = end;
+    e->NominalEventDate = start;
+    e->ActualEventDate = bdc.GetAdjustedBusinessDay(start);
+    e->AccrualStartDate = e->ActualEventDate;
+    e->AccrualEndDate = bdc.GetAdjustedBusinessDay(end);
+    e->DiscountDate = e->ActualEventDate;
+
+    double rate = 0.0;
+    if (WholeDay(start) >= WholeDay(valueDate))
+        rate = forwardPrice ? price.ForwardRate(valueDate, start, end, 365.0) : price.Rate(e->ActualEventDate);
+    e->RateUsed = rate;
+    e->Value = rate * quantity.Rate(e->ActualEventDate);
+    e->Virtual = false;
+    e->Customised = false;
+    map.Insert(e);
+}
+
+} // namespace
+
+CRegularPaymentBehaviour::CRegularPaymentBehaviour(const boost::shared_ptr<IRate>& priceSource,
+                                                   const boost::shared_ptr<IRate>& quantity, bool forwardPrice)
+    : m_ForwardPrice(forwardPrice), m_Quantity(quantity), m_PriceSource(priceSource)
+{
+    if (!priceSource || !quantity)
+        throw CInvalidParameterError(STR_NullPointer, kPaymentSource);
+}
+
+bool CRegularPaymentBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
+{
+    return dynamic_cast<IBasicBond*>(instrument.get()) != nullptr &&
+           dynamic_cast<IHasBuildForward*>(instrument.get()) != nullptr;
+}
+
+void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                              const CTamberDate& valueDate, const CTamberDate&,
+                                              const CTamberDate& periodStartDate, const CTamberDate&)
+{
+    IBasicBond* bond = RequireInterface<IBasicBond>(instrument.get(), kPaymentSource);
+    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(instrument.get(), kPaymentSource);
+
+    const boost::shared_ptr<IPeriodFrequency> frequency = bond->GetCouponFrequency();
+    const boost::shared_ptr<IBusinessDayConvention> bdc = bond->GetBusinessDayConvention();
+    if (!frequency || !bdc)
+        throw CInvalidParameterError(STR_InvalidParameter, STR_Unknown);
+
+    const int32_t dated = WholeDay(bond->GetDatedDate());
+    const int32_t first = WholeDay(bond->GetFirstCouponDate());
+    const int32_t penultimate = WholeDay(bond->GetPenultimateCouponDate());
+    const int32_t maturity = WholeDay(bond->GetMaturityDate());
+    const bool firstStub = bond->HasFirstStub();
+    const bool lastStub = bond->HasLastStub();
+
+    int32_t w = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
+    if (lastStub && w >= penultimate)
+        w = penultimate - 1;
+
+    // Payments never roll to month ends.
+    const TCouponSchedule schedule = GenerateCouponDates(w, dated, first, penultimate, maturity,
+                                                         forward->GetBuildForward(), firstStub, lastStub, false,
+                                                         frequency);
+
+    const int32_t a = first != 0 ? first : dated;
+    const int32_t z = penultimate != 0 ? penultimate : maturity;
+    auto add = [&](int32_t s, int32_t e) {
+        InsertPayment(map, *bdc, *m_PriceSource, *m_Quantity, m_ForwardPrice, valueDate,
+                      CTamberDate(static_cast<double>(s)), CTamberDate(static_cast<double>(e)));
+    };
+    TCouponSchedule::const_iterator it = schedule.lower_bound(a);
+    if (it != schedule.end()) {
+        TCouponSchedule::const_iterator next = it;
+        for (++next; next != schedule.end(); ++it, ++next) {
+            add(*it, *next);
+            if (*next == z)
+                break;
+        }
+    }
+    if (firstStub)
+        add(dated, first);
+    if (lastStub)
+        add(penultimate, maturity);
+}
+
+// ---------------------------------------------------------------------------
+
+CCouponBasedFaceValueBehaviour::CCouponBasedFaceValueBehaviour(const boost::shared_ptr<IRate>& notionalSchedule,
+                                                               bool notional)
+    : m_NotionalSchedule(notionalSchedule), m_Notional(notional)
+{
+    if (!notionalSchedule)
+        throw CInvalidParameterError(STR_NullPointer, "CouponBasedFaceValueBehaviour");
+}
+
+void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,
+                                                    const CTamberDate&, const CTamberDate&, const CTamberDate&,
+                                                    const CTamberDate&)
+{
+    CDealMap coupons;
+    map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
+    for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it) {
+        const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
+        if (!coupon)
+            continue;
+        const CTamberDate d = coupon->AccrualStartDate;
+        boost::shared_ptr<CFaceValueEvent> fv(new CFaceValueEvent(d, d, m_NotionalSchedule->Rate(d), m_Notional));
+        fv->NominalEventDate = d;
+        fv->ActualEventDate = d;
+        fv->PercentageChange = 0.0;
+        fv->Change = 0.0;
+        map.Insert(fv);
+    }
+}
+
+void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,
+                                                  const CTamberDate&, const CTamberDate&, const CTamberDate&,
+                                                  const CTamberDate&)
+{
+    CDealMap faceValues;
+    map.CopyEventsOfKind(faceValues, EVENT_FACEVALUE, false);
+    double previous = 0.0;
+    for (CDealMap::Position it = faceValues.Begin(); it != faceValues.End(); ++it) {
+        CFaceValueEvent* p = dynamic_cast<CFaceValueEvent*>(it->second.get());
+        if (!p)
+            continue;
+        CFaceValueEvent& fv = *p;
+        if (previous == 0.0) {
+            fv.Change = fv.Value;
+            fv.PercentageChange = 100.0;
+        } else {
+            fv.Change = fv.Value - previous;
+            fv.PercentageChange = fv.Change / previous * 100.0;
+        }
+        previous = fv.Value;
+    }
+}

@@ -1,0 +1,267 @@
+#include "framework/legs/RateSetBehaviours.h"
+
+#include <vector>
+#include <tovic/TamberError.h>
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+#include "framework/InstrumentTerms.h"
+
+using namespace qvfw;
+
+namespace {
+
+const char* const kCouponBasedSource = "CouponBasedRatesetBehaviour";
+const char* const kPeriodicSource = "PeriodicRatesetBehaviour";
+
+template <class T>
+void RequireNotNull(const boost::shared_ptr<T>& p, const char* source)
+{
+    if (!p)
+        throw CInvalidParameterError(STR_NullPointer, source);
+}
+
+// What one fixing needs besides its period.
+struct TRateSetContext {
+    CTamberDate DatedDate;
+    CTamberDate MaturityDate;
+    CTamberDate ValueDate;
+    const IBusinessDayConvention* BDC;
+    const IOffsetConvention* ResetOffset;
+    const IRate* ForwardCurve;
+    const IRate* PastRates;
+    const IDaysBasis* Basis;            // day count of the projected rate
+    const IPeriodFrequency* Frequency;  // its frequency
+    const IRate* ResetMargin;           // may be null
+    bool ClampStartOnPeriodStart;       // coupon-based: a period starting on or before D starts at D
+};
+
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& start, const CTamberDate& end)
+{
+    boost::shared_ptr<CRateSetEvent> e(new CRateSetEvent());
+    e->StartDate = start;
+    e->EndDate = end;
+    e->NominalEventDate = start;
+
+    CTamberDate rateStart = c.BDC->GetAdjustedBusinessDay(start);
+    if (WholeDay(rateStart) < WholeDay(c.DatedDate) ||
+        (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)))
+        rateStart = c.DatedDate;
+    e->RateStartDate = rateStart;
+
+    CTamberDate reset(0.0);
+    c.ResetOffset->Apply(reset, rateStart);
+    e->ResetDate = reset;
+    e->ActualEventDate = rateStart;
+
+    CTamberDate rateEnd = c.BDC->GetAdjustedBusinessDay(end);
+    if (WholeDay(rateEnd) > WholeDay(c.MaturityDate))
+        rateEnd = c.MaturityDate;
+    e->RateEndDate = rateEnd;
+
+    double value;
+    if (WholeDay(reset) <= WholeDay(c.ValueDate)) {
+        value = c.PastRates->Rate(rateStart);
+    } else {
+        const double days = c.Basis->DaysBetween(rateStart, rateEnd);
+        const double daysInYear = c.Basis->CouponDaysInYear(rateStart, rateEnd, *c.Frequency);
+        value = c.ForwardCurve->ForwardRate(c.ValueDate, rateStart, rateEnd, days, daysInYear);
+    }
+    if (c.ResetMargin)
+        value += c.ResetMargin->Rate(rateStart);
+    e->Value = value;
+    e->Virtual = false;
+    e->Customised = false;
+    map.Insert(e);
+}
+
+const IRate* ResetMarginOf(IInstrument* instrument)
+{
+    IHasResetMargin* has = dynamic_cast<IHasResetMargin*>(instrument);
+    return has ? has->GetResetMargin().get() : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CCouponBasedRateSetBehaviour::CCouponBasedRateSetBehaviour(const boost::shared_ptr<IBusinessDayConvention>& bdc,
+                                                           const OffsetConventionPtr& resetOffset,
+                                                           const boost::shared_ptr<IRate>& forwardCurve,
+                                                           const boost::shared_ptr<IRate>& pastRates)
+    : m_ForwardCurve(forwardCurve), m_PastRates(pastRates), m_BDC(bdc), m_ResetOffset(resetOffset)
+{
+    RequireNotNull(bdc, kCouponBasedSource);
+    RequireNotNull(resetOffset, kCouponBasedSource);
+    RequireNotNull(forwardCurve, kCouponBasedSource);
+    RequireNotNull(pastRates, kCouponBasedSource);
+}
+
+void CCouponBasedRateSetBehaviour::SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve)
+{
+    RequireNotNull(forwardCurve, kCouponBasedSource);
+    m_ForwardCurve = forwardCurve;
+}
+
+void CCouponBasedRateSetBehaviour::SetPastRates(const boost::shared_ptr<IRate>& pastRates)
+{
+    RequireNotNull(pastRates, kCouponBasedSource);
+    m_PastRates = pastRates;
+}
+
+bool CCouponBasedRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
+{
+    RequireInterface<IHasDatedDate>(instrument.get(), kCouponBasedSource);
+    RequireInterface<IHasMaturityDate>(instrument.get(), kCouponBasedSource);
+    return dynamic_cast<IHasAccrualBasis*>(instrument.get()) != nullptr &&
+           dynamic_cast<IHasCouponFrequency*>(instrument.get()) != nullptr;
+}
+
+void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                                  const CTamberDate& valueDate, const CTamberDate&,
+                                                  const CTamberDate&, const CTamberDate&)
+{
+    IInstrument* inst = instrument.get();
+    IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kCouponBasedSource);
+    IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kCouponBasedSource);
+    IHasAccrualBasis* accrual = RequireInterface<IHasAccrualBasis>(inst, kCouponBasedSource);
+    IHasCouponFrequency* frequency = RequireInterface<IHasCouponFrequency>(inst, kCouponBasedSource);
+
+    const boost::shared_ptr<IDaysBasis> basis = accrual->GetAccrualBasis();
+    const boost::shared_ptr<IPeriodFrequency> freq = frequency->GetCouponFrequency();
+    RequireNotNull(basis, kCouponBasedSource);
+    RequireNotNull(freq, kCouponBasedSource);
+
+    TRateSetContext c;
+    c.DatedDate = dated->GetDatedDate();
+    c.MaturityDate = maturity->GetMaturityDate();
+    c.ValueDate = valueDate;
+    c.BDC = m_BDC.get();
+    c.ResetOffset = m_ResetOffset.get();
+    c.ForwardCurve = m_ForwardCurve.get();
+    c.PastRates = m_PastRates.get();
+    c.Basis = basis.get();
+    c.Frequency = freq.get();
+    c.ResetMargin = ResetMarginOf(inst);
+    c.ClampStartOnPeriodStart = true;
+
+    // The coupons are gathered first: inserting while walking the same map would
+    // make the walk depend on where the new events land.
+    std::vector<boost::shared_ptr<CCouponEvent>> coupons;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        boost::shared_ptr<CCouponEvent> coupon = boost::dynamic_pointer_cast<CCouponEvent>(it->second);
+        if (coupon && coupon->ActualDays > 0.0)
+            coupons.push_back(coupon);
+    }
+    for (const auto& coupon : coupons)
+        InsertRateSet(map, c, coupon->StartDate, coupon->AccrualEndDate);
+}
+
+// ---------------------------------------------------------------------------
+
+CPeriodicRateSetBehaviour::CPeriodicRateSetBehaviour(const boost::shared_ptr<IBusinessDayConvention>& bdc,
+                                                     const OffsetConventionPtr& resetOffset,
+                                                     const boost::shared_ptr<IPeriodFrequency>& resetFrequency,
+                                                     const boost::shared_ptr<IRate>& forwardCurve,
+                                                     const boost::shared_ptr<IRate>& pastRates, bool buildForward)
+    : m_BDC(bdc),
+      m_ResetOffset(resetOffset),
+      m_ResetFrequency(resetFrequency),
+      m_ForwardCurve(forwardCurve),
+      m_PastRates(pastRates),
+      m_BuildForward(buildForward)
+{
+    RequireNotNull(bdc, kPeriodicSource);
+    RequireNotNull(resetOffset, kPeriodicSource);
+    RequireNotNull(resetFrequency, kPeriodicSource);
+    RequireNotNull(forwardCurve, kPeriodicSource);
+    RequireNotNull(pastRates, kPeriodicSource);
+}
+
+void CPeriodicRateSetBehaviour::SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve)
+{
+    RequireNotNull(forwardCurve, kPeriodicSource);
+    m_ForwardCurve = forwardCurve;
+}
+
+void CPeriodicRateSetBehaviour::SetPastRates(const boost::shared_ptr<IRate>& pastRates)
+{
+    RequireNotNull(pastRates, kPeriodicSource);
+    m_PastRates = pastRates;
+}
+
+bool CPeriodicRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
+{
+    IInstrument* inst = instrument.get();
+    return dynamic_cast<IHasDatedDate*>(inst) && dynamic_cast<IHasMaturityDate*>(inst) &&
+           dynamic_cast<IHasBuildForward*>(inst) && dynamic_cast<IHasResetBasis*>(inst) &&
+           dynamic_cast<IHasCompoundingFrequency*>(inst);
+}
+
+void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                               const CTamberDate& valueDate, const CTamberDate&,
+                                               const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
+{
+    IInstrument* inst = instrument.get();
+    IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kPeriodicSource);
+    IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kPeriodicSource);
+    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
+    IHasResetBasis* resetBasis = RequireInterface<IHasResetBasis>(inst, kPeriodicSource);
+    IHasCompoundingFrequency* compounding = RequireInterface<IHasCompoundingFrequency>(inst, kPeriodicSource);
+
+    const boost::shared_ptr<IDaysBasis> basis = resetBasis->GetResetBasis();
+    const boost::shared_ptr<IPeriodFrequency> compoundingFrequency = compounding->GetCompoundingFrequency();
+    RequireNotNull(basis, kPeriodicSource);
+    RequireNotNull(compoundingFrequency, kPeriodicSource);
+
+    TRateSetContext c;
+    c.DatedDate = dated->GetDatedDate();
+    c.MaturityDate = maturity->GetMaturityDate();
+    c.ValueDate = valueDate;
+    c.BDC = m_BDC.get();
+    c.ResetOffset = m_ResetOffset.get();
+    c.ForwardCurve = m_ForwardCurve.get();
+    c.PastRates = m_PastRates.get();
+    c.Basis = basis.get();
+    c.Frequency = compoundingFrequency.get();
+    c.ResetMargin = ResetMarginOf(inst);
+    c.ClampStartOnPeriodStart = false;
+
+    const CTamberDate& D = c.DatedDate;
+    const CTamberDate& M = c.MaturityDate;
+    const int32_t w0 = std::max(WholeDay(periodStartDate), WholeDay(D));
+    const int32_t w1 = std::min(WholeDay(horizonDate), WholeDay(M));
+    const IPeriodFrequency& f = *m_ResetFrequency;
+    const bool buildForward = forward->GetBuildForward();
+
+    // Every period is counted from its anchor, never from the previous period, so
+    // that month-end clipping does not drift.
+    CTamberDate S, T;
+    int32_t k;
+    if (buildForward) {
+        S = D;
+        T = f.GetThisPeriodEndDate(S);
+        k = 1;
+        while (WholeDay(T) <= w0) {
+            S = T;
+            T = f.GetThisPeriodEndDate(S);
+            ++k;
+        }
+    } else {
+        T = M;
+        S = f.GetThisPeriodStartDate(M);
+        k = 2;
+    }
+    int32_t j = -k;
+    while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
+        InsertRateSet(map, c, S, T);
+        if (buildForward) {
+            S = f.GetNthNextPeriodStartDate(D, k);
+            T = f.GetThisPeriodEndDate(S);
+        } else {
+            T = S;
+            S = f.GetNthNextPeriodStartDate(M, j);
+        }
+        ++k;
+        --j;
+    }
+}

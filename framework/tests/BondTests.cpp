@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/Bond.h"
+#include "framework/RegularCouponsBehaviour.h"
+
+namespace {
+
+CTamberDate D(int32_t y, int32_t m, int32_t d) { return CTamberDate(y, m, d); }
+
+BondPtr MakeBond(const CTamberDate& dated, const CTamberDate& first, const CTamberDate& penultimate,
+                 const CTamberDate& maturity, double coupon, DaysBasisEnum basis, const CTamberDate& settle)
+{
+    BondPtr bond(new CBond());
+    bond->SetCouponFrequency(IPeriodFrequencyPtr(new CSemiAnnualFrequency()));
+    bond->SetCompoundingFrequency(IPeriodFrequencyPtr(new CSemiAnnualFrequency()));
+    bond->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(basis));
+    bond->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(basis));
+    bond->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(basis));
+    bond->SetCouponRate(boost::shared_ptr<IRate>(new CRate(coupon)));
+    bond->SetFaceValue(100.0);
+    bond->SetDates(dated, first, penultimate, maturity);
+    bond->DealMapFactory.AddBehaviour(
+        boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(RegularCouponsParameters(false))));
+    bond->DealMap = bond->DealMapFactory.BuildDealMap(settle, settle, settle, maturity, bond);
+    return bond;
+}
+
+// Textbook street-convention pricing: cash flows at times t (in coupon periods from
+// settlement), discounted at v = 1/(1 + y/f).
+struct TFlow { double amount, t; };
+
+struct TReference {
+    double price, modified, macaulay, convexity, pvbp;
+};
+
+TReference Textbook(const std::vector<TFlow>& flows, double y, double f)
+{
+    const double v = 1.0 / (1.0 + y / f);
+    double p = 0.0, dp = 0.0, d2p = 0.0;
+    for (const TFlow& c : flows) {
+        p += c.amount * std::pow(v, c.t);
+        dp -= c.t * c.amount * std::pow(v, c.t + 1.0) / f;
+        d2p += c.t * (c.t + 1.0) * c.amount * std::pow(v, c.t + 2.0) / (f * f);
+    }
+    TReference r;
+    r.price = p;
+    r.modified = -dp / p;
+    r.macaulay = r.modified * (1.0 + y / f);
+    r.convexity = d2p / p;
+    r.pvbp = -dp / 10000.0;
+    return r;
+}
+
+double TextbookYield(const std::vector<TFlow>& flows, double dirty)
+{
+    double lo = -0.5, hi = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (Textbook(flows, mid, 2.0).price > dirty ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Regular coupons of c/2 per 100 at t = x, x+1, ..., with the redemption at the last.
+std::vector<TFlow> RegularFlows(double firstCoupon, double coupon, int n, double x, double finalExtra = 0.0,
+                                double redemptionShift = 0.0)
+{
+    std::vector<TFlow> flows;
+    for (int k = 1; k <= n; ++k)
+        flows.push_back({k == 1 ? firstCoupon : coupon, x + k - 1});
+    flows.push_back({100.0 + finalExtra, x + n - 1 + redemptionShift});
+    return flows;
+}
+
+struct TBondCase {
+    const char* name;
+    CTamberDate dated, first, penultimate, maturity, settle;
+    DaysBasisEnum basis;
+    double coupon;
+    std::vector<TFlow> flows;  // from settlement, per 100
+    double accrued;
+};
+
+std::vector<TBondCase> Cases()
+{
+    std::vector<TBondCase> cases;
+    const double c = 4.5 / 2.0;
+    {
+        // 30/360: 15 Jan 2014 to 3 Apr 2014 is 78 days of a 180-day period; 8 coupons left.
+        TBondCase b{"30/360 regular", D(2013, 1, 15), CTamberDate(0.0), CTamberDate(0.0), D(2018, 1, 15),
+                    D(2014, 4, 3), Basis_30_360_US, 0.045, {}, c * 78.0 / 180.0};
+        b.flows = RegularFlows(c, c, 8, 102.0 / 180.0);
+        cases.push_back(b);
+    }
+    {
+        // Act/Act ICMA, short first coupon 1 Mar to 15 Jul 2013 in the quasi period
+        // 15 Jan to 15 Jul 2013 (181 days); settlement 1 May 2013.
+        const double c1 = c * 136.0 / 181.0;
+        TBondCase b{"ICMA short first", D(2013, 3, 1), D(2013, 7, 15), CTamberDate(0.0), D(2018, 1, 15),
+                    D(2013, 5, 1), Basis_Act_Act_ICMA, 0.045, {}, c1 * 61.0 / 136.0};
+        b.flows = RegularFlows(c1, c, 10, 75.0 / 181.0);
+        cases.push_back(b);
+    }
+    {
+        // Same bond after its first coupon: regular periods (15 Jan to 15 Jul 2014, 181 days).
+        TBondCase b{"ICMA short first, later", D(2013, 3, 1), D(2013, 7, 15), CTamberDate(0.0), D(2018, 1, 15),
+                    D(2014, 4, 3), Basis_Act_Act_ICMA, 0.045, {}, c * 78.0 / 181.0};
+        b.flows = RegularFlows(c, c, 8, 103.0 / 181.0);
+        cases.push_back(b);
+    }
+    {
+        // Odd last period 15 Jul to 15 Oct 2017 (92 days of the 184-day quasi period).
+        const double fl = 92.0 / 184.0;
+        TBondCase b{"ICMA odd last", D(2013, 1, 15), CTamberDate(0.0), D(2017, 7, 15), D(2017, 10, 15),
+                    D(2014, 4, 3), Basis_Act_Act_ICMA, 0.045, {}, c * 78.0 / 181.0};
+        b.flows = RegularFlows(c, c, 7, 103.0 / 181.0, c * fl, fl);
+        cases.push_back(b);
+    }
+    {
+        // Settlement inside the odd last period: redemption and final coupon over 44/184.
+        const double fl = 92.0 / 184.0;
+        TBondCase b{"ICMA inside odd last", D(2013, 1, 15), CTamberDate(0.0), D(2017, 7, 15), D(2017, 10, 15),
+                    D(2017, 9, 1), Basis_Act_Act_ICMA, 0.045, {}, c * fl * 48.0 / 92.0};
+        b.flows = {{100.0 + c * fl, 44.0 / 184.0}};
+        cases.push_back(b);
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST(BondTextbook, PriceFromYieldAndRiskMeasures)
+{
+    for (const TBondCase& c : Cases()) {
+        BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+        const double y = 0.05;
+        const TReference ref = Textbook(c.flows, y, 2.0);
+        BondPriceResult r;
+        bond->Calculate(r, c.settle, c.settle, y, 2);
+        EXPECT_NEAR(ref.price, r.DirtyPrice, 1e-8) << c.name;
+        EXPECT_NEAR(c.accrued, r.AccruedInterest, 1e-8) << c.name;
+        EXPECT_NEAR(ref.price - c.accrued, r.CleanPrice, 1e-8) << c.name;
+        EXPECT_NEAR(ref.modified, r.ModifiedDuration, 1e-8) << c.name;
+        EXPECT_NEAR(ref.macaulay, r.MacaulayDuration, 1e-8) << c.name;
+        EXPECT_NEAR(ref.convexity, r.Convexity, 1e-8) << c.name;
+        EXPECT_NEAR(ref.pvbp, r.PVBP, 1e-10) << c.name;
+        EXPECT_NEAR(ref.price, bond->PriceFromYield(c.settle, c.settle, y), 1e-8) << c.name;
+        EXPECT_NEAR(r.CleanAmount, r.CleanPrice, 1e-12) << c.name;  // face value 100
+    }
+}
+
+TEST(BondTextbook, YieldFromCleanPriceAndRoundTrip)
+{
+    for (const TBondCase& c : Cases()) {
+        BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+        BondPriceResult r;
+        bond->Calculate(r, c.settle, c.settle, 98.50, 0);
+        EXPECT_NEAR(TextbookYield(c.flows, 98.50 + c.accrued), r.Yield, 1e-8) << c.name;
+        EXPECT_NEAR(98.50, r.CleanPrice, 1e-12) << c.name;
+
+        BondPriceResult back;
+        bond->Calculate(back, c.settle, c.settle, r.Yield, 2);
+        EXPECT_NEAR(98.50, back.CleanPrice, 1e-9) << c.name;
+
+        // Dirty-price input solves to the same yield.
+        BondPriceResult fromDirty;
+        bond->Calculate(fromDirty, c.settle, c.settle, r.DirtyPrice, 1);
+        EXPECT_NEAR(r.Yield, fromDirty.Yield, 1e-9) << c.name;
+        for (double y : {0.0, 0.01, 0.12}) {
+            BondPriceResult p, q;
+            bond->Calculate(p, c.settle, c.settle, y, 2);
+            bond->Calculate(q, c.settle, c.settle, p.CleanPrice, 0);
+            EXPECT_NEAR(y, q.Yield, 1e-9) << c.name << " y=" << y;
+        }
+    }
+}
+
+TEST(BondTextbook, ZeroYieldPricesUndiscountedFlows)
+{
+    const TBondCase c = Cases()[0];
+    BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+    EXPECT_NEAR(8 * 2.25 + 100.0, bond->PriceFromYield(c.settle, c.settle, 0.0), 1e-10);
+}
+
+TEST(BondCalculate, SettlementAtMaturityGivesZeros)
+{
+    const TBondCase c = Cases()[0];
+    BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+    BondPriceResult r;
+    r.Yield = 7.0;
+    bond->Calculate(r, c.maturity, c.maturity, 0.05, 2);
+    const double* f = &r.CleanAmount;
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(0.0, f[i]) << i;
+    EXPECT_EQ(0.0, bond->PriceFromYield(c.maturity, c.maturity, 0.05));
+}
+
+TEST(BondCalculate, BadPricesFailClearlyInsteadOfReturningAYield)
+{
+    const TBondCase c = Cases()[0];
+    BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+    for (double clean : {0.0, -5.0, std::nan("")}) {
+        BondPriceResult r;
+        try {
+            bond->Calculate(r, c.settle, c.settle, clean, 0);
+            ADD_FAILURE() << "no error for clean " << clean;
+        } catch (const CFailedToConverge& e) {
+            EXPECT_EQ(13, e.GetCode());
+            EXPECT_EQ(0, e.GetMessage().find("Error - "));
+        }
+    }
+    // A price no yield can reach: the solve does not converge and says so.
+    BondPriceResult r;
+    EXPECT_THROW(bond->Calculate(r, c.settle, c.settle, 1e12, 0), CFailedToConverge);
+}
+
+TEST(BondCalculate, RiskMeasuresAtZeroPriceAreZeroNotInfinite)
+{
+    const TBondCase c = Cases()[0];
+    BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+    CCompoundYieldCalculator calc;
+    TPriceDerivatives d = {-4.0, 20.0};
+    const TRiskMeasures m = calc.CalculateRiskMeasures(bond.get(), c.settle, c.settle, 0.0, 0.0, 0.05, &d);
+    EXPECT_EQ(0.0, m.ModifiedDuration);
+    EXPECT_EQ(0.0, m.MacaulayDuration);
+    EXPECT_EQ(0.0, m.Convexity);
+    EXPECT_NEAR(4.0 * 100.0 / 10000.0, m.PVBP, 1e-15);
+}
+
+TEST(PerPeriodFactor, FrequenciesAndZeroCounts)
+{
+    EXPECT_DOUBLE_EQ(1.0 / 1.025, PerPeriodDiscountFactor(0.05, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(std::pow(1.05, -0.5), PerPeriodDiscountFactor(0.05, 1.0, 2.0));
+    // No compounding count: compounding per coupon period, never a division by zero.
+    EXPECT_DOUBLE_EQ(1.0 / 1.025, PerPeriodDiscountFactor(0.05, 0.0, 2.0));
+    EXPECT_DOUBLE_EQ(1.0 / 1.05, PerPeriodDiscountFactor(0.05, 1.0, 0.0));
+    EXPECT_THROW(PerPeriodDiscountFactor(0.05, 0.0, 0.0), CInvalidParameterError);
+    EXPECT_EQ(1.0, PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
+}
+
+TEST(BondCalculate, AnnualCompoundingOfSemiAnnualCouponsHasExactDerivatives)
+{
+    const TBondCase c = Cases()[0];
+    BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.settle);
+    bond->SetCompoundingFrequency(IPeriodFrequencyPtr(new CAnnualFrequency()));
+    const double y = 0.05, h = 1e-5;
+    const double p0 = bond->PriceFromYield(c.settle, c.settle, y);
+    const double pu = bond->PriceFromYield(c.settle, c.settle, y + h);
+    const double pd = bond->PriceFromYield(c.settle, c.settle, y - h);
+    BondPriceResult r;
+    bond->Calculate(r, c.settle, c.settle, y, 2);
+    EXPECT_NEAR(-(pu - pd) / (2 * h) / p0, r.ModifiedDuration, 1e-6);
+    EXPECT_NEAR((pu - 2 * p0 + pd) / (h * h) / p0, r.Convexity, 1e-3);
+}
+
+TEST(BondAccrual, ExDividendAndCouponDates)
+{
+    const TBondCase c = Cases()[0];
+    // The map's window starts at the dated date so that every coupon is present.
+    BondPtr bond = MakeBond(c.dated, c.first, c.penultimate, c.maturity, c.coupon, c.basis, c.dated);
+    CCompoundYieldCalculator calc;
+    EXPECT_EQ(0.0, calc.CalculateAccruedInterest(bond.get(), c.dated, false));
+    EXPECT_EQ(0.0, calc.CalculateAccruedInterest(bond.get(), D(2014, 1, 15), true));
+    EXPECT_EQ(0.0, calc.CalculateAccruedInterest(bond.get(), D(2012, 1, 15), true));
+    const double cum = calc.CalculateAccruedInterest(bond.get(), D(2014, 7, 14), false);
+    EXPECT_NEAR(2.25 * 179.0 / 180.0, cum, 1e-12);
+    EXPECT_EQ(cum, calc.CalculateAccruedInterest(bond.get(), D(2014, 7, 14), true));
+    bond->SetExDividendConvention(MakeExDividendConvention(2, 7, boost::shared_ptr<CDateVector>(new CDateVector())));
+    EXPECT_NEAR(2.25 * 179.0 / 180.0 - 2.25, calc.CalculateAccruedInterest(bond.get(), D(2014, 7, 14), false), 1e-12);
+    EXPECT_NEAR(-1.0, calc.CalculateAccruedDays(bond.get(), D(2014, 7, 14)), 1e-12);
+    // Settlement one day before a coupon keeps it only when cum.
+    bond->SetExDividendConvention(OffsetConventionPtr(new CNoOffsetConvention()));
+    const double before = bond->PriceFromYield(D(2014, 7, 14), D(2014, 7, 14), 0.05);
+    const double on = bond->PriceFromYield(D(2014, 7, 15), D(2014, 7, 15), 0.05);
+    EXPECT_NEAR(2.25, before - on, 0.05);
+}
+
+TEST(BondDates, DerivationAndChecks)
+{
+    auto semi = [](CBond& b) { b.SetCouponFrequency(IPeriodFrequencyPtr(new CSemiAnnualFrequency())); };
+    {
+        CBond b;
+        semi(b);
+        b.SetDates(D(2013, 2, 1), CTamberDate(0.0), CTamberDate(0.0), D(2014, 7, 15));
+        EXPECT_TRUE(b.HasFirstStub());
+        EXPECT_EQ(D(2013, 7, 15).GetSerial(), b.GetFirstCouponDate().GetSerial());
+        EXPECT_FALSE(b.HasLastStub());
+        b.SetBuildForward(true);
+        b.SetDates(D(2013, 2, 1), CTamberDate(0.0), CTamberDate(0.0), D(2014, 7, 15));
+        EXPECT_FALSE(b.HasFirstStub());
+        EXPECT_EQ(D(2014, 2, 1).GetSerial(), b.GetPenultimateCouponDate().GetSerial());
+    }
+    {
+        CBond b;
+        semi(b);
+        b.SetDates(D(2013, 1, 15), D(2013, 7, 15), D(2014, 1, 15), D(2014, 7, 15));
+        EXPECT_FALSE(b.HasFirstStub());
+        EXPECT_FALSE(b.HasLastStub());
+    }
+    {
+        CBond b;
+        semi(b);
+        b.SetAdjustCouponsToEndOfMonth(true);
+        b.SetDates(D(2013, 1, 31), CTamberDate(0.0), CTamberDate(0.0), D(2015, 6, 20));
+        EXPECT_EQ(D(2014, 12, 31).GetSerial(), b.GetPenultimateCouponDate().GetSerial());
+    }
+    {
+        CBond b;
+        b.SetDates(CTamberDate(0.0), D(2013, 7, 15), CTamberDate(0.0), D(2014, 7, 15));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_THROW(b.GetMaturityDate(), CInvalidParameterError);
+    }
+    CBond b;
+    struct Bad { CTamberDate d, f, p, m; const char* message; };
+    const Bad bad[] = {
+        {D(2014, 1, 1), CTamberDate(0.0), CTamberDate(0.0), D(2013, 1, 1), "Error - the Maturity Date must be greater than the Dated Date"},
+        {D(2013, 1, 1), D(2015, 1, 1), CTamberDate(0.0), D(2014, 1, 1), "Error - the First Coupon Date must be between the Dated Date and the Maturity Date"},
+        {D(2013, 1, 1), CTamberDate(0.0), D(2012, 1, 1), D(2014, 1, 1), "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date"},
+        {D(2013, 1, 1), D(2013, 9, 1), D(2013, 6, 1), D(2014, 1, 1), "Error - the First Coupon Date must be prior to the Penultimate Coupon Date"},
+    };
+    for (const Bad& x : bad) {
+        try {
+            b.SetDates(x.d, x.f, x.p, x.m);
+            ADD_FAILURE() << x.message;
+        } catch (const CInvalidParameterError& e) {
+            EXPECT_EQ(x.message, e.GetMessage());
+        }
+    }
+    EXPECT_THROW(b.SetFaceValue(-1.0), CInvalidParameterError);
+    EXPECT_THROW(b.SetFaceValue(std::nan("")), CInvalidParameterError);
+    EXPECT_THROW(b.SetCalculator(BondCalculatorPtr()), CInvalidParameterError);
+}
+
+TEST(RegularCoupons, SemiAnnualBackwardScheduleEvents)
+{
+    BondPtr bond = MakeBond(D(2013, 1, 15), CTamberDate(0.0), CTamberDate(0.0), D(2016, 1, 15), 0.05,
+                            Basis_30_360_US, D(2013, 1, 15));
+    int coupons = 0, rates = 0, faces = 0;
+    for (CDealMap::Position it = bond->DealMap.Begin(); it != bond->DealMap.End(); ++it) {
+        const CDealMapEvent& e = *it->second;
+        if (e.GetEventType() == EVENT_COUPON) {
+            ++coupons;
+            EXPECT_NEAR(2.5, e.Value, 1e-12);
+        }
+        if (e.GetEventType() == EVENT_RATE) {
+            ++rates;
+            EXPECT_EQ(D(2013, 1, 15).GetSerial(), e.NominalEventDate.GetSerial());
+        }
+        if (e.GetEventType() == EVENT_FACEVALUE)
+            ++faces;
+    }
+    EXPECT_EQ(6, coupons);
+    EXPECT_EQ(1, rates);
+    EXPECT_EQ(2, faces);
+    const CFaceValueEvent& last = static_cast<const CFaceValueEvent&>(*bond->DealMap.Last()->second);
+    EXPECT_EQ(0.0, last.Value);
+    EXPECT_EQ(-100.0, last.Change);
+    EXPECT_EQ(6u, bond->GetPayments().size());
+
+    // A later window starts at the last schedule date on or before it.
+    bond->DealMap = bond->DealMapFactory.BuildDealMap(D(2015, 3, 1), D(2015, 3, 1), D(2015, 3, 1), D(2016, 1, 15), bond);
+    CDealMap c;
+    bond->DealMap.CopyEventsOfKind(c, EVENT_COUPON, false);
+    EXPECT_EQ(2, c.Count());
+    EXPECT_EQ(D(2015, 1, 15).GetSerial(), static_cast<CCouponEvent&>(*c.Begin()->second).StartDate.GetSerial());
+}
+
+TEST(RegularCoupons, StubsAndMissingInterfaces)
+{
+    // Long first coupon: 15 Mar to 15 Sep 2013 virtual (start 1 June), then real.
+    BondPtr bond = MakeBond(D(2013, 6, 1), D(2014, 3, 15), CTamberDate(0.0), D(2016, 3, 15), 0.05,
+                            Basis_Act_Act_ICMA, D(2013, 6, 1));
+    CDealMap c;
+    bond->DealMap.CopyEventsOfKind(c, EVENT_COUPON, false);
+    CCouponEvent& v = static_cast<CCouponEvent&>(*c.Begin()->second);
+    CCouponEvent& r = static_cast<CCouponEvent&>(*std::next(c.Begin())->second);
+    EXPECT_TRUE(v.Virtual);
+    EXPECT_EQ(D(2013, 6, 1).GetSerial(), v.StartDate.GetSerial());
+    EXPECT_FALSE(r.Virtual);
+    EXPECT_NEAR(2.5 * 106.0 / 184.0 + 2.5, r.Value, 1e-12);
+
+    // Short last stub: filed under 15 Sep 2020, ends 1 May 2020.
+    BondPtr last = MakeBond(D(2018, 3, 15), CTamberDate(0.0), D(2020, 3, 15), D(2020, 5, 1), 0.05,
+                            Basis_Act_Act_ICMA, D(2018, 3, 15));
+    CDealMap::Position e = last->DealMap.Last();
+    ASSERT_EQ(EVENT_COUPON, e->second->GetEventType());
+    EXPECT_EQ(D(2020, 9, 15).GetSerial(), e->first.GetSerial());
+    EXPECT_EQ(D(2020, 5, 1).GetSerial(), e->second->NominalEventDate.GetSerial());
+    EXPECT_FALSE(e->second->Virtual);
+
+    CRegularCouponsBehaviour b((RegularCouponsParameters(false)));
+    class CNotABond : public IInstrument {};
+    boost::shared_ptr<IInstrument> other(new CNotABond());
+    EXPECT_FALSE(b.SupportsInstrument(other));
+    CDealMap m;
+    try {
+        b.GenerateEvents(m, other, D(2013, 1, 1), D(2013, 1, 1), D(2013, 1, 1), D(2013, 1, 1));
+        ADD_FAILURE();
+    } catch (const CUnsupportedInterfaceError& err) {
+        EXPECT_EQ(19, err.GetCode());
+        EXPECT_NE(std::string::npos, err.GetMessage().find(" - IBasicBond"));
+    }
+}
