@@ -95,9 +95,11 @@ public:
     static int32_t SerialFromYMD(int32_t year, int32_t month, int32_t day)
     {
         CheckYear(year);
-        int32_t d = day;
-        for (int32_t m = 1; m < month && m <= 12; ++m)
-            d += LastDayOfMonth(m, year);
+        // Days before each month of a common year; a month past 12 counts the whole year
+        // and a month below 1 counts none, as summing the months one by one would.
+        static constexpr int32_t before[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+        const int32_t m = month < 1 ? 0 : (month > 12 ? 12 : month - 1);
+        const int32_t d = day + before[m] + ((m >= 2 && IsLeapYear(year)) ? 1 : 0);
         const int32_t y = year - 1;
         return 365 * year + y / 4 - y / 100 + y / 400 + d - 693959;
     }
@@ -107,21 +109,18 @@ public:
     {
         CheckSerial(m_Serial);
         const int32_t s = static_cast<int32_t>(m_Serial);
-        int32_t year = s / 366 + 1899;
-        if (year < MinYear)
-            year = MinYear;
-        if (year > MaxYear)
-            year = MaxYear;
-        while (year > MinYear && s < SerialFromYMD(year, 1, 1))
-            --year;
-        while (year < MaxYear && s >= SerialFromYMD(year + 1, 1, 1))
-            ++year;
-        int32_t month = 1;
-        while (month < 12 && s > SerialFromYMD(year, month, LastDayOfMonth(month, year)))
-            ++month;
-        m_Year = year;
+        // Closed-form Gregorian split (days counted from 1 March of year 0, in 400-year
+        // eras): every schedule and day count splits dates, so this must not loop.
+        const int64_t z = static_cast<int64_t>(s) + 693899;  // serial 0 is 30 December 1899
+        const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+        const int64_t doe = z - era * 146097;                              // 0 .. 146096
+        const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
+        const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // 0 .. 365, from 1 March
+        const int64_t mp = (5 * doy + 2) / 153;                            // 0 = March
+        const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+        m_Year = static_cast<int32_t>(yoe + era * 400 + (month <= 2 ? 1 : 0));
         m_Month = month;
-        m_Day = s - SerialFromYMD(year, month, 1) + 1;
+        m_Day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
     }
 
     std::string ToText() const

@@ -1,0 +1,495 @@
+// The call contract of Belmund, the "Swap Pricing" module: the row records, the row
+// buffer, the text-buffer sizes and every export, as a function type, a pointer type
+// and an extern "C" declaration. Belmund and the add-in both include this header, so
+// a change of signature or layout breaks the build on both sides instead of the stack
+// at run time.
+//
+// Conventions of every pricing export:
+// - The result is true when the export has written its results, false when it failed;
+//   on false the error text holds the message and the other outputs are not to be used.
+// - The last argument, errorText, points to a caller buffer of at least
+//   kBelmundErrorTextSize bytes. Belmund writes at most kBelmundErrorTextMaxLength
+//   characters and a terminating zero, and only on failure. A null pointer is allowed
+//   (the message is then lost).
+// - No exception ever leaves an export.
+// - Dates are serial day numbers; codes are 32-bit; objects are shared pointers passed
+//   by value and kept only for the call.
+// - buildForward (every leg and schedule export): true builds the coupon schedule
+//   forward from the effective date (the worksheet's DateGeneration 1), false builds
+//   it backward from the maturity date (DateGeneration 2).
+// - Row outputs: see TRowBuffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <boost/shared_ptr.hpp>
+
+#include "belmund/SwapInputs.h"
+
+class IRate;
+class CDateVector;
+class IBusinessDayConvention;
+class IDaysBasis;
+class IPeriodFrequency;
+
+#if defined(BELMUND_BUILDING)
+#define BELMUND_API __attribute__((visibility("default")))
+#else
+#define BELMUND_API
+#endif
+
+// Size of the error-text buffer every caller passes, terminating zero included.
+inline constexpr int32_t kBelmundErrorTextSize = 252;
+inline constexpr int32_t kBelmundErrorTextMaxLength = kBelmundErrorTextSize - 1;
+
+// Size of each buffer that GetDllName and GetVersionInfo receive (the add-in's module
+// information passes 20-byte buffers). The texts are 12, 7 and 17 characters long.
+inline constexpr int32_t kBelmundServiceTextSize = 20;
+
+// The module's own texts.
+inline constexpr char kBelmundTitle[] = "Swap Pricing";
+inline constexpr char kBelmundVersion[] = "3.0.0.0";
+inline constexpr char kBelmundBuildDate[] = "30 September 2013";
+
+static_assert(sizeof(kBelmundTitle) <= kBelmundServiceTextSize, "title must fit the caller buffer");
+static_assert(sizeof(kBelmundVersion) <= kBelmundServiceTextSize, "version must fit the caller buffer");
+static_assert(sizeof(kBelmundBuildDate) <= kBelmundServiceTextSize, "build date must fit the caller buffer");
+
+// ---------------------------------------------------------------------------------
+// Row output.
+//
+// The caller owns the array and the separate 32-bit row count. An export writes row
+// number *count and then increments *count while it has rows and *count is below
+// Capacity; further rows are dropped without a message. A negative Capacity is read
+// as 0. Exports that continue the caller's count refuse a negative starting count.
+//
+// The one exception is the notional-exchange row of the cash-flow maps
+// (FloatingLegCFM, FixedLegCFM, the knock-out maps, SwapMap): it is written as row 0
+// before the capacity is consulted, so the caller allocates Capacity + 1 rows for
+// those exports (the add-in does so for every row export).
+struct TRowBuffer
+{
+    void* Rows;          // first of the caller's fixed-size rows
+    int32_t Capacity;    // rows the export may write
+};
+static_assert(offsetof(TRowBuffer, Rows) == 0, "TRowBuffer layout");
+static_assert(offsetof(TRowBuffer, Capacity) == sizeof(void*), "TRowBuffer layout");
+static_assert(sizeof(TRowBuffer) == 2 * sizeof(void*), "TRowBuffer layout");
+
+// One row of a leg cash-flow map (also of the knock-out maps).
+struct TLegCashflowRow
+{
+    int32_t PeriodNumber;   // from 1
+    double AccrualStart;
+    double PaymentDate;
+    double RateUsed;
+    double FaceValue;       // in force just before the payment date
+    double CouponAmount;
+    double CashFlow;        // coupon plus the fall of the face value paid on the date
+    double PresentValue;
+};
+static_assert(offsetof(TLegCashflowRow, AccrualStart) == 8, "TLegCashflowRow layout");
+static_assert(offsetof(TLegCashflowRow, PresentValue) == 56, "TLegCashflowRow layout");
+static_assert(sizeof(TLegCashflowRow) == 64, "TLegCashflowRow layout");
+
+// One coupon period of SwapCouponDates.
+struct TCouponDateRow
+{
+    int32_t PeriodNumber;   // from 1; a quasi-coupon period shares the next row's number
+    double AccrualStart;    // not before the effective date
+    double AccrualEnd;      // not after the maturity date
+};
+static_assert(offsetof(TCouponDateRow, AccrualStart) == 8, "TCouponDateRow layout");
+static_assert(offsetof(TCouponDateRow, AccrualEnd) == 16, "TCouponDateRow layout");
+static_assert(sizeof(TCouponDateRow) == 24, "TCouponDateRow layout");
+
+// One rate reset of SwapResetDates.
+struct TResetDateRow
+{
+    int32_t PeriodNumber;   // coupon period the reset serves, from 1
+    double ResetDate;
+    double RateStartDate;
+    double RateEndDate;
+    bool Fixed;             // the reset date (whole days) is on or before the value date
+};
+static_assert(offsetof(TResetDateRow, ResetDate) == 8, "TResetDateRow layout");
+static_assert(offsetof(TResetDateRow, RateEndDate) == 24, "TResetDateRow layout");
+static_assert(offsetof(TResetDateRow, Fixed) == 32, "TResetDateRow layout");
+static_assert(sizeof(TResetDateRow) == 40, "TResetDateRow layout");
+
+// One row of SwapMap. The add-in reads the low 16 bits of PeriodNumber.
+struct TSwapMapRow
+{
+    int32_t PeriodNumber;   // from 1; the notional-exchange row also carries 1
+    double PeriodStartDate;
+    double PaymentDate;
+    double RateUsed;
+    double FaceValue;
+    double CouponAmount;
+    double FxRate;
+    double CashFlow;        // coupon and notional flow, converted by the exchange rate
+    double PresentValue;
+};
+static_assert(offsetof(TSwapMapRow, PeriodStartDate) == 8, "TSwapMapRow layout");
+static_assert(offsetof(TSwapMapRow, PresentValue) == 64, "TSwapMapRow layout");
+static_assert(sizeof(TSwapMapRow) == 72, "TSwapMapRow layout");
+
+// One payment of a commodity leg's schedule.
+struct TCommodityCashflowRow
+{
+    int32_t PeriodNumber;
+    double PaymentDate;
+    double PeriodEndDate;
+    double Price;
+    double Quantity;
+    double Amount;
+    double PaymentDiscountFactor;
+    double PresentValue;
+};
+static_assert(offsetof(TCommodityCashflowRow, PaymentDate) == 8, "TCommodityCashflowRow layout");
+static_assert(offsetof(TCommodityCashflowRow, PresentValue) == 56, "TCommodityCashflowRow layout");
+static_assert(sizeof(TCommodityCashflowRow) == 64, "TCommodityCashflowRow layout");
+
+// One point of a bootstrapped zero curve.
+struct ZeroCurvePoint
+{
+    int32_t maturity;       // serial day number
+    double rate;            // annually compounded zero rate from the value date
+    double discountFactor;  // from the value date
+    double years;           // deposit: (maturity - value date) / 365; swap: its period's accrual fraction
+    int32_t days;           // maturity - value date (a lone deposit: its own length)
+    int32_t status;         // 0 deposit point, 2 swap point
+};
+static_assert(offsetof(ZeroCurvePoint, rate) == 8, "ZeroCurvePoint layout");
+static_assert(offsetof(ZeroCurvePoint, discountFactor) == 16, "ZeroCurvePoint layout");
+static_assert(offsetof(ZeroCurvePoint, years) == 24, "ZeroCurvePoint layout");
+static_assert(offsetof(ZeroCurvePoint, days) == 32, "ZeroCurvePoint layout");
+static_assert(offsetof(ZeroCurvePoint, status) == 36, "ZeroCurvePoint layout");
+static_assert(sizeof(ZeroCurvePoint) == 40, "ZeroCurvePoint layout");
+
+inline constexpr int32_t kZeroCurvePointDeposit = 0;
+inline constexpr int32_t kZeroCurvePointSwap = 2;
+
+// The price record of a bond, note or swap leg, copied unchanged from the instrument's
+// calculation. The instrument framework owns the record; where its headers are not on
+// the include path (the add-in's build) the same thirteen doubles are declared here,
+// field for field.
+#if __has_include(<framework/BondPriceResult.h>)
+#include <framework/BondPriceResult.h>
+#elif __has_include(<framework/Bond.h>)
+#include <framework/Bond.h>
+#else
+struct BondPriceResult {
+    double CleanAmount;
+    double CleanPrice;
+    double DirtyAmount;      // a leg's value
+    double DirtyPrice;
+    double AccruedAmount;
+    double AccruedInterest;
+    double Yield;
+    double FirstDerivative;
+    double SecondDerivative;
+    double MacaulayDuration;
+    double ModifiedDuration;
+    double Convexity;
+    double PVBP;
+};
+#endif
+static_assert(offsetof(BondPriceResult, DirtyAmount) == 2 * sizeof(double), "BondPriceResult layout");
+static_assert(offsetof(BondPriceResult, MacaulayDuration) == 9 * sizeof(double), "BondPriceResult layout");
+static_assert(offsetof(BondPriceResult, PVBP) == 12 * sizeof(double), "BondPriceResult layout");
+static_assert(sizeof(BondPriceResult) == 13 * sizeof(double), "BondPriceResult layout");
+
+// Shared-pointer types of the arguments.
+typedef boost::shared_ptr<IRate> BelmundRatePtr;
+typedef boost::shared_ptr<CDateVector> BelmundHolidaysPtr;
+typedef boost::shared_ptr<IBusinessDayConvention> BelmundBDCPtr;
+typedef boost::shared_ptr<IDaysBasis> BelmundDaysBasisPtr;
+typedef boost::shared_ptr<IPeriodFrequency> BelmundFrequencyPtr;
+
+extern "C" {
+
+// ---------------------------------------------------------------------------------
+// Service exports. They cannot fail. Each buffer must hold kBelmundServiceTextSize
+// bytes; at most that many are written, the terminating zero included.
+
+// Copies the module title "Swap Pricing".
+typedef void GetDllNameFn(char* title);
+// Copies the version "3.0.0.0" and the build date "30 September 2013".
+typedef void GetVersionInfoFn(char* version, char* buildDate);
+// Bounded forms for callers with buffers of their own size (a size of 0 or less
+// writes nothing; a text that does not fit is cut and still terminated).
+typedef void GetDllNameExFn(char* title, int32_t titleSize);
+typedef void GetVersionInfoExFn(char* version, int32_t versionSize, char* buildDate,
+                                int32_t buildDateSize);
+
+// ---------------------------------------------------------------------------------
+// Plain interest-rate swap legs. Day-count codes are the worksheet codes minus 1;
+// the business-day code is 0-based.
+
+typedef bool FloatingLegPriceFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate,            // 0.0: regular first period
+    double penultimateCouponDate,      // 0.0: regular last period
+    double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency,
+    BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule,
+    int32_t notionalPayment,           // 1, 2 or 3
+    BelmundRatePtr pastResetRates,
+    BelmundRatePtr projectionCurve,    // projects the later resets
+    BelmundRatePtr discountCurve,      // discounts the flows
+    int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
+    int32_t businessDayConvention, int32_t resetOffset,
+    bool buildForward,                 // true: forward from the effective date
+    BelmundHolidaysPtr holidays,
+    bool risk,                         // replace the four risk fields by shifted-curve figures
+    bool shiftProjection,              // with risk: shift the projection curve with the discount curve
+    double* capturedValue, BondPriceResult* result, char* errorText);
+
+typedef bool FixedLegPriceFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency,
+    BelmundRatePtr notionalSchedule, int32_t notionalPayment,
+    BelmundRatePtr couponRate,
+    BelmundRatePtr curve,              // discounts the flows and projects the resets
+    int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
+    int32_t businessDayConvention,
+    bool equalCoupons,                 // true: equal coupons; false: coupons by accrual
+    bool buildForward,                 // true: forward from the effective date
+    BelmundHolidaysPtr holidays,
+    bool risk,
+    double* annuity, double* ratio, BondPriceResult* result, char* errorText);
+
+// Cash-flow maps: TLegCashflowRow rows; *count is set to 0 first. The buffer must
+// hold Capacity + 1 rows (notional-exchange row).
+typedef bool FloatingLegCFMFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency,
+    BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule, int32_t notionalPayment,
+    BelmundRatePtr pastResetRates, BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+    int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
+    int32_t businessDayConvention, int32_t resetOffset,
+    bool buildForward, BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+typedef bool FixedLegCFMFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency,
+    BelmundRatePtr notionalSchedule, int32_t notionalPayment,
+    BelmundRatePtr couponRate, BelmundRatePtr curve,
+    int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
+    int32_t businessDayConvention, bool equalCoupons,
+    bool buildForward, BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+// Date lists: TCouponDateRow / TResetDateRow rows, continuing from the caller's *count
+// (the add-in passes 0).
+typedef bool SwapCouponDatesFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
+    bool buildForward, BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+typedef bool SwapResetDatesFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
+    int32_t resetOffset, bool buildForward, BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+// ---------------------------------------------------------------------------------
+// Commodity swap legs: dates are whole serials (0 for an absent payment date). The
+// maps write TCommodityCashflowRow rows.
+
+typedef bool CommodityFloatingLegFn(
+    int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+    int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+    int32_t paymentFrequency, int32_t businessDayConvention,
+    bool buildForward,                 // true: forward from the effective date
+    BelmundRatePtr quantity, BelmundRatePtr forwardPrices, BelmundRatePtr zeroCurve,
+    BelmundHolidaysPtr holidays,
+    double* recordedValue, BondPriceResult* result, char* errorText);
+
+typedef bool CommodityFixedLegFn(
+    int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+    int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+    int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
+    BelmundRatePtr quantity, BelmundRatePtr fixedPrice, BelmundRatePtr zeroCurve,
+    BelmundHolidaysPtr holidays,
+    double* recordedAnnuity, double* recordedRatio, BondPriceResult* result, char* errorText);
+
+typedef bool CommodityFloatingLegCFMFn(
+    int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+    int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+    int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
+    BelmundRatePtr quantity, BelmundRatePtr forwardPrices, BelmundRatePtr zeroCurve,
+    BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+typedef bool CommodityFixedLegCFMFn(
+    int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+    int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+    int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
+    BelmundRatePtr quantity, BelmundRatePtr fixedPrice, BelmundRatePtr zeroCurve,
+    BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+// ---------------------------------------------------------------------------------
+// Knock-out swap legs. One 0-based day-count code serves all four day counts. The
+// maps write TLegCashflowRow rows (Capacity + 1 rows allocated).
+
+typedef bool KnockoutFloatingLegPriceFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+    int32_t dayCount, int32_t businessDayConvention,
+    int32_t resetOffset,
+    BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
+    BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve, BelmundRatePtr knockoutRate,
+    BelmundHolidaysPtr holidays,
+    bool buildForward, bool risk, bool shiftProjection,
+    double* recordedValue, BondPriceResult* result, char* errorText);
+
+typedef bool KnockoutFixedLegPriceFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+    int32_t dayCount, int32_t businessDayConvention,
+    bool buildForward, bool risk,
+    BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule,
+    BelmundRatePtr pastResetRate, BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+    BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
+    double* recordedAnnuity, double* recordedRatio, BondPriceResult* result, char* errorText);
+
+typedef bool KnockoutFloatingLegCFMFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+    int32_t dayCount, int32_t businessDayConvention,
+    bool buildForward,
+    BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
+    BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve, BelmundRatePtr knockoutRate,
+    BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+typedef bool KnockoutFixedLegCFMFn(
+    double valueDate, double settlementDate, double effectiveDate,
+    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+    int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+    int32_t dayCount, int32_t businessDayConvention,
+    bool buildForward,
+    BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule,
+    BelmundRatePtr pastResetRate, BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+    BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+// ---------------------------------------------------------------------------------
+// Legs described by swap-definition tables; dates are whole serials.
+
+// Solves the unknown leg's coupon rate (fixed) or margin (floating) for the target
+// swap value against the known leg's value.
+typedef bool FindSwapLegFn(
+    int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr unknownLeg,
+    double knownValue, double targetValue, bool payLegKnown,
+    double* result, char* errorText);
+
+// TSwapMapRow rows; Capacity + 1 rows allocated.
+typedef bool SwapMapFn(
+    int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr leg,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+// A fixed leg writes the annuity and the ratio, a floating leg its value.
+typedef bool SwapLegValueFn(
+    int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr leg,
+    double* fixedAnnuity, double* fixedRatio, double* floatingValue,
+    BondPriceResult* result, char* errorText);
+
+// The spread in basis points; the premium is in per cent.
+typedef bool AssetSwapSpreadFn(
+    int32_t valueDate, int32_t settlementDate,
+    SwapDefinitionPtr fixedLeg, SwapDefinitionPtr floatingLeg,
+    double notional, double averageNotional, double faceValue, double spotRate,
+    double premium, double* spread, char* errorText);
+
+// ---------------------------------------------------------------------------------
+// Zero curve from deposits and par swaps. Writes ZeroCurvePoint rows: *count is set to
+// 0 and at most Capacity points are written, deposits first. On false neither the rows
+// nor *count have been touched.
+typedef bool MakeCashSwapZCFn(
+    int32_t valueDate,
+    CCashRateInputVectorPtr cashRows, CSwapRateInputVectorPtr swapRows,
+    int32_t settlementOffset,          // business days from the value date to spot (absolute value used)
+    BelmundBDCPtr businessDayConvention, BelmundDaysBasisPtr dayBasis,
+    BelmundFrequencyPtr frequency,
+    TRowBuffer* rows, int32_t* count, char* errorText);
+
+// Pointer types, as the add-in binds them by name.
+typedef GetDllNameFn* GetDllNamePtr;
+typedef GetVersionInfoFn* GetVersionInfoPtr;
+typedef GetDllNameExFn* GetDllNameExPtr;
+typedef GetVersionInfoExFn* GetVersionInfoExPtr;
+typedef FloatingLegPriceFn* FloatingLegPricePtr;
+typedef FixedLegPriceFn* FixedLegPricePtr;
+typedef FloatingLegCFMFn* FloatingLegCFMPtr;
+typedef FixedLegCFMFn* FixedLegCFMPtr;
+typedef SwapResetDatesFn* SwapResetDatesPtr;
+typedef SwapCouponDatesFn* SwapCouponDatesPtr;
+typedef CommodityFloatingLegFn* CommodityFloatingLegPtr;
+typedef CommodityFixedLegFn* CommodityFixedLegPtr;
+typedef CommodityFloatingLegCFMFn* CommodityFloatingLegCFMPtr;
+typedef CommodityFixedLegCFMFn* CommodityFixedLegCFMPtr;
+typedef KnockoutFloatingLegPriceFn* KnockoutFloatingLegPricePtr;
+typedef KnockoutFixedLegPriceFn* KnockoutFixedLegPricePtr;
+typedef KnockoutFloatingLegCFMFn* KnockoutFloatingLegCFMPtr;
+typedef KnockoutFixedLegCFMFn* KnockoutFixedLegCFMPtr;
+typedef MakeCashSwapZCFn* MakeCashSwapZCPtr;
+typedef FindSwapLegFn* FindSwapLegPtr;
+typedef SwapMapFn* SwapMapPtr;
+typedef SwapLegValueFn* SwapLegValuePtr;
+typedef AssetSwapSpreadFn* AssetSwapSpreadPtr;
+
+// Declarations: each export is declared through its function type, so a definition
+// that drifts from the contract fails to compile. The add-in binds by name and needs
+// none of them; it may define BELMUND_NO_PROTOTYPES to keep its own names free.
+#if !defined(BELMUND_NO_PROTOTYPES)
+BELMUND_API GetDllNameFn GetDllName;
+BELMUND_API GetVersionInfoFn GetVersionInfo;
+BELMUND_API GetDllNameExFn GetDllNameEx;
+BELMUND_API GetVersionInfoExFn GetVersionInfoEx;
+BELMUND_API FloatingLegPriceFn FloatingLegPrice;
+BELMUND_API FixedLegPriceFn FixedLegPrice;
+BELMUND_API FloatingLegCFMFn FloatingLegCFM;
+BELMUND_API FixedLegCFMFn FixedLegCFM;
+BELMUND_API SwapResetDatesFn SwapResetDates;
+BELMUND_API SwapCouponDatesFn SwapCouponDates;
+BELMUND_API CommodityFloatingLegFn CommodityFloatingLeg;
+BELMUND_API CommodityFixedLegFn CommodityFixedLeg;
+BELMUND_API CommodityFloatingLegCFMFn CommodityFloatingLegCFM;
+BELMUND_API CommodityFixedLegCFMFn CommodityFixedLegCFM;
+BELMUND_API KnockoutFloatingLegPriceFn KnockoutFloatingLegPrice;
+BELMUND_API KnockoutFixedLegPriceFn KnockoutFixedLegPrice;
+BELMUND_API KnockoutFloatingLegCFMFn KnockoutFloatingLegCFM;
+BELMUND_API KnockoutFixedLegCFMFn KnockoutFixedLegCFM;
+BELMUND_API MakeCashSwapZCFn MakeCashSwapZC;
+BELMUND_API FindSwapLegFn FindSwapLeg;
+BELMUND_API SwapMapFn SwapMap;
+BELMUND_API SwapLegValueFn SwapLegValue;
+BELMUND_API AssetSwapSpreadFn AssetSwapSpread;
+#endif
+
+}  // extern "C"
+
+// The export names the add-in resolves, in one list so binder and tests agree.
+inline constexpr const char* kBelmundPricingExportNames[] = {
+    "FloatingLegPrice", "FixedLegPrice", "FloatingLegCFM", "FixedLegCFM",
+    "SwapResetDates", "SwapCouponDates",
+    "CommodityFloatingLeg", "CommodityFixedLeg", "CommodityFloatingLegCFM", "CommodityFixedLegCFM",
+    "KnockoutFloatingLegPrice", "KnockoutFixedLegPrice", "KnockoutFloatingLegCFM", "KnockoutFixedLegCFM",
+    "MakeCashSwapZC", "FindSwapLeg", "SwapMap", "SwapLegValue", "AssetSwapSpread"};
+static_assert(sizeof(kBelmundPricingExportNames) / sizeof(kBelmundPricingExportNames[0]) == 19,
+              "Belmund has nineteen pricing exports");

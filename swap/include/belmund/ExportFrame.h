@@ -1,0 +1,119 @@
+// The frame that every Belmund pricing export runs in: one guard that turns whatever
+// the body throws into false and an error text, bounded copies into caller buffers,
+// and a row writer that never writes outside the caller's array. Internal to Belmund.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include "belmund/BelmundExports.h"
+
+namespace belmund
+{
+
+// Copies text into dest, which holds destSize bytes: at most destSize - 1 characters
+// and always a terminating zero. A null dest or a size of 0 or less writes nothing; a
+// null text writes an empty text. Never throws.
+void CopyBoundedText(char* dest, std::ptrdiff_t destSize, const char* text) noexcept;
+
+// Writes a message into an export's error text (kBelmundErrorTextSize bytes).
+void WriteErrorText(char* errorText, const char* message) noexcept;
+
+// Runs an export's body. True when the body returns; on any exception the error text
+// receives, in this order of handlers, a CTamberError's message, the out-of-memory
+// text for an allocation failure, or the generic error text, and the result is false.
+template <class Body>
+bool RunGuarded(char* errorText, Body&& body) noexcept
+{
+    try
+    {
+        body();
+        return true;
+    }
+    catch (const CTamberError& e)
+    {
+        WriteErrorText(errorText, e.GetMessage().c_str());
+    }
+    catch (const std::bad_alloc&)
+    {
+        WriteErrorText(errorText, STR_OutOfMemory);
+    }
+    catch (...)
+    {
+        WriteErrorText(errorText, STR_Unknown);
+    }
+    return false;
+}
+
+inline constexpr char kSourceExportFrame[] = "FuncSwap";
+
+// Checks a caller's row buffer and count before anything is computed. A negative
+// Capacity is read as 0; a positive Capacity needs rows.
+void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count);
+
+// Writes rows of one type into a caller's TRowBuffer. Construction checks the buffer
+// (CheckRowOutput) and either starts the count at 0 or continues from the caller's
+// count, which must not be negative. Rows are written only at indexes in
+// [0, Capacity); the rest are dropped.
+template <class Row>
+class CRowWriter
+{
+public:
+    enum StartMode
+    {
+        ResetCount,       // *count := 0 first
+        ContinueCount     // continue from the caller's *count
+    };
+
+    CRowWriter(TRowBuffer* buffer, int32_t* count, StartMode mode)
+        : m_Rows(nullptr), m_Capacity(0), m_Count(count)
+    {
+        CheckRowOutput(buffer, count);
+        m_Rows = static_cast<Row*>(buffer->Rows);
+        m_Capacity = buffer->Capacity > 0 ? buffer->Capacity : 0;
+        if (mode == ResetCount)
+            *m_Count = 0;
+        else if (*m_Count < 0)
+            throw CInvalidParameterError("Error - the starting row count cannot be negative",
+                                         kSourceExportFrame);
+    }
+
+    bool HasRoom() const { return *m_Count < m_Capacity; }
+
+    // Writes the row at *count and counts it; false (nothing written) when full.
+    bool Append(const Row& row)
+    {
+        if (!HasRoom())
+            return false;
+        m_Rows[*m_Count] = row;
+        ++*m_Count;
+        return true;
+    }
+
+    // The notional-exchange row of a cash-flow map: row 0 whatever the capacity, in the
+    // extra row the caller allocates for it (Capacity + 1 rows). Only as the first row.
+    void WriteLeadingRow(const Row& row)
+    {
+        if (*m_Count != 0)
+            throw CProgramFlowError("Error - the leading row must be written first", kSourceExportFrame);
+        if (m_Rows == nullptr)
+            throw CInvalidParameterError("Error - no rows were supplied for the results", kSourceExportFrame);
+        m_Rows[0] = row;
+        *m_Count = 1;
+    }
+
+    int32_t Count() const { return *m_Count; }
+    int32_t Capacity() const { return m_Capacity; }
+
+private:
+    Row* m_Rows;
+    int32_t m_Capacity;
+    int32_t* m_Count;
+};
+
+}  // namespace belmund

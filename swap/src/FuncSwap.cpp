@@ -1,0 +1,42 @@
+// MakeCashSwapZC: a zero curve from deposits and par swaps, through the export frame.
+#include "belmund/ExportFrame.h"
+#include "belmund/ZeroCurveFactory.h"
+
+#include <tovic/BusinessDay.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/Frequency.h>
+
+namespace
+{
+const char* const kSource = "FuncSwap";
+}
+
+extern "C" BELMUND_API bool MakeCashSwapZC(int32_t valueDate, CCashRateInputVectorPtr cashRows,
+                                           CSwapRateInputVectorPtr swapRows, int32_t settlementOffset,
+                                           BelmundBDCPtr businessDayConvention,
+                                           BelmundDaysBasisPtr dayBasis, BelmundFrequencyPtr frequency,
+                                           TRowBuffer* rows, int32_t* count, char* errorText)
+{
+    using namespace belmund;
+    return RunGuarded(errorText, [&] {
+        // Checked before the construction so that a failure leaves the rows and the
+        // count as the caller gave them.
+        CheckRowOutput(rows, count);
+        if (!businessDayConvention || !dayBasis || !frequency)
+            throw CNullPointerError(kSource);
+
+        const CCashRateInputVector noCash;
+        const CSwapRateInputVector noSwaps;
+        CZeroCurveFactory factory(boost::shared_ptr<IBootStrapMethod>(new CStandardBootStrapMethod()),
+                                  boost::shared_ptr<IZCInputInterpolationMethod>(
+                                      new CZCLinearInputInterpolation()));
+        const CZeroCurvePoints points = factory.BuildZeroCurvePoints(
+            valueDate, cashRows ? *cashRows : noCash, swapRows ? *swapRows : noSwaps,
+            settlementOffset, *businessDayConvention, *dayBasis, *frequency);
+
+        CRowWriter<ZeroCurvePoint> writer(rows, count, CRowWriter<ZeroCurvePoint>::ResetCount);
+        for (const ZeroCurvePoint& point : points)
+            if (!writer.Append(point))
+                break;
+    });
+}

@@ -1,0 +1,454 @@
+// The zero-curve bootstrap, through the exported MakeCashSwapZC.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include "ZeroCurveTestSupport.h"
+
+using namespace zctest;
+
+namespace
+{
+
+// Monday 4 March 2024; spot two business days later on Wednesday 6 March.
+const int32_t kV = Serial(2024, 3, 4);
+const int32_t kSpot = Serial(2024, 3, 6);
+
+int32_t Adjusted(const CurveInputs& in, int32_t anchor, int32_t months)
+{
+    const CTamberDate d = CMonthlyFrequency().GetNthNextPeriodStartDate(Date(anchor), months);
+    return in.convention->GetAdjustedBusinessDay(d).GetWholeSerial();
+}
+
+struct Deposit
+{
+    int32_t start;
+    int32_t maturity;
+    double rate;
+};
+
+// O/N, T/N, spot 1M, 3M, 6M on actual/360, a 12M deposit maturing on the one-year date
+// (ignored by the bootstrap), and annual par swaps of 1 to 10 years on actual/365.
+class StandardCurve : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        in.valueDate = kV;
+        deposits = {{kV, kV + 1, 0.0500},
+                    {kV + 1, kSpot, 0.0505},
+                    {kSpot, Adjusted(in, kSpot, 1), 0.0510},
+                    {kSpot, Adjusted(in, kSpot, 3), 0.0520},
+                    {kSpot, Adjusted(in, kSpot, 6), 0.0530}};
+        for (const Deposit& d : deposits)
+            in.AddCash(d.start, d.maturity, d.rate, Basis_Act_360);
+        in.AddCash(kSpot, Adjusted(in, kSpot, 12), 0.0540, Basis_Act_360);
+        for (int k = 1; k <= 10; ++k)
+        {
+            swapMaturities.push_back(Adjusted(in, kSpot, 12 * k));
+            swapRates.push_back(0.0540 + 0.0010 * k);
+            in.AddSwap(swapMaturities.back(), swapRates.back());
+        }
+    }
+
+    CurveInputs in;
+    std::vector<Deposit> deposits;
+    std::vector<int32_t> swapMaturities;
+    std::vector<double> swapRates;
+};
+
+TEST_F(StandardCurve, EveryDepositRepricesFromItsStart)
+{
+    const CallResult r = RunCurve(in, 50);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.count, 15);  // 5 deposits, 10 swaps; the one-year deposit is left out
+
+    // DF(start) / DF(maturity) = 1 + R * days / 360, with DF(V) = 1, DF(V + 1) from the
+    // overnight and DF(spot) from the tomorrow-next deposit.
+    const double dfStart[] = {1.0, r.points[0].discountFactor, r.points[1].discountFactor,
+                              r.points[1].discountFactor, r.points[1].discountFactor};
+    for (std::size_t i = 0; i < deposits.size(); ++i)
+    {
+        const ZeroCurvePoint& p = r.points[i];
+        const Deposit& d = deposits[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p.maturity, d.maturity);
+        EXPECT_EQ(p.days, d.maturity - kV);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_NEAR(dfStart[i] / p.discountFactor, 1.0 + d.rate * (d.maturity - d.start) / 360.0, 1e-12);
+        // The rate is the annual-compounded actual/365 zero rate of the factor.
+        EXPECT_NEAR(std::pow(1.0 + p.rate, -(d.maturity - kV) / 365.0), p.discountFactor, 1e-12);
+    }
+}
+
+TEST_F(StandardCurve, EveryParSwapRepricesToPar)
+{
+    const CallResult r = RunCurve(in, 50);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.count, 15);
+    const double dfSpot = r.points[1].discountFactor;  // the tomorrow-next deposit ends at spot
+
+    for (int k = 0; k < 10; ++k)
+    {
+        SCOPED_TRACE(k + 1);
+        const ZeroCurvePoint& p = r.points[5 + k];
+        EXPECT_EQ(p.maturity, swapMaturities[k]);
+        EXPECT_EQ(p.days, swapMaturities[k] - kV);
+        EXPECT_EQ(p.status, 2);
+        // Fixed leg with notional 1: coupons c * accrual * DF plus the final DF equal DF(spot).
+        double fixedLeg = 0.0;
+        int32_t start = kSpot;
+        for (int j = 0; j <= k; ++j)
+        {
+            const ZeroCurvePoint& q = r.points[5 + j];
+            const double accrual = (q.maturity - start) / 365.0;
+            fixedLeg += swapRates[k] * accrual * q.discountFactor;
+            start = q.maturity;
+        }
+        fixedLeg += p.discountFactor;
+        EXPECT_NEAR(fixedLeg, dfSpot, 1e-10);
+        const int32_t previous = k == 0 ? kSpot : swapMaturities[k - 1];
+        EXPECT_DOUBLE_EQ(p.years, (p.maturity - previous) / 365.0);
+        EXPECT_NEAR(std::pow(1.0 + p.rate, -p.days / 365.0), p.discountFactor, 1e-12);
+    }
+}
+
+TEST_F(StandardCurve, RowOrderOfTheInputsDoesNotMatter)
+{
+    const CallResult sorted = RunCurve(in, 50);
+    std::reverse(in.cash->begin(), in.cash->end());
+    std::rotate(in.swaps->begin(), in.swaps->begin() + 4, in.swaps->end());
+    const CallResult shuffled = RunCurve(in, 50);
+    ASSERT_TRUE(sorted.ok && shuffled.ok);
+    ASSERT_EQ(sorted.count, shuffled.count);
+    for (int32_t i = 0; i < sorted.count; ++i)
+    {
+        EXPECT_EQ(sorted.points[i].maturity, shuffled.points[i].maturity);
+        EXPECT_EQ(sorted.points[i].discountFactor, shuffled.points[i].discountFactor);
+        EXPECT_EQ(sorted.points[i].rate, shuffled.points[i].rate);
+    }
+}
+
+TEST_F(StandardCurve, PointsBeyondTheCapacityAreDroppedAndNothingIsWrittenPastIt)
+{
+    const CallResult full = RunCurve(in, 50);
+    ASSERT_TRUE(full.ok);
+    for (int32_t capacity : {10, 1, 0, -3})
+    {
+        SCOPED_TRACE(capacity);
+        const CallResult r = RunCurve(in, capacity);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.count, std::max(capacity, 0));
+        EXPECT_TRUE(r.guardUntouched);
+        for (int32_t i = 0; i < r.count; ++i)
+            EXPECT_EQ(r.points[i].discountFactor, full.points[i].discountFactor);
+    }
+}
+
+// Semi-annual swaps: the six-month grid point comes from the deposit curve and is not
+// returned; the eighteen- and thirty-month points use par rates interpolated between
+// the input swaps.
+TEST(ZeroCurveSemiAnnual, GridPointsRepriceWithInterpolatedParRates)
+{
+    CurveInputs in;
+    in.valueDate = kV;
+    in.frequency = GetSwapFrequency(2);
+    in.AddCash(kV, kV + 1, 0.050, Basis_Act_365F);
+    in.AddCash(kV + 1, kSpot, 0.050, Basis_Act_365F);
+    in.AddCash(kSpot, Adjusted(in, kSpot, 3), 0.051, Basis_Act_365F);
+    in.AddCash(kSpot, Adjusted(in, kSpot, 9), 0.052, Basis_Act_365F);
+    const std::vector<double> rates = {0.053, 0.055, 0.058};
+    for (int k = 1; k <= 3; ++k)
+        in.AddSwap(Adjusted(in, kSpot, 12 * k), rates[k - 1]);
+
+    const CallResult r = RunCurve(in, 50);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.count, 4 + 5);  // 4 deposits; grid 6M..36M less the 6M point
+
+    std::vector<int32_t> grid;
+    for (int i = 1; i <= 6; ++i)
+        grid.push_back(Adjusted(in, kSpot, 6 * i));
+
+    // The 6M factor, from the deposit zero rates interpolated linearly by days.
+    const ZeroCurvePoint& d3 = r.points[2];
+    const ZeroCurvePoint& d9 = r.points[3];
+    const double days6 = grid[0] - kV;
+    const double rate6 = d3.rate + (d9.rate - d3.rate) * (days6 - d3.days) / (d9.days - d3.days);
+    std::vector<double> df = {std::pow(1.0 + rate6, -days6 / 365.0)};
+    for (int i = 1; i < 6; ++i)
+    {
+        ASSERT_EQ(r.points[3 + i].maturity, grid[i]);
+        df.push_back(r.points[3 + i].discountFactor);
+    }
+
+    auto swapRateAt = [&](int32_t maturity) {
+        const int32_t d = maturity - kV;
+        for (int k = 1; k < 3; ++k)
+        {
+            const int32_t d1 = grid[2 * k + 1] - kV;
+            if (d <= d1)
+            {
+                const int32_t d0 = grid[2 * k - 1] - kV;
+                return rates[k - 1] + (rates[k] - rates[k - 1]) * double(d - d0) / (d1 - d0);
+            }
+        }
+        return rates[2];
+    };
+
+    const double dfSpot = r.points[1].discountFactor;
+    for (int i = 1; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const double c = i == 1 ? rates[0] : swapRateAt(grid[i]);
+        double leg = df[i];
+        int32_t start = kSpot;
+        for (int j = 0; j <= i; ++j)
+        {
+            leg += c * (grid[j] - start) / 365.0 * df[j];
+            start = grid[j];
+        }
+        EXPECT_NEAR(leg, dfSpot, 1e-10);
+    }
+}
+
+// Without a swap at or beyond one year the one-year par rate is implied from the
+// deposit curve. It shows in the result only when the grid reaches past the one-year
+// point: here a monthly grid from a spot date six weeks out. Each period of the implied
+// rate is weighted by its own accrual (on actual/actual, weights from the value date
+// would accumulate to 1/12, 2/12, ... and understate the rate several times over).
+TEST(ZeroCurveImpliedOneYear, ImpliedRateFeedsTheNextGridPoint)
+{
+    CurveInputs in;
+    in.valueDate = kV;
+    in.settlementOffset = 30;  // six weeks without holidays
+    in.frequency = GetSwapFrequency(4);
+    in.basis = CDaysBasisFactory::GetDaysBasis(Basis_Act_Act_ISDA);
+    const int32_t S = kV + 42;
+    const int32_t V2 = kV + 2;
+
+    // O/N and T/N, then deposits from V + 2 to spot and to each of the first eleven
+    // monthly grid dates, so every first-year grid point sits on a deposit.
+    in.AddCash(kV, kV + 1, 0.0500, Basis_Act_365F);
+    in.AddCash(kV + 1, V2, 0.0500, Basis_Act_365F);
+    in.AddCash(V2, S, 0.0505, Basis_Act_365F);
+    std::vector<int32_t> grid;
+    for (int k = 1; k <= 13; ++k)
+        grid.push_back(Adjusted(in, S, k));
+    for (int k = 0; k < 11; ++k)
+        in.AddCash(V2, grid[k], 0.051 + 0.0002 * k, Basis_Act_365F);
+    const double c12 = 0.056;
+    in.AddSwap(Serial(2025, 4, 1), c12);  // before the one-year date less a day
+
+    const CallResult r = RunCurve(in, 50);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.count, 14 + 1);  // 14 deposits and the thirteenth grid point
+    const ZeroCurvePoint& last = r.points[14];
+    ASSERT_EQ(last.maturity, grid[12]);
+
+    const double dfSpot = r.points[2].discountFactor;
+    std::vector<double> df;  // grid factors 0..10: the deposits'
+    for (int k = 0; k < 11; ++k)
+        df.push_back(r.points[3 + k].discountFactor);
+    const double dfFlat = df.back();  // the deposit curve is flat beyond its end
+    std::vector<double> a;
+    int32_t start = S;
+    for (int k = 0; k < 13; ++k)
+    {
+        a.push_back(in.basis->DayCountFraction(Date(start), Date(grid[k])));
+        start = grid[k];
+    }
+
+    // The implied one-year rate and the bootstrapped one-year factor.
+    double annuity = 0.0;
+    for (int k = 0; k < 12; ++k)
+        annuity += a[k] * (k < 11 ? df[k] : dfFlat);
+    const double c11 = (1.0 - dfFlat) / annuity;
+    double sum = 0.0;
+    for (int k = 0; k < 11; ++k)
+        sum += a[k] * df[k];
+    const double df11 = (dfSpot - c11 * sum) / (1.0 + c11 * a[11]);
+    sum += a[11] * df11;
+    const double df12 = (dfSpot - c12 * sum) / (1.0 + c12 * a[12]);
+    EXPECT_NEAR(last.discountFactor, df12, 1e-12);
+}
+
+TEST(ZeroCurveSingleDeposit, StartsOnValueDateOrAfterIt)
+{
+    struct Case
+    {
+        int32_t start;
+        const char* what;
+    };
+    for (const Case& k : {Case{kV, "from the value date"}, Case{kSpot, "from spot"}})
+    {
+        SCOPED_TRACE(k.what);
+        CurveInputs in;
+        in.valueDate = kV;
+        const int32_t m = Adjusted(in, k.start, 3);
+        const double R = 0.05;
+        in.AddCash(k.start, m, R, Basis_Act_365F);
+        in.AddSwap(Adjusted(in, kSpot, 12), 0.055);
+        in.AddSwap(Adjusted(in, kSpot, 24), 0.056);
+
+        const CallResult r = RunCurve(in, 10);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.count, 3);
+        const ZeroCurvePoint& p = r.points[0];
+        const double t = (m - k.start) / 365.0;
+        EXPECT_EQ(p.days, m - k.start);  // a lone deposit keeps its own length
+        EXPECT_NEAR(p.rate, std::pow(1.0 + t * R, 1.0 / t) - 1.0, 1e-14);
+        EXPECT_NEAR(p.discountFactor, std::pow(1.0 + p.rate, -(m - kV) / 365.0), 1e-14);
+        if (k.start == kV)
+        {
+            EXPECT_NEAR(p.discountFactor, 1.0 / (1.0 + t * R), 1e-14);
+        }
+    }
+}
+
+TEST(ZeroCurveNoDeposits, AnnualSwapsFromTheValueDateNeedNoDeposit)
+{
+    CurveInputs in;
+    in.valueDate = kV;
+    in.settlementOffset = 0;
+    in.AddSwap(Adjusted(in, kV, 12), 0.05);
+    in.AddSwap(Adjusted(in, kV, 24), 0.06);
+    const CallResult r = RunCurve(in, 10);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.count, 2);
+    const double a1 = (r.points[0].maturity - kV) / 365.0;
+    EXPECT_NEAR(r.points[0].discountFactor, 1.0 / (1.0 + 0.05 * a1), 1e-14);
+
+    in.settlementOffset = 2;  // now the spot factor needs a deposit curve
+    const CallResult missing = RunCurve(in, 10);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, STR_CollectionEmpty);
+    EXPECT_TRUE(missing.rowsUntouched);
+    EXPECT_EQ(missing.count, kCountSentinel);
+}
+
+// ---------------------------------------------------------------------------------
+// Refused inputs: false, a clear text, and neither the rows nor the count touched.
+
+struct ErrorCase
+{
+    const char* name;
+    void (*change)(CurveInputs&);
+    const char* message;
+};
+
+void AnnualCurve(CurveInputs& in)
+{
+    in.valueDate = kV;
+    in.AddCash(kV, kV + 1, 0.05, Basis_Act_360);
+    in.AddCash(kSpot, kSpot + 91, 0.05, Basis_Act_360);
+    in.AddSwap(Serial(2025, 3, 6), 0.05);
+    in.AddSwap(Serial(2026, 3, 6), 0.05);
+}
+
+const ErrorCase kErrorCases[] = {
+    {"no swap rows", [](CurveInputs& in) { in.swaps->clear(); },
+     "Error - at least one swap rate is needed to build the zero curve"},
+    {"null swap rows", [](CurveInputs& in) { in.swaps.reset(); },
+     "Error - at least one swap rate is needed to build the zero curve"},
+    {"term frequency", [](CurveInputs& in) { in.frequency = GetSwapFrequency(8); },
+     "Error - the swap frequency must have at least one period a year to build the zero curve"},
+    {"swaps shorter than a year",
+     [](CurveInputs& in) {
+         in.swaps->clear();
+         in.AddSwap(kSpot + 120, 0.05);
+     },
+     "Error - the last swap rate must mature at least one year after the value date"},
+    {"swaps shorter than a year at a higher frequency",
+     [](CurveInputs& in) {
+         in.frequency = GetSwapFrequency(3);
+         in.swaps->clear();
+         in.AddSwap(kSpot + 300, 0.05);
+     },
+     "Error - the last swap rate must mature at least one year after the value date"},
+    {"deposit maturing before its start",
+     [](CurveInputs& in) { in.AddCash(kSpot + 30, kSpot + 20, 0.05, Basis_Act_360); },
+     "Error - a cash rate must mature after its start date"},
+    {"par rate driving a factor below zero",
+     [](CurveInputs& in) { in.swaps->back() = boost::make_shared<CSwapRateInput>(0.0, Serial(2026, 3, 6), -1.5); },
+     "Error - the input rates do not give a zero curve: a discount factor is not a positive number"},
+    {"null frequency", [](CurveInputs& in) { in.frequency.reset(); }, STR_NullPointer},
+    {"null swap row", [](CurveInputs& in) { in.swaps->push_back(nullptr); }, STR_NullPointer},
+    {"null deposit basis",
+     [](CurveInputs& in) {
+         in.cash->push_back(boost::make_shared<CCashRateInput>(kV, kV + 7, 0.05, BelmundDaysBasisPtr()));
+     },
+     STR_NullPointer},
+    {"no business day in the week",
+     [](CurveInputs& in) {
+         auto bdc = boost::make_shared<CBDC_Following>(CDateVectorPtr());
+         bdc->SetWeekDays(CWeekDays(false, false, false, false, false, false, false));
+         in.convention = bdc;
+     },
+     STR_NoBusinessDays},
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ZeroCurveErrors : public ::testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(ZeroCurveErrors, FailsWithItsMessageAndWritesNothing)
+{
+    CurveInputs in;
+    AnnualCurve(in);
+    ASSERT_TRUE(RunCurve(in, 10).ok);  // the unchanged inputs build
+    GetParam().change(in);
+    const CallResult r = RunCurve(in, 10);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, GetParam().message);
+    EXPECT_EQ(r.count, kCountSentinel);
+    EXPECT_TRUE(r.rowsUntouched);
+    EXPECT_TRUE(r.errorTailUntouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ZeroCurveErrors, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(ZeroCurveOutput, MissingBufferOrCountIsRefused)
+{
+    CurveInputs in;
+    AnnualCurve(in);
+    char error[kBelmundErrorTextSize];
+    int32_t count = kCountSentinel;
+    TRowBuffer noRows{nullptr, 5};
+    EXPECT_FALSE(MakeCashSwapZC(in.valueDate, in.cash, in.swaps, 2, in.convention, in.basis,
+                                in.frequency, &noRows, &count, error));
+    EXPECT_STREQ(error, "Error - the row buffer has a capacity but no rows");
+    EXPECT_EQ(count, kCountSentinel);
+
+    ZeroCurvePoint rows[4];
+    TRowBuffer buffer{rows, 4};
+    EXPECT_FALSE(MakeCashSwapZC(in.valueDate, in.cash, in.swaps, 2, in.convention, in.basis,
+                                in.frequency, &buffer, nullptr, error));
+    EXPECT_STREQ(error, "Error - no row count was supplied for the results");
+    EXPECT_FALSE(MakeCashSwapZC(in.valueDate, in.cash, in.swaps, 2, in.convention, in.basis,
+                                in.frequency, nullptr, &count, error));
+    EXPECT_STREQ(error, "Error - no row buffer was supplied for the results");
+
+    TRowBuffer empty{nullptr, 0};  // no rows wanted: fine
+    EXPECT_TRUE(MakeCashSwapZC(in.valueDate, in.cash, in.swaps, 2, in.convention, in.basis,
+                               in.frequency, &empty, &count, nullptr));
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
