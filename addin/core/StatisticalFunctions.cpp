@@ -9,6 +9,7 @@
 #include "BriskletUtility.h"
 #include "FunctionRows.h"
 #include "tovic/DaysBasis.h"
+#include "tovic/Normal.h"
 #include "tovic/Frequency.h"
 #include "tovic/Rate.h"
 #include "tovic/Strings.h"
@@ -129,24 +130,6 @@ double Finite(double value)
 
 }  // namespace
 
-double NormalDensity(double x) noexcept
-{
-    return std::exp(-x * x / 2.0) / std::sqrt(kTwoPi);
-}
-
-double CumNormal(double x) noexcept
-{
-    const double k = 1.0 / (1.0 + 0.2316419 * x);
-    const double poly =
-        k * (0.31938153 + k * (-0.356563782 + k * (1.781477937 + k * (-1.821255978 + k * 1.330274429))));
-    return 1.0 - NormalDensity(x) * poly;
-}
-
-double ReflectedCumNormal(double x) noexcept
-{
-    return x >= 0.0 ? CumNormal(x) : 1.0 - CumNormal(-x);
-}
-
 double CumBiNormal(double a, double b, double rho)
 {
     if (!(rho >= -1.0 && rho <= 1.0))
@@ -228,7 +211,7 @@ QV_FUNCTION_ROW(oCumNorm, "oCumNorm", "BB", "X", quorvane::kCategoryUtility,
 
 double oCumNorm(double x)
 {
-    return ReflectedCumNormal(x);
+    return ::CumNormal(x);
 }
 
 QV_FUNCTION_ROW(oCumBiNormEx, "oCumBiNorm", "RBBB", "A,B,Rho", quorvane::kCategoryUtility,
@@ -362,7 +345,7 @@ XLOPER* oProbAtMat(double price, double target, double ret, double dividend, dou
             const double sigma = volatility;
             const double d = sign * (std::log(price / target) + (r - q - sigma * sigma / 2.0) * t) /
                              (sigma * std::sqrt(t));
-            result.SetNumber(Finite(ReflectedCumNormal(d)));
+            result.SetNumber(Finite(::CumNormal(d)));
         });
 }
 
@@ -396,8 +379,8 @@ XLOPER* oProbBeforeMat(double price, double target, double ret, double dividend,
             const double y1 = std::log(target / price) / v + (1.0 + mu) * v;
             const double alpha = price >= target ? -1.0 : 1.0;
             const double beta = -alpha;
-            const double p = ReflectedCumNormal(alpha * (x1 - v)) +
-                             std::pow(target / price, 2.0 * mu) * ReflectedCumNormal(beta * (y1 - v));
+            const double p = ::CumNormal(alpha * (x1 - v)) +
+                             std::pow(target / price, 2.0 * mu) * ::CumNormal(beta * (y1 - v));
             result.SetNumber(Finite(p));
         });
 }

@@ -17,15 +17,6 @@ inline constexpr double kOneOverDaysInYear = 0.0027397260273972603;  // 1 / 365
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kOneOverPi = 0.3183098861837907;
 
-// e^(-x^2/2) / sqrt(2 pi).
-double NormalDensity(double x) noexcept;
-// The standard normal distribution by the polynomial of Abramowitz and Stegun 26.2.17
-// (absolute error below 7.5e-8). Valid for x >= 0 only: callers take 1 - CumNormal(-x)
-// for a negative x, or use ReflectedCumNormal.
-double CumNormal(double x) noexcept;
-// N(x) for every x: CumNormal(x) for x >= 0, 1 - CumNormal(-x) below.
-double ReflectedCumNormal(double x) noexcept;
-
 // P(X < a, Y < b) for standard normals of correlation rho, -1 <= rho <= 1, by Genz's
 // refinement of the Drezner-Wesolowsky method (Gauss-Legendre quadrature, about 1e-15).
 // rho = -1 and rho = 1 give the exact limits. Throws CInvalidParameterError for rho

@@ -32,14 +32,20 @@ double BivariateByIntegral(double a, double b, double rho)
   return sum * h / 3.0;
 }
 
-TEST(StatNormal, PolynomialIsWithinItsPublishedError)
+TEST(StatNormal, MatchesPublishedValuesInBothTails)
 {
-  EXPECT_NEAR(ReflectedCumNormal(0.0), 0.5, 1e-9);
-  for (double x = -6.0; x <= 6.0; x += 0.05) EXPECT_NEAR(ReflectedCumNormal(x), ExactPhi(x), 1e-7) << x;
-  // Negative arguments are reflections, so the two tails add up to one exactly.
-  EXPECT_EQ(ReflectedCumNormal(-1.96), 1.0 - ReflectedCumNormal(1.96));
-  EXPECT_EQ(oCumNorm(-1.96), 1.0 - oCumNorm(1.96));
-  EXPECT_NEAR(NormalDensity(0.0), 0.3989422804014327, 1e-15);
+  // Standard normal table values to 16 digits.
+  const struct { double x, phi; } table[] = {
+      {0.0, 0.5},
+      {0.5, 0.6914624612740131},
+      {-1.0, 0.15865525393145707},
+      {1.96, 0.9750021048517795},
+      {-1.96, 0.024997895148220435},
+      {-3.0, 0.0013498980316300946},
+      {-6.0, 9.865876450376946e-10},
+  };
+  for (const auto& row : table) EXPECT_NEAR(oCumNorm(row.x), row.phi, 1e-15 + 1e-13 * row.phi) << row.x;
+  EXPECT_NEAR(oCumNorm(-1.96) + oCumNorm(1.96), 1.0, 1e-15);
 }
 
 TEST(StatBivariate, ClosedForms)
