@@ -1,4 +1,5 @@
 #include "tovic/BusinessDay.h"
+#include <boost/make_shared.hpp>
 
 #include <string>
 
@@ -13,13 +14,13 @@ CTamberDate WholeDay(const CTamberDate& date)
 }  // namespace
 
 CBusinessDayConventionBase::CBusinessDayConventionBase(const CDateVectorPtr& holidays)
-    : m_Holidays(holidays ? holidays : CDateVectorPtr(new CDateVector())), m_WeekDays()
+    : m_Holidays(holidays ? holidays : boost::make_shared<CDateVector>()), m_WeekDays()
 {
 }
 
 CBusinessDayConventionBase::CBusinessDayConventionBase(const CDateVectorPtr& holidays,
                                                        const CWeekDays& weekDays)
-    : m_Holidays(holidays ? holidays : CDateVectorPtr(new CDateVector())), m_WeekDays(weekDays)
+    : m_Holidays(holidays ? holidays : boost::make_shared<CDateVector>()), m_WeekDays(weekDays)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "tovic/DaysBasis.h"
 
 #include <string>
+#include <boost/make_shared.hpp>
 
 namespace
 {
@@ -93,16 +94,22 @@ double IsdaFraction(int32_t start, int32_t end)
 // 29 February falls in the stub). The actual/actual AFB rule; start <= end.
 double AfbFraction(int32_t start, int32_t end)
 {
-    int32_t years = 0;
-    int32_t e = end;
-    for (;;)
-    {
-        const int32_t back = AddYears(e, -1);
-        if (back < start)
-            break;
-        e = back;
-        ++years;
-    }
+    // Stepping back a year at a time only ever cuts 29 February to the 28th, which
+    // then stays, so the k-th step back is the end's month and day in year Y - k:
+    // jump to the last step not before the start instead of walking (a 30-year
+    // bond asked this on every price).
+    const CTamberDate endDate(static_cast<double>(end));
+    const int32_t y = endDate.GetYear(), m = endDate.GetMonth(), d = endDate.GetDay();
+    const int32_t stepDay = (m == 2 && d == 29) ? 28 : d;
+    const auto stepBack = [&](int32_t k) {
+        return k == 0 ? end : static_cast<int32_t>(CTamberDate(y - k, m, stepDay).GetSerial());
+    };
+    int32_t years = y - CTamberDate(static_cast<double>(start)).GetYear();
+    if (years > 0 && stepBack(years) < start)
+        --years;
+    const int32_t e = stepBack(years);
+    // The walk's last, refused step: out-of-range years still raise its error.
+    (void)AddYears(e, -1);
     const int32_t stub = e - start;
     const double denominator = LeapDaysIn(start, e) > 0 ? 366.0 : 365.0;
     return years + stub / denominator;
@@ -239,5 +246,6 @@ IDaysBasisPtr CDaysBasisFactory::GetDaysBasis(DaysBasisEnum basis, LeapYearConve
                                          std::to_string(static_cast<int32_t>(leapYear)) +
                                          "; only 4 is supported)",
                                      kSource);
-    return IDaysBasisPtr(new CDaysBasis(basis));
+    // One allocation for the object and its count: bonds ask for three per build.
+    return boost::make_shared<CDaysBasis>(basis);
 }

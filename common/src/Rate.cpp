@@ -1,4 +1,5 @@
 #include "tovic/Rate.h"
+#include <boost/make_shared.hpp>
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ double IRate::ForwardRate(const CTamberDate& /*valueDate*/, const CTamberDate& s
 }
 
 CRate::CRate(double rate)
-    : m_rate(rate), m_shift(0.0), m_frequency(new CAnnualFrequency), m_basis(Actual365Basis())
+    : m_rate(rate), m_shift(0.0), m_frequency(boost::make_shared<CAnnualFrequency>()), m_basis(Actual365Basis())
 {
     CheckFinite(rate, "rate", kRateSource);
 }

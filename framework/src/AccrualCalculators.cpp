@@ -2,6 +2,7 @@
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,9 +203,9 @@ double CStubLastCouponAccrualCalculator::Accrued(CBond* bond, const CTamberDate&
         return cum ? r : r - V;
     }
     // The face value in force over the period; the bond's own when the map holds none.
-    std::vector<DealMapEventPtr> fv;
-    bond->DealMap.ExtractRangeEvents(fv, next->AccrualStartDate, next->AccrualEndDate, EVENT_FACEVALUE, true, true);
-    const double F = fv.empty() ? bond->GetFaceValue() : fv.front()->Value;
+    const CDealMapEvent* fv =
+        FirstInRange(bond->DealMap, next->AccrualStartDate, next->AccrualEndDate, EVENT_FACEVALUE, true, true);
+    const double F = fv ? fv->Value : bond->GetFaceValue();
     const double Q =
         F != 0.0 ? bond->GetCouponAmountCalculator()->CalculateAmount(bond, bond->DealMap, next) / F * 100.0 : 0.0;
     const double r = Q + frac * (next->Percentage - Q);
@@ -276,15 +277,20 @@ TCouponTerms CollectCouponTerms(CBond* bond, const IFirstPeriodCalculator* first
                                 double lastPeriodCount)
 {
     TCouponTerms t = {0, 0.0, 0.0, 0.0, 0.0};
-    std::vector<DealMapEventPtr> coupons;
-    bond->DealMap.ExtractRangeEvents(coupons, CTamberDate(static_cast<double>(WholeDay(s) + 1)),
-                                     bond->GetMaturityDate(), EVENT_COUPON, false, false);
-    t.N = static_cast<int32_t>(coupons.size()) - static_cast<int32_t>(std::trunc(lastPeriodCount));
+    std::size_t count = 0;
+    CDealMapEvent* front = nullptr;
+    ForEachInRange(bond->DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond->GetMaturityDate(),
+                   EVENT_COUPON, false, false, [&count, &front](const DealMapEventPtr& e) {
+                       if (count++ == 0)
+                           front = e.get();
+                       return true;
+                   });
+    t.N = static_cast<int32_t>(count) - static_cast<int32_t>(std::trunc(lastPeriodCount));
     t.F = FaceValueAtSettlement(bond, s);
-    if (t.N <= 0 || t.F == 0.0 || coupons.empty())
+    if (t.N <= 0 || t.F == 0.0 || count == 0)
         return t;
     const IOffsetConvention& exDiv = *bond->GetExDividendConvention();
-    CCouponEvent* first = static_cast<CCouponEvent*>(coupons.front().get());
+    CCouponEvent* first = static_cast<CCouponEvent*>(front);
     if (!first->Virtual && exDiv.IsBeforeOffsetDate(s, first->NominalEventDate))
         t.C1 = firstPeriod->GetFirstCouponAmount(bond, first, s, s);
     const CDealMap& map = bond->DealMap;

@@ -2,8 +2,10 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/ScheduleDates.h"
+#include "DealMapScan.h"
 
 #include <cmath>
+#include <boost/make_shared.hpp>
 
 using namespace qvfw;
 
@@ -24,16 +26,16 @@ const int32_t kMaxSteps = 100000;
 } // namespace
 
 CBond::CBond()
-    : m_CouponFrequency(new CAnnualFrequency()), m_CompoundingFrequency(new CAnnualFrequency()),
-      m_CouponAmountCalculator(new CNormalCouponAmountCalculator()), m_Calculator(new CCompoundYieldCalculator()),
-      m_FinalPeriodCalculator(new CCompoundYieldCalculator()),
+    : m_CouponFrequency(boost::make_shared<CAnnualFrequency>()), m_CompoundingFrequency(boost::make_shared<CAnnualFrequency>()),
+      m_CouponAmountCalculator(boost::make_shared<CNormalCouponAmountCalculator>()), m_Calculator(boost::make_shared<CCompoundYieldCalculator>()),
+      m_FinalPeriodCalculator(boost::make_shared<CCompoundYieldCalculator>()),
       m_AccrualBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_CouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_YieldBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
-      m_BDC(new CBDC_No_Adjustment()), m_MaturityBDC(new CBDC_No_Adjustment()),
-      m_ExDividendConvention(new CNoOffsetConvention()), m_Rounding(new CGenericPPHRounding()),
-      m_AccrualCalculator(new CNormalCouponAccrualCalculator()), m_CouponRate(new CRate(0.0)),
-      m_FaceValue(new CRate(0.0)), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
+      m_BDC(boost::make_shared<CBDC_No_Adjustment>()), m_MaturityBDC(boost::make_shared<CBDC_No_Adjustment>()),
+      m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(boost::make_shared<CGenericPPHRounding>()),
+      m_AccrualCalculator(boost::make_shared<CNormalCouponAccrualCalculator>()), m_CouponRate(boost::make_shared<CRate>(0.0)),
+      m_FaceValue(boost::make_shared<CRate>(0.0)), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
       m_FirstCouponDate(0.0), m_FinalPeriodRule(1), m_RiskPriceBasis(0), m_AdjustToEndOfMonth(false),
       m_EqualCoupons(true), m_BuildForward(false), m_DatesStale(true)
 {
@@ -90,7 +92,7 @@ void CBond::SetFaceValue(double faceValue)
 {
     if (!(faceValue >= 0.0))
         throw CInvalidParameterError("Error - the Face Value cannot be less than zero", kSource);
-    m_FaceValue.reset(new CRate(faceValue));
+    m_FaceValue = boost::make_shared<CRate>(faceValue);
 }
 void CBond::SetEqualCoupons(bool on) { m_EqualCoupons = on; m_DatesStale = true; }
 void CBond::SetAdjustCouponsToEndOfMonth(bool on) { m_AdjustToEndOfMonth = on; m_DatesStale = true; }
@@ -201,10 +203,12 @@ void CBond::UpdateDates() const
     if (m_BuildForward) {
         int32_t x = startAnchor;
         if (startAnchor < endAnchor) {
+            // One anchor date for the whole walk, split once rather than per step.
+            const CTamberDate anchor(static_cast<double>(startAnchor));
             for (int32_t n = 1;; ++n) {
                 if (n > kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(StepFrom(startAnchor, n));
+                x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
                 if (x >= endAnchor)
                     break;
             }
@@ -214,10 +218,11 @@ void CBond::UpdateDates() const
     } else {
         int32_t x = endAnchor;
         if (endAnchor > startAnchor) {
+            const CTamberDate anchor(static_cast<double>(endAnchor));
             for (int32_t n = -1;; --n) {
                 if (n < -kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(StepFrom(endAnchor, n));
+                x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
                 if (x <= startAnchor)
                     break;
             }
@@ -313,9 +318,9 @@ void CBond::SetDates(const CTamberDate& dated, const CTamberDate& first, const C
 LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
 {
     if (HasLastStub())
-        m_LastPeriodBehaviour.reset(new COddLastPeriodBehaviour());
+        m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
     else
-        m_LastPeriodBehaviour.reset(new CNormalLastPeriodBehaviour());
+        m_LastPeriodBehaviour = boost::make_shared<CNormalLastPeriodBehaviour>();
     return m_LastPeriodBehaviour;
 }
 
@@ -323,14 +328,22 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
 {
     if (!(SerialOf(GetDatedDate()) <= SerialOf(s) && SerialOf(s) < SerialOf(GetMaturityDate())))
         return false;
-    std::vector<DealMapEventPtr> coupons;
-    DealMap.ExtractRangeEvents(coupons, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(),
-                               EVENT_COUPON, false, true);
-    if (coupons.size() < 2)
+    // Only the count and the last but one coupon are needed.
+    std::size_t count = 0;
+    const CDealMapEvent* previous = nullptr;
+    const CDealMapEvent* latest = nullptr;
+    ForEachInRange(DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(), EVENT_COUPON, false,
+                   true, [&](const DealMapEventPtr& e) {
+                       ++count;
+                       previous = latest;
+                       latest = e.get();
+                       return true;
+                   });
+    if (count < 2)
         return true;
     if (m_FinalPeriodRule != 0)
         return false;
-    const CDealMapEvent& lastButOne = *coupons[coupons.size() - 2];
+    const CDealMapEvent& lastButOne = *previous;
     return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne.NominalEventDate);
 }
 

@@ -1,8 +1,10 @@
 #include "framework/BondCalculators.h"
+#include <boost/make_shared.hpp>
 #include "framework/AccrualCalculators.h"
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "DealMapScan.h"
 
 #include <cmath>
 
@@ -58,9 +60,9 @@ void PerPeriodDiscountSlopes(double yield, double c, double p, double v, double&
 
 double FaceValueAtSettlement(CBond* bond, const CTamberDate& settlementDate)
 {
-    std::vector<DealMapEventPtr> fv;
-    bond->DealMap.ExtractRangeEvents(fv, settlementDate, settlementDate, EVENT_FACEVALUE, true, true);
-    return fv.empty() ? bond->GetFaceValue() : fv.front()->Value;
+    const CDealMapEvent* fv =
+        FirstInRange(bond->DealMap, settlementDate, settlementDate, EVENT_FACEVALUE, true, true);
+    return fv ? fv->Value : bond->GetFaceValue();
 }
 
 namespace {
@@ -74,7 +76,7 @@ void CheckBond(CBond* bond)
 } // namespace
 
 CCompoundYieldCalculator::CCompoundYieldCalculator()
-    : m_FirstPeriod(new CCompoundingInterestFirstPeriodCalculator()), m_Bond(nullptr), m_SettlementDate(0.0),
+    : m_FirstPeriod(boost::make_shared<CCompoundingInterestFirstPeriodCalculator>()), m_Bond(nullptr), m_SettlementDate(0.0),
       m_LastPrice(0.0), m_AccruedInterest(0.0), m_Solving(false), m_SetupIsOwn(true)
 {
 }
@@ -104,9 +106,8 @@ double CCompoundYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, 
         throw CFailedToConverge("Error - a yield cannot be found for a dirty price that is not a number",
                                 "CompoundYieldCalculator");
 
-    std::vector<DealMapEventPtr> coupons;
-    bond->DealMap.ExtractRangeEvents(coupons, s, bond->GetMaturityDate(), EVENT_COUPON, false, false);
-    const double N = static_cast<double>(coupons.size());
+    const double N =
+        static_cast<double>(CountInRange(bond->DealMap, s, bond->GetMaturityDate(), EVENT_COUPON, false, false));
     const double x = m_FirstPeriod->GetFirstPeriodFraction(bond, s);
     const double r = bond->GetCouponRate();
     double y0 = 100.0 * r / cleanPrice + std::pow(100.0 / cleanPrice, 1.0 / (x + N - 1.0)) - 1.0;

@@ -1,6 +1,8 @@
 #include "framework/CouponAmountCalculators.h"
+#include <boost/make_shared.hpp>
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "DealMapScan.h"
 
 using namespace qvfw;
 
@@ -17,9 +19,9 @@ void CheckArguments(IBasicBond* bond, const CCouponEvent* event)
 
 double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
 {
-    std::vector<DealMapEventPtr> fv;
-    map.ExtractRangeEvents(fv, event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE, true, true);
-    return fv.empty() ? bond->GetFaceValue() : fv.front()->Value;
+    const CDealMapEvent* fv =
+        FirstInRange(map, event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE, true, true);
+    return fv ? fv->Value : bond->GetFaceValue();
 }
 
 double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
@@ -61,7 +63,7 @@ double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found)
     return sum;
 }
 
-CNormalCouponAmountCalculator::CNormalCouponAmountCalculator() : m_Method(new CCompoundedRateCalculationMethod()) {}
+CNormalCouponAmountCalculator::CNormalCouponAmountCalculator() : m_Method(boost::make_shared<CCompoundedRateCalculationMethod>()) {}
 
 void CNormalCouponAmountCalculator::SetRateCalculationMethod(const RateCalculationMethodPtr& method)
 {

@@ -3,8 +3,9 @@
 
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
-    // multimap::insert places equal keys after the existing ones.
-    return m_Events.insert(EventMap::value_type(event->NominalEventDate, event));
+    // Equal keys go after the existing ones either way; the end hint makes the
+    // usual in-date-order build constant time per event.
+    return m_Events.insert(m_Events.end(), EventMap::value_type(event->NominalEventDate, event));
 }
 
 CDealMap::Position CDealMap::Last() const

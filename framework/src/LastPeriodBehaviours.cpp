@@ -2,6 +2,7 @@
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "DealMapScan.h"
 
 using namespace qvfw;
 
@@ -16,8 +17,19 @@ void CheckBond(CBond* bond)
 // The coupon with the latest nominal date, virtual ones included.
 CCouponEvent* LastCoupon(CBond* bond)
 {
+    const CDealMap& map = bond->DealMap;
+    if (DealMapFiledAtNominal(map)) {
+        // The map's order is the copy's: its last coupon is the copy's last event.
+        CDealMap::Position it = map.End();
+        while (it != map.Begin()) {
+            --it;
+            if (EventMatches(*it->second, EVENT_COUPON))
+                return static_cast<CCouponEvent*>(it->second.get());
+        }
+        return nullptr;
+    }
     CDealMap copy;
-    bond->DealMap.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
     CDealMap::Position it = copy.Last();
     return it == copy.End() ? nullptr : static_cast<CCouponEvent*>(it->second.get());
 }
@@ -44,15 +56,14 @@ double COddLastPeriodBehaviour::GetLastPeriodCount(CBond* bond, const CTamberDat
     CheckBond(bond);
     const int32_t P = WholeDay(bond->GetPenultimateCouponDate());
     const int32_t start = P < WholeDay(s) + 1 ? WholeDay(s) + 1 : P;
-    std::vector<DealMapEventPtr> events;
-    bond->DealMap.ExtractRangeEvents(events, CTamberDate(static_cast<double>(start)), bond->GetMaturityDate(),
-                                     EVENT_COUPON, false, false);
     double count = 1.0;
-    for (const DealMapEventPtr& e : events) {
-        if (!e->Virtual)
-            break;
-        count += 1.0;
-    }
+    ForEachInRange(bond->DealMap, CTamberDate(static_cast<double>(start)), bond->GetMaturityDate(), EVENT_COUPON,
+                   false, false, [&count](const DealMapEventPtr& e) {
+                       if (!e->Virtual)
+                           return false;
+                       count += 1.0;
+                       return true;
+                   });
     return count;
 }
 
@@ -62,9 +73,9 @@ double COddLastPeriodBehaviour::GetFinalCoupon(CBond* bond, const CTamberDate&) 
     CCouponEvent* E = LastCoupon(bond);
     if (!E)
         return 0.0;
-    std::vector<DealMapEventPtr> fv;
-    bond->DealMap.ExtractRangeEvents(fv, E->AccrualStartDate, E->AccrualEndDate, EVENT_FACEVALUE, true, true);
-    const double F = fv.empty() ? bond->GetFaceValue() : fv.front()->Value;
+    const CDealMapEvent* fv =
+        FirstInRange(bond->DealMap, E->AccrualStartDate, E->AccrualEndDate, EVENT_FACEVALUE, true, true);
+    const double F = fv ? fv->Value : bond->GetFaceValue();
     return F != 0.0 ? E->Value / F * 100.0 : 0.0;
 }
 

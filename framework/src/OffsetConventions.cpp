@@ -1,4 +1,5 @@
 #include "framework/OffsetConventions.h"
+#include <boost/make_shared.hpp>
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/ScheduleDates.h"
@@ -8,7 +9,7 @@
 
 using namespace qvfw;
 
-IOffsetConvention::IOffsetConvention() : m_Inclusive(false), m_BDC(new CBDC_No_Adjustment()) {}
+IOffsetConvention::IOffsetConvention() : m_Inclusive(false), m_BDC(boost::make_shared<CBDC_No_Adjustment>()) {}
 
 IOffsetConvention::IOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc)
     : m_Inclusive(false), m_BDC(bdc)

@@ -1,8 +1,9 @@
 #include "framework/PriceRounding.h"
+#include <boost/make_shared.hpp>
 #include "framework/FrameworkErrors.h"
 
 CGenericPPHRounding::CGenericPPHRounding()
-    : m_CleanPrecision(0), m_DirtyPrecision(0), m_AccruedPrecision(0), m_Style(new CNoRounding())
+    : m_CleanPrecision(0), m_DirtyPrecision(0), m_AccruedPrecision(0), m_Style(boost::make_shared<CNoRounding>())
 {
 }
 

@@ -1,7 +1,10 @@
 #include "framework/RegularCouponsBehaviour.h"
+#include "framework/Bond.h"
 #include "framework/CouponAmountCalculators.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "DealMapScan.h"
+#include "ScheduleDatesList.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -17,11 +20,21 @@ CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(seria
 
 CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
 
+// RequireInterface, with the framework's own bond answered without a cross-cast
+// (a cross-cast costs as much as laying out several coupons).
+template <class TInterface>
+TInterface* TermsOf(IInstrument* instrument)
+{
+    if (instrument && typeid(*instrument) == typeid(CBond))
+        return static_cast<CBond*>(instrument);
+    return RequireInterface<TInterface>(instrument, kSource);
+}
+
 } // namespace
 
 RegularCouponsParameters::RegularCouponsParameters(bool notionalEvents)
     : AccrualDaysByBasis(true), NotionalEvents(notionalEvents), InitialRateEvent(true), InitialFaceValueEvent(true),
-      BusinessDayConvention(new CBDC_No_Adjustment()), AmountFactor(new CRate(1.0))
+      BusinessDayConvention(boost::make_shared<CBDC_No_Adjustment>()), AmountFactor(boost::make_shared<CRate>(1.0))
 {
 }
 
@@ -70,7 +83,9 @@ bool CRegularCouponsBehaviour::SupportsInstrument(const boost::shared_ptr<IInstr
            dynamic_cast<IHasBuildForward*>(i) && dynamic_cast<IHasCouponAmountCalculator*>(i);
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, IBasicBond& bond,
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map,
+                                                                          const IDaysBasis& accrualBasis,
+                                                                          const IPeriodFrequency& frequency,
                                                                           int32_t start, int32_t end,
                                                                           const IBusinessDayConvention& convention) const
 {
@@ -79,7 +94,7 @@ boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(CDealM
     e->AccrualEndDate = m_BDC->GetAdjustedBusinessDay(e->EndDate);
     if (m_AccrualDaysByBasis)
         e->AccrualDays =
-            bond.GetAccrualBasis()->DaysInPeriod(e->AccrualStartDate, e->AccrualEndDate, *bond.GetCouponFrequency());
+            accrualBasis.DaysInPeriod(e->AccrualStartDate, e->AccrualEndDate, frequency);
     else
         e->AccrualDays = SerialOf(e->AccrualEndDate) - SerialOf(e->AccrualStartDate);
     e->ActualEventDate = convention.GetAdjustedBusinessDay(e->NominalEventDate);
@@ -89,13 +104,13 @@ boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(CDealM
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
 {
-    map.Insert(DealMapEventPtr(new CRateEvent(date, date, rate)));
+    map.Insert(boost::make_shared<CRateEvent>(date, date, rate));
 }
 
 void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue,
                                                   const CTamberDate& date, bool startForm) const
 {
-    boost::shared_ptr<CFaceValueEvent> e(new CFaceValueEvent(date, date, m_NotionalEvents));
+    boost::shared_ptr<CFaceValueEvent> e = boost::make_shared<CFaceValueEvent>(date, date, m_NotionalEvents);
     e->Value = startForm ? faceValue : 0.0;
     e->Change = startForm ? faceValue : -faceValue;
     e->ActualEventDate = bond.GetBusinessDayConvention()->GetAdjustedBusinessDay(date);
@@ -106,10 +121,10 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
                                               const CTamberDate& valueDate, const CTamberDate&,
                                               const CTamberDate& periodStartDate, const CTamberDate&)
 {
-    IBasicBond& bond = *RequireInterface<IBasicBond>(instrument.get(), kSource);
+    IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
     const bool endOfMonth =
-        RequireInterface<IHasAdjustCouponsToEndOfMonth>(instrument.get(), kSource)->GetAdjustCouponsToEndOfMonth();
-    const bool forward = RequireInterface<IHasBuildForward>(instrument.get(), kSource)->GetBuildForward();
+        TermsOf<IHasAdjustCouponsToEndOfMonth>(instrument.get())->GetAdjustCouponsToEndOfMonth();
+    const bool forward = TermsOf<IHasBuildForward>(instrument.get())->GetBuildForward();
 
     const int32_t D = WholeDay(bond.GetDatedDate());
     const int32_t C = WholeDay(bond.GetFirstCouponDate());
@@ -121,21 +136,23 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     int32_t W = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && W >= P)
         W = P - 1;
-    const TCouponSchedule schedule =
-        GenerateCouponDates(W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, bond.GetCouponFrequency());
+    const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
+    std::vector<int32_t> schedule;
+    GenerateCouponDateList(schedule, W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, frequency);
 
     // Regular periods from A to Z.
     const int32_t A = C != 0 ? C : D;
     const int32_t Z = P != 0 ? P : M;
-    const bool zInSchedule = schedule.count(Z) != 0;
+    const bool zInSchedule = std::binary_search(schedule.begin(), schedule.end(), Z);
     const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
     const boost::shared_ptr<IBusinessDayConvention> maturityBdc = bond.GetMaturityBDC();
-    TCouponSchedule::const_iterator it = schedule.lower_bound(A);
+    const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
+    std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
     if (it != schedule.end()) {
-        for (TCouponSchedule::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
+        for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
             const bool last = zInSchedule && *next == Z;
             const IBusinessDayConvention& conv = (last && *next >= M) ? *maturityBdc : *bdc;
-            MakeCouponEvent(map, bond, *it, *next, conv);
+            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, conv);
             if (last)
                 break;
         }
@@ -156,17 +173,19 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 }
 
 void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond,
-                                                 const TCouponSchedule& schedule) const
+                                                 const std::vector<int32_t>& schedule) const
 {
     const int32_t C = WholeDay(bond.GetFirstCouponDate());
     const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
-    TCouponSchedule::const_iterator it = schedule.find(C);
-    if (it == schedule.end() || it == schedule.begin())
+    const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
+    const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
+    std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), C);
+    if (it == schedule.end() || *it != C || it == schedule.begin())
         return;
     boost::shared_ptr<CCouponEvent> earliest;
     while (it != schedule.begin()) {
-        TCouponSchedule::const_iterator earlier = std::prev(it);
-        earliest = MakeCouponEvent(map, bond, *earlier, *it, *bdc);
+        std::vector<int32_t>::const_iterator earlier = std::prev(it);
+        earliest = MakeCouponEvent(map, *accrualBasis, *frequency, *earlier, *it, *bdc);
         earliest->Virtual = true;
         it = earlier;
     }
@@ -188,17 +207,19 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond
 }
 
 void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
-                                                const TCouponSchedule& schedule) const
+                                                const std::vector<int32_t>& schedule) const
 {
     const int32_t P = WholeDay(bond.GetPenultimateCouponDate());
     const CTamberDate M = bond.GetMaturityDate();
     const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
-    TCouponSchedule::const_iterator it = schedule.find(P);
-    if (it == schedule.end())
+    const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
+    const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
+    std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), P);
+    if (it == schedule.end() || *it != P)
         return;
     boost::shared_ptr<CCouponEvent> last;
-    for (TCouponSchedule::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
-        last = MakeCouponEvent(map, bond, *it, *next, *bdc);
+    for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
+        last = MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, *bdc);
         last->Virtual = true;
     }
     if (!last)
@@ -223,24 +244,32 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
                                             const CTamberDate& valueDate, const CTamberDate&, const CTamberDate&,
                                             const CTamberDate&)
 {
-    IBasicBond& bond = *RequireInterface<IBasicBond>(instrument.get(), kSource);
+    IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
     const CouponAmountCalculatorPtr calc =
-        RequireInterface<IHasCouponAmountCalculator>(instrument.get(), kSource)->GetCouponAmountCalculator();
+        TermsOf<IHasCouponAmountCalculator>(instrument.get())->GetCouponAmountCalculator();
     if (!calc)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
 
-    CDealMap coupons;
-    map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
-    for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it) {
-        CCouponEvent& e = *AsCoupon(it->second);
+    const auto adjust = [&](CCouponEvent& e) {
         if (e.Customised)
-            continue;
+            return;
         double rate = 0.0, face = 0.0;
         const double amount = calc->CalculateAmount(&bond, map, &e, rate, face);
         e.RateUsed = rate;
         e.Value = amount;
         SetPercentage(e, amount, face);
         e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+    };
+    if (DealMapFiledAtNominal(map)) {
+        // The order a re-filed copy of the coupons would have, without building it.
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+            if (EventMatches(*it->second, EVENT_COUPON))
+                adjust(*AsCoupon(it->second));
+    } else {
+        CDealMap coupons;
+        map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
+        for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it)
+            adjust(*AsCoupon(it->second));
     }
     if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
         AdjustFirstStub(map, bond, *calc);

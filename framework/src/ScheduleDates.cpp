@@ -1,7 +1,9 @@
 #include "framework/ScheduleDates.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "ScheduleDatesList.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qvfw;
@@ -65,14 +67,15 @@ void CheckSteps(int32_t n)
 
 } // namespace
 
-TCouponSchedule GenerateCouponDates(int32_t W, int32_t D, int32_t C, int32_t P, int32_t M, bool buildForward,
-                                    bool hasFirstStub, bool hasLastStub, bool endOfMonth,
-                                    const boost::shared_ptr<IPeriodFrequency>& frequencyPtr)
+void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32_t C, int32_t P, int32_t M,
+                            bool buildForward, bool hasFirstStub, bool hasLastStub, bool endOfMonth,
+                            const boost::shared_ptr<IPeriodFrequency>& frequencyPtr)
 {
     if (!frequencyPtr)
         throw CInvalidParameterError("Error - the coupon frequency cannot be empty", "CouponSchedule");
     const IPeriodFrequency& f = *frequencyPtr;
-    TCouponSchedule s;
+    s.clear();
+    s.reserve(128);
     int32_t start = D;
     int32_t end = M;
 
@@ -81,13 +84,13 @@ TCouponSchedule GenerateCouponDates(int32_t W, int32_t D, int32_t C, int32_t P, 
             start = W;
         } else {
             start = C;
-            s.insert(C);
+            s.push_back(C);
             const CTamberDate cDate(static_cast<double>(C));
             if (C >= D) {
                 for (int32_t n = -1;; --n) {
                     CheckSteps(n);
                     const int32_t x = ScheduleStep(f, cDate, n, endOfMonth);
-                    s.insert(x);
+                    s.push_back(x);
                     if (x < D)
                         break;
                 }
@@ -99,13 +102,13 @@ TCouponSchedule GenerateCouponDates(int32_t W, int32_t D, int32_t C, int32_t P, 
 
     if (hasLastStub) {
         end = P;
-        s.insert(P);
+        s.push_back(P);
         const CTamberDate pDate(static_cast<double>(P));
         if (P <= M) {
             for (int32_t n = 1;; ++n) {
                 CheckSteps(n);
                 const int32_t x = ScheduleStep(f, pDate, n, endOfMonth);
-                s.insert(x);
+                s.push_back(x);
                 if (x > M)
                     break;
             }
@@ -114,28 +117,43 @@ TCouponSchedule GenerateCouponDates(int32_t W, int32_t D, int32_t C, int32_t P, 
 
     if (buildForward) {
         if (start <= end) {
-            s.insert(start);
+            s.push_back(start);
             const CTamberDate startDate(static_cast<double>(start));
             for (int32_t n = 1;; ++n) {
                 CheckSteps(n);
                 const int32_t x = ScheduleStep(f, startDate, n, endOfMonth);
                 if (x > end)
                     break;
-                s.insert(x);
+                s.push_back(x);
             }
         }
     } else {
-        s.insert(end);
+        s.push_back(end);
         const CTamberDate endDate(static_cast<double>(end));
         if (end > start) {
             for (int32_t n = -1;; --n) {
                 CheckSteps(n);
                 const int32_t x = ScheduleStep(f, endDate, n, endOfMonth);
-                s.insert(x);
+                s.push_back(x);
                 if (x <= start)
                     break;
             }
         }
     }
-    return s;
+    // Gathered unordered, with repeats, as a set would take them; a plain backward
+    // build comes out descending and only needs turning round.
+    if (std::is_sorted(s.rbegin(), s.rend()))
+        std::reverse(s.begin(), s.end());
+    else
+        std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
+TCouponSchedule GenerateCouponDates(int32_t W, int32_t D, int32_t C, int32_t P, int32_t M, bool buildForward,
+                                    bool hasFirstStub, bool hasLastStub, bool endOfMonth,
+                                    const boost::shared_ptr<IPeriodFrequency>& frequency)
+{
+    std::vector<int32_t> dates;
+    GenerateCouponDateList(dates, W, D, C, P, M, buildForward, hasFirstStub, hasLastStub, endOfMonth, frequency);
+    return TCouponSchedule(dates.begin(), dates.end());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Lays out the coupon schedule of a bond, note or swap leg and, in the adjustment
 // sweep, asks the instrument's coupon-amount calculator for every amount.
+#include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/BusinessDay.h>
 #include <tovic/Rate.h>
@@ -38,13 +39,16 @@ public:
                       const CTamberDate& horizonDate) override;
 
 private:
-    boost::shared_ptr<CCouponEvent> MakeCouponEvent(CDealMap& map, IBasicBond& bond, int32_t start, int32_t end,
+    // The bond's accrual basis and coupon frequency come in read once per build.
+    boost::shared_ptr<CCouponEvent> MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
+                                                    const IPeriodFrequency& frequency, int32_t start, int32_t end,
                                                     const IBusinessDayConvention& convention) const;
     void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
     void MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue, const CTamberDate& date,
                             bool startForm) const;
-    void GenerateFirstStub(CDealMap& map, IBasicBond& bond, const TCouponSchedule& schedule) const;
-    void GenerateLastStub(CDealMap& map, IBasicBond& bond, const TCouponSchedule& schedule) const;
+    // The schedule as GenerateCouponDates orders it, held in a sorted vector.
+    void GenerateFirstStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
+    void GenerateLastStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
     void AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
     void AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
     void SetPercentage(CCouponEvent& e, double amount, double face) const;
