@@ -1,0 +1,468 @@
+#include "RateFunctions.h"
+
+#include <boost/pointer_cast.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cmath>
+#include <string>
+
+#include "BriskletUtility.h"
+#include "FRNHelpers.h"
+#include "FunctionRows.h"
+#include "tovic/Rate.h"
+#include "tovic/Strings.h"
+#include "tovic/TamberError.h"
+#include "tovic/ZeroCurve.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kSource[] = "BuiltInFunctions";
+
+IDaysBasisPtr BasisOfCode(int32_t worksheetCode)
+{
+    // Worksheet day-count codes are 1-based; the factory refuses codes out of range.
+    return CDaysBasisFactory::GetDaysBasis(worksheetCode - 1, 4);
+}
+
+IDaysBasisPtr Actual365()
+{
+    return CDaysBasisFactory::GetDaysBasis(static_cast<int32_t>(Basis_Act_365F), 4);
+}
+
+double PeriodsPerYear(const IPeriodFrequencyPtr& frequency, const IDaysBasisPtr& basis)
+{
+    return frequency->GetPeriodsInYear(
+        basis->BasisDaysInYear(ConversionYearStart(), ConversionYearEnd()));
+}
+
+// A term rate compounds once over its whole period, so it has no yearly rate to restate.
+[[noreturn]] void ThrowNoPeriods()
+{
+    throw CInvalidParameterError(
+        "Error - a rate without compounding periods (term) cannot be converted to another "
+        "frequency",
+        kSource);
+}
+
+double Checked(double value)
+{
+    if (!std::isfinite(value))
+        throw CInvalidParameterError(
+            "Error - the rate cannot be converted: the conversion has no finite result", kSource);
+    return value;
+}
+
+}  // namespace
+
+const CTamberDate& ConversionYearStart() noexcept
+{
+    static const CTamberDate start(2001, 1, 1);
+    return start;
+}
+
+const CTamberDate& ConversionYearEnd() noexcept
+{
+    static const CTamberDate end(2002, 1, 1);
+    return end;
+}
+
+double ConvertCompoundedRate(double rate, const IPeriodFrequencyPtr& frequencyIn,
+                             const IDaysBasisPtr& basisIn, const IPeriodFrequencyPtr& frequencyOut,
+                             const IDaysBasisPtr& basisOut)
+{
+    if (!frequencyIn || !frequencyOut || !basisIn || !basisOut)
+        throw CNullPointerError(kSource);
+    const int32_t kindIn = frequencyIn->GetFrequency();
+    const int32_t kindOut = frequencyOut->GetFrequency();
+    if (kindIn == kindOut && basisIn->GetBasis() == basisOut->GetBasis())
+        return rate;
+
+    if (kindIn == Freq_Continuous)
+    {
+        if (kindOut == Freq_Continuous)
+            return rate;
+        const double n = PeriodsPerYear(frequencyOut, basisOut);
+        if (n == 0.0)
+            ThrowNoPeriods();
+        if (n == 1.0)
+            return Checked(std::exp(rate) - 1.0);
+        return Checked(n * (std::exp(rate / n) - 1.0));
+    }
+
+    if (kindOut == Freq_Continuous)
+    {
+        const double n = PeriodsPerYear(frequencyIn, basisIn);
+        if (n == 0.0)
+            ThrowNoPeriods();
+        if (n == 1.0)
+            return Checked(std::log(1.0 + rate));
+        return Checked(n * std::log(1.0 + rate / n));
+    }
+
+    const double nIn = PeriodsPerYear(frequencyIn, basisIn);
+    const double nOut = PeriodsPerYear(frequencyOut, basisOut);
+    if (nIn == 0.0 || nOut == 0.0)
+        ThrowNoPeriods();
+    return Checked(nOut * (std::pow(1.0 + rate / nIn, nIn / nOut) - 1.0));
+}
+
+double ForwardRateAgreementValue(double settle, double maturity, double contractRate,
+                                 double riskfreeRate, int32_t accrualBasis)
+{
+    CheckAccrualBasis(accrualBasis);
+    if (riskfreeRate < 0.0)
+        throw CInvalidParameterError("Error - the Riskfree Rate cannot be less than zero", kSource);
+
+    const IDaysBasisPtr act365 = Actual365();
+    const IPeriodFrequencyPtr continuous(new CContinuousFrequency());
+    const CTamberDate settleDate(settle), maturityDate(maturity);
+    const double r = MakeFlatRate(riskfreeRate)->Rate(settleDate, continuous, act365);
+    const double c = MakeFlatRate(contractRate)->Rate(settleDate, continuous, act365);
+
+    const IDaysBasisPtr basis = BasisOfCode(accrualBasis);
+    const double year = basis->BasisDaysInYear(settleDate, maturityDate);
+    if (!(year > 0.0))
+        throw CInvalidParameterError(STR_InvalidParameter, kSource);
+    const double t = basis->DaysBetween(settleDate, maturityDate) / year;
+    const double value = (r - c) * t / (1.0 + r * t);
+    if (!std::isfinite(value))
+        throw CInvalidParameterError(
+            "Error - the Forward Rate Agreement has no finite value for these inputs", kSource);
+    return value;
+}
+
+CLinearRegression::CLinearRegression(const std::vector<std::pair<double, double>>& points)
+{
+    AddPoints(points);
+}
+
+void CLinearRegression::AddPoints(const std::vector<std::pair<double, double>>& points)
+{
+    points_.clear();
+    points_.reserve(points.size());
+    sumX_ = sumY_ = sumXX_ = sumYY_ = sumXY_ = 0.0;
+    meanX_ = meanY_ = 0.0;
+    for (const auto& [x, y] : points)
+    {
+        points_.push_back({x, y, x * x, y * y, x * y});
+        sumX_ += x;
+        sumY_ += y;
+        sumXX_ += x * x;
+        sumYY_ += y * y;
+        sumXY_ += x * y;
+    }
+    if (!points_.empty())
+    {
+        const double n = static_cast<double>(points_.size());
+        meanX_ = sumX_ / n;
+        meanY_ = sumY_ / n;
+    }
+}
+
+void CLinearRegression::GetLine(double& slope, double& intercept) const
+{
+    const double n = static_cast<double>(points_.size());
+    const double denominator = n * sumXX_ - sumX_ * sumX_;
+    slope = denominator == 0.0 ? 0.0 : (n * sumXY_ - sumX_ * sumY_) / denominator;
+    intercept = meanY_ - slope * meanX_;
+}
+
+std::vector<TExtrapolatedPoint> ExtrapolateFxCurve(const CRateCurve& curve, double valueDate,
+                                                   int32_t frequencyCode, int32_t count)
+{
+    CheckIntegerRange(count, 1, kMaxExtrapolatedRows, "Count");
+    const IPeriodFrequencyPtr frequency = GetFrequency(frequencyCode);
+    const CTamberDate value(valueDate);
+    const double spot = curve.Rate(value);
+    // The last curve date as a day index from the value date.
+    const double last = std::trunc(valueDate) + (curve.LastDate().GetSerial() - curve.GetBaseDate().GetSerial());
+
+    auto next = [&](const CTamberDate& from) { return frequency->GetNthNextPeriodStartDate(from, 1); };
+
+    std::vector<std::pair<double, double>> points;
+    for (CTamberDate d = next(value); d.GetSerial() <= last; d = next(d))
+        points.emplace_back(d.GetSerial() - valueDate, curve.Rate(d) - spot);
+
+    double slope = 0.0, intercept = 0.0;
+    CLinearRegression(points).GetLine(slope, intercept);
+
+    std::vector<TExtrapolatedPoint> out;
+    out.reserve(static_cast<size_t>(count));
+    CTamberDate d(last);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        d = next(d);
+        out.push_back({d.GetSerial(), spot + intercept + slope * (d.GetSerial() - valueDate)});
+    }
+    return out;
+}
+
+}  // namespace quorvane
+
+using namespace quorvane;
+
+namespace {
+
+constexpr char kCallingRangeUnavailable[] =
+    "Error - unable to get a reference to the Excel workbook range this function was called from";
+
+// oGetDiscountFactor and oGetFwdRate: the common rule, and a failed allocation shows the
+// library's out-of-memory text.
+TBodyPolicy OutOfMemoryPolicy()
+{
+    TBodyPolicy policy;
+    policy.outOfMemoryText = true;
+    return policy;
+}
+
+// Functions that show a CTamberError's message in the dialog too, and a fixed text for
+// anything else.
+TBodyPolicy MessagePolicy(const char* otherText)
+{
+    TBodyPolicy policy;
+    policy.messageInWizard = true;
+    policy.otherText = otherText;
+    return policy;
+}
+
+}  // namespace
+
+// ---- registration rows and entries ---------------------------------------------------------
+
+QV_FUNCTION_ROW(oShiftZC, "oShiftZC", "RPBR", "ValueDate,Shift,ZeroCurve",
+                quorvane::kCategoryUtility,
+                "Given a zero curve, this function shifts the curve by a specified number of "
+                "basis points",
+                "The base date for the zero curve\0"
+                "The number of basis points by which to shift the curve\0"
+                "The zero curve\0",
+                2184, quorvane::kNeedsNothing, quorvane::kAnyModule);
+
+XLOPER* oShiftZC(XLOPER* valueDate, double shift, XLOPER* zeroCurve)
+{
+    return WorksheetBody([&](qvxll::CXlValue& result) {
+        const double base = ReadDateArgument(valueDate);
+        const boost::shared_ptr<IRate> curve = ReadZeroCurve(zeroCurve, CTamberDate(base));
+        const boost::shared_ptr<IRate> shifted = curve->Shift(shift);
+
+        if (const auto zc = boost::dynamic_pointer_cast<CZeroCurve>(shifted))
+        {
+            qvxll::CXlValue caller;
+            if (qvxll::GetCallerRange(caller) != 0)
+            {
+                result.SetText(kCallingRangeUnavailable);
+                return;
+            }
+            const int32_t rows = caller.Rows();
+            const double offset = std::trunc(base);
+            result.AllocArray(rows, 3);
+            // The walk starts at the first row: an empty curve reports itself there.
+            if (zc->IsEmpty())
+                zc->First();
+            const int32_t shown = zc->Count();
+            for (int32_t i = 0; i < rows; ++i)
+            {
+                if (i < shown)
+                {
+                    const CZeroCurveRow row = zc->GetRow(i);
+                    result.Cell(i, 0).SetNumber(row.GetDayIndex() + offset);
+                    result.Cell(i, 1).SetNumber(row.GetRate());
+                    result.Cell(i, 2).SetNumber(row.GetDiscountFactor());
+                }
+                else
+                {
+                    for (int32_t c = 0; c < 3; ++c)
+                        result.Cell(i, c).SetText("");
+                }
+            }
+        }
+        else if (boost::dynamic_pointer_cast<CRate>(shifted))
+        {
+            result.SetNumber(shifted->Rate(CTamberDate(base)));
+        }
+        else
+        {
+            result.SetError(xlerrValue);
+        }
+    });
+}
+
+QV_FUNCTION_ROW(oGetDiscountFactor, "oGetDiscountFactor", "RPPRJ",
+                "ValueDate,MaturityDate,ZeroCurve,InterpMethod", quorvane::kCategoryUtility,
+                "Retrieves a discount factor from a zero curve.",
+                "The date to discount back to\0"
+                "The date for which to calculate the discount factor\0"
+                "The zero curve\0"
+                "Interpolate discount factors or rates?\0",
+                3605, quorvane::kNeedsNothing, quorvane::kAnyModule);
+
+XLOPER* oGetDiscountFactor(XLOPER* valueDate, XLOPER* maturityDate, XLOPER* zeroCurve,
+                           int32_t interpMethod)
+{
+    return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
+        const double value = ReadDateArgument(valueDate);
+        const double maturity = ReadDateArgument(maturityDate);
+        const boost::shared_ptr<CZeroCurve> zc = ReadZeroCurveRange(zeroCurve, CTamberDate(value));
+        zc->InterpolateDiscountFactors = interpMethod == 2;
+        result.SetNumber(zc->DiscountFactor(CTamberDate(maturity)));
+    });
+}
+
+QV_FUNCTION_ROW(oGetFwdRate, "oGetFwdRate", "RPPPJRJ",
+                "ValueDate,PeriodStart,PeriodEnd,DaysBasis,Rates,InterpMethod",
+                quorvane::kCategoryUtility, "Calculates a forward rate from a zero curve",
+                "The value date\0"
+                "The start of the rate period\0"
+                "The end of the rate period\0"
+                "The day count convention\0"
+                "The rate curve or zero curve\0"
+                "Interpolate rates or discount factors?\0",
+                3627, quorvane::kNeedsNothing, quorvane::kAnyModule);
+
+XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart, XLOPER* periodEnd, int32_t daysBasis,
+                    XLOPER* rates, int32_t interpMethod)
+{
+    return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
+        const double value = ReadDateArgument(valueDate);
+        const double start = ReadDateArgument(periodStart);
+        const double end = ReadDateArgument(periodEnd);
+        if (std::trunc(value) <= 0.0 || std::trunc(start) <= 0.0 || std::trunc(end) <= 0.0)
+            throw CInvalidParameterError("Error - All dates must be greater than 0", kSource);
+        if (start >= end)
+            throw CInvalidParameterError(
+                "Error - The Period End date must be greater than the Period Start date", kSource);
+        if (value >= start)
+            throw CInvalidParameterError(
+                "Error - The Value Date must be less than the Period Start date", kSource);
+
+        const boost::shared_ptr<CZeroCurve> curve =
+            boost::dynamic_pointer_cast<CZeroCurve>(ReadZeroCurve(rates, CTamberDate(value)));
+        // A single number gives a flat rate, which has no rows to bound the period.
+        if (!curve || curve->IsEmpty())
+        {
+            result.SetError(xlerrValue);
+            return;
+        }
+        curve->InterpolateDiscountFactors = interpMethod == 2;
+
+        const double base = std::trunc(curve->GetBaseDate().GetSerial());
+        const double firstDate = base + curve->First().GetDayIndex();
+        const double lastDate = base + curve->Last().GetDayIndex();
+        if (start < firstDate)
+            throw CInvalidParameterError(
+                "Error - The rate period occurs prior to the first rate in the curve", kSource);
+        if (end > lastDate)
+            throw CInvalidParameterError(
+                "Error - The rate period occurs after the last rate in the curve", kSource);
+
+        const IDaysBasisPtr basis = BasisOfCode(daysBasis);
+        const CTamberDate s(start), e(end);
+        const double days = basis->DaysBetween(s, e);
+        const double year = basis->BasisDaysInYear(s, e);
+        result.SetNumber(curve->ForwardRate(CTamberDate(value), s, e, days, year));
+    });
+}
+
+QV_FUNCTION_ROW(oGetRate, "oGetRate", "RRR", "RateDate,RateCurve", quorvane::kCategoryUtility,
+                "Retrieves a rate for a particular date from a rate curve",
+                "- the date of the rate to return\0"
+                "- the rate curve\0",
+                1125, quorvane::kNeedsNothing, quorvane::kAnyModule);
+
+XLOPER* oGetRate(XLOPER* rateDate, XLOPER* rateCurve)
+{
+    return WorksheetBody(
+        MessagePolicy(
+            "Error - An unknown error occurred while calculating the value for the oGetRate function"),
+        [&](qvxll::CXlValue& result) {
+            // A one-cell reference is read as its value.
+            const qvxll::CXlValue dateValue =
+                brisklet::CoerceArgument(brisklet::ArgumentOrMissing(rateDate));
+            const double date = ReadDateValue(dateValue);
+            // Base serial 0: each row's day index is its date serial.
+            const boost::shared_ptr<IRate> curve = ReadZeroCurve(rateCurve, CTamberDate(0.0));
+            result.SetNumber(curve->Rate(CTamberDate(date)));
+        });
+}
+
+QV_FUNCTION_ROW(oConvertRate, "oConvertRate", "RBJJJJ",
+                "Rate,FrequencyIn,BasisIn,FrequencyOut,BasisOut", quorvane::kCategoryUtility,
+                "Converts a rate from a given frequency and day count convention to another "
+                "frequency and day count convention",
+                "- the rate to convert\0"
+                "- the compounding frequency of the input rate\0"
+                "- the day count convention in which the input rate is quoted\0"
+                "- the compounding frequency of the rate to be returned\0"
+                "- the day count convention in which the output rate is quoted\0",
+                4000, quorvane::kNeedsNothing, quorvane::kAnyModule);
+
+XLOPER* oConvertRate(double rate, int32_t frequencyIn, int32_t basisIn, int32_t frequencyOut,
+                     int32_t basisOut)
+{
+    return WorksheetBody(
+        MessagePolicy("Error - An unknown error occurred while calculating the value for the "
+                      "oConvertRate function"),
+        [&](qvxll::CXlValue& result) {
+            const IDaysBasisPtr in = BasisOfCode(basisIn);
+            const IDaysBasisPtr out = BasisOfCode(basisOut);
+            const IPeriodFrequencyPtr fIn = GetFrequencyEx(frequencyIn, true, true, true);
+            const IPeriodFrequencyPtr fOut = GetFrequencyEx(frequencyOut, true, true, true);
+            result.SetNumber(ConvertCompoundedRate(rate, fIn, in, fOut, out));
+        });
+}
+
+QV_FUNCTION_ROW(oFRA, "oFRA", "RPPBBJ",
+                "SettlementDate,MaturityDate,ContractRate,RiskfreeRate,AccrualBasis",
+                quorvane::kCategoryIRO, "Calculates the fair value of a Forward Rate Agreement",
+                "The date upon which settlement occurs\0"
+                "The date upon which the contract expires\0"
+                "The contract forward rate\0"
+                "The riskless rate\0"
+                "The interest accrual basis\0",
+                3499, quorvane::kIROPricingBit | quorvane::kQuorvaneSwitchBit,
+                quorvane::kBondPricingBit | quorvane::kSwapPricingBit | quorvane::kIROPricingBit);
+
+XLOPER* oFRA(XLOPER* settlementDate, XLOPER* maturityDate, double contractRate,
+             double riskfreeRate, int32_t accrualBasis)
+{
+    return WorksheetBody(
+        MessagePolicy(
+            "Error - An unknown error occurred while calculating the value for the oFwd function"),
+        [&](qvxll::CXlValue& result) {
+            const double settle = ReadDateArgument(settlementDate);
+            const double maturity = ReadDateArgument(maturityDate);
+            result.SetNumber(
+                ForwardRateAgreementValue(settle, maturity, contractRate, riskfreeRate, accrualBasis));
+        });
+}
+
+QV_FUNCTION_ROW(oExtrapFx, "oExtrapFx", "RPRJJ", "ValueDate,FxCurve,Frequency,Count",
+                quorvane::kCategoryUtility,
+                "Given a curve of FX spot rates, returns a series of extrapolated points with a "
+                "given frequency out to a given maturity",
+                QV_NO_HELPS, 3499, quorvane::kQuorvaneSwitchBit, quorvane::kNeedsNothing);
+
+XLOPER* oExtrapFx(XLOPER* valueDate, XLOPER* fxCurve, int32_t frequency, int32_t count)
+{
+    return WorksheetBody(
+        MessagePolicy("Error - An unknown error occurred while calculated the extrapolated points"),
+        [&](qvxll::CXlValue& result) {
+            const double value = ReadDateArgument(valueDate);
+            const boost::shared_ptr<CRateCurve> curve =
+                boost::dynamic_pointer_cast<CRateCurve>(ReadRateArgument(fxCurve, CTamberDate(value)));
+            // One number is no curve to extrapolate: say so rather than leave the cell blank.
+            if (!curve)
+                throw CInvalidParameterError(
+                    "Error - the FX Curve must be a range of dates and rates two columns wide",
+                    kSource);
+            const std::vector<TExtrapolatedPoint> points =
+                ExtrapolateFxCurve(*curve, value, frequency, count);
+            result.AllocArray(static_cast<int32_t>(points.size()), 2);
+            for (int32_t k = 0; k < static_cast<int32_t>(points.size()); ++k)
+            {
+                result.Cell(k, 0).SetNumber(points[k].date);
+                result.Cell(k, 1).SetNumber(points[k].rate);
+            }
+        });
+}

@@ -1,0 +1,98 @@
+// The rate and curve worksheet functions: a shifted zero curve, discount factors, forward
+// rates and rates read off curves, rate conversion between compounding frequencies, the
+// value of a forward rate agreement and a least-squares extrapolation of an FX curve.
+// They need no pricing module; their errors record the unit "BuiltInFunctions".
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qv/xl/XlCall.h"
+#include "tovic/DaysBasis.h"
+#include "tovic/Frequency.h"
+#include "tovic/RateCurve.h"
+#include "tovic/TamberDate.h"
+
+namespace quorvane {
+
+// The year of 365 actual days (2001-01-01 to 2002-01-01) over which a frequency's periods
+// per year are counted under a basis.
+const CTamberDate& ConversionYearStart() noexcept;
+const CTamberDate& ConversionYearEnd() noexcept;
+
+// Restates a rate compounded at frequencyIn (on basisIn) at frequencyOut (on basisOut).
+// The bases matter only through the periods a year of a daily frequency; a rate is never
+// rescaled from one day count to another. A frequency without periodic compounding other
+// than continuous (the term frequency) cannot be converted, and a conversion without a
+// finite result is refused: both throw CInvalidParameterError.
+double ConvertCompoundedRate(double rate, const IPeriodFrequencyPtr& frequencyIn,
+                             const IDaysBasisPtr& basisIn, const IPeriodFrequencyPtr& frequencyOut,
+                             const IDaysBasisPtr& basisOut);
+
+// The value per unit of notional of a forward rate agreement from settle to maturity:
+// (r - c) t / (1 + r t), r and c the continuous equivalents of the annually compounded
+// actual/365 risk-free and contract rates, t the accrual basis' year fraction. The
+// basis is the 1-based worksheet code (checked, 1 to 13).
+double ForwardRateAgreementValue(double settle, double maturity, double contractRate,
+                                 double riskfreeRate, int32_t accrualBasis);
+
+// Least-squares line through a set of points.
+class CLinearRegression {
+ public:
+  struct TPoint {
+    double x, y, xx, yy, xy;
+  };
+
+  CLinearRegression() = default;
+  explicit CLinearRegression(const std::vector<std::pair<double, double>>& points);
+
+  // Replaces the points and recomputes the sums and means.
+  void AddPoints(const std::vector<std::pair<double, double>>& points);
+  // slope = (n Sxy - Sx Sy) / (n Sxx - Sx^2), 0 when the denominator is 0;
+  // intercept = mean y - slope mean x (0 and 0 without points).
+  void GetLine(double& slope, double& intercept) const;
+
+  const std::vector<TPoint>& Points() const noexcept { return points_; }
+
+ private:
+  std::vector<TPoint> points_;
+  double sumX_ = 0.0, sumY_ = 0.0, sumXX_ = 0.0, sumYY_ = 0.0, sumXY_ = 0.0;
+  double meanX_ = 0.0, meanY_ = 0.0;
+};
+
+struct TExtrapolatedPoint {
+  double date;
+  double rate;
+};
+
+// Fits a line to the curve's rates less the spot rate at every period start from the
+// value date up to the last curve date, and continues it for `count` periods beyond the
+// last curve date. frequency is the 1-based worksheet code.
+std::vector<TExtrapolatedPoint> ExtrapolateFxCurve(const CRateCurve& curve, double valueDate,
+                                                   int32_t frequency, int32_t count);
+
+// Largest Count of oExtrapFx: one row per sheet row.
+inline constexpr int32_t kMaxExtrapolatedRows = 1048576;
+
+}  // namespace quorvane
+
+extern "C" {
+__attribute__((visibility("default"))) XLOPER* oShiftZC(XLOPER* valueDate, double shift,
+                                                        XLOPER* zeroCurve);
+__attribute__((visibility("default"))) XLOPER* oGetDiscountFactor(XLOPER* valueDate,
+                                                                  XLOPER* maturityDate,
+                                                                  XLOPER* zeroCurve,
+                                                                  int32_t interpMethod);
+__attribute__((visibility("default"))) XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart,
+                                                           XLOPER* periodEnd, int32_t daysBasis,
+                                                           XLOPER* rates, int32_t interpMethod);
+__attribute__((visibility("default"))) XLOPER* oGetRate(XLOPER* rateDate, XLOPER* rateCurve);
+__attribute__((visibility("default"))) XLOPER* oConvertRate(double rate, int32_t frequencyIn,
+                                                            int32_t basisIn, int32_t frequencyOut,
+                                                            int32_t basisOut);
+__attribute__((visibility("default"))) XLOPER* oFRA(XLOPER* settlementDate, XLOPER* maturityDate,
+                                                    double contractRate, double riskfreeRate,
+                                                    int32_t accrualBasis);
+__attribute__((visibility("default"))) XLOPER* oExtrapFx(XLOPER* valueDate, XLOPER* fxCurve,
+                                                         int32_t frequency, int32_t count);
+}
