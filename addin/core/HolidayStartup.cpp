@@ -1,14 +1,14 @@
 #include "HolidayStartup.h"
 
-#include "tovic/TamberError.h"
+#include <pugixml.hpp>
+
+#include "HolidayCalculator.h"
 
 namespace quorvane {
 
-// Until the holiday-list reader lands, every load reports failure, so the two holiday
-// functions are withdrawn instead of answering from empty lists.
+// The settings give the path as UTF-8; the reader takes it as wide text.
 void LoadHolidayListsFromFile(const std::string& path) {
-  throw CTamberError("Error - the holiday-list reader is not available to read " + path, 0,
-                     "HolidayLists");
+  ApplicationHolidayLists().Load(pugi::as_wide(path), true);
 }
 
 }  // namespace quorvane

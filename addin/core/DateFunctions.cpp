@@ -1,0 +1,349 @@
+#include "DateFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "BriskletUtility.h"
+#include "FunctionRows.h"
+#include "HolidayCalculator.h"
+#include "QuorvaneApp.h"
+#include "tovic/BusinessDay.h"
+#include "tovic/Calendar.h"
+#include "tovic/DaysBasis.h"
+#include "tovic/Frequency.h"
+#include "tovic/Strings.h"
+#include "tovic/TamberError.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kBuiltInSource[] = "BuiltInFunctions";
+constexpr char kNoCallerRange[] =
+    "Error - unable to get a reference to the Excel workbook range this function was called from";
+
+IDaysBasisPtr BasisFor(int32_t accrualBasis) {
+  // The worksheet code is 1-based; its range is left to the factory.
+  return CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(int64_t(accrualBasis) - 1),
+                                         static_cast<LeapYearConventionEnum>(4));
+}
+
+// count business days forward (backward for a negative count) from the date; the date
+// itself is never tested, and a count of 0 leaves it as it is.
+double WalkBusinessDays(double start, int64_t count, const IBusinessDayConvention& days) {
+  if (count == 0) return start;
+  // Without any week day the walk could only end at the calendar's edge.
+  if (!days.WeekDays().HasAnyWeekDay()) throw CInvalidParameterError(STR_NoBusinessDays, kBuiltInSource);
+  const double step = count > 0 ? 1.0 : -1.0;
+  double d = start;
+  for (int64_t i = 0, n = count > 0 ? count : -count; i < n; ++i) {
+    d = std::trunc(d) + step;
+    // Each test splits the date, which refuses a walk past the calendar's ends.
+    while (!days.IsBusinessDay(CTamberDate(d))) d += step;
+  }
+  return d;
+}
+
+// A column exactly as high as the calling range: the items from the top, "" below them.
+template <class Put>
+void FillColumn(qvxll::CXlValue& result, int32_t rows, size_t items, Put put) {
+  result.AllocArray(rows, 1);
+  for (int32_t i = 0; i < rows; ++i) {
+    if (static_cast<size_t>(i) < items)
+      put(result.Cell(i, 0), static_cast<size_t>(i));
+    else
+      result.Cell(i, 0).SetText("");
+  }
+}
+
+// The calling range's row count; false when the host names no caller.
+bool CallerRows(int32_t& rows) {
+  qvxll::CXlValue range;
+  if (qvxll::GetCallerRange(range) != 0) return false;
+  rows = range.Rows();
+  return true;
+}
+
+// A list name from a cell: a text as it is, a boolean TRUE or FALSE, a number in the
+// fixed six-decimal form; anything else is no name.
+std::string NameOf(const qvxll::CXlValue& cell) {
+  if (cell.IsText()) return cell.AsText();
+  if (cell.IsBool()) return cell.AsBool() ? "TRUE" : "FALSE";
+  if (cell.IsNumber() || cell.IsInt()) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%lf", cell.AsNumber());
+    return buffer;
+  }
+  return std::string();
+}
+
+CHolidayCalculatorList& HolidayLists() {
+  GetQuorvaneApp(kBuiltInSource);  // only the add-in's own application object holds the lists
+  return ApplicationHolidayLists();
+}
+
+TBodyPolicy OutOfMemoryPolicy() {
+  TBodyPolicy policy;
+  policy.outOfMemoryText = true;
+  return policy;
+}
+
+}  // namespace
+
+double ForwardDateBeforeAdjustment(double start, int32_t offsetNumber, int32_t offsetType,
+                                   const CDateVector& holidays) {
+  switch (offsetType) {
+    case 1:
+      // Whole days: the start's fraction is dropped.
+      return CBDC_No_Adjustment().GetAdjustedBusinessDay(CTamberDate(std::trunc(start) + offsetNumber)).GetSerial();
+    case 2: {
+      const CBDC_No_Adjustment convention(boost::shared_ptr<CDateVector>(new CDateVector(holidays)));
+      return convention.GetAdjustedBusinessDay(CTamberDate(WalkBusinessDays(start, offsetNumber, convention)))
+          .GetSerial();
+    }
+    case 3:
+      return CWeeklyFrequency().GetNthNextPeriodStartDate(CTamberDate(start), offsetNumber).GetSerial();
+    case 4:
+      return CMonthlyFrequency().GetNthNextPeriodStartDate(CTamberDate(start), offsetNumber).GetSerial();
+    case 5:
+      return CAnnualFrequency().GetNthNextPeriodStartDate(CTamberDate(start), offsetNumber).GetSerial();
+    default:
+      throw CInvalidParameterError("Error - an invalid value was supplied for the Offset Type", kBuiltInSource);
+  }
+}
+
+double AccruedInterest(double settle, double start, double end, double couponAmount,
+                       int32_t frequency, int32_t basis) {
+  // Whole days compared; the checked date reader keeps these within the 32-bit range.
+  const int32_t s = static_cast<int32_t>(std::trunc(settle));
+  const int32_t a = static_cast<int32_t>(std::trunc(start));
+  const int32_t e = static_cast<int32_t>(std::trunc(end));
+  if (s < a) return 0.0;
+  if (s >= e) return couponAmount;
+  const IDaysBasisPtr days = BasisFor(basis);
+  const IPeriodFrequencyPtr period = GetFrequency(frequency);
+  const double d = days->DaysInPeriod(CTamberDate(start), CTamberDate(end), period);
+  const double n = days->DaysBetween(CTamberDate(start), CTamberDate(settle));
+  if (!(d > 0.0)) return 0.0;
+  const double fraction = std::min(std::max(n / d, 0.0), 1.0);
+  return fraction * couponAmount;
+}
+
+}  // namespace quorvane
+
+using namespace quorvane;
+
+// ---- forward dates and adjustment ---------------------------------------------------------
+
+QV_FUNCTION_ROW(oGetFwdDate, "oGetFwdDate", "RPJJJR",
+                "StartDate,OffsetNumber,OffsetType,BusDayCon,Holidays", kCategoryUtility,
+                "Returns a date some period into the future",
+                "The date upon which the forward date is based\0"
+                "The number of units to offset\0"
+                "The type of unit\0"
+                "The business day convention\0"
+                "A list of holidays\0",
+                2183, kNeedsNothing, kAnyModule);
+
+XLOPER* oGetFwdDate(XLOPER* startDate, int32_t offsetNumber, int32_t offsetType, int32_t busDayCon,
+                    XLOPER* holidays) {
+  return WorksheetBody([&](qvxll::CXlValue& result) {
+    const double start = ReadDateArgument(startDate);
+    const boost::shared_ptr<CDateVector> set = ReadHolidays(holidays);
+    const double date = ForwardDateBeforeAdjustment(start, offsetNumber, offsetType, *set);
+    result.SetNumber(GetBDC(busDayCon, set)->GetAdjustedBusinessDay(CTamberDate(date)).GetSerial());
+  });
+}
+
+QV_FUNCTION_ROW(oBusDayAdjust, "oBusDayAdjust", "RPJR", "StartDate,BusDayCon,Holidays",
+                kCategoryUtility,
+                "Performs business day adjustment on a given input date using a specified "
+                "convention and holiday schedule",
+                "The date to be adjusted\0"
+                "The business day convention\0"
+                "A list of holidays\0",
+                2565, kNeedsNothing, kAnyModule);
+
+XLOPER* oBusDayAdjust(XLOPER* startDate, int32_t busDayCon, XLOPER* holidays) {
+  return WorksheetBody([&](qvxll::CXlValue& result) {
+    const double start = ReadDateArgument(startDate);
+    const IBusinessDayConventionPtr convention = GetBDC(busDayCon, ReadHolidays(holidays));
+    result.SetNumber(convention->GetAdjustedBusinessDay(CTamberDate(start)).GetSerial());
+  });
+}
+
+QV_FUNCTION_ROW(oSetWeekDays, "oSetWeekDays", "RAAAAAAA",
+                "Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday", kCategoryUtility,
+                "Specifies which days should be treated as week days and which as weekends "
+                "(non-business days)",
+                "True - Business day. False - Non-business day\0"
+                "True - Business day. False - Non-business day\0"
+                "True - Business day. False - Non-business day\0"
+                "True - Business day. False - Non-business day\0"
+                "True - Business day. False - Non-business day\0"
+                "True - Business day. False - Non-business day\0"
+                "True - Business day. False - Non-business day\0",
+                2638, kNeedsNothing, kAnyModule);
+
+XLOPER* oSetWeekDays(int16_t monday, int16_t tuesday, int16_t wednesday, int16_t thursday,
+                     int16_t friday, int16_t saturday, int16_t sunday) {
+  return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
+    CWeekDays days;
+    days.Monday(monday == 1);
+    days.Tuesday(tuesday == 1);
+    days.Wednesday(wednesday == 1);
+    days.Thursday(thursday == 1);
+    days.Friday(friday == 1);
+    days.Saturday(saturday == 1);
+    days.Sunday(sunday == 1);
+    SetDefaultWeekDays(days);
+    result.SetText("Weekdays updated");
+  });
+}
+
+// ---- holiday lists ------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oGetHolidays, "oGetHolidays", "RCPP", "ListName,FirstDate,LastDate",
+                kCategoryUtility, "Returns a list of holidays for a specified location", QV_NO_HELPS,
+                4004, kNeedsNothing, kAnyModule);
+
+XLOPER* oGetHolidays(const char* listName, XLOPER* firstDate, XLOPER* lastDate) {
+  return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
+    int32_t rows = 0;
+    if (!CallerRows(rows)) {
+      result.SetText(kNoCallerRange);
+      return;
+    }
+    const double first = ReadDateArgument(firstDate);
+    const double last = ReadDateArgument(lastDate);
+    const HolidayCalculatorPtr list = HolidayLists().GetCalculator(listName ? listName : "");
+    const std::vector<int32_t> days = list->GetHolidays(CTamberDate(first), CTamberDate(last));
+    FillColumn(result, rows, days.size(),
+               [&](qvxll::CXlValue& cell, size_t i) { cell.SetNumber(days[i]); });
+  });
+}
+
+QV_FUNCTION_ROW(oGetHolidayLists, "oGetHolidayLists", "R", "", kCategoryUtility,
+                "Returns a list of the names of all the available holiday lists", QV_NO_HELPS, 4003,
+                kNeedsNothing, kAnyModule);
+
+XLOPER* oGetHolidayLists() {
+  return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
+    int32_t rows = 0;
+    if (!CallerRows(rows)) {
+      result.SetText(kNoCallerRange);
+      return;
+    }
+    const std::vector<std::string> names = HolidayLists().GetNames();
+    FillColumn(result, rows, names.size(),
+               [&](qvxll::CXlValue& cell, size_t i) { cell.SetText(names[i]); });
+  });
+}
+
+QV_FUNCTION_ROW(oGetCmbHolidays, "oGetCmbHolidays", "RPPR", "FirstDate,LastDate,ListNames",
+                kCategoryUtility, "Gets holidays for the union of mutliple holiday lists",
+                "The first date in the holiday range\0"
+                "The last date in the holiday range\0"
+                "The holiday list names as either a range reference or an array\0",
+                4005, kNeedsNothing, kAnyModule);
+
+XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) {
+  TBodyPolicy policy;
+  policy.messageInWizard = true;
+  policy.otherText = "Error - An unknown error occurred while calculating the combined holiday lists";
+  return WorksheetBody(policy, [&](qvxll::CXlValue& result) {
+    int32_t rows = 0;
+    if (!CallerRows(rows)) {
+      result.SetText(kNoCallerRange);
+      return;
+    }
+    const XLOPER& argument = brisklet::ArgumentOrMissing(listNames);
+    // The size of the argument itself (a reference's own size), not of its values.
+    const qvxll::CXlValue shape(argument);
+    if (shape.Rows() <= 0 || shape.Cols() <= 0)
+      throw CInvalidParameterError("Error - the ListNames parameter must contain at least one value");
+    const qvxll::CXlValue values = brisklet::CoerceArgument(argument, kBuiltInSource);
+    std::vector<std::string> names;
+    if (values.IsArray()) {
+      for (int32_t r = 0; r < values.Rows(); ++r)
+        for (int32_t c = 0; c < values.Cols(); ++c) names.push_back(NameOf(values.Cell(r, c)));
+    } else {
+      names.push_back(NameOf(values));
+    }
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+
+    const double first = ReadDateArgument(firstDate);
+    const double last = ReadDateArgument(lastDate);
+    CHolidayCalculatorList& lists = HolidayLists();
+    std::vector<int32_t> days;
+    for (const std::string& name : names) {
+      const std::vector<int32_t> some =
+          lists.GetCalculator(name)->GetHolidays(CTamberDate(first), CTamberDate(last));
+      days.insert(days.end(), some.begin(), some.end());
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    FillColumn(result, rows, days.size(),
+               [&](qvxll::CXlValue& cell, size_t i) { cell.SetNumber(days[i]); });
+  });
+}
+
+// ---- day counts ---------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oGetDIP, "oGetDIP", "RPPJ", "StartDate,EndDate,AccrualBasis", kCategoryUtility,
+                "Calculates the number of days in a period using a given day counting convention",
+                "The start of the period\0"
+                "The end of the period\0"
+                "The accrual basis\0",
+                2181, kNeedsNothing, kAnyModule);
+
+XLOPER* oGetDIP(XLOPER* startDate, XLOPER* endDate, int32_t accrualBasis) {
+  return WorksheetBody([&](qvxll::CXlValue& result) {
+    const double start = ReadDateArgument(startDate);
+    const double end = ReadDateArgument(endDate);
+    result.SetNumber(BasisFor(accrualBasis)->DaysBetween(CTamberDate(start), CTamberDate(end)));
+  });
+}
+
+QV_FUNCTION_ROW(oGetDIY, "oGetDIY", "RPPJ", "StartDate,EndDate,AccrualBasis", kCategoryUtility,
+                "Calculates the number of days in a year using a given day counting convention",
+                "The start of the period\0"
+                "The end of the period\0"
+                "The accrual basis\0",
+                2182, kNeedsNothing, kAnyModule);
+
+XLOPER* oGetDIY(XLOPER* startDate, XLOPER* endDate, int32_t accrualBasis) {
+  return WorksheetBody([&](qvxll::CXlValue& result) {
+    const double start = ReadDateArgument(startDate);
+    const double end = ReadDateArgument(endDate);
+    result.SetNumber(BasisFor(accrualBasis)->BasisDaysInYear(CTamberDate(start), CTamberDate(end)));
+  });
+}
+
+QV_FUNCTION_ROW(oGetAI, "oGetAI", "RPPPBJJ",
+                "SettlementDate,StartDate,EndDate,CouponAmount,Frequency,AccrualBasis",
+                kCategoryUtility,
+                "Given a coupon amount, calculates the accrued interest for a given period and "
+                "accrual convention",
+                "The value/settlement date\0"
+                "The start of the accrual period\0"
+                "The end of the accrual period\0"
+                "The coupon amount\0"
+                "The period frequency (eg annual, semi-annual, etc)\0"
+                "The accrual basis\0",
+                2185, kNeedsNothing, kAnyModule);
+
+XLOPER* oGetAI(XLOPER* settlementDate, XLOPER* startDate, XLOPER* endDate, double couponAmount,
+               int32_t frequency, int32_t accrualBasis) {
+  return WorksheetBody([&](qvxll::CXlValue& result) {
+    const double settle = ReadDateArgument(settlementDate);
+    const double start = ReadDateArgument(startDate);
+    const double end = ReadDateArgument(endDate);
+    result.SetNumber(AccruedInterest(settle, start, end, couponAmount, frequency, accrualBasis));
+  });
+}

@@ -1,0 +1,118 @@
+// Start-up reading the holiday-list file: the shipped file loads silently and keeps the
+// two holiday functions; a missing or broken file shows the error box and withdraws them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HolidayCalculator.h"
+#include "QuorvaneApp.h"
+#include "qv/platform/MessageBox.h"
+#include "qv/xll/Xll.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_xllPath;
+
+int32_t Dispatch(void*, int32_t xlfn, XLOPER* result, int32_t count, XLOPER** args) {
+  switch (xlfn) {
+    case xlGetName:
+      result->xltype = xltypeStr | xlbitXLFree;
+      result->val.str = qvxll::MakeCountedText(g_xllPath);
+      return xlretSuccess;
+    case xlfRegister:
+      result->xltype = xltypeNum;
+      result->val.num = 1.0;
+      return xlretSuccess;
+    case xlFree:
+      for (int32_t i = 0; i < count; ++i) qvxll::ReleaseValue(*args[i]);
+      return xlretSuccess;
+    default:
+      result->xltype = xltypeErr;
+      result->val.err = xlerrValue;
+      return xlretFailed;
+  }
+}
+
+class HolidayStartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qv-holiday-startup-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "addin");
+    settings_ = (dir_ / "settings.ini").string();
+    ::setenv("QUORVANE_SETTINGS", settings_.c_str(), 1);
+    g_xllPath = (dir_ / "addin" / "Quorvane.xll").string();
+    previous_ = QvXlSetDispatcher(&Dispatch, nullptr);
+    qvplat::SetMessageBoxHook([this](const qvplat::MessageBoxRecord& r) { boxes_.push_back(r); });
+  }
+  void TearDown() override {
+    if (app_) app_->AutoClose();
+    app_.reset();
+    qvplat::SetMessageBoxHook({});
+    QvXlSetDispatcher(previous_, nullptr);
+    ::unsetenv("QUORVANE_SETTINGS");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Opens the add-in with every test module bound and the given data folder.
+  quorvane::CQuorvaneApp& Open(const std::string& dataFolder) {
+    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_TEST_MODULES_DIR
+                             << "/all\nApplication Data Path=" << dataFolder << "\n";
+    app_ = std::make_unique<quorvane::CQuorvaneApp>();
+    EXPECT_EQ(1, app_->AutoOpen());
+    return *app_;
+  }
+
+  fs::path dir_;
+  std::string settings_;
+  QvXlDispatcher previous_ = nullptr;
+  std::vector<qvplat::MessageBoxRecord> boxes_;
+  std::unique_ptr<quorvane::CQuorvaneApp> app_;
+};
+
+TEST_F(HolidayStartUp, ShippedFileLoadsWithoutABox) {
+  const std::string data = (fs::path(__FILE__).parent_path().parent_path().parent_path() / "data").string() + "/";
+  auto& app = Open(data);
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
+  EXPECT_NE(nullptr, app.FindFunction("oGetHolidays"));
+  EXPECT_NE(nullptr, app.FindFunction("oGetHolidayLists"));
+  EXPECT_EQ((std::vector<std::string>{"London", "TARGET", "UK", "USA"}),
+            quorvane::ApplicationHolidayLists().GetNames());
+}
+
+TEST_F(HolidayStartUp, MissingOrBrokenFileShowsTheBoxAndWithdrawsTheFunctions) {
+  fs::create_directories(dir_ / "broken");
+  std::ofstream(dir_ / "broken" / "HolidayLists.xml")
+      << "<HolidayLists><HolidayList name='X'><!-- not here --></HolidayList></HolidayLists>";
+  const struct { std::string folder; std::string text; } table[] = {
+      {(dir_ / "missing").string() + "/", quorvane::kHolidayFileNotOpened},
+      {(dir_ / "broken").string(), quorvane::kHolidayFileNotOpened},  // no separator added
+      {(dir_ / "broken").string() + "/", quorvane::kHolidayNodeError},
+  };
+  for (const auto& row : table) {
+    boxes_.clear();
+    if (app_) app_->AutoClose();
+    app_.reset();
+    auto& app = Open(row.folder);
+    ASSERT_EQ(1u, boxes_.size()) << row.folder;
+    EXPECT_EQ("Error Loading Holiday List", boxes_[0].caption);
+    EXPECT_EQ(row.text, boxes_[0].text) << row.folder;
+    EXPECT_EQ(unsigned(qvplat::MbExclamation), boxes_[0].icon);
+    EXPECT_EQ(nullptr, app.FindFunction("oGetHolidays"));
+    EXPECT_EQ(nullptr, app.FindFunction("oGetHolidayLists"));
+    EXPECT_NE(nullptr, app.FindFunction("oGetCmbHolidays"));  // not one of the two
+  }
+}
+
+}  // namespace
