@@ -1,5 +1,7 @@
 #include "framework/legs/FRNCalculators.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -248,7 +250,13 @@ double CFRNIterativeCalculator::CalculateDiscountMargin(CBond* bond, double clea
     // The root finder raises CFailedToConverge when no margin within the limits
     // reproduces the price; that is passed on, never returned as a margin.
     CBisection solver;
-    return solver.Solve(this, 1.0, 0.0, true, 10.0, true, -10.0, target, 1e-9, 100, 1);
+    const double margin = solver.Solve(this, 1.0, 0.0, true, 10.0, true, -10.0, target, 1e-9, 100, 1);
+    // The bracket can also close on a pole of the iterative chain, where the price
+    // jumps across the target without meeting it: such a margin is no solution.
+    const double error = std::fabs(Evaluate(margin, 1) - target);
+    if (!(error <= 1e-6 * std::max(1.0, std::fabs(target))))
+        throw CFailedToConverge(kSource);
+    return margin;
 }
 
 double CFRNIterativeCalculator::Evaluate(double x, int32_t)

@@ -7,6 +7,8 @@
 #include "framework/DateUtil.h"
 #include "framework/PriceRounding.h"
 #include "framework/legs/PaymentBehaviours.h"
+// TEMPORARY: until the framework's own floating coupon calculators exist.
+#include "framework/legs/TempFloatingCouponCalculators.h"
 
 using namespace qvfw;
 
@@ -188,9 +190,9 @@ void MakeFloatingLeg(double valueDate, double settlementDate, double effectiveDa
     // behaviour (replaceable per valuation) drives the forecasts.
     CouponAmountCalculatorPtr coupons;
     if (qdrxCoupons)
-        coupons.reset(new CQDRXCouponAmountCalculator());
+        coupons.reset(new CTempQDRXCouponAmountCalculator());
     else
-        coupons.reset(new CFRNCouponAmountCalculator());
+        coupons.reset(new CTempFRNCouponAmountCalculator());
 
     const OffsetConventionPtr resetOffset =
         resetOffsetDays > 0 ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(resetOffsetDays, holidays))
@@ -226,7 +228,7 @@ void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate,
     if (equalCoupons)
         coupons.reset(new CNormalCouponAmountCalculator());
     else
-        coupons.reset(new CFRNCouponAmountCalculator());
+        coupons.reset(new CTempFRNCouponAmountCalculator());
     coupons->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(couponRate)));
     // Equal coupons pay the leg's own coupon rate, so the leg must carry it.
     leg->SetCouponRate(couponRate);
@@ -266,7 +268,7 @@ void MakeKnockoutFloatingLeg(double valueDate, double settlementDate, double eff
               MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
               FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange)),
               FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, boost::shared_ptr<IRate>())),
+              CouponAmountCalculatorPtr(new CTempKnockoutCouponCalculator(knockoutLevel, boost::shared_ptr<IRate>())),
               NoOffset(), NoOffset(), leg, &GetSwapFrequency, 4);
 }
 
@@ -293,7 +295,7 @@ void MakeKnockoutFixedLeg(double valueDate, double settlementDate, double effect
               MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
               FRNCalculatorPtr(new CFixedLegCalculator(discountCurve, flags.InitialExchange)),
               FRNCalculatorPtr(new CFixedLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, fixedRate)), NoOffset(),
+              CouponAmountCalculatorPtr(new CTempKnockoutCouponCalculator(knockoutLevel, fixedRate)), NoOffset(),
               NoOffset(), leg, &GetSwapFrequency, 4);
 }
 

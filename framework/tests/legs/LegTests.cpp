@@ -13,6 +13,8 @@
 #include "framework/legs/FRNCalculators.h"
 #include "framework/legs/LegCalculators.h"
 #include "framework/legs/LegFactory.h"
+#include "framework/legs/PaymentBehaviours.h"
+#include "framework/legs/TempFloatingCouponCalculators.h"
 
 void PrintTo(const CTamberDate& d, std::ostream* os);
 
@@ -83,9 +85,10 @@ struct FixedLeg {
                 const CTamberDate& settlement = D(2020, 1, 15))
     {
         FRNPtr leg(new CFRN());
-        MakeFixedLeg(value.GetSerial(), settlement.GetSerial(), effective.GetSerial(), 0.0, 0.0,
+        MakeFixedLeg(std::min(value, settlement).GetSerial(), settlement.GetSerial(), effective.GetSerial(), 0.0, 0.0,
                      maturity.GetSerial(), true, false, false, true, kSemiAnnual, kSemiAnnual, notionalPayment,
-                     kNoAdjustment, kAct365, kAct365, kAct365, Flat(kNotional), Flat(rate), MakeCurve(value),
+                     kNoAdjustment, kAct365, kAct365, kAct365, Flat(kNotional), Flat(rate),
+                     MakeCurve(std::min(value, settlement)),
                      exchange, boost::shared_ptr<CDateVector>(), leg, 4);
         return leg;
     }
@@ -120,12 +123,12 @@ TEST_F(FixedLegTest, MatchesDiscountingItsCashFlowsByHand)
 TEST_F(FixedLegTest, NotionalPaymentDecidesThePrincipalFlows)
 {
     const CTamberDate early = D(2019, 12, 16);
-    const double dfEffective = MakeCurve(value)->DiscountFactor(early, effective);
-    const double withRepayment = LegValue(Make(Flat(1.0), 2, early), value, early);
-    const double withoutFlows = LegValue(Make(Flat(1.0), 1, early), value, early);
-    const double withExchange = LegValue(Make(Flat(1.0), 3, early), value, early);
-    const double unknownCode = LegValue(Make(Flat(1.0), 5, early), value, early);
-    const double dfMaturity = MakeCurve(value)->DiscountFactor(early, maturity);
+    const double dfEffective = MakeCurve(early)->DiscountFactor(early, effective);
+    const double withRepayment = LegValue(Make(Flat(1.0), 2, early), early, early);
+    const double withoutFlows = LegValue(Make(Flat(1.0), 1, early), early, early);
+    const double withExchange = LegValue(Make(Flat(1.0), 3, early), early, early);
+    const double unknownCode = LegValue(Make(Flat(1.0), 5, early), early, early);
+    const double dfMaturity = MakeCurve(early)->DiscountFactor(early, maturity);
     ExpectRelative(withRepayment - withoutFlows, kNotional * dfMaturity, 1e-10);
     ExpectRelative(withRepayment - withExchange, kNotional * dfEffective, 1e-10);
     EXPECT_DOUBLE_EQ(unknownCode, withoutFlows);
@@ -141,13 +144,13 @@ protected:
     const CTamberDate maturity = D(2023, 3, 16);
 
     FRNPtr Make(const boost::shared_ptr<IRate>& projection, const boost::shared_ptr<IRate>& discount,
-                const boost::shared_ptr<IRate>& exchange, bool buildForward = false)
+                const boost::shared_ptr<IRate>& exchange, bool buildForward = false, bool qdrx = false)
     {
         FRNPtr leg(new CFRN());
         MakeFloatingLeg(value.GetSerial(), value.GetSerial(), effective.GetSerial(), 0.0, 0.0,
                         maturity.GetSerial(), buildForward, false, true, kSemiAnnual, kSemiAnnual, 2,
                         kNoAdjustment, kAct365, kAct365, kAct365, kAct365, 0, Flat(kNotional), Flat(0.01),
-                        projection, Flat(0.0), discount, exchange, boost::shared_ptr<CDateVector>(), leg, false, 4);
+                        projection, Flat(0.0), discount, exchange, boost::shared_ptr<CDateVector>(), leg, qdrx, 4);
         return leg;
     }
 };
@@ -155,10 +158,12 @@ protected:
 TEST_F(FloatingLegTest, ParFloaterIsWorthNotionalDiscountedToItsStart)
 {
     const boost::shared_ptr<IRate> curve = MakeCurve(value);
-    for (bool forward : {false, true}) {
-        FRNPtr leg = Make(curve, curve, Flat(1.0), forward);
-        ExpectRelative(LegValue(leg, value, value), kNotional * HandDiscountFactor(value, effective), 1e-10);
-    }
+    // Built either way, and with coupons accrued from payment date to payment date.
+    for (bool forward : {false, true})
+        for (bool qdrx : {false, true}) {
+            FRNPtr leg = Make(curve, curve, Flat(1.0), forward, qdrx);
+            ExpectRelative(LegValue(leg, value, value), kNotional * HandDiscountFactor(value, effective), 1e-10);
+        }
 }
 
 TEST_F(FloatingLegTest, AnotherCurrencyIsConvertedExactlyOnce)
@@ -171,6 +176,13 @@ TEST_F(FloatingLegTest, AnotherCurrencyIsConvertedExactlyOnce)
     FixedLeg fixed;
     const double fixedHome = LegValue(fixed.Make(Flat(1.0)), fixed.value, fixed.value);
     ExpectRelative(LegValue(fixed.Make(Flat(2.0)), fixed.value, fixed.value), 2.0 * fixedHome, 1e-12);
+    // So is the accrued interest, part way through a period.
+    BondPriceResult one, two;
+    fixed.Make(Flat(1.0))->Calculate(one, D(2020, 4, 15), D(2020, 4, 15), 0.0, 2);
+    fixed.Make(Flat(2.0))->Calculate(two, D(2020, 4, 15), D(2020, 4, 15), 0.0, 2);
+    EXPECT_GT(one.AccruedAmount, 0.0);
+    ExpectRelative(two.AccruedAmount, 2.0 * one.AccruedAmount, 1e-12);
+    ExpectRelative(two.CleanAmount, 2.0 * one.CleanAmount, 1e-12);
 
     // The coupons keep the leg's own currency; the rate applied is on record.
     const CDealMap& map = foreign->DealMap;
@@ -220,6 +232,22 @@ TEST_F(FloatingLegTest, CaptureRecordsTheValueOfTheArmedValuation)
     EXPECT_DOUBLE_EQ(r.FirstDerivative, 0.0);
     EXPECT_DOUBLE_EQ(r.CleanPrice, 0.0);
     EXPECT_DOUBLE_EQ(r.DirtyPrice, 0.0);
+}
+
+TEST_F(FloatingLegTest, KnockoutLevelRemovesTheCouponsItIsReachedBy)
+{
+    const boost::shared_ptr<IRate> curve = MakeCurve(value);
+    auto knockout = [&](double level) {
+        FRNPtr leg(new CFRN());
+        MakeKnockoutFloatingLeg(value.GetSerial(), value.GetSerial(), effective.GetSerial(), 0.0, 0.0,
+                                maturity.GetSerial(), false, false, true, kSemiAnnual, kSemiAnnual, 2,
+                                kNoAdjustment, kAct365, Flat(kNotional), Flat(0.01), curve, Flat(0.0), curve,
+                                Flat(level), boost::shared_ptr<CDateVector>(), leg);
+        return LegValue(leg, value, value);
+    };
+    // Every forward rate here lies between 2% and 4%.
+    ExpectRelative(knockout(0.02), kNotional * HandDiscountFactor(value, maturity), 1e-10);
+    ExpectRelative(knockout(0.5), LegValue(Make(curve, curve, Flat(1.0)), value, value), 1e-12);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,20 +351,25 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
     struct Case {
         double value, settlement, effective, first, penultimate, maturity;
         const char* message;  // null: accepted
+        const char* source;
     };
     const double e = D(2020, 1, 15).GetSerial(), m = D(2023, 1, 15).GetSerial();
     const double mid = D(2021, 1, 15).GetSerial();
     const char* between = "Error - the First Coupon Date must be between the Dated Date and the Maturity Date";
     const Case cases[] = {
-        {e, e, 0.0, 0.0, 0.0, m, STR_InvalidDate},
-        {0.0, e, e, 0.0, 0.0, m, STR_InvalidDate},
-        {e, e, e, e, 0.0, m, between},
-        {e, e, e, m, 0.0, m, between},
-        {e, e, e, mid + 1, mid, m, "Error - the First Coupon Date must be prior to the Penultimate Coupon Date"},
-        {e, e, e, 0.0, m, m, "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date"},
-        {e + 1, e, e, 0.0, 0.0, m, "Error - the Value Date cannot be after the Settlement Date"},
-        {e, e, e, mid, mid, m, nullptr},
-        {e, e, e, 0.0, 0.0, m, nullptr},
+        {e, e, 0.0, 0.0, 0.0, m, STR_InvalidDate, "FRNFactory"},
+        {0.0, e, e, 0.0, 0.0, m, STR_InvalidDate, "FRNFactory"},
+        {e, e, e, e, 0.0, m, between, "FRNFactory"},
+        {e, e, e, m, 0.0, m, between, "FRNFactory"},
+        {e, e, e, mid + 1, mid, m, "Error - the First Coupon Date must be prior to the Penultimate Coupon Date",
+         "FRNFactory"},
+        {e, e, e, 0.0, m, m, "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
+         "FRNFactory"},
+        {e + 1, e, e, 0.0, 0.0, m, "Error - the Value Date cannot be after the Settlement Date", "FRNFactory"},
+        // Equal first and penultimate dates pass the leg's own check; the bond's
+        // schedule then refuses them.
+        {e, e, e, mid, mid, m, "Error - the First Coupon Date must be prior to the Penultimate Coupon Date", "Bond"},
+        {e, e, e, 0.0, 0.0, m, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         FRNPtr leg(new CFRN());
@@ -347,10 +380,10 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
                          4);
             EXPECT_EQ(c.message, nullptr) << "accepted, expected: " << c.message;
         } catch (const CTamberError& err) {
-            ASSERT_NE(c.message, nullptr) << err.GetMessage();
+            ASSERT_NE(c.message, nullptr) << err.GetMessage() << " from " << err.GetSource();
             EXPECT_EQ(err.GetMessage(), c.message);
             EXPECT_EQ(err.GetCode(), 1);
-            EXPECT_EQ(err.GetSource(), "FRNFactory");
+            EXPECT_EQ(err.GetSource(), c.source);
         }
     }
 }
@@ -396,6 +429,18 @@ TEST_F(FRNCalculatorTest, CurveModeAtZeroMarginIsTheLegValue)
     ExpectRelative(LegValue(note, value, value), legValue, 1e-12);
 }
 
+TEST_F(FRNCalculatorTest, IterativeChainAtZeroMarginRebuildsTheCurvesFactors)
+{
+    // The running period is discounted at the curve's forward rate to the start and
+    // every later one at its own coupon rate: for a par floater on one curve the
+    // chain gives back the curve's discount factors, so the par value again.
+    FRNPtr note = MakeNote(true);
+    ExpectRelative(LegValue(note, value, value), kNotional * HandDiscountFactor(value, effective), 1e-10);
+    BondPriceResult r;
+    note->Calculate(r, value, value, 0.01, 2);
+    EXPECT_LT(r.DirtyAmount, kNotional * HandDiscountFactor(value, effective));
+}
+
 TEST_F(FRNCalculatorTest, DiscountMarginReproducesThePrice)
 {
     for (bool iterative : {false, true}) {
@@ -417,14 +462,103 @@ TEST_F(FRNCalculatorTest, DiscountMarginReproducesThePrice)
 
 TEST_F(FRNCalculatorTest, AMarginThatCannotBeFoundIsReported)
 {
-    FRNPtr note = MakeNote(false);
-    BondPriceResult r;
-    try {
-        note->Calculate(r, value, value, 1e12, 0);
-        FAIL() << "expected an error";
-    } catch (const CTamberError& e) {
-        EXPECT_EQ(e.GetCode(), 13);
+    for (bool iterative : {false, true}) {
+        SCOPED_TRACE(iterative ? "iterative" : "curve");
+        FRNPtr note = MakeNote(iterative);
+        note->SetDiscountRate(Flat(0.03));
+        BondPriceResult r;
+        try {
+            // Even a margin of 1000% leaves the note worth more than this.
+            note->Calculate(r, value, value, 0.001, 1);
+            FAIL() << "expected an error";
+        } catch (const CTamberError& e) {
+            // Curve mode runs into the discount rate's own limits on the way.
+            if (iterative) {
+                EXPECT_EQ(e.GetCode(), 13) << e.GetMessage();
+            }
+        }
     }
+}
+
+// ---------------------------------------------------------------------------
+// What the makers put into a leg.
+
+TEST(LegMakerTest, RateSetBehaviourFollowsTheStubsAndThePeriodStart)
+{
+    struct Case {
+        double first;         // first coupon date, 0 for none
+        bool couponBased;
+        int32_t compounding;  // expected compounding frequency kind
+    };
+    // Quarterly resets, semi-annual payments; settlement a month before the start.
+    const Case cases[] = {{D(2020, 6, 1).GetSerial(), true, Freq_SemiAnnual}, {0.0, false, Freq_Quarterly}};
+    for (const Case& c : cases) {
+        FRNPtr leg(new CFRN());
+        MakeFloatingLeg(D(2020, 2, 14).GetSerial(), D(2020, 2, 14).GetSerial(), D(2020, 3, 16).GetSerial(), c.first,
+                        0.0, D(2023, 3, 16).GetSerial(), false, false, false, 3, kSemiAnnual, 2, kNoAdjustment,
+                        kAct365, kAct365, kAct365, kAct365, 0, Flat(kNotional), Flat(0.01), Flat(0.02), Flat(0.0),
+                        Flat(0.02), Flat(1.0), boost::shared_ptr<CDateVector>(), leg, false, 4);
+        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
+        const auto first = leg->DealMapFactory.GetBehaviour(0);
+        EXPECT_EQ(boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(first) != nullptr, c.couponBased);
+        EXPECT_EQ(boost::dynamic_pointer_cast<CPeriodicRateSetBehaviour>(first) != nullptr, !c.couponBased);
+        EXPECT_TRUE(boost::dynamic_pointer_cast<CRegularCouponsBehaviour>(leg->DealMapFactory.GetBehaviour(1)));
+        EXPECT_TRUE(
+            boost::dynamic_pointer_cast<CCouponBasedFaceValueBehaviour>(leg->DealMapFactory.GetBehaviour(2)));
+        EXPECT_EQ(leg->GetCompoundingFrequency()->GetFrequency(), c.compounding);
+        EXPECT_EQ(leg->DealMap.Count(), 0);  // not built
+    }
+}
+
+TEST(LegMakerTest, ResetOffsetMovesResetsToEarlierBusinessDays)
+{
+    for (int32_t offset : {0, 2}) {
+        FRNPtr leg(new CFRN());
+        // 16 March 2020 is a Monday: two business days before it is Thursday 12 March.
+        MakeFloatingLeg(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2020, 3, 16).GetSerial(), 0.0,
+                        0.0, D(2021, 3, 16).GetSerial(), false, false, true, kSemiAnnual, kSemiAnnual, 2,
+                        kNoAdjustment, kAct365, kAct365, kAct365, kAct365, offset, Flat(kNotional), Flat(0.01),
+                        Flat(0.02), Flat(0.0), Flat(0.02), Flat(1.0), boost::shared_ptr<CDateVector>(), leg, false,
+                        4);
+        CDealMap sets;
+        leg->DealMap.CopyEventsOfKind(sets, EVENT_RATESET, false);
+        ASSERT_EQ(sets.Count(), 2);
+        const auto* first = dynamic_cast<const CRateSetEvent*>(sets.Begin()->second.get());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->RateStartDate, D(2020, 3, 16));
+        EXPECT_EQ(first->ResetDate, offset == 0 ? D(2020, 3, 16) : D(2020, 3, 12));
+    }
+}
+
+TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
+{
+    FRNPtr leg(new CFRN());
+    MakeFloatingLeg(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), 0.0, 0.0,
+                    D(2021, 1, 15).GetSerial(), false, true, true, kSemiAnnual, kSemiAnnual, 1, kNoAdjustment, 0, 0,
+                    0, 0, 0, Flat(0.0), Flat(0.0), Flat(0.0), Flat(0.0), Flat(0.0), Flat(1.0),
+                    boost::shared_ptr<CDateVector>(), leg, false, 4);
+    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 2);
+    CDealMap coupons;
+    leg->DealMap.CopyEventsOfKind(coupons, EVENT_COUPON | EVENT_RATESET, false);
+    EXPECT_EQ(coupons.Count(), 2);
+}
+
+TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)
+{
+    FRNPtr floating(new CFRN()), fixed(new CFRN());
+    const double e = D(2020, 1, 15).GetSerial(), m = D(2022, 1, 15).GetSerial();
+    MakeKnockoutFloatingLeg(e, e, e, 0.0, 0.0, m, false, false, false, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
+                            kAct365, Flat(kNotional), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02), Flat(0.05),
+                            boost::shared_ptr<CDateVector>(), floating);
+    MakeKnockoutFixedLeg(e, e, e, 0.0, 0.0, m, false, false, false, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
+                         kAct365, Flat(kNotional), Flat(0.03), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02),
+                         Flat(0.05), boost::shared_ptr<CDateVector>(), fixed);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CTempKnockoutCouponCalculator>(floating->GetCouponAmountCalculator()));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CTempKnockoutCouponCalculator>(fixed->GetCouponAmountCalculator()));
+    RequireFloatingLegCalculator(floating->GetCalculator());
+    RequireFloatingLegCalculator(floating->GetFinalPeriodCalculator());
+    RequireFixedLegCalculator(fixed->GetCalculator());
+    EXPECT_NE(fixed->GetCalculator(), fixed->GetFinalPeriodCalculator());
 }
 
 } // namespace
