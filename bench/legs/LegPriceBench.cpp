@@ -1,0 +1,96 @@
+// Long swap legs priced through their exports with risk figures: each call makes the
+// leg and values it three times (base, one basis point up, one down) on a 40-point
+// zero curve. Reported as legs per second.
+#include <benchmark/benchmark.h>
+
+#include <boost/make_shared.hpp>
+
+#include <tovic/Calendar.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/Interpolation.h>
+#include <tovic/Rate.h>
+#include <tovic/TamberDate.h>
+#include <tovic/ZeroCurve.h>
+
+#include "belmund/BelmundExports.h"
+
+namespace
+{
+
+double Serial(int32_t y, int32_t m, int32_t d) { return CTamberDate(y, m, d).GetWholeSerial(); }
+
+const double kValueDate = Serial(2024, 3, 13);
+const double kEffectiveDate = Serial(2024, 3, 15);
+const double kMaturityDate = Serial(2054, 3, 15);
+
+BelmundRatePtr FortyPointCurve()
+{
+    boost::shared_ptr<CZeroCurve> curve = boost::make_shared<CZeroCurve>(
+        CTamberDate(kValueDate), boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+    curve->SetInterpolateDiscountFactors(false);
+    curve->Add(CZeroCurveRow(0, 0.030, true));
+    for (int32_t point = 1; point < 40; ++point)
+        curve->Add(CZeroCurveRow(point * 292, 0.030 + 0.0004 * point, true));  // to about 31.6 years
+    curve->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+    return curve;
+}
+
+void FloatingLeg30YQuarterly(benchmark::State& state)
+{
+    const BelmundRatePtr curve = FortyPointCurve();
+    const BelmundRatePtr margin = boost::make_shared<CRate>(0.001);
+    const BelmundRatePtr notional = boost::make_shared<CRate>(1000000.0);
+    const BelmundRatePtr past = boost::make_shared<CRate>(0.03);
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    char error[kBelmundErrorTextSize];
+    double captured = 0.0;
+    BondPriceResult result;
+    for (auto _ : state)
+    {
+        const bool ok = FloatingLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 3, 3,
+                                         margin, notional, 2, past, curve, curve, Basis_Act_360, Basis_Act_360,
+                                         Basis_Act_360, Basis_Act_360, 3, 2, false, holidays, true, true,
+                                         &captured, &result, error);
+        if (!ok)
+        {
+            state.SkipWithError(error);
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["legs/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
+void FixedLeg30YSemiAnnual(benchmark::State& state)
+{
+    const BelmundRatePtr curve = FortyPointCurve();
+    const BelmundRatePtr notional = boost::make_shared<CRate>(1000000.0);
+    const BelmundRatePtr coupon = boost::make_shared<CRate>(0.045);
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    char error[kBelmundErrorTextSize];
+    double annuity = 0.0, ratio = 0.0;
+    BondPriceResult result;
+    for (auto _ : state)
+    {
+        const bool ok = FixedLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 2, 2,
+                                      notional, 2, coupon, curve, Basis_30_360_US, Basis_30_360_US,
+                                      Basis_30_360_US, 3, true, false, holidays, true, &annuity, &ratio, &result,
+                                      error);
+        if (!ok)
+        {
+            state.SkipWithError(error);
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["legs/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(FloatingLeg30YQuarterly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FixedLeg30YSemiAnnual)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

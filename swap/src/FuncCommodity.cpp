@@ -1,0 +1,363 @@
+// Commodity swap legs: CommodityFloatingLeg, CommodityFixedLeg and their schedules.
+//
+// A commodity leg is a note without coupons, rate sets or face value: its one
+// behaviour lays out a payment per period worth price times quantity, filed at the
+// start of the period, and a leg calculator discounts those payments on the zero
+// curve. The floating and fixed forms differ only in the leg calculator and in the
+// figures it records.
+#include "belmund/ExportFrame.h"
+
+#include <tovic/BusinessDay.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/Frequency.h>
+#include <tovic/Rate.h>
+#include <tovic/Rounding.h>
+
+#include <framework/Bond.h>
+#include <framework/DealMap.h>
+#include <framework/DealMapEvents.h>
+#include <framework/FrameworkErrors.h>
+#include <framework/OffsetConventions.h>
+#include <framework/PriceRounding.h>
+#include <framework/legs/FRN.h>
+#include <framework/legs/LegCalculators.h>
+#include <framework/legs/PaymentBehaviours.h>
+
+namespace
+{
+
+using namespace belmund;
+
+const char* const kSource = "FuncSwap";
+const char* const kValueAfterSettlement = "Error - the Value Date cannot be after the Settlement Date";
+
+// The argument block every commodity export shares.
+struct TCommodityTerms
+{
+    int32_t ValueDate;
+    int32_t SettlementDate;
+    int32_t EffectiveDate;
+    int32_t FirstPaymentDate;
+    int32_t PenultimatePaymentDate;
+    int32_t MaturityDate;
+    int32_t PaymentFrequency;
+    int32_t BusinessDayConvention;
+    bool BuildForward;
+    BelmundRatePtr Quantity;
+    BelmundRatePtr Price;
+    BelmundRatePtr ZeroCurve;
+    BelmundHolidaysPtr Holidays;
+};
+
+void CheckDates(const TCommodityTerms& t)
+{
+    if (t.ValueDate <= 0 || t.SettlementDate <= 0 || t.MaturityDate <= 0 || t.EffectiveDate == 0)
+        throw CInvalidParameterError(STR_InvalidDate, kSource);
+    if (t.ValueDate > t.SettlementDate)
+        throw CInvalidParameterError(kValueAfterSettlement, kSource);
+}
+
+// A missing rate source would otherwise surface deep inside a valuation, or not at
+// all for the shifted prices of the risk step.
+void CheckSources(const TCommodityTerms& t)
+{
+    if (!t.Quantity || !t.Price || !t.ZeroCurve)
+        throw CNullPointerError(STR_NullPointer, kSource);
+}
+
+CTamberDate Serial(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
+
+// The terms of a commodity leg on a new note. Coupons are never built for it, so only
+// the schedule terms and the conventions its calculator reads matter.
+FRNPtr SetUpCommodityLeg(const TCommodityTerms& t)
+{
+    FRNPtr leg(new CFRN());
+    leg->SetAdjustCouponsToEndOfMonth(false);
+    leg->SetBuildForward(false);
+    leg->SetBusinessDayConvention(GetBDC(t.BusinessDayConvention, t.Holidays));
+    leg->SetCompoundingFrequency(GetSwapFrequency(t.PaymentFrequency));
+    leg->SetCouponFrequency(GetSwapFrequency(t.PaymentFrequency));
+    leg->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault));
+    leg->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault));
+    leg->SetResetBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault));
+    leg->SetEqualCoupons(true);
+    leg->SetExDividendConvention(MakeExDividendConvention(1, 0, t.Holidays));
+    leg->SetFaceValue(0.0);
+    leg->SetFinalPeriodRule(1);
+    leg->SetDiscountMargin(0.0);
+    leg->SetResetMargin(boost::shared_ptr<IRate>(new CRate(0.0)));
+    leg->SetCouponMargin(boost::shared_ptr<IRate>(new CRate(0.0)));
+    leg->SetRiskPriceBasis(1);
+    leg->SetBuildForward(t.BuildForward);
+    leg->SetRoundingConvention(PPHRoundingConventionPtr(
+        new CGenericPPHRounding(12, 12, 12, boost::shared_ptr<IRoundingStyle>(new CSwedishRounding()))));
+    leg->SetDates(Serial(t.EffectiveDate), Serial(t.FirstPaymentDate), Serial(t.PenultimatePaymentDate),
+                  Serial(t.MaturityDate));
+    return leg;
+}
+
+// Discount rate, calculators and the one payment behaviour of a valuation; the
+// behaviour list is emptied first so that each valuation sees only its own price.
+template <class TCalculator>
+void PrepareValuation(const BelmundRatePtr& price, const BelmundRatePtr& quantity,
+                      const BelmundRatePtr& zeroCurve, const FRNPtr& leg)
+{
+    leg->DealMapFactory = CDealMapFactory();
+    leg->SetDiscountRate(zeroCurve);
+    leg->SetCalculator(BondCalculatorPtr(new TCalculator(zeroCurve, false)));
+    leg->SetFinalPeriodCalculator(BondCalculatorPtr(new TCalculator(zeroCurve, false)));
+    leg->DealMapFactory.AddBehaviour(
+        boost::shared_ptr<IDealMapBehaviour>(new CRegularPaymentBehaviour(price, quantity, false)));
+}
+
+// Values a set-up leg on the price given. The recorded figures come from the
+// calculator that the note's calculation runs, which it chooses by the value date;
+// arming any other one would leave the figures of an earlier valuation (or none).
+template <class TCalculator>
+BondPriceResult ValueCommodityLeg(int32_t valueDate, int32_t settlementDate, int32_t maturityDate,
+                                  const BelmundRatePtr& quantity, const BelmundRatePtr& price,
+                                  const BelmundRatePtr& zeroCurve, const FRNPtr& leg,
+                                  boost::shared_ptr<TCalculator>& calculatorRun)
+{
+    PrepareValuation<TCalculator>(price, quantity, zeroCurve, leg);
+    const CTamberDate value = Serial(valueDate);
+    const CTamberDate settlement = Serial(settlementDate);
+    leg->DealMap = leg->DealMapFactory.BuildDealMap(value, settlement, settlement, Serial(maturityDate), leg);
+
+    const BondCalculatorPtr chosen =
+        leg->IsInFinalPeriod(value) ? leg->GetFinalPeriodCalculator() : leg->GetCalculator();
+    calculatorRun = boost::dynamic_pointer_cast<TCalculator>(chosen);
+    if (!calculatorRun)
+        throw CPointerConversionFailure(kSource);
+    calculatorRun->ArmCapture();
+
+    BondPriceResult result;
+    leg->Calculate(result, value, settlement, 0.0, 2);
+    result.Yield *= 10000.0;
+    return result;
+}
+
+BondPriceResult BuildCommodityFloatingLeg(int32_t valueDate, int32_t settlementDate, int32_t maturityDate,
+                                          const BelmundRatePtr& quantity, const BelmundRatePtr& price,
+                                          const BelmundRatePtr& zeroCurve, double* recordedValue,
+                                          const FRNPtr& leg)
+{
+    FloatingLegCalculatorPtr calculator;
+    const BondPriceResult result = ValueCommodityLeg(valueDate, settlementDate, maturityDate, quantity, price,
+                                                     zeroCurve, leg, calculator);
+    if (recordedValue)
+        *recordedValue = calculator->GetCapturedAnnuity();
+    return result;
+}
+
+BondPriceResult BuildCommodityFixedLeg(int32_t valueDate, int32_t settlementDate, int32_t maturityDate,
+                                       const BelmundRatePtr& quantity, const BelmundRatePtr& price,
+                                       const BelmundRatePtr& zeroCurve, double* recordedAnnuity,
+                                       double* recordedRatio, const FRNPtr& leg)
+{
+    FixedLegCalculatorPtr calculator;
+    const BondPriceResult result = ValueCommodityLeg(valueDate, settlementDate, maturityDate, quantity, price,
+                                                     zeroCurve, leg, calculator);
+    if (recordedAnnuity)
+        *recordedAnnuity = calculator->GetCapturedAnnuity();
+    if (recordedRatio)
+        *recordedRatio = calculator->GetCapturedRatio();
+    return result;
+}
+
+// Price risk: half the fall in value when the price moves one unit of the fourth
+// decimal. A commodity leg has no rate duration, so the other three fields are 0.
+template <class TValueAt>
+void ReplaceWithPriceRisk(BondPriceResult& result, const BelmundRatePtr& price, TValueAt valueAt)
+{
+    const BelmundRatePtr up = price->Shift(1.0);
+    const BelmundRatePtr down = price->Shift(-1.0);
+    if (!up || !down)
+        throw CNullPointerError(STR_NullPointer, kSource);
+    const double vUp = valueAt(up);
+    const double vDown = valueAt(down);
+    result.PVBP = (vDown - vUp) * 0.5;
+    result.MacaulayDuration = 0.0;
+    result.ModifiedDuration = 0.0;
+    result.Convexity = 0.0;
+}
+
+// The schedule of a set-up leg. The floating form lists payments whose period starts
+// after the settlement date, the fixed form also the one starting on it.
+template <class TCalculator>
+void WriteCommoditySchedule(const TCommodityTerms& t, bool includeSettlementDay, TRowBuffer* rows,
+                            int32_t* count)
+{
+    CRowWriter<TCommodityCashflowRow> writer(rows, count, CRowWriter<TCommodityCashflowRow>::ResetCount);
+
+    const FRNPtr leg = SetUpCommodityLeg(t);
+    PrepareValuation<TCalculator>(t.Price, t.Quantity, t.ZeroCurve, leg);
+    const CTamberDate value = Serial(t.ValueDate);
+    const CTamberDate settlement = Serial(t.SettlementDate);
+    const CTamberDate maturity = Serial(t.MaturityDate);
+    leg->DealMap = leg->DealMapFactory.BuildDealMap(value, settlement, settlement, maturity, leg);
+
+    // Pricing writes each payment's discount factor; the price itself is not needed.
+    if (t.SettlementDate < t.MaturityDate)
+        leg->PriceFromYield(value, settlement, 0.0);
+
+    // In doubles: the day after the largest whole serial must not overflow.
+    const double from = static_cast<double>(t.SettlementDate) + (includeSettlementDay ? 0.0 : 1.0);
+    CDealMap payments;
+    leg->DealMap.ExtractRange(payments, CTamberDate(from), maturity, EVENT_COUPON, false, true);
+
+    for (CDealMap::Position it = payments.Begin(); it != payments.End() && writer.HasRoom(); ++it)
+    {
+        const CCouponEvent* payment = dynamic_cast<const CCouponEvent*>(it->second.get());
+        if (!payment)
+            throw CPointerConversionFailure(kSource);
+        TCommodityCashflowRow row;
+        row.PeriodNumber = writer.Count() + 1;
+        row.PaymentDate = payment->ActualEventDate.GetSerial();
+        row.PeriodEndDate = payment->AccrualEndDate.GetSerial();
+        row.Price = payment->RateUsed;
+        row.Quantity = t.Quantity->Rate(payment->ActualEventDate);
+        row.Amount = payment->Value;
+        row.PaymentDiscountFactor = payment->DiscountFactor;
+        row.PresentValue = row.Amount * row.PaymentDiscountFactor;
+        writer.Append(row);
+    }
+}
+
+TCommodityTerms MakeTerms(int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+                          int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+                          int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
+                          const BelmundRatePtr& quantity, const BelmundRatePtr& price,
+                          const BelmundRatePtr& zeroCurve, const BelmundHolidaysPtr& holidays)
+{
+    TCommodityTerms t;
+    t.ValueDate = valueDate;
+    t.SettlementDate = settlementDate;
+    t.EffectiveDate = effectiveDate;
+    t.FirstPaymentDate = firstPaymentDate;
+    t.PenultimatePaymentDate = penultimatePaymentDate;
+    t.MaturityDate = maturityDate;
+    t.PaymentFrequency = paymentFrequency;
+    t.BusinessDayConvention = businessDayConvention;
+    t.BuildForward = buildForward;
+    t.Quantity = quantity;
+    t.Price = price;
+    t.ZeroCurve = zeroCurve;
+    t.Holidays = holidays;
+    return t;
+}
+
+void RequireResult(const BondPriceResult* result)
+{
+    if (result == nullptr)
+        throw CNullPointerError(STR_NullPointer, kSource);
+}
+
+}  // namespace
+
+extern "C" {
+
+BELMUND_API bool CommodityFloatingLeg(int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+                                      int32_t firstPaymentDate, int32_t penultimatePaymentDate,
+                                      int32_t maturityDate, int32_t paymentFrequency,
+                                      int32_t businessDayConvention, bool buildForward, BelmundRatePtr quantity,
+                                      BelmundRatePtr forwardPrices, BelmundRatePtr zeroCurve,
+                                      BelmundHolidaysPtr holidays, double* recordedValue,
+                                      BondPriceResult* result, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
+                                            penultimatePaymentDate, maturityDate, paymentFrequency,
+                                            businessDayConvention, buildForward, quantity, forwardPrices,
+                                            zeroCurve, holidays);
+        // This form checks the conventions before the dates.
+        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+        CheckDates(t);
+        CheckSources(t);
+        RequireResult(result);
+
+        const FRNPtr leg = SetUpCommodityLeg(t);
+        BondPriceResult base = BuildCommodityFloatingLeg(valueDate, settlementDate, maturityDate, quantity,
+                                                         forwardPrices, zeroCurve, recordedValue, leg);
+        ReplaceWithPriceRisk(base, forwardPrices, [&](const BelmundRatePtr& shifted) {
+            double scratch = 0.0;
+            return BuildCommodityFloatingLeg(valueDate, settlementDate, maturityDate, quantity, shifted,
+                                             zeroCurve, &scratch, leg)
+                .DirtyAmount;
+        });
+        *result = base;
+    });
+}
+
+BELMUND_API bool CommodityFixedLeg(int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+                                   int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+                                   int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
+                                   BelmundRatePtr quantity, BelmundRatePtr fixedPrice, BelmundRatePtr zeroCurve,
+                                   BelmundHolidaysPtr holidays, double* recordedAnnuity, double* recordedRatio,
+                                   BondPriceResult* result, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
+                                            penultimatePaymentDate, maturityDate, paymentFrequency,
+                                            businessDayConvention, buildForward, quantity, fixedPrice,
+                                            zeroCurve, holidays);
+        CheckDates(t);
+        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+        CheckSources(t);
+        RequireResult(result);
+
+        const FRNPtr leg = SetUpCommodityLeg(t);
+        BondPriceResult base = BuildCommodityFixedLeg(valueDate, settlementDate, maturityDate, quantity,
+                                                      fixedPrice, zeroCurve, recordedAnnuity, recordedRatio, leg);
+        ReplaceWithPriceRisk(base, fixedPrice, [&](const BelmundRatePtr& shifted) {
+            double annuity = 0.0;
+            double ratio = 0.0;
+            return BuildCommodityFixedLeg(valueDate, settlementDate, maturityDate, quantity, shifted, zeroCurve,
+                                          &annuity, &ratio, leg)
+                .DirtyAmount;
+        });
+        *result = base;
+    });
+}
+
+BELMUND_API bool CommodityFloatingLegCFM(int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+                                         int32_t firstPaymentDate, int32_t penultimatePaymentDate,
+                                         int32_t maturityDate, int32_t paymentFrequency,
+                                         int32_t businessDayConvention, bool buildForward,
+                                         BelmundRatePtr quantity, BelmundRatePtr forwardPrices,
+                                         BelmundRatePtr zeroCurve, BelmundHolidaysPtr holidays, TRowBuffer* rows,
+                                         int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
+                                            penultimatePaymentDate, maturityDate, paymentFrequency,
+                                            businessDayConvention, buildForward, quantity, forwardPrices,
+                                            zeroCurve, holidays);
+        CheckDates(t);
+        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+        CheckSources(t);
+        WriteCommoditySchedule<CFloatingLegCalculator>(t, false, rows, count);
+    });
+}
+
+BELMUND_API bool CommodityFixedLegCFM(int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+                                      int32_t firstPaymentDate, int32_t penultimatePaymentDate,
+                                      int32_t maturityDate, int32_t paymentFrequency,
+                                      int32_t businessDayConvention, bool buildForward, BelmundRatePtr quantity,
+                                      BelmundRatePtr fixedPrice, BelmundRatePtr zeroCurve,
+                                      BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count,
+                                      char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
+                                            penultimatePaymentDate, maturityDate, paymentFrequency,
+                                            businessDayConvention, buildForward, quantity, fixedPrice, zeroCurve,
+                                            holidays);
+        CheckDates(t);
+        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+        CheckSources(t);
+        WriteCommoditySchedule<CFixedLegCalculator>(t, true, rows, count);
+    });
+}
+
+}  // extern "C"

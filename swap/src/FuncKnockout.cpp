@@ -1,0 +1,314 @@
+// Knock-out swap legs: KnockoutFloatingLegPrice, KnockoutFixedLegPrice and their
+// cash-flow maps.
+//
+// A knock-out leg is an interest-rate swap leg whose coupon-amount calculator pays
+// nothing for a period whose index rate plus margin reaches the knock-out level. The
+// legs are made by the knock-out leg makers; the price exports value them with the
+// shared leg valuation (factory step, valuation step, shifted-curve risk), the maps
+// list the deal map the maker built.
+#include "belmund/ExportFrame.h"
+#include "belmund/LegValuation.h"
+
+#include <cmath>
+#include <limits>
+
+#include <tovic/Rate.h>
+#include <tovic/ZeroCurve.h>
+
+#include <framework/DealMap.h>
+#include <framework/DealMapEvents.h>
+#include <framework/FrameworkErrors.h>
+#include <framework/legs/FRN.h>
+#include <framework/legs/LegFactory.h>
+
+namespace
+{
+
+using namespace belmund;
+
+const char* const kSource = "FuncSwap";
+
+// The whole days of a serial, refused unless it is a finite date that a 32-bit serial
+// can hold: the cast of anything else has no defined result.
+int32_t CheckedWholeDays(double serial)
+{
+    if (!std::isfinite(serial) || serial <= static_cast<double>(std::numeric_limits<int32_t>::min()) - 1.0 ||
+        serial >= static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0)
+        throw CInvalidParameterError(STR_InvalidDate, kSource);
+    return static_cast<int32_t>(serial);
+}
+
+// Every date argument passes the whole-day test before the leg is made, so that later
+// comparisons in whole days are defined. The maps also list up to twice the maturity.
+void CheckDateArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                        double penultimateCouponDate, double maturityDate)
+{
+    CheckedWholeDays(valueDate);
+    CheckedWholeDays(settlementDate);
+    CheckedWholeDays(effectiveDate);
+    CheckedWholeDays(firstCouponDate);
+    CheckedWholeDays(penultimateCouponDate);
+    CheckedWholeDays(maturityDate);
+    CheckedWholeDays(2.0 * maturityDate);
+}
+
+void CheckConventions(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention)
+{
+    CheckEndOfMonthConvention(resetFrequency, businessDayConvention);
+    CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+}
+
+template <class T>
+void RequireObject(const boost::shared_ptr<T>& p)
+{
+    if (!p)
+        throw CNullPointerError(STR_NullPointer, kSource);
+}
+
+void RequirePointer(const void* p)
+{
+    if (p == nullptr)
+        throw CNullPointerError(STR_NullPointer, kSource);
+}
+
+// The map of a made leg: a coupon row for each coupon listed, preceded by the initial
+// exchange when it is paid. Neither date of a row is bounded by the leg's dates.
+void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
+                            double maturityDate, int32_t notionalPayment, bool exchangeNeedsZeroCurve,
+                            const BelmundRatePtr& discountCurve, TRowBuffer* rows, int32_t* count)
+{
+    CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
+    const CTamberDate settlement(settlementDate);
+
+    // Pricing writes each coupon's discount factor; the price itself is not needed.
+    if (CheckedWholeDays(settlementDate) < CheckedWholeDays(maturityDate))
+        leg.PriceFromYield(CTamberDate(valueDate), settlement, 0.0);
+
+    CTamberDate from(settlementDate + 1.0);
+    if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
+        from = leg.GetDatedDate();
+    CDealMap coupons;
+    leg.DealMap.ExtractActualRange(coupons, from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
+
+    // The face value in force: a face-value event's value replaces the leg's own.
+    auto faceValueEventAt = [&leg](double serial) -> const CFaceValueEvent* {
+        const CDealMap::Position at = leg.DealMap.FindPreviousActual(EVENT_FACEVALUE, CTamberDate(serial));
+        if (at == leg.DealMap.End())
+            return nullptr;
+        const CFaceValueEvent* event = dynamic_cast<const CFaceValueEvent*>(at->second.get());
+        if (!event)
+            throw CPointerConversionFailure(kSource);
+        return event;
+    };
+    auto paidFaceValueAt = [&](double serial) {
+        const CFaceValueEvent* event = faceValueEventAt(serial);
+        return event && !event->Notional ? event->Value : leg.GetFaceValue();
+    };
+
+    double previousFace = paidFaceValueAt(settlementDate);
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+    int32_t numberingBase = 1;
+
+    const bool exchangeCurveAccepted =
+        !exchangeNeedsZeroCurve || dynamic_cast<const CZeroCurve*>(discountCurve.get()) != nullptr;
+    if (flags.InitialExchange && !flags.Notional &&
+        CheckedWholeDays(settlementDate) < CheckedWholeDays(effectiveDate) && exchangeCurveAccepted)
+    {
+        TLegCashflowRow row = {};
+        row.PeriodNumber = 1;
+        row.AccrualStart = effectiveDate;
+        row.PaymentDate = effectiveDate;
+        row.CashFlow = -previousFace;
+        row.PresentValue = -(previousFace * discountCurve->DiscountFactor(settlement, CTamberDate(effectiveDate)));
+        writer.WriteLeadingRow(row);
+        numberingBase = 0;
+    }
+
+    for (CDealMap::Position it = coupons.Begin(); it != coupons.End() && writer.HasRoom(); ++it)
+    {
+        const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
+        if (!coupon)
+            throw CPointerConversionFailure(kSource);
+        const double paymentDay = static_cast<double>(CheckedWholeDays(coupon->ActualEventDate.GetSerial()));
+
+        const CFaceValueEvent* inForce = faceValueEventAt(paymentDay);
+        const double faceAfter = paidFaceValueAt(paymentDay + 1.0);
+
+        TLegCashflowRow row = {};
+        row.PeriodNumber = writer.Count() + numberingBase;
+        row.AccrualStart = coupon->AccrualStartDate.GetSerial();
+        row.PaymentDate = coupon->ActualEventDate.GetSerial();
+        row.RateUsed = coupon->RateUsed;
+        row.FaceValue = inForce ? inForce->Value : leg.GetFaceValue();
+        row.CouponAmount = coupon->Value;
+        row.CashFlow = coupon->Value + (previousFace - faceAfter);
+        row.PresentValue = coupon->DiscountFactor * row.CashFlow;
+        writer.Append(row);
+        previousFace = faceAfter;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDate, double effectiveDate,
+                                          double firstCouponDate, double penultimateCouponDate,
+                                          double maturityDate, int32_t resetFrequency, int32_t paymentFrequency,
+                                          int32_t notionalPayment, int32_t dayCount,
+                                          int32_t businessDayConvention, int32_t resetOffset,
+                                          BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule,
+                                          BelmundRatePtr pastResetRate, BelmundRatePtr projectionCurve,
+                                          BelmundRatePtr discountCurve, BelmundRatePtr knockoutRate,
+                                          BelmundHolidaysPtr holidays, bool buildForward, bool risk,
+                                          bool shiftProjection, double* recordedValue, BondPriceResult* result,
+                                          char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                           maturityDate);
+        RequirePointer(result);
+        RequireObject(projectionCurve);
+        RequireObject(discountCurve);
+
+        const FRNPtr leg(new CFRN());
+        MakeKnockoutFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                                maturityDate, buildForward, false, true, resetFrequency, paymentFrequency,
+                                notionalPayment, businessDayConvention, dayCount, notionalSchedule, pastResetRate,
+                                projectionCurve, couponMargin, discountCurve, knockoutRate, holidays, leg);
+
+        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
+        const BelmundRatePtr exchangeRate(new CRate(1.0));
+
+        auto value = [&](const BelmundRatePtr& projection, const BelmundRatePtr& discount, double* captured) {
+            MakeFloatingLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
+                                   paymentFrequency, businessDayConvention, resetOffset, flags.Notional,
+                                   flags.InitialExchange, buildForward, true, notionalSchedule, pastResetRate,
+                                   projection, discount, exchangeRate, holidays, leg);
+            return ValueFloatingLeg(periodStart, valueDate, settlementDate, maturityDate, couponMargin, captured,
+                                    leg);
+        };
+
+        BondPriceResult base = value(projectionCurve, discountCurve, recordedValue);
+        if (risk)
+        {
+            ReplaceRiskFigures(base, [&](double basisPoints) {
+                double scratch = 0.0;
+                return value(ShiftedCurve(projectionCurve, shiftProjection ? basisPoints : 0.0),
+                             ShiftedCurve(discountCurve, basisPoints), &scratch)
+                    .DirtyAmount;
+            });
+        }
+        *result = base;
+    });
+}
+
+BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, double effectiveDate,
+                                       double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                       int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                                       int32_t dayCount, int32_t businessDayConvention, bool buildForward,
+                                       bool risk, BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin,
+                                       BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
+                                       BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+                                       BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
+                                       double* recordedAnnuity, double* recordedRatio, BondPriceResult* result,
+                                       char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                           maturityDate);
+        RequirePointer(result);
+        RequireObject(discountCurve);
+
+        const FRNPtr leg(new CFRN());
+        MakeKnockoutFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                             maturityDate, buildForward, false, false, resetFrequency, paymentFrequency,
+                             notionalPayment, businessDayConvention, dayCount, notionalSchedule, fixedCouponRate,
+                             pastResetRate, projectionCurve, couponMargin, discountCurve, knockoutRate, holidays,
+                             leg);
+
+        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
+        const BelmundRatePtr exchangeRate(new CRate(1.0));
+
+        auto value = [&](const BelmundRatePtr& discount, double* annuity, double* ratio) {
+            MakeFixedLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
+                                paymentFrequency, businessDayConvention, flags.Notional, flags.InitialExchange,
+                                buildForward, true, notionalSchedule, fixedCouponRate, discount, exchangeRate,
+                                holidays, leg);
+            return ValueFixedLeg(periodStart, valueDate, settlementDate, maturityDate, fixedCouponRate, discount,
+                                 annuity, ratio, leg);
+        };
+
+        BondPriceResult base = value(discountCurve, recordedAnnuity, recordedRatio);
+        if (risk)
+        {
+            ReplaceRiskFigures(base, [&](double basisPoints) {
+                double annuity = 0.0;
+                double ratio = 0.0;
+                return value(ShiftedCurve(discountCurve, basisPoints), &annuity, &ratio).DirtyAmount;
+            });
+        }
+        *result = base;
+    });
+}
+
+BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate, double effectiveDate,
+                                        double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                        int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                                        int32_t dayCount, int32_t businessDayConvention, bool buildForward,
+                                        BelmundRatePtr couponMargin, BelmundRatePtr notionalSchedule,
+                                        BelmundRatePtr pastResetRate, BelmundRatePtr projectionCurve,
+                                        BelmundRatePtr discountCurve, BelmundRatePtr knockoutRate,
+                                        BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count,
+                                        char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                           maturityDate);
+        CheckRowOutput(rows, count);
+        RequireObject(discountCurve);
+
+        const FRNPtr leg(new CFRN());
+        MakeKnockoutFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                                maturityDate, buildForward, false, true, resetFrequency, paymentFrequency,
+                                notionalPayment, businessDayConvention, dayCount, notionalSchedule, pastResetRate,
+                                projectionCurve, couponMargin, discountCurve, knockoutRate, holidays, leg);
+        WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, true,
+                               discountCurve, rows, count);
+    });
+}
+
+BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, double effectiveDate,
+                                     double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                     int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                                     int32_t dayCount, int32_t businessDayConvention, bool buildForward,
+                                     BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin,
+                                     BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
+                                     BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+                                     BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays, TRowBuffer* rows,
+                                     int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                           maturityDate);
+        CheckRowOutput(rows, count);
+        RequireObject(discountCurve);
+
+        const FRNPtr leg(new CFRN());
+        MakeKnockoutFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                             maturityDate, buildForward, false, true, resetFrequency, paymentFrequency,
+                             notionalPayment, businessDayConvention, dayCount, notionalSchedule, fixedCouponRate,
+                             pastResetRate, projectionCurve, couponMargin, discountCurve, knockoutRate, holidays,
+                             leg);
+        WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
+                               false, discountCurve, rows, count);
+    });
+}
+
+}  // extern "C"

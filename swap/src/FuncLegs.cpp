@@ -1,0 +1,424 @@
+// The plain interest-rate swap leg exports: the two leg prices with their shifted-curve
+// risk, the two cash-flow maps and the coupon and reset date lists.
+#include <algorithm>
+#include <vector>
+
+#include <tovic/Frequency.h>
+#include <tovic/Rate.h>
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include <framework/FrameworkErrors.h>
+#include <framework/legs/LegFactory.h>
+
+#include "belmund/ExportFrame.h"
+#include "belmund/LegValuation.h"
+
+using namespace belmund;
+
+namespace
+{
+
+const char* const kSource = "FuncSwap";
+
+// Every leg maker of these exports passes the basis' own leap-year rule.
+const int32_t kLeapYearConvention = 4;
+
+void CheckLegConventions(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayCode)
+{
+    CheckEndOfMonthConvention(resetFrequency, businessDayCode);
+    CheckEndOfMonthConvention(paymentFrequency, businessDayCode);
+}
+
+void RequireResult(const void* result)
+{
+    if (!result)
+        throw CNullPointerError(kSource);
+}
+
+boost::shared_ptr<IRate> NewRate(double rate) { return boost::shared_ptr<IRate>(new CRate(rate)); }
+
+CTamberDate DayAfter(double serial) { return CTamberDate(static_cast<double>(WholeDays(serial) + 1)); }
+
+// The date exports list nothing of a leg already past its maturity.
+void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate)
+{
+    if (WholeDays(settlementDate) > WholeDays(maturityDate))
+        throw CInvalidParameterError("Error - The Settlement Date is after the Maturity Date", kSource);
+}
+
+// Where the listing of a leg's coupons starts: the day after settlement, or the dated
+// date while a first stub has not yet paid.
+CTamberDate ListingStartDate(CFRN& leg, double valueDate, double settlementDate)
+{
+    if (leg.HasFirstStub() && WholeDays(valueDate) < WholeDays(leg.GetFirstCouponDate().GetSerial()))
+        return leg.GetDatedDate();
+    return DayAfter(settlementDate);
+}
+
+const CFaceValueEvent* FaceValueEventAt(const CDealMap& map, CDealMap::Position position)
+{
+    if (position == map.End())
+        return nullptr;
+    const CFaceValueEvent* event = dynamic_cast<const CFaceValueEvent*>(position->second.get());
+    if (!event)
+        throw CPointerConversionFailure(kSource);
+    return event;
+}
+
+std::vector<CCouponEvent*> CouponsOf(const CDealMap& map)
+{
+    std::vector<CCouponEvent*> coupons;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+    {
+        if (!it->second)
+            continue;  // an empty entry carries nothing to list
+        CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(it->second.get());
+        if (!coupon)
+            throw CPointerConversionFailure(kSource);
+        coupons.push_back(coupon);
+    }
+    return coupons;
+}
+
+// The cash-flow map of a leg whose deal map is built: coupons with their face value,
+// the principal paid with them and their present values (recorded by one valuation).
+void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
+                       double maturityDate, int32_t notionalPayment, const IRate& discountCurve,
+                       TRowBuffer* rows, int32_t* count)
+{
+    if (WholeDays(settlementDate) < WholeDays(maturityDate))
+        leg.PriceFromYield(CTamberDate(valueDate), CTamberDate(settlementDate), 0.0);
+
+    const CDealMap& map = leg.DealMap;
+    CDealMap couponMap;
+    map.ExtractActualRange(couponMap, ListingStartDate(leg, valueDate, settlementDate),
+                           CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
+
+    double previousFace = leg.GetFaceValue();
+    if (const CFaceValueEvent* opening =
+            FaceValueEventAt(map, map.FindPreviousActual(EVENT_FACEVALUE, CTamberDate(settlementDate))))
+        if (!opening->Notional)
+            previousFace = opening->Value;
+
+    CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
+    int32_t numberingBase = 1;
+
+    // The initial exchange goes first, numbered with the first coupon. It is subject to
+    // the capacity like every other row, so a capacity of 0 writes nothing.
+    if (notionalPayment == 3 && WholeDays(settlementDate) < WholeDays(effectiveDate))
+    {
+        TLegCashflowRow row = {};
+        row.PeriodNumber = 1;
+        row.AccrualStart = effectiveDate;
+        row.PaymentDate = effectiveDate;
+        row.CashFlow = -previousFace;
+        row.PresentValue =
+            -previousFace * discountCurve.DiscountFactor(CTamberDate(settlementDate), CTamberDate(effectiveDate));
+        if (writer.Append(row))
+            numberingBase = 0;
+    }
+
+    for (CCouponEvent* coupon : CouponsOf(couponMap))
+    {
+        if (!writer.HasRoom())
+            break;
+        const double paid = coupon->ActualEventDate.GetSerial();
+        TLegCashflowRow row = {};
+        row.PeriodNumber = numberingBase + writer.Count();
+        row.AccrualStart = std::max(coupon->AccrualStartDate.GetSerial(), effectiveDate);
+        row.PaymentDate = std::min(paid, maturityDate);
+        row.RateUsed = coupon->RateUsed;
+        row.CouponAmount = coupon->Value;
+
+        row.FaceValue = leg.GetFaceValue();
+        if (const CFaceValueEvent* before = FaceValueEventAt(
+                map, map.FindPreviousActual(EVENT_FACEVALUE, CTamberDate(static_cast<double>(WholeDays(paid))))))
+            row.FaceValue = before->Value;
+
+        double faceAfter = leg.GetFaceValue();
+        if (const CFaceValueEvent* after = FaceValueEventAt(
+                map, map.FindPreviousActual(EVENT_FACEVALUE, DayAfter(paid))))
+            if (!after->Notional)
+                faceAfter = after->Value;
+
+        row.CashFlow = row.CouponAmount + (previousFace - faceAfter);
+        row.PresentValue = row.CashFlow * coupon->DiscountFactor;
+        writer.Append(row);
+        previousFace = faceAfter;
+    }
+}
+
+// The schedule-only leg of the date exports: no notional, no rates of its own.
+FRNPtr MakeScheduleLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                       double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
+                       int32_t paymentFrequency, int32_t businessDayCode, int32_t resetOffset, bool withRateSets,
+                       bool buildForward, const BelmundHolidaysPtr& holidays)
+{
+    const boost::shared_ptr<IRate> zero = NewRate(0.0);
+    const FRNPtr leg(new CFRN());
+    MakeFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                    buildForward, !withRateSets, true, resetFrequency, paymentFrequency, 1, businessDayCode, 1, 1, 1,
+                    1, resetOffset, zero, zero, zero, zero, zero, NewRate(1.0), holidays, leg, false,
+                    kLeapYearConvention);
+    return leg;
+}
+
+}  // namespace
+
+extern "C" {
+
+BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, double effectiveDate,
+                                  double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                  int32_t resetFrequency, int32_t paymentFrequency, BelmundRatePtr couponMargin,
+                                  BelmundRatePtr notionalSchedule, int32_t notionalPayment,
+                                  BelmundRatePtr pastResetRates, BelmundRatePtr projectionCurve,
+                                  BelmundRatePtr discountCurve, int32_t resetBasis, int32_t accrualBasis,
+                                  int32_t couponBasis, int32_t yieldBasis, int32_t businessDayConvention,
+                                  int32_t resetOffset, bool buildForward, BelmundHolidaysPtr holidays, bool risk,
+                                  bool shiftProjection, double* capturedValue, BondPriceResult* result,
+                                  char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        RequireResult(result);
+
+        // The leg's deal map is built by each valuation below, so the maker need not
+        // build one that the first valuation would replace unread.
+        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
+        const FRNPtr leg(new CFRN());
+        MakeFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                        maturityDate, buildForward, false, false, resetFrequency, paymentFrequency, notionalPayment,
+                        businessDayConvention, resetBasis, accrualBasis, couponBasis, yieldBasis, resetOffset,
+                        notionalSchedule, pastResetRates, projectionCurve, couponMargin, discountCurve,
+                        exchangeRate, holidays, leg, false, kLeapYearConvention);
+
+        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
+
+        auto valueOn = [&](const BelmundRatePtr& projection, const BelmundRatePtr& discount, double* captured) {
+            MakeFloatingLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
+                                   paymentFrequency, businessDayConvention, resetOffset, flags.Notional,
+                                   flags.InitialExchange, buildForward, true, notionalSchedule, pastResetRates,
+                                   projection, discount, exchangeRate, holidays, leg);
+            return ValueFloatingLeg(periodStart, valueDate, settlementDate, maturityDate, couponMargin, captured,
+                                    leg);
+        };
+
+        BondPriceResult base = valueOn(projectionCurve, discountCurve, capturedValue);
+        if (risk)
+            ReplaceRiskFigures(base, [&](double basisPoints) {
+                double scratch = 0.0;
+                const BelmundRatePtr projection =
+                    shiftProjection ? ShiftedCurve(projectionCurve, basisPoints) : projectionCurve;
+                return valueOn(projection, ShiftedCurve(discountCurve, basisPoints), &scratch).DirtyAmount;
+            });
+        *result = base;
+    });
+}
+
+BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double effectiveDate,
+                               double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                               int32_t resetFrequency, int32_t paymentFrequency, BelmundRatePtr notionalSchedule,
+                               int32_t notionalPayment, BelmundRatePtr couponRate, BelmundRatePtr curve,
+                               int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                               int32_t businessDayConvention, bool equalCoupons, bool buildForward,
+                               BelmundHolidaysPtr holidays, bool risk, double* annuity, double* ratio,
+                               BondPriceResult* result, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        RequireResult(result);
+
+        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
+        const FRNPtr leg(new CFRN());
+        MakeFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                     equalCoupons, buildForward, false, false, resetFrequency, paymentFrequency, notionalPayment,
+                     businessDayConvention, resetAndAccrualBasis, couponBasis, yieldBasis, notionalSchedule,
+                     couponRate, curve, exchangeRate, holidays, leg, kLeapYearConvention);
+
+        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
+
+        auto valueOn = [&](const BelmundRatePtr& onCurve, double* annuityOut, double* ratioOut) {
+            MakeFixedLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
+                                paymentFrequency, businessDayConvention, flags.Notional, flags.InitialExchange,
+                                buildForward, true, notionalSchedule, couponRate, onCurve, exchangeRate, holidays,
+                                leg);
+            return ValueFixedLeg(periodStart, valueDate, settlementDate, maturityDate, couponRate, onCurve,
+                                 annuityOut, ratioOut, leg);
+        };
+
+        BondPriceResult base = valueOn(curve, annuity, ratio);
+        if (risk)
+            ReplaceRiskFigures(base, [&](double basisPoints) {
+                double scratchAnnuity = 0.0, scratchRatio = 0.0;
+                return valueOn(ShiftedCurve(curve, basisPoints), &scratchAnnuity, &scratchRatio).DirtyAmount;
+            });
+        *result = base;
+    });
+}
+
+BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double effectiveDate,
+                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                int32_t resetFrequency, int32_t paymentFrequency, BelmundRatePtr couponMargin,
+                                BelmundRatePtr notionalSchedule, int32_t notionalPayment,
+                                BelmundRatePtr pastResetRates, BelmundRatePtr projectionCurve,
+                                BelmundRatePtr discountCurve, int32_t resetBasis, int32_t accrualBasis,
+                                int32_t couponBasis, int32_t yieldBasis, int32_t businessDayConvention,
+                                int32_t resetOffset, bool buildForward, BelmundHolidaysPtr holidays,
+                                TRowBuffer* rows, int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckRowOutput(rows, count);
+
+        const FRNPtr leg(new CFRN());
+        MakeFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                        maturityDate, buildForward, false, true, resetFrequency, paymentFrequency, notionalPayment,
+                        businessDayConvention, resetBasis, accrualBasis, couponBasis, yieldBasis, resetOffset,
+                        notionalSchedule, pastResetRates, projectionCurve, couponMargin, discountCurve,
+                        NewRate(1.0), holidays, leg, false, kLeapYearConvention);
+        WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
+                          *discountCurve, rows, count);
+    });
+}
+
+BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double effectiveDate,
+                             double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                             int32_t resetFrequency, int32_t paymentFrequency, BelmundRatePtr notionalSchedule,
+                             int32_t notionalPayment, BelmundRatePtr couponRate, BelmundRatePtr curve,
+                             int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                             int32_t businessDayConvention, bool equalCoupons, bool buildForward,
+                             BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckRowOutput(rows, count);
+
+        const FRNPtr leg(new CFRN());
+        MakeFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                     equalCoupons, buildForward, false, true, resetFrequency, paymentFrequency, notionalPayment,
+                     businessDayConvention, resetAndAccrualBasis, couponBasis, yieldBasis, notionalSchedule,
+                     couponRate, curve, NewRate(1.0), holidays, leg, kLeapYearConvention);
+        WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, *curve,
+                          rows, count);
+    });
+}
+
+BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double effectiveDate,
+                                 double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                 int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
+                                 bool buildForward, BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count,
+                                 char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
+        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CRowWriter<TCouponDateRow> writer(rows, count, CRowWriter<TCouponDateRow>::ContinueCount);
+
+        const FRNPtr leg = MakeScheduleLeg(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                           businessDayConvention, 0, false, buildForward, holidays);
+        CDealMap couponMap;
+        leg->DealMap.ExtractRange(couponMap, ListingStartDate(*leg, valueDate, settlementDate),
+                                  CTamberDate(maturityDate), EVENT_COUPON, false, false);
+
+        int32_t number = 1;
+        for (const CCouponEvent* coupon : CouponsOf(couponMap))
+        {
+            if (!writer.HasRoom())
+                break;
+            TCouponDateRow row = {};
+            row.PeriodNumber = number;
+            row.AccrualStart = WholeDays(coupon->AccrualStartDate.GetSerial()) < WholeDays(effectiveDate)
+                                   ? effectiveDate
+                                   : coupon->AccrualStartDate.GetSerial();
+            row.AccrualEnd = WholeDays(coupon->AccrualEndDate.GetSerial()) > WholeDays(maturityDate)
+                                 ? maturityDate
+                                 : coupon->AccrualEndDate.GetSerial();
+            writer.Append(row);
+            // A quasi-coupon period shares its number with the period it belongs to.
+            if (!coupon->Virtual)
+                ++number;
+        }
+    });
+}
+
+BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double effectiveDate,
+                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
+                                int32_t resetOffset, bool buildForward, BelmundHolidaysPtr holidays,
+                                TRowBuffer* rows, int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
+        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CRowWriter<TResetDateRow> writer(rows, count, CRowWriter<TResetDateRow>::ContinueCount);
+
+        const FRNPtr leg = MakeScheduleLeg(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                           businessDayConvention, resetOffset, true, buildForward, holidays);
+        CDealMap couponMap;
+        leg->DealMap.CopyEventsOfKind(couponMap, EVENT_COUPON, false);
+        const std::vector<CCouponEvent*> coupons = CouponsOf(couponMap);
+
+        // From the start of the coupon period running at settlement.
+        CTamberDate start = DayAfter(settlementDate);
+        if (leg->HasFirstStub() && WholeDays(settlementDate) <= WholeDays(leg->GetFirstCouponDate().GetSerial()))
+        {
+            start = CTamberDate(effectiveDate);
+        }
+        else
+        {
+            for (const CCouponEvent* coupon : coupons)
+                if (WholeDays(coupon->NominalEventDate.GetSerial()) > WholeDays(settlementDate))
+                {
+                    const CTamberDate previous =
+                        leg->GetCouponFrequency()->GetNthNextPeriodStartDate(coupon->NominalEventDate, -1);
+                    start = CTamberDate(static_cast<double>(WholeDays(previous.GetSerial())));
+                    break;
+                }
+        }
+
+        CDealMap resetMap;
+        leg->DealMap.ExtractRange(resetMap, start, CTamberDate(maturityDate), EVENT_RATESET, false, true);
+
+        int32_t number = 1;
+        bool written = false;
+        std::size_t current = 0;
+        bool walking = !coupons.empty();
+        for (CDealMap::Position it = resetMap.Begin(); it != resetMap.End() && writer.HasRoom(); ++it)
+        {
+            if (!it->second)
+                continue;
+            const CRateSetEvent* reset = dynamic_cast<const CRateSetEvent*>(it->second.get());
+            if (!reset)
+                throw CPointerConversionFailure(kSource);
+
+            // The coupon period the reset serves: the first whose accrual reaches the
+            // reset's rate period end.
+            while (walking && WholeDays(reset->RateEndDate.GetSerial()) >
+                                  WholeDays(coupons[current]->AccrualEndDate.GetSerial()))
+            {
+                if (!coupons[current]->Virtual && written)
+                    ++number;
+                if (current + 1 < coupons.size())
+                    ++current;
+                else
+                    walking = false;
+            }
+
+            TResetDateRow row = {};
+            row.PeriodNumber = number;
+            row.ResetDate = reset->ResetDate.GetSerial();
+            row.RateStartDate = reset->RateStartDate.GetSerial();
+            row.RateEndDate = reset->RateEndDate.GetSerial();
+            row.Fixed = WholeDays(row.ResetDate) <= WholeDays(valueDate);
+            writer.Append(row);
+            written = true;
+        }
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,299 @@
+// The swap-definition exports beside the leg solve: SwapMap (a leg's cash flows with
+// notional exchanges and exchange-rate conversion), SwapLegValue and AssetSwapSpread.
+#include <cmath>
+#include <vector>
+
+#include <tovic/DaysBasis.h>
+#include <tovic/Frequency.h>
+#include <tovic/Rate.h>
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include <framework/legs/LegFactory.h>
+
+#include "belmund/ExportFrame.h"
+#include "belmund/LegValuation.h"
+#include "belmund/SwapDefinitionLegs.h"
+
+using namespace belmund;
+
+namespace
+{
+
+const char* const kSource = "FuncSwapMap";
+
+double AsDate(int32_t serial) { return static_cast<double>(serial); }
+CTamberDate DateOf(double serial) { return CTamberDate(serial); }
+CTamberDate WholeDayDate(double serial) { return CTamberDate(static_cast<double>(WholeDays(serial))); }
+
+void RequireOutput(const void* output)
+{
+    if (!output)
+        throw CNullPointerError(kSource);
+}
+
+// One valuation of a definition's leg on its own rate sources; it fills every coupon
+// event's rate, amount, exchange rate and discount factor.
+BondPriceResult ValueDefinitionLeg(const SwapDefinition& definition, int32_t periodStart, int32_t valueDate,
+                                   int32_t settlementDate, const FRNPtr& leg, double* annuity, double* ratio,
+                                   double* floatingValue)
+{
+    const CTamberDate start(AsDate(periodStart));
+    const double maturity = leg->GetMaturityDate().GetSerial();
+    if (definition.IsFixed)
+        return ValueFixedLeg(start, AsDate(valueDate), AsDate(settlementDate), maturity,
+                             definition.FixedLeg->CouponRate, leg->GetDiscountRate(), annuity, ratio, leg);
+    return ValueFloatingLeg(start, AsDate(valueDate), AsDate(settlementDate), maturity,
+                            definition.FloatingLeg->Margins, floatingValue, leg);
+}
+
+// The coupon events of a valued leg from its period start on, in map order.
+std::vector<const CCouponEvent*> CouponEvents(const CFRN& leg, int32_t periodStart, int32_t maturityDate,
+                                              CDealMap& holder)
+{
+    leg.DealMap.ExtractActualRange(holder, DateOf(AsDate(periodStart)), DateOf(2.0 * AsDate(maturityDate)),
+                                   EVENT_COUPON, false, true);
+    std::vector<const CCouponEvent*> coupons;
+    for (CDealMap::Position it = holder.Begin(); it != holder.End(); ++it)
+    {
+        const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
+        if (!coupon)
+            throw CPointerConversionFailure(kSource);
+        coupons.push_back(coupon);
+    }
+    return coupons;
+}
+
+// The last face-value event strictly before the date, or null.
+const CFaceValueEvent* FaceValueBefore(const CDealMap& map, const CTamberDate& date)
+{
+    const CDealMap::Position found = map.FindPreviousActual(EVENT_FACEVALUE, date);
+    if (found == map.End())
+        return nullptr;
+    const CFaceValueEvent* event = dynamic_cast<const CFaceValueEvent*>(found->second.get());
+    if (!event)
+        throw CPointerConversionFailure(kSource);
+    return event;
+}
+
+// Within this much (relative to the notional) the annuity less the accrued part is
+// taken as zero: dividing by a rounding residue would give a spread of any size.
+const double kSpreadDenominatorTolerance = 1e-9;
+
+}  // namespace
+
+extern "C" {
+
+BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr definition, TRowBuffer* rows,
+                         int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckSwapDefinition(definition);
+        CheckRowOutput(rows, count);
+        CheckSwapDefinitionConventions(*definition);
+        const CommonParameters& c = *definition->Common;
+        const int32_t periodStart = SwapPeriodStart(definition, settlementDate);
+        const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, definition);
+        ValueDefinitionLeg(*definition, periodStart, valueDate, settlementDate, leg, nullptr, nullptr, nullptr);
+
+        CDealMap holder;
+        const std::vector<const CCouponEvent*> coupons = CouponEvents(*leg, periodStart, c.MaturityDate, holder);
+        const CDealMap& map = leg->DealMap;
+
+        // The face value in force before the window: notional face values carry no flow.
+        double previousFace = leg->GetFaceValue();
+        if (const CFaceValueEvent* opening = FaceValueBefore(map, DateOf(AsDate(settlementDate))))
+            if (!opening->Notional)
+                previousFace = opening->Value;
+
+        const TNotionalPaymentFlags flags = NotionalPaymentFlags(c.NotionalPayment);
+        CRowWriter<TSwapMapRow> writer(rows, count, CRowWriter<TSwapMapRow>::ResetCount);
+        int32_t numberingBase = 1;
+        double previousEnd = AsDate(c.EffectiveDate);
+
+        // The initial exchange, written whatever the capacity into the extra row the
+        // caller allocates. It is shown in the notional's own currency. A negative
+        // capacity promises no rows at all, not even that one.
+        if (flags.InitialExchange && !flags.Notional && settlementDate < c.EffectiveDate && rows->Capacity >= 0)
+        {
+            TSwapMapRow row = {};
+            row.PeriodNumber = 1;
+            row.PeriodStartDate = AsDate(c.EffectiveDate);
+            row.PaymentDate = AsDate(c.EffectiveDate);
+            row.FxRate = 1.0;
+            row.CashFlow = -previousFace;
+            row.PresentValue =
+                -(c.ZeroCurve->DiscountFactor(DateOf(AsDate(settlementDate)), DateOf(AsDate(c.EffectiveDate))) *
+                  previousFace);
+            writer.WriteLeadingRow(row);
+            numberingBase = 0;
+        }
+
+        for (const CCouponEvent* coupon : coupons)
+        {
+            if (!writer.HasRoom())
+                break;
+            const double paid = coupon->ActualEventDate.GetSerial();
+            TSwapMapRow row = {};
+            row.PeriodNumber = writer.Count() + numberingBase;
+            row.PeriodStartDate = WholeDays(previousEnd) < c.EffectiveDate ? AsDate(c.EffectiveDate) : previousEnd;
+            row.PaymentDate = WholeDays(paid) > c.MaturityDate ? AsDate(c.MaturityDate) : paid;
+            previousEnd = row.PaymentDate;
+            row.RateUsed = coupon->RateUsed;
+            row.CouponAmount = coupon->Value;
+            row.FxRate = coupon->ExchangeRate;
+            row.CashFlow = coupon->Value * coupon->ExchangeRate;
+
+            // The face value the coupon was paid on: the last one before its day.
+            row.FaceValue = leg->GetFaceValue();
+            if (const CFaceValueEvent* before = FaceValueBefore(map, WholeDayDate(paid)))
+                row.FaceValue = before->Value;
+
+            // The face value after the coupon's day; its fall is the notional paid.
+            double faceAfter = leg->GetFaceValue();
+            if (const CFaceValueEvent* after =
+                    FaceValueBefore(map, DateOf(static_cast<double>(WholeDays(paid) + 1))))
+                if (!after->Notional)
+                    faceAfter = after->Value;
+
+            row.CashFlow += (previousFace - faceAfter) * coupon->ExchangeRate;
+            row.PresentValue = coupon->DiscountFactor * row.CashFlow;
+            writer.Append(row);
+            previousFace = faceAfter;
+        }
+    });
+}
+
+BELMUND_API bool SwapLegValue(int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr definition,
+                              double* fixedAnnuity, double* fixedRatio, double* floatingValue,
+                              BondPriceResult* result, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckSwapDefinition(definition);
+        RequireOutput(result);
+        if (definition->IsFixed)
+        {
+            RequireOutput(fixedAnnuity);
+            RequireOutput(fixedRatio);
+        }
+        else
+            RequireOutput(floatingValue);
+        CheckSwapDefinitionConventions(*definition);
+        const int32_t periodStart = SwapPeriodStart(definition, settlementDate);
+        const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, definition);
+        // Written only after the whole valuation, so that a failure leaves the outputs.
+        double annuity = 0.0, ratio = 0.0, value = 0.0;
+        const BondPriceResult priced =
+            ValueDefinitionLeg(*definition, periodStart, valueDate, settlementDate, leg, &annuity, &ratio, &value);
+        if (definition->IsFixed)
+        {
+            *fixedAnnuity = annuity;
+            *fixedRatio = ratio;
+        }
+        else
+            *floatingValue = value;
+        *result = priced;
+    });
+}
+
+BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr fixedLeg,
+                                 SwapDefinitionPtr floatingLeg, double notional, double averageNotional,
+                                 double faceValue, double spotRate, double premium, double* spread,
+                                 char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CheckSwapDefinition(fixedLeg);
+        CheckSwapDefinition(floatingLeg);
+        // A fixed definition first and a floating one second; anything else has no
+        // meaning here.
+        if (!fixedLeg->IsFixed || floatingLeg->IsFixed)
+            throw CInvalidParameterError(STR_Unknown, kSource);
+        RequireOutput(spread);
+        CheckSwapDefinitionConventions(*fixedLeg);
+        CheckSwapDefinitionConventions(*floatingLeg);
+
+        const CommonParameters& X = *fixedLeg->Common;
+        const CommonParameters& Y = *floatingLeg->Common;
+        const int32_t pX = SwapPeriodStart(fixedLeg, settlementDate);
+        const int32_t pY = SwapPeriodStart(floatingLeg, settlementDate);
+        const FRNPtr fixed = MakeSwapLegs(pX, valueDate, settlementDate, fixedLeg);
+        const FRNPtr floating = MakeSwapLegs(pY, valueDate, settlementDate, floatingLeg);
+
+        ValueFloatingLeg(CTamberDate(AsDate(pY)), AsDate(valueDate), AsDate(settlementDate), AsDate(Y.MaturityDate),
+                         floatingLeg->FloatingLeg->Margins, nullptr, floating);
+        CDealMap holder;
+        const std::vector<const CCouponEvent*> coupons = CouponEvents(*floating, pY, Y.MaturityDate, holder);
+
+        const boost::shared_ptr<IDaysBasis> bfa = floating->GetAccrualBasis();
+        const boost::shared_ptr<IDaysBasis> bfc = floating->GetCouponBasis();
+        const boost::shared_ptr<IDaysBasis> bx = fixed->GetAccrualBasis();
+        const boost::shared_ptr<IRate>& Z = Y.ZeroCurve;
+        const boost::shared_ptr<IRate>& E = X.ExchangeRateCurve;
+        if (!bfa || !bfc || !bx || !Z || !E || !fixedLeg->FixedLeg->CouponRate)
+            throw CNullPointerError(kSource);
+        const double R = fixedLeg->FixedLeg->CouponRate->Rate(DateOf(AsDate(Y.EffectiveDate)));
+        const IPeriodFrequencyPtr qx = GetFrequency(X.PaymentFrequency);
+        const IPeriodFrequencyPtr qy = GetFrequency(Y.PaymentFrequency);
+
+        const CTamberDate settlement(AsDate(settlementDate));
+        double A = 0.0, B = 0.0, C = 0.0, D = 1.0, Fx = 1.0, r = 0.0;
+        bool hasCurrent = false;
+        double s0 = 0.0;
+        double previousEnd = AsDate(Y.EffectiveDate);
+        for (const CCouponEvent* coupon : coupons)
+        {
+            const double s = WholeDays(previousEnd) < Y.EffectiveDate ? AsDate(Y.EffectiveDate) : previousEnd;
+            const double paid = coupon->ActualEventDate.GetSerial();
+            const double e = WholeDays(paid) > Y.MaturityDate ? AsDate(Y.MaturityDate) : paid;
+            previousEnd = e;
+            if (WholeDays(e) <= settlementDate)
+                continue;
+            if (!hasCurrent && WholeDays(s) < settlementDate)
+            {
+                hasCurrent = true;
+                r = coupon->RateUsed;
+                s0 = s;
+            }
+            const CTamberDate sd(s), ed(e);
+            D = Z->DiscountFactor(settlement, ed);
+            Fx = E->Rate(ed);
+            const double yf = bfc->DaysInPeriod(sd, ed, *qy) / bfc->BasisDaysInYear(sd, ed);
+            A += yf * D * notional;
+            B += yf * D * notional * coupon->RateUsed;
+            const double yx = bx->DaysInPeriod(sd, ed, *qy) / bx->BasisDaysInYear(sd, ed);
+            C += yx * Fx * D * R * faceValue;
+        }
+
+        const double L = D * notional;
+        const double K = Fx * D * faceValue + C;
+        double af = 0.0, ax = 0.0;
+        if (!hasCurrent)
+        {
+            // No period runs over the settlement date. A leg that has not begun has no
+            // accrued parts; otherwise they run from its first coupon date on.
+            const int32_t first = Y.FirstCouponDate != 0 ? Y.FirstCouponDate : Y.EffectiveDate;
+            if (first < settlementDate)
+            {
+                hasCurrent = true;
+                s0 = AsDate(first);
+            }
+        }
+        if (hasCurrent)
+        {
+            const CTamberDate sd(s0);
+            af = bfa->DaysInPeriod(sd, settlement, *qy) / bfa->BasisDaysInYear(sd, settlement);
+            ax = bx->DaysInPeriod(sd, settlement, *qx) / bx->BasisDaysInYear(sd, settlement);
+        }
+        const double Gf = af * notional * r;
+        const double Gx = ax * R * faceValue * spotRate;
+        const double W = averageNotional * premium * 0.01;
+
+        *spread = 0.0;
+        const double denominator = A - af * notional;
+        const double scale = std::fabs(notional) > 1.0 ? std::fabs(notional) : 1.0;
+        if (std::fabs(denominator) > kSpreadDenominatorTolerance * scale)
+            *spread = 10000.0 * (W + K - Gx - B - L + Gf) / denominator;
+    });
+}
+
+}  // extern "C"

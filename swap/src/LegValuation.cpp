@@ -1,0 +1,287 @@
+// Swap leg valuation: the factory and valuation steps and the shifted-curve risk.
+#include "belmund/LegValuation.h"
+
+#include <tovic/BusinessDay.h>
+#include <tovic/Frequency.h>
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include <framework/FrameworkErrors.h>
+#include <framework/OffsetConventions.h>
+#include <framework/RateCalculationMethods.h>
+#include <framework/RegularCouponsBehaviour.h>
+#include <framework/legs/LegCalculators.h>
+#include <framework/legs/LegFactory.h>
+#include <framework/legs/PaymentBehaviours.h>
+#include <framework/legs/RateSetBehaviours.h>
+
+namespace belmund
+{
+
+namespace
+{
+
+const char* const kSource = "SwapValueFns";
+
+template <class T>
+void RequireObject(const boost::shared_ptr<T>& p)
+{
+    if (!p)
+        throw CInvalidParameterError(STR_NullPointer, kSource);
+}
+
+// The coupons behaviour of a valuation. No amount factor: the leg calculators convert
+// every payment by the exchange rate, and a second conversion here would count it twice.
+boost::shared_ptr<IDealMapBehaviour> MakeCouponsBehaviour(bool notionalFlag, int32_t businessDayCode,
+                                                          bool adjustCouponDates,
+                                                          const boost::shared_ptr<CDateVector>& holidays)
+{
+    RegularCouponsParameters parameters(notionalFlag);
+    parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(
+        GetBDC(adjustCouponDates ? businessDayCode : static_cast<int32_t>(BDC_NoAdjustment), holidays));
+    return boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(parameters));
+}
+
+boost::shared_ptr<IDealMapBehaviour> MakeFaceValueBehaviour(const boost::shared_ptr<IRate>& notionalSchedule,
+                                                            bool notionalFlag)
+{
+    return boost::shared_ptr<IDealMapBehaviour>(new CCouponBasedFaceValueBehaviour(notionalSchedule, notionalFlag));
+}
+
+// The rate-set behaviour of either leg kind: one rate set per coupon for legs with an
+// irregular period in reach, else a reset schedule of its own.
+boost::shared_ptr<IDealMapBehaviour> MakeRateSetBehaviour(CFRN& leg, const CTamberDate& periodStart,
+                                                          int32_t resetFrequency, int32_t paymentFrequency,
+                                                          int32_t businessDayCode, bool buildForward,
+                                                          const OffsetConventionPtr& resetOffset,
+                                                          const boost::shared_ptr<IRate>& forwardCurve,
+                                                          const boost::shared_ptr<IRate>& pastRates,
+                                                          const boost::shared_ptr<CDateVector>& holidays)
+{
+    const IBusinessDayConventionPtr bdc = GetBDC(businessDayCode, holidays);
+    if (UsesCouponBasedRateSets(leg, periodStart))
+    {
+        leg.SetCompoundingFrequency(GetSwapFrequency(paymentFrequency));
+        return boost::shared_ptr<IDealMapBehaviour>(
+            new CCouponBasedRateSetBehaviour(bdc, resetOffset, forwardCurve, pastRates));
+    }
+    return boost::shared_ptr<IDealMapBehaviour>(new CPeriodicRateSetBehaviour(
+        bdc, resetOffset, GetSwapFrequency(resetFrequency), forwardCurve, pastRates, buildForward));
+}
+
+// The calculator that the leg's calculation runs for the value date.
+BondCalculatorPtr ValuationCalculator(CFRN& leg, double valueDate)
+{
+    const BondCalculatorPtr chosen =
+        leg.IsInFinalPeriod(CTamberDate(valueDate)) ? leg.GetFinalPeriodCalculator() : leg.GetCalculator();
+    if (!chosen)
+        throw CPointerConversionFailure(kSource);
+    return chosen;
+}
+
+template <class Calculator>
+boost::shared_ptr<Calculator> RequireCalculator(const BondCalculatorPtr& calculator)
+{
+    boost::shared_ptr<Calculator> typed = boost::dynamic_pointer_cast<Calculator>(calculator);
+    if (!typed)
+        throw CPointerConversionFailure(kSource);
+    return typed;
+}
+
+// Steps shared by both leg kinds once the leg holds the valuation's rate sources:
+// rebuild the deal map, arm the calculator that will run, calculate in margin mode.
+template <class Calculator>
+BondPriceResult BuildAndCalculate(const CTamberDate& periodStart, double valueDate, double settlementDate,
+                                  double maturityDate, CFRN& leg, const FRNPtr& legPtr,
+                                  boost::shared_ptr<Calculator>& armed)
+{
+    // Built aside first, so that a failed build leaves the leg's previous map.
+    CDealMap built = leg.DealMapFactory.BuildDealMap(CTamberDate(valueDate), CTamberDate(settlementDate),
+                                                     periodStart, CTamberDate(maturityDate), legPtr);
+    leg.DealMap = std::move(built);
+
+    armed = RequireCalculator<Calculator>(ValuationCalculator(leg, valueDate));
+    armed->ArmCapture();
+
+    BondPriceResult result;
+    leg.Calculate(result, CTamberDate(valueDate), CTamberDate(settlementDate), 0.0, 2);
+    result.Yield *= 10000.0;
+    return result;
+}
+
+}  // namespace
+
+void MakeFloatingLegFactory(const CTamberDate& periodStart, double valueDate, double settlementDate,
+                            double maturityDate, int32_t resetFrequency, int32_t paymentFrequency,
+                            int32_t businessDayCode, int32_t resetOffset, bool notionalFlag,
+                            bool initialExchange, bool buildForward, bool adjustCouponDates,
+                            const boost::shared_ptr<IRate>& notionalSchedule,
+                            const boost::shared_ptr<IRate>& pastRates,
+                            const boost::shared_ptr<IRate>& projectionCurve,
+                            const boost::shared_ptr<IRate>& discountCurve,
+                            const boost::shared_ptr<IRate>& exchangeRate,
+                            const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
+{
+    (void)valueDate;
+    (void)settlementDate;
+    (void)maturityDate;
+    CheckEndOfMonthConvention(resetFrequency, businessDayCode);
+    CheckEndOfMonthConvention(paymentFrequency, businessDayCode);
+    RequireObject(leg);
+    RequireObject(notionalSchedule);
+    RequireObject(discountCurve);
+    RequireObject(exchangeRate);
+
+    leg->DealMapFactory = CDealMapFactory();
+    leg->SetDiscountRate(discountCurve);
+    leg->SetCalculator(BondCalculatorPtr(new CFloatingLegCalculator(discountCurve, initialExchange, exchangeRate)));
+    leg->SetFinalPeriodCalculator(
+        BondCalculatorPtr(new CFloatingLegCalculator(discountCurve, initialExchange, exchangeRate)));
+
+    // Built also for an offset of 0, which leaves each reset on its period's start.
+    const OffsetConventionPtr offset(new CBusinessDaysOffsetConvention(
+        IBusinessDayConventionPtr(new CBDC_No_Adjustment(holidays)), resetOffset));
+
+    leg->DealMapFactory.AddBehaviour(MakeRateSetBehaviour(*leg, periodStart, resetFrequency, paymentFrequency,
+                                                          businessDayCode, buildForward, offset, projectionCurve,
+                                                          pastRates, holidays));
+    leg->DealMapFactory.AddBehaviour(MakeCouponsBehaviour(notionalFlag, businessDayCode, adjustCouponDates, holidays));
+    leg->DealMapFactory.AddBehaviour(MakeFaceValueBehaviour(notionalSchedule, notionalFlag));
+}
+
+void MakeFixedLegFactory(const CTamberDate& periodStart, double valueDate, double settlementDate,
+                         double maturityDate, int32_t resetFrequency, int32_t paymentFrequency,
+                         int32_t businessDayCode, bool notionalFlag, bool initialExchange, bool buildForward,
+                         bool adjustCouponDates, const boost::shared_ptr<IRate>& notionalSchedule,
+                         const boost::shared_ptr<IRate>& couponRate, const boost::shared_ptr<IRate>& curve,
+                         const boost::shared_ptr<IRate>& exchangeRate,
+                         const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
+{
+    (void)valueDate;
+    (void)settlementDate;
+    (void)maturityDate;
+    CheckEndOfMonthConvention(resetFrequency, businessDayCode);
+    CheckEndOfMonthConvention(paymentFrequency, businessDayCode);
+    RequireObject(leg);
+    RequireObject(notionalSchedule);
+    RequireObject(couponRate);
+    RequireObject(curve);
+    RequireObject(exchangeRate);
+
+    leg->DealMapFactory = CDealMapFactory();
+    leg->SetDiscountRate(curve);
+    leg->SetCalculator(BondCalculatorPtr(new CFixedLegCalculator(curve, initialExchange, exchangeRate)));
+    leg->SetFinalPeriodCalculator(BondCalculatorPtr(new CFixedLegCalculator(curve, initialExchange, exchangeRate)));
+
+    leg->DealMapFactory.AddBehaviour(MakeCouponsBehaviour(notionalFlag, businessDayCode, adjustCouponDates, holidays));
+    leg->DealMapFactory.AddBehaviour(MakeFaceValueBehaviour(notionalSchedule, notionalFlag));
+    // Last, where ValueFixedLeg looks for it. The coupon rate stands in for the past
+    // rates, so every reset of a fixed leg reads the coupon rate.
+    leg->DealMapFactory.AddBehaviour(MakeRateSetBehaviour(*leg, periodStart, resetFrequency, paymentFrequency,
+                                                          businessDayCode, buildForward,
+                                                          OffsetConventionPtr(new CNoOffsetConvention()), curve,
+                                                          couponRate, holidays));
+}
+
+BondPriceResult ValueFloatingLeg(const CTamberDate& periodStart, double valueDate, double settlementDate,
+                                 double maturityDate, const boost::shared_ptr<IRate>& couponMargin,
+                                 double* capturedValue, const FRNPtr& leg)
+{
+    RequireObject(leg);
+    leg->SetCouponMargin(couponMargin);
+
+    boost::shared_ptr<CFloatingLegCalculator> calculator;
+    const BondPriceResult result =
+        BuildAndCalculate(periodStart, valueDate, settlementDate, maturityDate, *leg, leg, calculator);
+    if (capturedValue)
+        *capturedValue = calculator->GetCapturedAnnuity();
+    return result;
+}
+
+BondPriceResult ValueFixedLeg(const CTamberDate& periodStart, double valueDate, double settlementDate,
+                              double maturityDate, const boost::shared_ptr<IRate>& couponRate,
+                              const boost::shared_ptr<IRate>& curve, double* annuity, double* ratio,
+                              const FRNPtr& leg)
+{
+    RequireObject(leg);
+    RequireObject(couponRate);
+    RequireObject(curve);
+    leg->SetCouponRate(couponRate);
+
+    // The factory step puts the rate-set behaviour last, of the class the stub test
+    // picks; anything else there means the leg was not prepared for this valuation.
+    const CDealMapFactory& factory = leg->DealMapFactory;
+    if (factory.BehaviourCount() == 0)
+        throw CCollectionEmptyError(kSource);
+    const boost::shared_ptr<IDealMapBehaviour> last = factory.GetBehaviour(factory.BehaviourCount() - 1);
+    boost::shared_ptr<IRateSetSources> sources;
+    if (UsesCouponBasedRateSets(*leg, periodStart))
+        sources = boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(last);
+    else
+        sources = boost::dynamic_pointer_cast<CPeriodicRateSetBehaviour>(last);
+    if (!sources)
+        throw CPointerConversionFailure(kSource);
+    sources->SetPastRates(couponRate);
+    sources->SetForwardCurve(curve);
+
+    const CouponAmountCalculatorPtr coupons = leg->GetCouponAmountCalculator();
+    if (coupons)
+    {
+        const boost::shared_ptr<CCurveRateCalculationMethod> method =
+            boost::dynamic_pointer_cast<CCurveRateCalculationMethod>(coupons->GetRateCalculationMethod());
+        if (method)
+            method->SetCurve(couponRate);
+    }
+
+    boost::shared_ptr<CFixedLegCalculator> calculator;
+    const BondPriceResult result =
+        BuildAndCalculate(periodStart, valueDate, settlementDate, maturityDate, *leg, leg, calculator);
+    if (annuity)
+        *annuity = calculator->GetCapturedAnnuity();
+    if (ratio)
+        *ratio = calculator->GetCapturedRatio();
+    return result;
+}
+
+TShiftRiskFigures ShiftRiskFigures(double v0, double vu, double vd)
+{
+    TShiftRiskFigures r;
+    r.PVBP = (vd - vu) * 0.5;
+    r.MacaulayDuration = r.PVBP / (v0 * 0.0001);
+    r.ModifiedDuration = 0.0;
+    r.Convexity = (vd - 2.0 * v0 + vu) / (v0 * 0.00000001);
+    return r;
+}
+
+void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueShifted)
+{
+    const double v0 = result.DirtyAmount;
+    if (v0 == 0.0)
+        return;
+    const double vu = valueShifted(1.0);
+    const double vd = valueShifted(-1.0);
+    const TShiftRiskFigures r = ShiftRiskFigures(v0, vu, vd);
+    result.MacaulayDuration = r.MacaulayDuration;
+    result.ModifiedDuration = r.ModifiedDuration;
+    result.Convexity = r.Convexity;
+    result.PVBP = r.PVBP;
+}
+
+boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, double basisPoints)
+{
+    RequireObject(curve);
+    if (basisPoints == 0.0)
+        return curve;
+    const boost::shared_ptr<IRate> shifted = curve->Shift(basisPoints);
+    RequireObject(shifted);
+    return shifted;
+}
+
+CTamberDate LegValuationPeriodStart(double settlementDate, CFRN& leg, int32_t resetFrequency)
+{
+    const boost::shared_ptr<IPeriodFrequency> payment = leg.GetCouponFrequency();
+    RequireObject(payment);
+    return LegPeriodStart(settlementDate, *payment, *GetSwapFrequency(resetFrequency));
+}
+
+}  // namespace belmund

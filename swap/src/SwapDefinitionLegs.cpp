@@ -1,0 +1,194 @@
+// Legs described by swap-definition records, and FindSwapLeg, the solve for an
+// unknown leg's coupon rate or margin.
+#include "belmund/SwapDefinitionLegs.h"
+
+#include <cmath>
+
+#include <tovic/Frequency.h>
+#include <tovic/Rate.h>
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include <framework/FrameworkErrors.h>
+#include <framework/legs/LegFactory.h>
+
+#include "belmund/ExportFrame.h"
+#include "belmund/LegValuation.h"
+
+namespace belmund
+{
+
+namespace
+{
+
+const char* const kSource = "SwapDefinitionFns";
+
+// The day counts of a definition follow the basis' own leap-year rule, the only rule
+// the common library's bases support.
+const int32_t kLeapYearConvention = 4;
+
+double AsDate(int32_t serial) { return static_cast<double>(serial); }
+
+// Starting points of the secant solve for each kind of unknown.
+struct TSecantStart
+{
+    double x0;
+    bool recover0;
+    double factor0;
+    double x1;
+    bool recover1;
+    double factor1;
+};
+
+const TSecantStart kFixedStart = {1e-7, false, 0.0, 0.25, true, 1.2};
+const TSecantStart kFloatingStart = {-0.25, true, 1.2, 0.25, true, 1.2};
+const double kSolveTolerance = 1e-9;
+const int32_t kSolveIterations = 200;
+
+}  // namespace
+
+void CheckSwapDefinition(const SwapDefinitionPtr& definition)
+{
+    if (!definition || !definition->Common)
+        throw CInvalidParameterError("Error - the swap definition is missing its common terms", kSource);
+    if (definition->IsFixed && !definition->FixedLeg)
+        throw CInvalidParameterError("Error - the fixed leg definition is missing its fixed-leg terms", kSource);
+    if (!definition->IsFixed && !definition->FloatingLeg)
+        throw CInvalidParameterError("Error - the floating leg definition is missing its floating-leg terms",
+                                     kSource);
+}
+
+void CheckSwapDefinitionConventions(const SwapDefinition& definition)
+{
+    const CommonParameters& common = *definition.Common;
+    CheckEndOfMonthConvention(common.ResetFrequency, common.BusinessDayConvention);
+    CheckEndOfMonthConvention(common.PaymentFrequency, common.BusinessDayConvention);
+}
+
+int32_t SwapPeriodStart(const SwapDefinitionPtr& definition, int32_t date)
+{
+    CheckSwapDefinition(definition);
+    const CommonParameters& common = *definition->Common;
+    const CTamberDate anchor(AsDate(date));
+    const CTamberDate a = GetSwapFrequency(common.PaymentFrequency)->GetNthNextPeriodStartDate(anchor, -1);
+    if (definition->IsFixed)
+        return WholeDays(a.GetSerial());
+    const CTamberDate b = GetSwapFrequency(common.ResetFrequency)->GetNthNextPeriodStartDate(anchor, -1);
+    return WholeDays(b.GetSerial() < a.GetSerial() ? b.GetSerial() : a.GetSerial());
+}
+
+FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDate,
+                    const SwapDefinitionPtr& definition)
+{
+    CheckSwapDefinition(definition);
+    const CommonParameters& c = *definition->Common;
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(c.NotionalPayment);
+    const CTamberDate start(AsDate(periodStart));
+    const double value = AsDate(valueDate);
+    const double settlement = AsDate(settlementDate);
+    const double maturity = AsDate(c.MaturityDate);
+
+    const FRNPtr leg(new CFRN());
+    if (definition->IsFixed)
+    {
+        const FixedLegParameters& f = *definition->FixedLeg;
+        MakeFixedLeg(value, settlement, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
+                     AsDate(c.PenultimateCouponDate), maturity, f.EqualCoupons, c.DateGenerationFromStart, false,
+                     false, c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
+                     c.AccrualBasis, c.AccrualBasis, c.AccrualBasis, c.NotionalSchedule, f.CouponRate, c.ZeroCurve,
+                     c.ExchangeRateCurve, c.Holidays, leg, kLeapYearConvention);
+        MakeFixedLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
+                            c.BusinessDayConvention, flags.Notional, flags.InitialExchange, c.DateGenerationFromStart,
+                            c.AdjustCouponDates, c.NotionalSchedule, f.CouponRate, c.ZeroCurve, c.ExchangeRateCurve,
+                            c.Holidays, leg);
+        leg->SetCouponRate(f.CouponRate);
+    }
+    else
+    {
+        const FloatingLegParameters& f = *definition->FloatingLeg;
+        MakeFloatingLeg(value, settlement, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
+                        AsDate(c.PenultimateCouponDate), maturity, c.DateGenerationFromStart, false, false,
+                        c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
+                        f.ResetBasis, c.AccrualBasis, c.AccrualBasis, c.AccrualBasis, f.ResetOffset,
+                        c.NotionalSchedule, f.PastResetRates, f.ForecastCurve, f.Margins, c.ZeroCurve,
+                        c.ExchangeRateCurve, c.Holidays, leg, true, kLeapYearConvention);
+        MakeFloatingLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
+                               c.BusinessDayConvention, f.ResetOffset, flags.Notional, flags.InitialExchange,
+                               c.DateGenerationFromStart, c.AdjustCouponDates, c.NotionalSchedule, f.PastResetRates,
+                               f.ForecastCurve, c.ZeroCurve, c.ExchangeRateCurve, c.Holidays, leg);
+    }
+    return leg;
+}
+
+AssetSwapSolver::AssetSwapSolver(bool payLegKnown, bool fixed, int32_t periodStart, int32_t valueDate,
+                                 int32_t settlementDate, double knownValue, const FRNPtr& leg)
+    : m_PayLegKnown(payLegKnown),
+      m_Fixed(fixed),
+      m_PeriodStart(periodStart),
+      m_ValueDate(valueDate),
+      m_SettlementDate(settlementDate),
+      m_KnownValue(knownValue),
+      m_Leg(leg)
+{
+    if (!m_Leg)
+        throw CNullPointerError(kSource);
+}
+
+AssetSwapSolver::~AssetSwapSolver() {}
+
+double AssetSwapSolver::Evaluate(double x, int32_t /*id*/)
+{
+    const boost::shared_ptr<IRate> trial(new CRate(x));
+    const CTamberDate start(AsDate(m_PeriodStart));
+    const double maturity = m_Leg->GetMaturityDate().GetSerial();
+    const BondPriceResult result =
+        m_Fixed ? ValueFixedLeg(start, AsDate(m_ValueDate), AsDate(m_SettlementDate), maturity, trial,
+                                m_Leg->GetDiscountRate(), nullptr, nullptr, m_Leg)
+                : ValueFloatingLeg(start, AsDate(m_ValueDate), AsDate(m_SettlementDate), maturity, trial, nullptr,
+                                   m_Leg);
+    const double v = result.CleanAmount;
+    return m_PayLegKnown ? v - m_KnownValue : m_KnownValue - v;
+}
+
+double AssetSwapSolver::Solve(int32_t periodStart, int32_t valueDate, int32_t settlementDate, const FRNPtr& leg,
+                              double knownValue, bool payLegKnown, bool fixed, double targetValue)
+{
+    AssetSwapSolver solver(payLegKnown, fixed, periodStart, valueDate, settlementDate, knownValue, leg);
+    const TSecantStart& s = fixed ? kFixedStart : kFloatingStart;
+    double x = 0.0;
+    try
+    {
+        CSecant secant;
+        x = secant.Solve(&solver, s.x0, s.recover0, s.factor0, s.x1, s.recover1, s.factor1, targetValue,
+                         kSolveTolerance, kSolveIterations, true, 0);
+    }
+    catch (const CTamberError&)
+    {
+        // Whatever went wrong inside the solve, the caller is told that the swap value
+        // could not be reached.
+        throw CFailedToConverge(kSwapSolveFailedMessage, kSource);
+    }
+    // A rate that is not a number is no solution, whatever the solver reported.
+    if (!std::isfinite(x))
+        throw CFailedToConverge(kSwapSolveFailedMessage, kSource);
+    return fixed ? x : x * 10000.0;
+}
+
+}  // namespace belmund
+
+extern "C" BELMUND_API bool FindSwapLeg(int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr unknownLeg,
+                                        double knownValue, double targetValue, bool payLegKnown, double* result,
+                                        char* errorText)
+{
+    using namespace belmund;
+    return RunGuarded(errorText, [&] {
+        CheckSwapDefinition(unknownLeg);
+        if (!result)
+            throw CNullPointerError(kSourceExportFrame);
+        CheckSwapDefinitionConventions(*unknownLeg);
+        const int32_t periodStart = SwapPeriodStart(unknownLeg, settlementDate);
+        const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, unknownLeg);
+        *result = AssetSwapSolver::Solve(periodStart, valueDate, settlementDate, leg, knownValue, payLegKnown,
+                                         unknownLeg->IsFixed, targetValue);
+    });
+}
