@@ -2,67 +2,20 @@
 // environment: what is registered, how it is described, and one command run through it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "FunctionRows.h"
-
-namespace fs = std::filesystem;
+#include "HostSession.h"
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using qvtest::Quote;
 
-class HostEndToEnd : public ::testing::Test {
+class HostEndToEnd : public qvtest::HostSession {
  protected:
-  void SetUp() override {
-    host_ = std::string(QV_BIN_DIR) + "/quorvane";
-    if (!fs::exists(host_)) GTEST_SKIP() << "the host is not built: " << host_;
-    dir_ = fs::temp_directory_path() /
-           ("qv-addin-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    settings_ = (dir_ / "settings.ini").string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-
-  void WriteSettings(const std::string& scenario, const std::string& extra = "") {
-    std::ofstream out(settings_);
-    out << "[Software\\Quorvane]\n";
-    if (!scenario.empty()) out << "Module Path=" << QV_TEST_MODULES_DIR << "/" << scenario << "\n";
-    out << extra;
-  }
-
-  // Runs the host on the add-in; returns its standard output (standard error is dropped).
-  std::string Run(const std::string& arguments, int* status = nullptr) {
-    const std::string command = "QUORVANE_SETTINGS=" + Quote(settings_) + " " + Quote(host_) +
-                                " --addin " + Quote(QV_ADDIN_FILE) + " " + arguments +
-                                " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-  }
-
   std::set<std::string> ListedFunctions() {
     int status = -1;
     std::istringstream lines(Run("functions", &status));
@@ -88,10 +41,6 @@ class HostEndToEnd : public ::testing::Test {
     }
     return names;
   }
-
-  std::string host_;
-  fs::path dir_;
-  std::string settings_;
 };
 
 struct TScenario {

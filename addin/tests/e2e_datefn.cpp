@@ -2,88 +2,37 @@
 // add-in, reading the shipped holiday lists.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "HostSession.h"
 #include "tovic/TamberDate.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using qvtest::Lines;
+using qvtest::Quote;
 
 std::string Serial(int32_t y, int32_t m, int32_t d) {
   return std::to_string(CTamberDate::SerialFromYMD(y, m, d));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  // Every line, the empty ones at the end included.
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += c;
-  }
-  return lines;
-}
-
-class DateFunctionsThroughHost : public ::testing::Test {
+class DateFunctionsThroughHost : public qvtest::HostSession {
  protected:
   void SetUp() override {
-    host_ = std::string(QV_BIN_DIR) + "/quorvane";
-    if (!fs::exists(host_)) GTEST_SKIP() << "the host is not built: " << host_;
-    dir_ = fs::temp_directory_path() /
-           ("qv-datefn-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    HostSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     WriteSettings((fs::path(__FILE__).parent_path().parent_path().parent_path() / "data").string() + "/");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   // The utility functions need any one pricing module; the data folder holds the lists.
   void WriteSettings(const std::string& dataFolder) {
-    settings_ = (dir_ / "settings.ini").string();
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_TEST_MODULES_DIR
-                             << "/all\nApplication Data Path=" << dataFolder << "\n";
+    HostSession::WriteSettings("all", "Application Data Path=" + dataFolder + "\n");
   }
-
-  std::string Run(const std::string& arguments, bool withErrors = false) {
-    const std::string command = "QUORVANE_SETTINGS=" + Quote(settings_) + " " + Quote(host_) +
-                                " --addin " + Quote(QV_ADDIN_FILE) + " " + arguments +
-                                (withErrors ? " 2>&1" : " 2>/dev/null");
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    // Only the final line end goes: the empty cells at the foot of a column are lines too.
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  std::string Eval(const std::string& formula, const std::string& options = "") {
-    return Run("eval " + Quote(formula) + " " + options);
-  }
-
-  std::string host_;
-  fs::path dir_;
-  std::string settings_;
+  std::string Run(const std::string& arguments, bool withErrors = false) { return Output(arguments, withErrors); }
 };
 
 TEST_F(DateFunctionsThroughHost, ForwardDatesAndAdjustment) {

@@ -4,121 +4,32 @@
 // range, and the failure rules.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "HostSession.h"
 
 namespace {
 
-std::string Quote(const std::string& s)
-{
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using qvtest::Number;
 
-std::vector<std::string> SplitCsv(const std::string& line)
-{
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      cells.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      cells.emplace_back();
-    } else {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
-
-double Number(const std::string& text)
-{
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  EXPECT_TRUE(!text.empty() && end && *end == '\0') << "not a number: " << text;
-  return v;
-}
-
-class RateFunctionsThroughHost : public ::testing::Test {
+class RateFunctionsThroughHost : public qvtest::HostSession {
  protected:
   void SetUp() override
   {
-    host_ = std::string(QV_BIN_DIR) + "/quorvane";
-    if (!fs::exists(host_)) GTEST_SKIP() << "the host is not built: " << host_;
-    dir_ = fs::temp_directory_path() /
-           ("qv-ratefn-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    settings_ = (dir_ / "settings.ini").string();
+    HostSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Utility functions need a bound module; oFRA needs IRO Pricing and, with oExtrapFx,
     // the "Quorvane Functions" switch.
     WriteSettings("swapiro", "Quorvane Functions=debug\n");
   }
-  void TearDown() override
-  {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  void WriteSettings(const std::string& scenario, const std::string& extra)
-  {
-    std::ofstream out(settings_);
-    out << "[Software\\Quorvane]\nModule Path=" << QV_TEST_MODULES_DIR << "/" << scenario << "\n" << extra;
-  }
 
-  std::string Run(const std::string& arguments)
-  {
-    const std::string command = "QUORVANE_SETTINGS=" + Quote(settings_) + " " + Quote(host_) +
-                                " --addin " + Quote(QV_ADDIN_FILE) + " " + arguments + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-  std::string Eval(const std::string& formula, const std::string& options = "")
-  {
-    return Run("eval " + Quote(formula) + " " + options);
-  }
-  std::vector<std::vector<std::string>> Calc(const std::string& book)
-  {
-    const std::string path = (dir_ / "book.txt").string();
-    std::ofstream(path) << book;
-    std::istringstream lines(Run("calc " + Quote(path) + " --csv"));
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      rows.push_back(SplitCsv(line));
-    }
-    return rows;
-  }
+  std::vector<std::vector<std::string>> Calc(const std::string& book) { return CalcCsv(book); }
   static std::string Cell(const std::vector<std::vector<std::string>>& rows, size_t r, size_t c)
   {
     return r < rows.size() && c < rows[r].size() ? rows[r][c] : "<none>";
   }
-
-  std::string host_;
-  fs::path dir_;
-  std::string settings_;
 };
 
 // A two-point zero curve from 45000: day 182 at 4%, day 547 at 5% (rates linear in days

@@ -2,88 +2,29 @@
 // figures, messages, the dialog rule, and the readers' messages reached through them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "HostSession.h"
 
 namespace {
 
-std::string Quote(const std::string& s)
-{
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// One CSV line: cells split at commas outside quotes, quotes doubled inside.
-std::vector<std::string> SplitCsv(const std::string& line)
-{
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      cells.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      cells.emplace_back();
-    } else {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
-
-class StatThroughHost : public ::testing::Test {
+class StatThroughHost : public qvtest::HostSession {
  protected:
   void SetUp() override
   {
-    host_ = std::string(QV_BIN_DIR) + "/quorvane";
-    if (!fs::exists(host_)) GTEST_SKIP() << "the host is not built: " << host_;
-    dir_ = fs::temp_directory_path() /
-           ("qv-stat-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    settings_ = (dir_ / "settings.ini").string();
-    std::ofstream out(settings_);
+    HostSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The utility functions need any one pricing module.
-    out << "[Software\\Quorvane]\nModule Path=" << QV_TEST_MODULES_DIR << "/all\n";
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
+    WriteSettings("all");
   }
 
-  std::string Run(const std::string& arguments)
+  using HostSession::Eval;
+  std::string Eval(const std::string& formula, bool wizard)
   {
-    const std::string command = "QUORVANE_SETTINGS=" + Quote(settings_) + " " + Quote(host_) +
-                                " --addin " + Quote(QV_ADDIN_FILE) + " " + arguments + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-  std::string Eval(const std::string& formula, bool wizard = false)
-  {
-    return Run("eval " + Quote(formula) + (wizard ? " --wizard" : ""));
+    return HostSession::Eval(formula, wizard ? "--wizard" : "");
   }
   double EvalNumber(const std::string& formula)
   {
@@ -93,24 +34,7 @@ class StatThroughHost : public ::testing::Test {
     EXPECT_TRUE(end && *end == '\0' && !text.empty()) << formula << " gave " << text;
     return v;
   }
-  // Calculates a workbook and returns its first sheet as CSV rows.
-  std::vector<std::vector<std::string>> Calc(const std::string& book)
-  {
-    const std::string path = (dir_ / "book.txt").string();
-    std::ofstream(path) << book;
-    std::istringstream lines(Run("calc " + Quote(path) + " --csv"));
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      rows.push_back(SplitCsv(line));
-    }
-    return rows;
-  }
-
-  std::string host_;
-  fs::path dir_;
-  std::string settings_;
+  std::vector<std::vector<std::string>> Calc(const std::string& book) { return CalcCsv(book); }
 };
 
 double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }

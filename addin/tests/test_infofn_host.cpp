@@ -2,67 +2,14 @@
 // add-in, with and without bound test modules (each answers "0.0.0.1" and "test module").
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "HostSession.h"
 
 namespace {
 
-std::string Quote(const std::string& s)
-{
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-class InfoThroughHost : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    host_ = std::string(QV_BIN_DIR) + "/quorvane";
-    if (!fs::exists(host_)) GTEST_SKIP() << "the host is not built: " << host_;
-    dir_ = fs::temp_directory_path() /
-           ("qv-infofn-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    settings_ = (dir_ / "settings.ini").string();
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  void WriteSettings(const std::string& scenario)
-  {
-    std::ofstream out(settings_);
-    out << "[Software\\Quorvane]\n";
-    if (!scenario.empty()) out << "Module Path=" << QV_TEST_MODULES_DIR << "/" << scenario << "\n";
-  }
-  std::string Eval(const std::string& formula, const std::string& options = "")
-  {
-    const std::string command = "QUORVANE_SETTINGS=" + Quote(settings_) + " " + Quote(host_) +
-                                " --addin " + Quote(QV_ADDIN_FILE) + " eval " + Quote(formula) + " " +
-                                options + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-
-  std::string host_;
-  fs::path dir_;
-  std::string settings_;
-};
+class InfoThroughHost : public qvtest::HostSession {};
 
 TEST_F(InfoThroughHost, NoModuleBound)
 {
@@ -92,6 +39,23 @@ TEST_F(InfoThroughHost, SwapAndIROBound)
             Eval("oGetQuorvaneInfo(0)", "--wizard"));
   EXPECT_EQ("IRO Pricing: 0.0.0.1, Swap Pricing: 0.0.0.1", Eval("oGetQuorvaneInfo(11)", "--wizard"));
   EXPECT_EQ("TRUE", Eval("oCopyToClipboard(\"\")"));
+}
+
+// The reason every other test runs a private copy of the add-in: the build folder holds
+// the real Swap Pricing module beside Quorvane.xll, and the add-in binds it from there
+// when no "Module Path" is set.
+TEST_F(InfoThroughHost, RealModuleBesideTheBuiltAddinBinds)
+{
+  const std::filesystem::path built = std::filesystem::path(QV_BIN_DIR) / "Quorvane.xll";
+  if (!std::filesystem::exists(built.parent_path() / "libbelmund.so"))
+    GTEST_SKIP() << "the Swap Pricing module is not built beside " << built;
+  WriteSettings("");
+  EXPECT_EQ("None", Eval("oGetQuorvaneInfo(2)"));  // the private copy: nothing beside it
+  UseAddin(built.string());
+  const std::string bound = Eval("oGetQuorvaneInfo(2)");
+  EXPECT_NE(std::string::npos, bound.find("Swap Pricing")) << bound;
+  // The utility functions are offered once any real module is bound.
+  EXPECT_NEAR(0.5, qvtest::Number(Eval("oCumNorm(0)")), 1e-12);
 }
 
 }  // namespace
