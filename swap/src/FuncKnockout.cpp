@@ -120,8 +120,8 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
         row.PaymentDate = effectiveDate;
         row.CashFlow = -previousFace;
         row.PresentValue = -(previousFace * discountCurve->DiscountFactor(settlement, CTamberDate(effectiveDate)));
-        writer.WriteLeadingRow(row);
-        numberingBase = 0;
+        if (writer.AppendLeadingRow(row))
+            numberingBase = 0;
     }
 
     for (CDealMap::Position it = coupons.Begin(); it != coupons.End() && writer.HasRoom(); ++it)

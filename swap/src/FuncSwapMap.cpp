@@ -111,22 +111,24 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
         int32_t numberingBase = 1;
         double previousEnd = AsDate(c.EffectiveDate);
 
-        // The initial exchange, written whatever the capacity into the extra row the
-        // caller allocates. It is shown in the notional's own currency. A negative
-        // capacity promises no rows at all, not even that one.
-        if (flags.InitialExchange && !flags.Notional && settlementDate < c.EffectiveDate && rows->Capacity >= 0)
+        // The initial exchange, within the capacity like every other row, converted at
+        // the exchange rate on the effective date as the leg's valuation converts it.
+        if (flags.InitialExchange && !flags.Notional && settlementDate < c.EffectiveDate)
         {
+            if (!c.ExchangeRateCurve)
+                throw CNullPointerError(kSource);
+            const CTamberDate effective = DateOf(AsDate(c.EffectiveDate));
+            const double fx = c.ExchangeRateCurve->Rate(effective);
             TSwapMapRow row = {};
             row.PeriodNumber = 1;
             row.PeriodStartDate = AsDate(c.EffectiveDate);
             row.PaymentDate = AsDate(c.EffectiveDate);
-            row.FxRate = 1.0;
-            row.CashFlow = -previousFace;
+            row.FxRate = fx;
+            row.CashFlow = -previousFace * fx;
             row.PresentValue =
-                -(c.ZeroCurve->DiscountFactor(DateOf(AsDate(settlementDate)), DateOf(AsDate(c.EffectiveDate))) *
-                  previousFace);
-            writer.WriteLeadingRow(row);
-            numberingBase = 0;
+                -(c.ZeroCurve->DiscountFactor(DateOf(AsDate(settlementDate)), effective) * previousFace * fx);
+            if (writer.AppendLeadingRow(row))
+                numberingBase = 0;
         }
 
         for (const CCouponEvent* coupon : coupons)
@@ -232,7 +234,6 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
         if (!bfa || !bfc || !bx || !Z || !E || !fixedLeg->FixedLeg->CouponRate)
             throw CNullPointerError(kSource);
         const double R = fixedLeg->FixedLeg->CouponRate->Rate(DateOf(AsDate(Y.EffectiveDate)));
-        const IPeriodFrequencyPtr qx = GetFrequency(X.PaymentFrequency);
         const IPeriodFrequencyPtr qy = GetFrequency(Y.PaymentFrequency);
 
         const CTamberDate settlement(AsDate(settlementDate));
@@ -280,9 +281,12 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
         }
         if (hasCurrent)
         {
+            // The accrual from the period start to the settlement date. DaysInPeriod
+            // would give a whole regular period on the fixed-year bases whatever the
+            // dates; on the actual/actual bases the two agree.
             const CTamberDate sd(s0);
-            af = bfa->DaysInPeriod(sd, settlement, *qy) / bfa->BasisDaysInYear(sd, settlement);
-            ax = bx->DaysInPeriod(sd, settlement, *qx) / bx->BasisDaysInYear(sd, settlement);
+            af = bfa->DaysBetween(sd, settlement) / bfa->BasisDaysInYear(sd, settlement);
+            ax = bx->DaysBetween(sd, settlement) / bx->BasisDaysInYear(sd, settlement);
         }
         const double Gf = af * notional * r;
         const double Gx = ax * R * faceValue * spotRate;

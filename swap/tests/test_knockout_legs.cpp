@@ -392,10 +392,10 @@ TEST_F(KnockoutLegTest, MapRowsStayWithinTheCapacity)
         int32_t capacity;
         int32_t expectedRows;
     };
-    // The exchange row goes into the extra row the caller allocates, even with a
-    // capacity of 0; nothing is written after max(capacity, 1) rows.
-    const Case cases[] = {{1, 0, 0}, {1, -2, 0}, {1, 3, 3}, {1, 8, 8}, {1, 9, 8},
-                          {3, 0, 1}, {3, -2, 1}, {3, 1, 1},  {3, 3, 3}, {3, 12, 9}};
+    // The exchange row counts against the capacity like any other: nothing goes into
+    // the spare row the caller allocates, nor after it.
+    const Case cases[] = {{1, 0, 0}, {1, -2, 0}, {1, 1, 1}, {1, 3, 3}, {1, 8, 8}, {1, 9, 8},
+                          {3, 0, 0}, {3, -2, 0}, {3, 1, 1}, {3, 3, 3}, {3, 9, 9}, {3, 12, 9}};
     curve = FlatZeroCurve(static_cast<int32_t>(value), z);
     for (const Case& c : cases)
     {
@@ -409,6 +409,11 @@ TEST_F(KnockoutLegTest, MapRowsStayWithinTheCapacity)
         EXPECT_EQ(fixed.Count, c.expectedRows);
         EXPECT_TRUE(floating.UntouchedFrom(static_cast<std::size_t>(c.expectedRows)));
         EXPECT_TRUE(fixed.UntouchedFrom(static_cast<std::size_t>(c.expectedRows)));
+        if (c.notionalPayment == 3 && c.expectedRows > 0)
+        {
+            EXPECT_EQ(floating[0].CashFlow, -face);  // the exchange is still row 0
+            EXPECT_EQ(fixed[0].CashFlow, -face);
+        }
     }
 }
 

@@ -14,6 +14,8 @@ using namespace swapdeftest;
 namespace
 {
 
+constexpr int32_t kAct360 = 2;  // the 0-based day-count code
+
 double Df(double days) { return std::pow(1.04, -days / 365.0); }  // 4 % annual, actual/365
 
 // ---------------------------------------------------------------------------------
@@ -44,7 +46,7 @@ TEST_F(SwapMapExample, MatchesTheHandComputation)
     // last row adds the redemption 1,000,000 * 1.25. Days from the valuation on
     // 10 Jan 2024: 5 to the start, then 187, 371, 552 and 736 to the four payments
     // (182, 184, 181 and 184-day periods). PV = cash flow * 1.04^-(days/365). The
-    // initial exchange is -1,000,000 on 15 Jan 2024, shown in the notional's currency.
+    // initial exchange is -1,000,000 on 15 Jan 2024, converted -1,250,000 like the rest.
     struct Expected
     {
         int32_t period;
@@ -58,7 +60,7 @@ TEST_F(SwapMapExample, MatchesTheHandComputation)
         double days;
     };
     const Expected expected[] = {
-        {1, Serial(2024, 1, 15), Serial(2024, 1, 15), 0.0, 0.0, 0.0, 1.0, -1000000.0, 5.0},
+        {1, Serial(2024, 1, 15), Serial(2024, 1, 15), 0.0, 0.0, 0.0, 1.25, -1250000.0, 5.0},
         {1, Serial(2024, 1, 15), Serial(2024, 7, 15), 0.05, 1e6, 25000.0, 1.25, 31250.0, 187.0},
         {2, Serial(2024, 7, 15), Serial(2025, 1, 15), 0.05, 1e6, 25000.0, 1.25, 31250.0, 371.0},
         {3, Serial(2025, 1, 15), Serial(2025, 7, 15), 0.05, 1e6, 25000.0, 1.25, 31250.0, 552.0},
@@ -122,8 +124,9 @@ TEST_F(SwapMapExample, TheFirstRowStartsAtTheEffectiveDateOfALegLongUnderWay)
 }
 
 // Capacity, notional payment, starting count, the count SwapMap must report. The
-// caller allocates capacity + 1 rows; one more guard row after them must stay
-// untouched, as must every row after the written ones.
+// caller allocates capacity + 1 rows; the spare row and one more guard row after
+// them must stay untouched, as must every row after the written ones: the initial
+// exchange counts against the capacity like any other row.
 struct CapacityCase
 {
     int32_t capacity;
@@ -133,14 +136,19 @@ struct CapacityCase
 };
 
 const CapacityCase kCapacityCases[] = {
-    {0, 3, 0, 1},    // the initial exchange alone, in the extra row
+    {0, 3, 0, 0},    // not even the initial exchange goes into the spare row
     {0, 1, 0, 0},
     {1, 3, 0, 1},    // the initial exchange fills the capacity
+    {1, 1, 0, 1},
     {2, 3, 0, 2},
     {2, 1, 0, 2},
+    {4, 3, 0, 4},    // the exchange and three of the four coupons
+    {5, 3, 0, 5},    // exactly full
+    {8, 3, 0, 5},
     {-3, 1, 0, 0},   // a negative capacity is read as 0
-    {-3, 3, 0, 0},   // and promises no extra row for the initial exchange
-    {3, 1, -5, 3},   // the count always starts afresh
+    {-3, 3, 0, 0},
+    {0, 3, -5, 0},   // the count always starts afresh
+    {3, 1, -5, 3},
     {3, 3, 42, 3},
 };
 
@@ -160,7 +168,8 @@ TEST_F(SwapMapExample, RowsStayWithinTheCapacity)
             EXPECT_TRUE(Untouched(r.rows[i])) << "row " << i;
         if (c.expectedCount > 0 && c.notionalPayment == 3)
         {
-            EXPECT_NEAR(r.rows[0].CashFlow, -1e6, 1e-6);
+            EXPECT_NEAR(r.rows[0].CashFlow, -1.25e6, 1e-6);
+            EXPECT_EQ(r.rows[0].PaymentDate, terms.effective);
         }
     }
 }
@@ -183,15 +192,18 @@ TEST(SwapMapErrors, BadBuffersAndDefinitionsAreRefused)
     EXPECT_FALSE(SwapMap(v, v, FixedDefinition(terms, 0.05), &buffer, nullptr, error));
     EXPECT_FALSE(SwapMap(v, v, SwapDefinitionPtr(), &buffer, &count, error));
 
-    // A capacity of 0 with no rows is fine while nothing has to be written ...
+    // A capacity of 0 with no rows is fine: nothing is written, not even an initial
+    // exchange.
     TRowBuffer empty = {nullptr, 0};
-    count = 9;
-    EXPECT_TRUE(SwapMap(v, v, FixedDefinition(terms, 0.05), &empty, &count, error)) << error;
-    EXPECT_EQ(count, 0);
-    // ... but the initial exchange needs its row.
-    terms.notionalPayment = 3;
-    EXPECT_FALSE(SwapMap(Serial(2024, 1, 10), Serial(2024, 1, 10), FixedDefinition(terms, 0.05), &empty, &count,
-                         error));
+    for (int32_t notionalPayment : {1, 3})
+    {
+        terms.notionalPayment = notionalPayment;
+        count = 9;
+        EXPECT_TRUE(SwapMap(Serial(2024, 1, 10), Serial(2024, 1, 10), FixedDefinition(terms, 0.05), &empty, &count,
+                            error))
+            << error;
+        EXPECT_EQ(count, 0) << "notional payment " << notionalPayment;
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -221,22 +233,33 @@ TEST(SwapLegValueTest, WritesOnlyTheFiguresOfItsLegKind)
 
 TEST(SwapLegValueTest, TheLegValueIsTheSumOfItsMapsPresentValues)
 {
-    // One currency, so the map's initial exchange and the leg's agree.
+    // With the initial exchange (NotionalPayment 3), in the leg's own currency and in
+    // one converted at 1.25: every row of the map, the exchange included, is in the
+    // currency the leg is valued in.
     LegTerms terms;
     terms.effective = Serial(2024, 1, 15);
     terms.maturity = Serial(2026, 1, 15);
     terms.notionalPayment = 3;
     const int32_t v = Serial(2024, 1, 10);
-    for (const SwapDefinitionPtr& leg : {FixedDefinition(terms, 0.05), FloatingDefinition(terms, 0.001, 0.03, 0.04)})
+    for (double exchangeRate : {1.0, 1.25})
     {
-        const LegValue value = ValueLeg(v, v, leg);
-        ASSERT_TRUE(value.ok) << value.error;
-        const MapResult map = CallSwapMap(v, v, leg, 20, 21);
-        ASSERT_TRUE(map.ok) << map.error;
-        double sum = 0.0;
-        for (int32_t i = 0; i < map.count; ++i)
-            sum += map.rows[static_cast<std::size_t>(i)].PresentValue;
-        EXPECT_NEAR(value.price.DirtyAmount, sum, 1e-6) << (leg->IsFixed ? "fixed" : "floating");
+        terms.exchangeRate = exchangeRate;
+        for (const SwapDefinitionPtr& leg :
+             {FixedDefinition(terms, 0.05), FloatingDefinition(terms, 0.001, 0.03, 0.04)})
+        {
+            SCOPED_TRACE(testing::Message() << (leg->IsFixed ? "fixed" : "floating") << " at " << exchangeRate);
+            const LegValue value = ValueLeg(v, v, leg);
+            ASSERT_TRUE(value.ok) << value.error;
+            const MapResult map = CallSwapMap(v, v, leg, 20, 21);
+            ASSERT_TRUE(map.ok) << map.error;
+            ASSERT_GT(map.count, 0);
+            EXPECT_DOUBLE_EQ(map.rows[0].FxRate, exchangeRate);
+            EXPECT_NEAR(map.rows[0].CashFlow, -terms.notional * exchangeRate, 1e-6);
+            double sum = 0.0;
+            for (int32_t i = 0; i < map.count; ++i)
+                sum += map.rows[static_cast<std::size_t>(i)].PresentValue;
+            EXPECT_NEAR(sum, value.price.DirtyAmount, 1e-9 * std::fabs(value.price.DirtyAmount));
+        }
     }
 }
 
@@ -282,37 +305,62 @@ protected:
 
 TEST_F(AssetSwapExample, MatchesTheHandComputation)
 {
-    // The floating rates of the two periods, as the floating leg's own map shows them
-    // (the first is the past reset of 3 %).
-    const MapResult map = CallSwapMap(settlement, settlement, floating, 10, 11);
-    ASSERT_TRUE(map.ok) << map.error;
-    ASSERT_EQ(map.count, 2);
-    const double r1 = map.rows[0].RateUsed;
-    const double r2 = map.rows[1].RateUsed;
-    EXPECT_NEAR(r1, 0.03, 1e-12);
+    // By hand. Periods 15 Jan - 15 Jul 2024 (182 days, all of 2024) and 15 Jul 2024 -
+    // 15 Jan 2025 (170 days of 2024 and 14 of 2025); the settlement on 15 Mar 2024 is
+    // 60 days into the first. The full-period fractions y1, y2 are the basis' regular
+    // period: on actual/actual ISDA the period's own days over each year's length, on
+    // a fixed-year basis half its year (360 / 2 / 360 = 0.5 on Act/360). The accrued
+    // fraction a is the 60 days to the settlement over the basis' year: 60/366 on
+    // actual/actual ISDA, 60/360 on Act/360 (not the half year a whole period would
+    // give), 60/365 on Act/365F; the same on both legs. Discount factors from
+    // 15 Mar 2024: 122 and 306 days at 4 % annual on actual/365.
+    struct Case
+    {
+        const char* name;
+        int32_t basis;
+        double y1;
+        double y2;
+        double a;
+    };
+    const Case cases[] = {
+        {"actual/actual ISDA", kActActISDA, 182.0 / 366.0, 170.0 / 366.0 + 14.0 / 365.0, 60.0 / 366.0},
+        {"Act/360", kAct360, 0.5, 0.5, 60.0 / 360.0},
+        {"Act/365F", kAct365F, 0.5, 0.5, 60.0 / 365.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        floatingTerms.basis = fixedTerms.basis = c.basis;
+        fixed = FixedDefinition(fixedTerms, 0.05);
+        floating = FloatingDefinition(floatingTerms, 0.0, 0.03, 0.04);
 
-    // By hand. Periods 15 Jan - 15 Jul 2024 (182 days of 2024) and 15 Jul 2024 -
-    // 15 Jan 2025 (170 days of 2024 and 14 of 2025), so on actual/actual ISDA
-    // y1 = 182/366 and y2 = 170/366 + 14/365, for both legs. Discount factors from
-    // 15 Mar 2024: 122 and 306 days at 4 % annual on actual/365. Accrued since
-    // 15 Jan 2024: 60/366 on both legs.
-    const double N = 1000000.0, M = 900000.0, FV = 950000.0, S = 1.05, P = 1.5, R = 0.05, Fx = 1.1;
-    const double y1 = 182.0 / 366.0, y2 = 170.0 / 366.0 + 14.0 / 365.0, a = 60.0 / 366.0;
-    const double D1 = Df(122.0), D2 = Df(306.0);
-    const double A = N * (y1 * D1 + y2 * D2);
-    const double B = N * (y1 * D1 * r1 + y2 * D2 * r2);
-    const double C = Fx * R * FV * (y1 * D1 + y2 * D2);
-    const double L = D2 * N;            // floating redemption
-    const double K = Fx * D2 * FV + C;  // fixed value
-    const double Gf = a * N * r1;       // floating accrued
-    const double Gx = a * R * FV * S;   // fixed accrued at the spot rate
-    const double W = M * P * 0.01;      // premium amount
-    const double expected = 10000.0 * (W + K - Gx - B - L + Gf) / (A - a * N);
+        // The floating rates of the two periods, as the floating leg's own map shows
+        // them (the first is the past reset of 3 %).
+        const MapResult map = CallSwapMap(settlement, settlement, floating, 10, 11);
+        ASSERT_TRUE(map.ok) << map.error;
+        ASSERT_EQ(map.count, 2);
+        const double r1 = map.rows[0].RateUsed;
+        const double r2 = map.rows[1].RateUsed;
+        EXPECT_NEAR(r1, 0.03, 1e-12);
 
-    double spread = -1.0;
-    std::string error;
-    ASSERT_TRUE(Spread(N, M, FV, S, P, &spread, &error)) << error;
-    EXPECT_NEAR(spread, expected, 1e-7);
+        const double N = 1000000.0, M = 900000.0, FV = 950000.0, S = 1.05, P = 1.5, R = 0.05, Fx = 1.1;
+        const double y1 = c.y1, y2 = c.y2, a = c.a;
+        const double D1 = Df(122.0), D2 = Df(306.0);
+        const double A = N * (y1 * D1 + y2 * D2);
+        const double B = N * (y1 * D1 * r1 + y2 * D2 * r2);
+        const double C = Fx * R * FV * (y1 * D1 + y2 * D2);
+        const double L = D2 * N;            // floating redemption
+        const double K = Fx * D2 * FV + C;  // fixed value
+        const double Gf = a * N * r1;       // floating accrued
+        const double Gx = a * R * FV * S;   // fixed accrued at the spot rate
+        const double W = M * P * 0.01;      // premium amount
+        const double expected = 10000.0 * (W + K - Gx - B - L + Gf) / (A - a * N);
+
+        double spread = -1.0;
+        std::string error;
+        ASSERT_TRUE(Spread(N, M, FV, S, P, &spread, &error)) << error;
+        EXPECT_NEAR(spread, expected, 1e-7);
+    }
 }
 
 TEST_F(AssetSwapExample, AFloatingLegThatHasNotStartedHasNoAccruedParts)

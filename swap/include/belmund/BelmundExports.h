@@ -64,10 +64,10 @@ static_assert(sizeof(kBelmundBuildDate) <= kBelmundServiceTextSize, "build date 
 // Capacity; further rows are dropped without a message. A negative Capacity is read
 // as 0. Exports that continue the caller's count refuse a negative starting count.
 //
-// The one exception is the notional-exchange row of the cash-flow maps
-// (FloatingLegCFM, FixedLegCFM, the knock-out maps, SwapMap): it is written as row 0
-// before the capacity is consulted, so the caller allocates Capacity + 1 rows for
-// those exports (the add-in does so for every row export).
+// No export writes more than Capacity rows, the notional-exchange row of the
+// cash-flow maps (row 0 of FloatingLegCFM, FixedLegCFM, the knock-out maps, SwapMap)
+// included: with Capacity 0 nothing is written. The add-in allocates Capacity + 1
+// rows; no export relies on the spare one.
 struct TRowBuffer
 {
     void* Rows;          // first of the caller's fixed-size rows
@@ -262,8 +262,8 @@ typedef bool FixedLegPriceFn(
     bool risk,
     double* annuity, double* ratio, BondPriceResult* result, char* errorText);
 
-// Cash-flow maps: TLegCashflowRow rows; *count is set to 0 first. The buffer must
-// hold Capacity + 1 rows (notional-exchange row).
+// Cash-flow maps: TLegCashflowRow rows; *count is set to 0 first. A notional-exchange
+// row is row 0 and counts against Capacity.
 typedef bool FloatingLegCFMFn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
@@ -341,7 +341,7 @@ typedef bool CommodityFixedLegCFMFn(
 
 // ---------------------------------------------------------------------------------
 // Knock-out swap legs. One 0-based day-count code serves all four day counts. The
-// maps write TLegCashflowRow rows (Capacity + 1 rows allocated).
+// maps write TLegCashflowRow rows, at most Capacity of them.
 
 typedef bool KnockoutFloatingLegPriceFn(
     double valueDate, double settlementDate, double effectiveDate,
@@ -398,7 +398,7 @@ typedef bool FindSwapLegFn(
     double knownValue, double targetValue, bool payLegKnown,
     double* result, char* errorText);
 
-// TSwapMapRow rows; Capacity + 1 rows allocated.
+// TSwapMapRow rows, at most Capacity of them, every one in the leg's currency.
 typedef bool SwapMapFn(
     int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr leg,
     TRowBuffer* rows, int32_t* count, char* errorText);

@@ -59,7 +59,8 @@ void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count);
 // Writes rows of one type into a caller's TRowBuffer. Construction checks the buffer
 // (CheckRowOutput) and either starts the count at 0 or continues from the caller's
 // count, which must not be negative. Rows are written only at indexes in
-// [0, Capacity); the rest are dropped.
+// [0, Capacity); the rest are dropped. No row, the leading one included, goes into
+// the spare row some callers allocate after the capacity.
 template <class Row>
 class CRowWriter
 {
@@ -95,16 +96,14 @@ public:
         return true;
     }
 
-    // The notional-exchange row of a cash-flow map: row 0 whatever the capacity, in the
-    // extra row the caller allocates for it (Capacity + 1 rows). Only as the first row.
-    void WriteLeadingRow(const Row& row)
+    // The notional-exchange row of a cash-flow map, which must come first. It counts
+    // against the capacity like every other row: the caller's spare row is never
+    // used. False (nothing written) when the capacity is 0.
+    bool AppendLeadingRow(const Row& row)
     {
         if (*m_Count != 0)
             throw CProgramFlowError("Error - the leading row must be written first", kSourceExportFrame);
-        if (m_Rows == nullptr)
-            throw CInvalidParameterError("Error - no rows were supplied for the results", kSourceExportFrame);
-        m_Rows[0] = row;
-        *m_Count = 1;
+        return Append(row);
     }
 
     int32_t Count() const { return *m_Count; }
