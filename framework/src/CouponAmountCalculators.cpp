@@ -90,10 +90,6 @@ double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CD
     return rate * faceValue * basis->DaysBetween(event->AccrualStartDate, event->AccrualEndDate) / year;
 }
 
-namespace {
-
-// Denominator of a stub: the basis year, or with equal coupons the days of the
-// accrual period with the rate first divided by the periods per year.
 double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate)
 {
     const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
@@ -104,8 +100,6 @@ double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate
     }
     return basis->BasisDaysInYear(event.AccrualStartDate, event.AccrualEndDate);
 }
-
-} // namespace
 
 double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
                                                                 CCouponEvent* event, double& rate,

@@ -89,6 +89,7 @@ public:
     void SetRoundingConvention(const PPHRoundingConventionPtr& c);
     void SetAccrualCalculator(const AccrualCalculatorPtr& c);
     void SetCouponRate(const boost::shared_ptr<IRate>& rate);
+    boost::shared_ptr<IRate> GetCouponRateSource() const { return m_CouponRate; }
     void SetFaceValue(double faceValue);
     void SetEqualCoupons(bool on);
     void SetAdjustCouponsToEndOfMonth(bool on);

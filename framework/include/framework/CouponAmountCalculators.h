@@ -58,6 +58,10 @@ double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponE
 double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
 double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
 
+// Denominator of a stub: the basis year, or with equal coupons the days of the
+// accrual period with the rate first divided by the periods per year.
+double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate);
+
 // Sum of the values of virtual coupons folded into a long stub.
 double LongFirstStubSum(IBasicBond* bond, const CDealMap& map);
 double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found);

@@ -1,5 +1,6 @@
 #include "framework/legs/LegCalculators.h"
 
+#include <utility>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -14,6 +15,8 @@ struct TLegValue {
     double Sum = 0.0;
     double Annuity = 0.0;
     double PrincipalValue = 0.0;
+    // Paid coupons whose rate is 0: their amount tells nothing of the annuity.
+    int32_t ZeroRateCoupons = 0;
 };
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
@@ -63,8 +66,12 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate))
                 amount = coupon->Value;
-            if (withAnnuity)
-                v.Annuity += X * amount * D / coupon->RateUsed;
+            if (withAnnuity) {
+                if (coupon->RateUsed != 0.0)
+                    v.Annuity += X * amount * D / coupon->RateUsed;
+                else
+                    ++v.ZeroRateCoupons;
+            }
             CDealMap::Position fvPos =
                 leg.DealMap.FindPreviousActual(EVENT_FACEVALUE, DayAfter(coupon->ActualEventDate));
             if (fvPos != leg.DealMap.End()) {
@@ -88,6 +95,60 @@ boost::shared_ptr<IRate> RequireCurve(const boost::shared_ptr<IRate>& curve, con
     if (!curve)
         throw CInvalidParameterError(STR_NullPointer, source);
     return curve;
+}
+
+// While alive, the leg's coupons are priced at a rate of 1: the leg's coupon rate
+// (equal coupons) and its coupon calculator's curve read 1.
+class CUnitCouponRateScope {
+public:
+    explicit CUnitCouponRateScope(CFRN& leg) : m_Leg(leg), m_CouponRate(leg.GetCouponRateSource())
+    {
+        const boost::shared_ptr<IRate> one(new CRate(1.0));
+        const CouponAmountCalculatorPtr coupons = leg.GetCouponAmountCalculator();
+        if (coupons)
+            m_Method = boost::dynamic_pointer_cast<CCurveRateCalculationMethod>(coupons->GetRateCalculationMethod());
+        if (m_Method)
+            m_Curve = m_Method->GetCurve();
+        leg.SetCouponRate(one);
+        if (m_Method)
+            m_Method->SetCurve(one);
+    }
+    ~CUnitCouponRateScope()
+    {
+        m_Leg.SetCouponRate(m_CouponRate);
+        if (m_Method)
+            m_Method->SetCurve(m_Curve);
+    }
+    CUnitCouponRateScope(const CUnitCouponRateScope&) = delete;
+    CUnitCouponRateScope& operator=(const CUnitCouponRateScope&) = delete;
+
+private:
+    CFRN& m_Leg;
+    boost::shared_ptr<IRate> m_CouponRate;
+    boost::shared_ptr<CCurveRateCalculationMethod> m_Method;
+    boost::shared_ptr<IRate> m_Curve;
+};
+
+// The annuity of a leg whose coupons were built at a rate of 1, so that a leg
+// paying 0 still has the annuity its dates, notionals and discount factors give.
+double UnitRateAnnuity(CFRN& leg, const IRate& discountCurve, const IRate& exchangeRate, bool initialExchange,
+                       const CTamberDate& valueDate, const CTamberDate& s)
+{
+    CDealMap unit;
+    {
+        CUnitCouponRateScope scope(leg);
+        // The factory needs the leg as an instrument; the caller keeps it alive.
+        const boost::shared_ptr<IInstrument> instrument(static_cast<IInstrument*>(&leg), [](IInstrument*) {});
+        unit = leg.DealMapFactory.BuildDealMap(valueDate, s, leg.GetDatedDate(), leg.GetMaturityDate(), instrument);
+    }
+    // The valuation reads the leg's own map: lend it the unit map, and give it back.
+    struct TSwapBack {
+        CFRN& Leg;
+        CDealMap& Other;
+        ~TSwapBack() { std::swap(Leg.DealMap, Other); }
+    } swapBack{leg, unit};
+    std::swap(leg.DealMap, unit);
+    return ValueLeg(leg, discountCurve, exchangeRate, initialExchange, s, true).Annuity;
 }
 
 const char* const kFixedSource = "FixedLegCalculator";
@@ -114,13 +175,18 @@ CFixedLegCalculator::CFixedLegCalculator(const boost::shared_ptr<IRate>& discoun
 {
 }
 
-double CFixedLegCalculator::CalculateDirtyPrice(CBond* bond, double, const CTamberDate&,
+double CFixedLegCalculator::CalculateDirtyPrice(CBond* bond, double, const CTamberDate& valueDate,
                                                 const CTamberDate& settlementDate)
 {
     CFRN* leg = RequireFRN(bond, kFixedSource);
-    const TLegValue v = ValueLeg(*leg, *m_DiscountCurve, *m_ExchangeRate, m_InitialExchange, settlementDate, true);
+    TLegValue v = ValueLeg(*leg, *m_DiscountCurve, *m_ExchangeRate, m_InitialExchange, settlementDate, true);
     if (m_CaptureArmed) {
         m_CaptureArmed = false;
+        // A coupon rate of 0 leaves amount / rate as 0 / 0: take the annuity from
+        // the same coupons built at a rate of 1 instead.
+        if (v.ZeroRateCoupons > 0)
+            v.Annuity = UnitRateAnnuity(*leg, *m_DiscountCurve, *m_ExchangeRate, m_InitialExchange, valueDate,
+                                        settlementDate);
         m_Annuity = v.Annuity;
         m_Ratio = v.PrincipalValue / v.Annuity;
     }

@@ -7,8 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/PriceRounding.h"
 #include "framework/legs/PaymentBehaviours.h"
-// TEMPORARY: until the framework's own floating coupon calculators exist.
-#include "framework/legs/TempFloatingCouponCalculators.h"
+#include "framework/legs/FloatingCouponAmountCalculators.h"
 
 using namespace qvfw;
 
@@ -190,9 +189,9 @@ void MakeFloatingLeg(double valueDate, double settlementDate, double effectiveDa
     // behaviour (replaceable per valuation) drives the forecasts.
     CouponAmountCalculatorPtr coupons;
     if (qdrxCoupons)
-        coupons.reset(new CTempQDRXCouponAmountCalculator());
+        coupons.reset(new CQDRXCouponAmountCalculator());
     else
-        coupons.reset(new CTempFRNCouponAmountCalculator());
+        coupons.reset(new CFRNCouponAmountCalculator());
 
     const OffsetConventionPtr resetOffset =
         resetOffsetDays > 0 ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(resetOffsetDays, holidays))
@@ -228,7 +227,7 @@ void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate,
     if (equalCoupons)
         coupons.reset(new CNormalCouponAmountCalculator());
     else
-        coupons.reset(new CTempFRNCouponAmountCalculator());
+        coupons.reset(new CFRNCouponAmountCalculator());
     coupons->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(couponRate)));
     // Equal coupons pay the leg's own coupon rate, so the leg must carry it.
     leg->SetCouponRate(couponRate);
@@ -268,7 +267,7 @@ void MakeKnockoutFloatingLeg(double valueDate, double settlementDate, double eff
               MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
               FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange)),
               FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CTempKnockoutCouponCalculator(knockoutLevel, boost::shared_ptr<IRate>())),
+              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, boost::shared_ptr<IRate>())),
               NoOffset(), NoOffset(), leg, &GetSwapFrequency, 4);
 }
 
@@ -295,7 +294,7 @@ void MakeKnockoutFixedLeg(double valueDate, double settlementDate, double effect
               MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
               FRNCalculatorPtr(new CFixedLegCalculator(discountCurve, flags.InitialExchange)),
               FRNCalculatorPtr(new CFixedLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CTempKnockoutCouponCalculator(knockoutLevel, fixedRate)), NoOffset(),
+              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, fixedRate)), NoOffset(),
               NoOffset(), leg, &GetSwapFrequency, 4);
 }
 

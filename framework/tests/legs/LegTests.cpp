@@ -14,7 +14,7 @@
 #include "framework/legs/LegCalculators.h"
 #include "framework/legs/LegFactory.h"
 #include "framework/legs/PaymentBehaviours.h"
-#include "framework/legs/TempFloatingCouponCalculators.h"
+#include "framework/legs/FloatingCouponAmountCalculators.h"
 
 void PrintTo(const CTamberDate& d, std::ostream* os);
 
@@ -553,8 +553,8 @@ TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)
     MakeKnockoutFixedLeg(e, e, e, 0.0, 0.0, m, false, false, false, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
                          kAct365, Flat(kNotional), Flat(0.03), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02),
                          Flat(0.05), boost::shared_ptr<CDateVector>(), fixed);
-    EXPECT_TRUE(boost::dynamic_pointer_cast<CTempKnockoutCouponCalculator>(floating->GetCouponAmountCalculator()));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<CTempKnockoutCouponCalculator>(fixed->GetCouponAmountCalculator()));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CKnockoutCouponCalculator>(floating->GetCouponAmountCalculator()));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CKnockoutCouponCalculator>(fixed->GetCouponAmountCalculator()));
     RequireFloatingLegCalculator(floating->GetCalculator());
     RequireFloatingLegCalculator(floating->GetFinalPeriodCalculator());
     RequireFixedLegCalculator(fixed->GetCalculator());

@@ -1,0 +1,344 @@
+#include "framework/legs/FloatingCouponAmountCalculators.h"
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+#include "framework/legs/FRN.h"
+
+namespace {
+
+const char* const kMessage = "Error - the FRN Coupon Amount Calculator can only be used with FRNs";
+const char* const kFRNSource = "FRNCouponAmountCalculator";
+const char* const kQDRXSource = "QDRXCouponAmountCalculator";
+const char* const kKnockoutSource = "KnockoutCouponCalculator";
+
+void RequireEvent(const CCouponEvent* event, const char* source)
+{
+    if (!event)
+        throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event", source);
+}
+
+// The regular amount needs the floating terms only.
+IBasicFRN& RequireBasicFRN(IBasicBond* bond, const CCouponEvent* event, const char* source)
+{
+    IBasicFRN* frn = dynamic_cast<IBasicFRN*>(bond);
+    if (!frn)
+        throw CUnsupportedInterfaceError(kMessage, source);
+    RequireEvent(event, source);
+    return *frn;
+}
+
+// The stubs need the note itself.
+CFRN& RequireNote(IBasicBond* bond, const CCouponEvent* event, const char* source)
+{
+    CFRN* frn = dynamic_cast<CFRN*>(bond);
+    if (!frn)
+        throw CInvalidParameterError(kMessage, source);
+    RequireEvent(event, source);
+    return *frn;
+}
+
+double MarginAt(const IBasicFRN& frn, const CTamberDate& date) { return frn.GetCouponMargin()->Rate(date); }
+
+// The floating regular coupon's rate up to and including the margin, with the day
+// counts of its amount a / c * rate * face.
+double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bond, const CDealMap& map,
+                           const CCouponEvent& e, const char* source, double& a, double& c, double& face)
+{
+    IBasicFRN& frn = RequireBasicFRN(bond, &e, source);
+    face = FaceValueAtStart(bond, map, e);
+    double x = 0.0;
+    double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, frn.GetResetBasis(), x);
+    a = bond->GetCouponBasis()->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
+    const double b = frn.GetResetBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+    c = bond->GetCouponBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+    // From the reset basis's year to the coupon basis's, then from the days the
+    // rate covers to the days the coupon pays for.
+    if (b != 0.0)
+        r = r * c / b;
+    if (a != 0.0)
+        r = r * x / a;
+    return r + MarginAt(frn, e.AccrualStartDate);
+}
+
+// A floating long first stub pays the coupons from the first in the map up to and
+// including the first real one; nothing when no coupon lies on or before the first
+// coupon date.
+double FloatingLongFirstSum(IBasicBond* bond, const CDealMap& map)
+{
+    if (map.FindPrevious(EVENT_COUPON, bond->GetFirstCouponDate().AddDays(1)) == map.End())
+        return 0.0;
+    double sum = 0.0;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        if (it->second->GetEventType() != EVENT_COUPON)
+            continue;
+        sum += it->second->Value;
+        if (!it->second->Virtual)
+            break;
+    }
+    return sum;
+}
+
+} // namespace
+
+CFloatingCouponAmountCalculatorBase::CFloatingCouponAmountCalculatorBase()
+    : m_Method(new CCompoundedRateCalculationMethod())
+{
+}
+
+void CFloatingCouponAmountCalculatorBase::SetRateCalculationMethod(const RateCalculationMethodPtr& method)
+{
+    if (!method)
+        throw CInvalidParameterError(STR_NullPointer, "CouponAmountCalculator");
+    m_Method = method;
+}
+
+// ---------------------------------------------------------------------------
+
+double CFRNCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                                   double& rate, double& faceValue) const
+{
+    double a = 0.0, c = 0.0;
+    rate = RegularFloatingRate(*m_Method, bond, map, *event, kFRNSource, a, c, faceValue);
+    return a / c * rate * faceValue;
+}
+
+double CFRNCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                             CCouponEvent* event, double& rate,
+                                                             double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kFRNSource);
+    const CTamberDate dated = bond->GetDatedDate();
+    double x = 0.0;
+    rate = m_Method->CalculateRate(dated, event->AccrualEndDate, map, frn.GetResetBasis(), x) + MarginAt(frn, dated);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    double used = rate;
+    const double denominator = StubDenominator(bond, *event, used);
+    return used * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+}
+
+double CFRNCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                            CCouponEvent* event, double& rate,
+                                                            double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kFRNSource);
+    double x = 0.0;
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map, frn.GetResetBasis(), x) +
+           MarginAt(frn, event->AccrualStartDate);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    return FloatingLongFirstSum(bond, map);
+}
+
+double CFRNCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                            CCouponEvent* event, double& rate,
+                                                            double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kFRNSource);
+    const CTamberDate maturity = bond->GetMaturityDate();
+    double x = 0.0;
+    rate = m_Method->CalculateRate(event->AccrualStartDate, maturity, map, frn.GetResetBasis(), x) +
+           MarginAt(frn, event->AccrualStartDate);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    double used = rate;
+    const double denominator = StubDenominator(bond, *event, used);
+    return bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, maturity) / denominator * faceValue * used;
+}
+
+double CFRNCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                           CCouponEvent* event, double& rate,
+                                                           double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kFRNSource);
+    rate = 0.0;
+    faceValue = 0.0;
+    bool found = false;
+    const double sum = LongLastStubSum(bond, map, found);
+    if (!found)
+        return 0.0;
+    double used = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    rate = used;
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, used);
+    used += MarginAt(frn, event->AccrualStartDate);
+    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
+    return days / denominator * faceValue * used + sum;
+}
+
+// ---------------------------------------------------------------------------
+
+double CQDRXCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                                    double& rate, double& faceValue) const
+{
+    IBasicFRN& frn = RequireBasicFRN(bond, event, kQDRXSource);
+    faceValue = FaceValueAtStart(bond, map, *event);
+    // Accrues from the previous payment; the first coupon from its accrual start.
+    CTamberDate start = event->AccrualStartDate;
+    const CDealMap::Position previous = map.FindPreviousActual(EVENT_COUPON, event->ActualEventDate);
+    if (previous != map.End())
+        start = previous->second->ActualEventDate;
+    double x = 0.0;
+    const double r = m_Method->CalculateRate(start, event->ActualEventDate, map, frn.GetResetBasis(), x);
+    const double a = bond->GetCouponBasis()->DaysBetween(start, event->ActualEventDate);
+    const double c = bond->GetCouponBasis()->BasisDaysInYear(event->AccrualStartDate, event->AccrualEndDate);
+    rate = r + MarginAt(frn, event->AccrualStartDate);
+    return a / c * rate * faceValue;
+}
+
+// The stubs take the fixed class's formulas with the margin added to the rate used
+// after the equal-coupons division; the rate output is the rate used.
+
+double CQDRXCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                              CCouponEvent* event, double& rate,
+                                                              double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kQDRXSource);
+    const CTamberDate dated = bond->GetDatedDate();
+    rate = m_Method->CalculateRate(dated, event->ActualEventDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    rate += MarginAt(frn, dated);
+    return rate * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+}
+
+double CQDRXCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                             CCouponEvent* event, double& rate,
+                                                             double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kQDRXSource);
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->ActualEventDate, map) +
+           MarginAt(frn, event->AccrualStartDate);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    return FloatingLongFirstSum(bond, map);
+}
+
+double CQDRXCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                             CCouponEvent* event, double& rate,
+                                                             double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kQDRXSource);
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    rate += MarginAt(frn, event->AccrualStartDate);
+    const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
+    return days / denominator * rate * faceValue;
+}
+
+double CQDRXCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                            CCouponEvent* event, double& rate,
+                                                            double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kQDRXSource);
+    rate = 0.0;
+    faceValue = 0.0;
+    bool found = false;
+    const double sum = LongLastStubSum(bond, map, found);
+    if (!found)
+        return 0.0;
+    rate = m_Method->CalculateRate(event->AccrualStartDate, event->ActualEventDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    rate += MarginAt(frn, event->AccrualStartDate);
+    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
+    return days / denominator * rate * faceValue + sum;
+}
+
+// ---------------------------------------------------------------------------
+
+CKnockoutCouponCalculator::CKnockoutCouponCalculator(const boost::shared_ptr<IRate>& knockoutLevel,
+                                                     const boost::shared_ptr<IRate>& paidRate)
+    : m_Level(knockoutLevel), m_PaidRate(paidRate)
+{
+}
+
+bool CKnockoutCouponCalculator::KnockedOut(const CCouponEvent& event, double rate) const
+{
+    // Reaching the level exactly knocks the coupon out.
+    return m_Level && m_Level->Rate(event.AccrualStartDate) <= rate;
+}
+
+double CKnockoutCouponCalculator::PaidOrWithMargin(const CCouponEvent& event, double rate, double margin) const
+{
+    return m_PaidRate ? m_PaidRate->Rate(event.AccrualStartDate) : rate + margin;
+}
+
+double CKnockoutCouponCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+                                                  double& rate, double& faceValue) const
+{
+    double a = 0.0, c = 0.0;
+    double r = RegularFloatingRate(*m_Method, bond, map, *event, kKnockoutSource, a, c, faceValue);
+    const bool knockedOut = KnockedOut(*event, r);
+    if (m_PaidRate)
+        r = m_PaidRate->Rate(event->AccrualStartDate);
+    rate = r;
+    return knockedOut ? 0.0 : a / c * r * faceValue;
+}
+
+// The stubs test the method's own rate against the level (the long first stub the
+// rate plus the margin); the margin is added only when no paid rate replaces it.
+
+double CKnockoutCouponCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                            CCouponEvent* event, double& rate,
+                                                            double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kKnockoutSource);
+    const CTamberDate dated = bond->GetDatedDate();
+    const double r = m_Method->CalculateRate(dated, event->AccrualEndDate, map);
+    const bool knockedOut = KnockedOut(*event, r);
+    rate = PaidOrWithMargin(*event, r, MarginAt(frn, dated));
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    if (knockedOut)
+        return 0.0;
+    return rate * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+}
+
+double CKnockoutCouponCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                           CCouponEvent* event, double& rate,
+                                                           double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kKnockoutSource);
+    const double r = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map) +
+                     MarginAt(frn, event->AccrualStartDate);
+    const bool knockedOut = KnockedOut(*event, r);
+    rate = m_PaidRate ? m_PaidRate->Rate(event->AccrualStartDate) : r;
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    return knockedOut ? 0.0 : FloatingLongFirstSum(bond, map);
+}
+
+double CKnockoutCouponCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                           CCouponEvent* event, double& rate,
+                                                           double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kKnockoutSource);
+    const double r = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    const bool knockedOut = KnockedOut(*event, r);
+    rate = PaidOrWithMargin(*event, r, MarginAt(frn, event->AccrualStartDate));
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    if (knockedOut)
+        return 0.0;
+    const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
+    return days / denominator * rate * faceValue;
+}
+
+double CKnockoutCouponCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                          CCouponEvent* event, double& rate,
+                                                          double& faceValue) const
+{
+    CFRN& frn = RequireNote(bond, event, kKnockoutSource);
+    rate = 0.0;
+    faceValue = 0.0;
+    bool found = false;
+    const double sum = LongLastStubSum(bond, map, found);
+    if (!found)
+        return 0.0;
+    const double r = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
+    const bool knockedOut = KnockedOut(*event, r);
+    rate = PaidOrWithMargin(*event, r, MarginAt(frn, event->AccrualStartDate));
+    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    const double denominator = StubDenominator(bond, *event, rate);
+    if (knockedOut)
+        return 0.0;
+    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
+    return days / denominator * rate * faceValue + sum;
+}
