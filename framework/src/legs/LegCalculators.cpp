@@ -188,7 +188,9 @@ double CFixedLegCalculator::CalculateDirtyPrice(CBond* bond, double, const CTamb
             v.Annuity = UnitRateAnnuity(*leg, *m_DiscountCurve, *m_ExchangeRate, m_InitialExchange, valueDate,
                                         settlementDate);
         m_Annuity = v.Annuity;
-        m_Ratio = v.PrincipalValue / v.Annuity;
+        // No paid coupon left (on or after maturity): no ratio, reported as 0.0 like
+        // every figure that cannot be produced there.
+        m_Ratio = v.Annuity != 0.0 ? v.PrincipalValue / v.Annuity : 0.0;
     }
     return v.Sum;
 }

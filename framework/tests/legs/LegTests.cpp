@@ -561,4 +561,21 @@ TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)
     EXPECT_NE(fixed->GetCalculator(), fixed->GetFinalPeriodCalculator());
 }
 
+TEST(LegMakerTest, AKnockoutFixedLegPayingNothingRecordsFiniteFigures)
+{
+    // At 0% no coupon can be rebuilt at a unit rate, so the annuity is 0: the recorded
+    // ratio must then be 0.0, never 0/0.
+    FRNPtr fixed(new CFRN());
+    const double e = D(2020, 1, 15).GetSerial(), m = D(2022, 1, 15).GetSerial();
+    MakeKnockoutFixedLeg(e, e, e, 0.0, 0.0, m, false, false, true, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
+                         kAct365, Flat(kNotional), Flat(0.0), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02),
+                         Flat(0.05), boost::shared_ptr<CDateVector>(), fixed);
+    FixedLegCalculatorPtr calculator = RequireFixedLegCalculator(GetValuationCalculator(*fixed, D(2020, 1, 15)));
+    calculator->ArmCapture();
+    const double value = LegValue(fixed, D(2020, 1, 15), D(2020, 1, 15));
+    EXPECT_TRUE(std::isfinite(value));
+    EXPECT_TRUE(std::isfinite(calculator->GetCapturedAnnuity()));
+    EXPECT_TRUE(std::isfinite(calculator->GetCapturedRatio()));
+}
+
 } // namespace
