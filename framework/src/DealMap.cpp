@@ -1,8 +1,97 @@
 #include "framework/DealMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include "DealMapScan.h"
 #include "framework/FrameworkErrors.h"
+
+namespace {
+
+thread_local qvfw::CDealMapReadScope* t_InnermostScope = nullptr;
+
+bool ScanFiledAtNominal(const CDealMap& map)
+{
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->first.GetSerial() != it->second->NominalEventDate.GetSerial())
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace qvfw {
+
+static const void* FirstEventOf(const CDealMap& map) { return map.Count() == 0 ? nullptr : &*map.Begin(); }
+
+CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
+    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map))
+{
+    t_InnermostScope = this;
+}
+
+CDealMapReadScope::~CDealMapReadScope() { t_InnermostScope = m_Outer; }
+
+CDealMapReadScope* CDealMapReadScope::Find(const CDealMap& map)
+{
+    for (CDealMapReadScope* s = t_InnermostScope; s; s = s->m_Outer)
+        if (&s->m_Map == &map) {
+            if (s->m_Count != map.Count() || s->m_First != FirstEventOf(map))
+                s->Forget();
+            return s;
+        }
+    return nullptr;
+}
+
+void CDealMapReadScope::Forget()
+{
+    m_Filed = -1;
+    m_Indexes.clear();
+    m_Count = m_Map.Count();
+    m_First = FirstEventOf(m_Map);
+}
+
+bool CDealMapReadScope::FiledAtNominal()
+{
+    if (m_Filed < 0)
+        m_Filed = ScanFiledAtNominal(m_Map) ? 1 : 0;
+    return m_Filed == 1;
+}
+
+const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t mask)
+{
+    for (const TActualIndex& ix : m_Indexes)
+        if (ix.Mask == mask)
+            return ix;
+    TActualIndex ix;
+    ix.Mask = mask;
+    for (CDealMap::Position it = m_Map.Begin(); it != m_Map.End(); ++it) {
+        // An event whose date compares with nothing can never be the answer.
+        if (EventMatches(*it->second, mask) && !std::isnan(it->second->ActualEventDate.GetSerial())) {
+            ix.Positions.push_back(it);
+            ix.SuffixMin.push_back(it->second->ActualEventDate.GetSerial());
+        }
+    }
+    for (std::size_t i = ix.SuffixMin.size(); i-- > 1;)
+        ix.SuffixMin[i - 1] = std::min(ix.SuffixMin[i - 1], ix.SuffixMin[i]);
+    m_Indexes.push_back(std::move(ix));
+    return m_Indexes.back();
+}
+
+bool DealMapFiledAtNominal(const CDealMap& map)
+{
+    if (CDealMapReadScope* scope = CDealMapReadScope::Find(map))
+        return scope->FiledAtNominal();
+    return ScanFiledAtNominal(map);
+}
+
+} // namespace qvfw
+
+using qvfw::CDealMapReadScope;
 
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
+    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
+        scope->Forget();
     // Equal keys go after the existing ones either way; the end hint makes the
     // usual in-date-order build constant time per event.
     return m_Events.insert(m_Events.end(), EventMap::value_type(event->NominalEventDate, event));
@@ -54,6 +143,14 @@ CDealMap::Position CDealMap::FindPrevious(int32_t mask, const CTamberDate& date)
 
 CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate& date) const
 {
+    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this)) {
+        // The last indexed event before the date is the last one whose onward
+        // minimum is still before it.
+        const CDealMapReadScope::TActualIndex& ix = scope->ActualIndex(mask);
+        const std::size_t k = static_cast<std::size_t>(
+            std::lower_bound(ix.SuffixMin.begin(), ix.SuffixMin.end(), date.GetSerial()) - ix.SuffixMin.begin());
+        return k == 0 ? m_Events.end() : ix.Positions[k - 1];
+    }
     Position it = m_Events.end();
     while (it != m_Events.begin()) {
         --it;
@@ -63,17 +160,57 @@ CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate&
     return m_Events.end();
 }
 
-bool CDealMap::FiledAtNominal() const
-{
-    for (const auto& kv : m_Events)
-        if (kv.first.GetSerial() != kv.second->NominalEventDate.GetSerial())
-            return false;
-    return true;
-}
+bool CDealMap::FiledAtNominal() const { return qvfw::DealMapFiledAtNominal(*this); }
 
 void CDealMap::Extract(CDealMap& out, double from, double to, int32_t mask, bool includePreceding, bool skipVirtual,
                        bool actual) const
 {
+    auto eventDateOf = [actual](const CDealMapEvent& e) {
+        return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
+    };
+    if (FiledAtNominal()) {
+        // A re-filed copy would hold the matching events in this map's own order
+        // under the same keys: walk them in place rather than building the copy.
+        std::vector<Position> matching;
+        matching.reserve(m_Events.size());
+        for (Position it = m_Events.begin(); it != m_Events.end(); ++it)
+            if (EventMatches(*it->second, mask))
+                matching.push_back(it);
+        std::size_t firstTaken = 0;
+        bool took = false;
+        for (std::size_t i = 0; i < matching.size(); ++i) {
+            const CDealMapEvent& e = *matching[i]->second;
+            const double d = eventDateOf(e);
+            if (d > to)
+                break;
+            if (d >= from && !(skipVirtual && e.Virtual)) {
+                if (!took) {
+                    firstTaken = i;
+                    took = true;
+                }
+                out.Insert(matching[i]->second);
+            }
+        }
+        if (!includePreceding)
+            return;
+        if (took) {
+            for (std::size_t i = firstTaken;; --i) {
+                if (matching[i]->first.GetSerial() < from) {
+                    out.Insert(matching[i]->second);
+                    return;
+                }
+                if (i == 0)
+                    return;
+            }
+        }
+        const Position* preceding = nullptr;
+        for (const Position& it : matching)
+            if (eventDateOf(*it->second) < from)
+                preceding = &it;
+        if (preceding)
+            out.Insert((*preceding)->second);
+        return;
+    }
     // Events are judged where they are now, so work on a copy filed under the
     // current nominal dates.
     CDealMap temp;
@@ -145,19 +282,21 @@ void CDealMap::ExtractRangeEvents(std::vector<DealMapEventPtr>& out, const CTamb
     }
     // Every event sits at its nominal date, so this map's order is the order of
     // the temporary copy, and the preceding event (filed before the range) goes first.
-    const double from = fromDate.GetSerial();
+    // The range starts at the first key not before it (no key is before a date that
+    // compares with nothing, so all precede it); the preceding match is the nearest
+    // one backwards from there.
     const double to = toDate.GetSerial();
-    Position lastBefore = m_Events.end();
-    Position it = m_Events.begin();
-    for (; it != m_Events.end(); ++it) {
-        if (!EventMatches(*it->second, mask))
-            continue;
-        if (it->first.GetSerial() >= from)
-            break;
-        lastBefore = it;
+    Position it = std::isnan(fromDate.GetSerial()) ? m_Events.end() : m_Events.lower_bound(fromDate);
+    if (includePreceding) {
+        Position back = it;
+        while (back != m_Events.begin()) {
+            --back;
+            if (EventMatches(*back->second, mask)) {
+                out.push_back(back->second);
+                break;
+            }
+        }
     }
-    if (includePreceding && lastBefore != m_Events.end())
-        out.push_back(lastBefore->second);
     for (; it != m_Events.end(); ++it) {
         if (!EventMatches(*it->second, mask))
             continue;

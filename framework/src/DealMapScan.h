@@ -2,22 +2,55 @@
 // Allocation-free readings of the events CDealMap::ExtractRangeEvents would return,
 // for the calculators that only need the first event or a count: building the
 // vector of shared pointers per query dominated the pricing path.
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 #include "framework/DealMap.h"
 
 namespace qvfw {
 
+// While a scope is alive for a map, its opener promises that none of the map's
+// events changes its dates or virtual flag: readings of the map may then reuse what
+// earlier readings learned instead of rescanning it per query. Filing an event into
+// the map drops what was learned. Scopes belong to their thread and nest.
+class CDealMapReadScope {
+public:
+    explicit CDealMapReadScope(const CDealMap& map);
+    ~CDealMapReadScope();
+    CDealMapReadScope(const CDealMapReadScope&) = delete;
+    CDealMapReadScope& operator=(const CDealMapReadScope&) = delete;
+
+    // The innermost scope alive for the map on this thread, or null.
+    static CDealMapReadScope* Find(const CDealMap& map);
+    void Forget();
+
+    // The events of one kind mask in map order with their actual dates, and the
+    // minimum actual date from each onwards: the last event before a date is then
+    // a binary search away.
+    struct TActualIndex {
+        int32_t Mask;
+        std::vector<CDealMap::Position> Positions;
+        std::vector<double> SuffixMin;
+    };
+    const TActualIndex& ActualIndex(int32_t mask);
+    bool FiledAtNominal();
+
+private:
+    const CDealMap& m_Map;
+    CDealMapReadScope* m_Outer;
+    int m_Filed;  // -1 until read
+    // The map's size and first event when learning began: a map replaced wholesale
+    // is noticed and relearned.
+    int32_t m_Count;
+    const void* m_First;
+    std::vector<TActualIndex> m_Indexes;
+};
+
 // True when every event sits under its current nominal date, so the map's own
 // order is the order a re-filed copy would have.
-inline bool DealMapFiledAtNominal(const CDealMap& map)
-{
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->first.GetSerial() != it->second->NominalEventDate.GetSerial())
-            return false;
-    return true;
-}
+bool DealMapFiledAtNominal(const CDealMap& map);
 
 // Calls f(const DealMapEventPtr&) on each event ExtractRangeEvents would return, in
 // its order, until f returns false.
@@ -42,6 +75,9 @@ void ForEachInRange(const CDealMap& map, const CTamberDate& fromDate, const CTam
     CDealMap::Position it = before == map.End() ? map.Begin() : std::next(before);
     while (it != map.End() && it->first.GetSerial() < from)
         ++it;
+    // A start that compares with nothing has every event before it.
+    if (std::isnan(from))
+        it = map.End();
     if (includePreceding) {
         CDealMap::Position back = it;
         while (back != map.Begin()) {

@@ -1,6 +1,7 @@
 #include "framework/RateCalculationMethods.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
+#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,18 +11,27 @@ using namespace qvfw;
 
 namespace {
 
-// The rate and rate-set events of a period, the one in force at its start first.
-std::vector<DealMapEventPtr> PeriodEvents(const CTamberDate& start, const CTamberDate& end, const CDealMap& map)
+// Calls f(event, next) for each rate and rate-set event of a period, the one in
+// force at its start first, with the event after it (null for the last). The
+// events are read in place: building a vector per coupon dominated the build.
+template <class F>
+void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, F f)
 {
-    std::vector<DealMapEventPtr> events;
-    map.ExtractRangeEvents(events, start, CTamberDate(static_cast<double>(WholeDay(end) - 1)),
-                           EVENT_RATE | EVENT_RATESET, true, true);
-    return events;
+    const CDealMapEvent* held = nullptr;
+    ForEachInRange(map, start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET,
+                   true, true, [&](const DealMapEventPtr& e) {
+                       if (held)
+                           f(*held, e.get());
+                       held = e.get();
+                       return true;
+                   });
+    if (held)
+        f(*held, nullptr);
 }
 
-const CRateSetEvent* AsRateSet(const DealMapEventPtr& e)
+const CRateSetEvent* AsRateSet(const CDealMapEvent* e)
 {
-    return e->GetEventType() == EVENT_RATESET ? static_cast<const CRateSetEvent*>(e.get()) : nullptr;
+    return e->GetEventType() == EVENT_RATESET ? static_cast<const CRateSetEvent*>(e) : nullptr;
 }
 
 } // namespace
@@ -29,11 +39,9 @@ const CRateSetEvent* AsRateSet(const DealMapEventPtr& e)
 double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startDate, const CTamberDate& endDate,
                                                        const CDealMap& map) const
 {
-    const std::vector<DealMapEventPtr> events = PeriodEvents(startDate, endDate, map);
-    if (events.empty())
-        return 0.0;
     const double start = SerialOf(startDate);
     const double end = SerialOf(endDate);
+    bool any = false;
     double product = 1.0;
     double totalDays = 0.0;
     auto accumulate = [&](double ps, double pe, double rate) {
@@ -43,21 +51,24 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
             product *= 1.0 + days * (1.0 / 365.0) * rate;
         }
     };
-    for (size_t i = 0; i + 1 < events.size(); ++i) {
-        const CDealMapEvent& e = *events[i];
-        const CRateSetEvent* rs = AsRateSet(events[i]);
-        double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
-        double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(events[i + 1]->ActualEventDate);
-        ps = std::max(ps, start);
-        pe = std::min(pe, end);
-        if (pe >= start && ps <= end)
-            accumulate(ps, pe, e.Value);
-    }
-    const CDealMapEvent& last = *events.back();
-    const CRateSetEvent* rs = AsRateSet(events.back());
-    const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(last.ActualEventDate), start);
-    if (ps <= end)
-        accumulate(ps, end, last.Value);
+    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
+        any = true;
+        const CRateSetEvent* rs = AsRateSet(&e);
+        if (next) {
+            double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
+            double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(next->ActualEventDate);
+            ps = std::max(ps, start);
+            pe = std::min(pe, end);
+            if (pe >= start && ps <= end)
+                accumulate(ps, pe, e.Value);
+            return;
+        }
+        const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate), start);
+        if (ps <= end)
+            accumulate(ps, end, e.Value);
+    });
+    if (!any)
+        return 0.0;
     return totalDays > 0.0 ? (product - 1.0) * 365.0 / totalDays : 0.0;
 }
 
@@ -68,15 +79,12 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
 {
     if (!basis)
         throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
-    const std::vector<DealMapEventPtr> events = PeriodEvents(startDate, endDate, map);
-    if (events.empty())
-        return 0.0;
     const double start = SerialOf(startDate);
     const double end = SerialOf(endDate);
     static const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
+    bool any = false;
     double product = 1.0;
     double fraction = 0.0;
-    days = 0.0;
     auto accumulate = [&](double ps, double pe, double y, double rate) {
         const double d = basis->DaysBetween(CTamberDate(ps), CTamberDate(pe));
         if (d > 0.0 && y > 0.0) {
@@ -86,28 +94,34 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
             product *= 1.0 + f * rate;
         }
     };
-    for (size_t i = 0; i + 1 < events.size(); ++i) {
-        const CDealMapEvent& e = *events[i];
-        const CRateSetEvent* rs = AsRateSet(events[i]);
-        double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
-        double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(events[i + 1]->ActualEventDate);
-        const double y = basis->CouponDaysInYear(CTamberDate(ps), CTamberDate(pe), *frequency);
-        const CRateSetEvent* next = AsRateSet(events[i + 1]);
-        if (next && SerialOf(next->RateStartDate) < pe)
-            pe = SerialOf(next->RateStartDate);
-        ps = std::max(ps, start);
-        pe = std::min(pe, end);
-        if (pe >= start && ps <= end)
-            accumulate(ps, pe, y, e.Value);
-    }
-    const CDealMapEvent& last = *events.back();
-    const CRateSetEvent* rs = AsRateSet(events.back());
-    const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(last.ActualEventDate), start);
-    const double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(last.ActualEventDate);
-    if (!(ps > end || pe < start)) {
-        const double y = basis->CouponDaysInYear(CTamberDate(ps), endDate, *frequency);
-        accumulate(ps, end, y, last.Value);
-    }
+    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
+        if (!any) {
+            any = true;
+            days = 0.0;
+        }
+        const CRateSetEvent* rs = AsRateSet(&e);
+        if (next) {
+            double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
+            double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(next->ActualEventDate);
+            const double y = basis->CouponDaysInYear(CTamberDate(ps), CTamberDate(pe), *frequency);
+            const CRateSetEvent* nextSet = AsRateSet(next);
+            if (nextSet && SerialOf(nextSet->RateStartDate) < pe)
+                pe = SerialOf(nextSet->RateStartDate);
+            ps = std::max(ps, start);
+            pe = std::min(pe, end);
+            if (pe >= start && ps <= end)
+                accumulate(ps, pe, y, e.Value);
+            return;
+        }
+        const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate), start);
+        const double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(e.ActualEventDate);
+        if (!(ps > end || pe < start)) {
+            const double y = basis->CouponDaysInYear(CTamberDate(ps), endDate, *frequency);
+            accumulate(ps, end, y, e.Value);
+        }
+    });
+    if (!any)
+        return 0.0;
     return fraction > 0.0 ? (product - 1.0) / fraction : 0.0;
 }
 

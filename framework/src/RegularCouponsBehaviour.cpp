@@ -261,6 +261,9 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
         e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
     };
     if (DealMapFiledAtNominal(map)) {
+        // The amounts change no event's dates or flags, so the calculators' readings
+        // of the map can reuse what earlier readings learned.
+        const CDealMapReadScope scope(map);
         // The order a re-filed copy of the coupons would have, without building it.
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
             if (EventMatches(*it->second, EVENT_COUPON))

@@ -103,6 +103,15 @@ BondPriceResult BuildAndCalculate(const CTamberDate& periodStart, double valueDa
     armed = RequireCalculator<Calculator>(ValuationCalculator(leg, valueDate));
     armed->ArmCapture();
 
+    // The leg calculators ignore the margin, so the margin derivatives of this
+    // margin-mode calculation need no revaluations: only for this calculation.
+    struct TMarginFree
+    {
+        Calculator& Armed;
+        explicit TMarginFree(Calculator& c) : Armed(c) { Armed.SetValueIgnoresMargin(true); }
+        ~TMarginFree() { Armed.SetValueIgnoresMargin(false); }
+    } marginFree(*armed);
+
     BondPriceResult result;
     leg.Calculate(result, CTamberDate(valueDate), CTamberDate(settlementDate), 0.0, 2);
     result.Yield *= 10000.0;

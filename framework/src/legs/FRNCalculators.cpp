@@ -36,7 +36,8 @@ CFRNIterativeCalculator::CFRNIterativeCalculator(const boost::shared_ptr<IRate>&
       m_AccruedInterest(0.0),
       m_RateMethod(new CCompoundedRateCalculationMethod()),
       m_Curve(curve),
-      m_Iterative(iterative)
+      m_Iterative(iterative),
+      m_ValueIgnoresMargin(false)
 {
 }
 
@@ -197,12 +198,18 @@ double CFRNIterativeCalculator::CalculateAccruedDays(CBond* bond, const CTamberD
 }
 
 TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
-                                                                const CTamberDate& settlementDate, double, double,
-                                                                double margin)
+                                                                const CTamberDate& settlementDate, double,
+                                                                double dirtyPrice, double margin)
 {
-    const double p0 = CalculateDirtyPrice(bond, margin, valueDate, settlementDate);
-    const double p1 = CalculateDirtyPrice(bond, margin + 1e-6, valueDate, settlementDate);
-    const double p2 = CalculateDirtyPrice(bond, margin + 2e-6, valueDate, settlementDate);
+    double p0, p1, p2;
+    if (m_ValueIgnoresMargin) {
+        // Every revaluation would return this same value.
+        p0 = p1 = p2 = dirtyPrice;
+    } else {
+        p0 = CalculateDirtyPrice(bond, margin, valueDate, settlementDate);
+        p1 = CalculateDirtyPrice(bond, margin + 1e-6, valueDate, settlementDate);
+        p2 = CalculateDirtyPrice(bond, margin + 2e-6, valueDate, settlementDate);
+    }
     TPriceDerivatives d;
     d.FirstDerivative = (p1 - p0) * 1000000.0;
     d.SecondDerivative = ((p2 - p1) * 1000000.0 - d.FirstDerivative) * 1000000.0;

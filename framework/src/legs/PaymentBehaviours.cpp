@@ -1,6 +1,7 @@
 #include "framework/legs/PaymentBehaviours.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -8,6 +9,7 @@
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
+#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -113,14 +115,42 @@ CCouponBasedFaceValueBehaviour::CCouponBasedFaceValueBehaviour(const boost::shar
         throw CInvalidParameterError(STR_NullPointer, "CouponBasedFaceValueBehaviour");
 }
 
+namespace {
+
+// The events of one kind in the order a re-filed copy of them would have, without
+// building the copy when the map already has that order.
+std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
+{
+    std::vector<CDealMapEvent*> events;
+    if (DealMapFiledAtNominal(map)) {
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+            if (EventMatches(*it->second, mask))
+                events.push_back(it->second.get());
+        return events;
+    }
+    CDealMap copy;
+    map.CopyEventsOfKind(copy, mask, false);
+    for (CDealMap::Position it = copy.Begin(); it != copy.End(); ++it)
+        events.push_back(it->second.get());
+    return events;
+}
+
+// dynamic_cast, without the hierarchy walk for an event of exactly that class.
+template <class T>
+T* EventAs(CDealMapEvent* e)
+{
+    return typeid(*e) == typeid(T) ? static_cast<T*>(e) : dynamic_cast<T*>(e);
+}
+
+} // namespace
+
 void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,
                                                     const CTamberDate&, const CTamberDate&, const CTamberDate&,
                                                     const CTamberDate&)
 {
-    CDealMap coupons;
-    map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
-    for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it) {
-        const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
+    // Gathered first: the new events go into the same map.
+    for (CDealMapEvent* e : EventsOfKind(map, EVENT_COUPON)) {
+        const CCouponEvent* coupon = EventAs<CCouponEvent>(e);
         if (!coupon)
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
@@ -137,11 +167,9 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&, const CTamberDate&, const CTamberDate&,
                                                   const CTamberDate&)
 {
-    CDealMap faceValues;
-    map.CopyEventsOfKind(faceValues, EVENT_FACEVALUE, false);
     double previous = 0.0;
-    for (CDealMap::Position it = faceValues.Begin(); it != faceValues.End(); ++it) {
-        CFaceValueEvent* p = dynamic_cast<CFaceValueEvent*>(it->second.get());
+    for (CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
+        CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
         if (!p)
             continue;
         CFaceValueEvent& fv = *p;

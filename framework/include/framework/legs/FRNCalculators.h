@@ -48,6 +48,12 @@ public:
     double Derivative(double x, int32_t id) override;
 
     bool IsIterative() const { return m_Iterative; }
+
+    // For the swap leg valuation, whose leg calculators value a leg without reading
+    // the margin: the margin derivatives are then taken at the dirty price passed in
+    // rather than by revaluing at shifted margins, with the same arithmetic. Off by
+    // default; only meaningful when that dirty price is this calculator's own value.
+    void SetValueIgnoresMargin(bool on) { m_ValueIgnoresMargin = on; }
     boost::shared_ptr<IRate> GetCurve() const { return m_Curve; }
 
 protected:
@@ -66,4 +72,5 @@ private:
     RateCalculationMethodPtr m_RateMethod;
     boost::shared_ptr<IRate> m_Curve;
     bool m_Iterative;
+    bool m_ValueIgnoresMargin;
 };
