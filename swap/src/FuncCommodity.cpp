@@ -137,34 +137,6 @@ BondPriceResult ValueCommodityLeg(int32_t valueDate, int32_t settlementDate, int
     return result;
 }
 
-BondPriceResult BuildCommodityFloatingLeg(int32_t valueDate, int32_t settlementDate, int32_t maturityDate,
-                                          const BelmundRatePtr& quantity, const BelmundRatePtr& price,
-                                          const BelmundRatePtr& zeroCurve, double* recordedValue,
-                                          const FRNPtr& leg)
-{
-    FloatingLegCalculatorPtr calculator;
-    const BondPriceResult result = ValueCommodityLeg(valueDate, settlementDate, maturityDate, quantity, price,
-                                                     zeroCurve, leg, calculator);
-    if (recordedValue)
-        *recordedValue = calculator->GetCapturedAnnuity();
-    return result;
-}
-
-BondPriceResult BuildCommodityFixedLeg(int32_t valueDate, int32_t settlementDate, int32_t maturityDate,
-                                       const BelmundRatePtr& quantity, const BelmundRatePtr& price,
-                                       const BelmundRatePtr& zeroCurve, double* recordedAnnuity,
-                                       double* recordedRatio, const FRNPtr& leg)
-{
-    FixedLegCalculatorPtr calculator;
-    const BondPriceResult result = ValueCommodityLeg(valueDate, settlementDate, maturityDate, quantity, price,
-                                                     zeroCurve, leg, calculator);
-    if (recordedAnnuity)
-        *recordedAnnuity = calculator->GetCapturedAnnuity();
-    if (recordedRatio)
-        *recordedRatio = calculator->GetCapturedRatio();
-    return result;
-}
-
 // Price risk: half the fall in value when the price moves one unit of the fourth
 // decimal. A commodity leg has no rate duration, so the other three fields are 0.
 template <class TValueAt>
@@ -180,6 +152,25 @@ void ReplaceWithPriceRisk(BondPriceResult& result, const BelmundRatePtr& price, 
     result.MacaulayDuration = 0.0;
     result.ModifiedDuration = 0.0;
     result.Convexity = 0.0;
+}
+
+// A new leg of the terms valued on their price, with its price risk. record receives
+// the calculator of that valuation (not of the shifted ones) to copy its figures out.
+template <class TCalculator, class TRecord>
+BondPriceResult PriceCommodityLeg(const TCommodityTerms& t, TRecord record)
+{
+    const FRNPtr leg = SetUpCommodityLeg(t);
+    boost::shared_ptr<TCalculator> calculator;
+    BondPriceResult base = ValueCommodityLeg(t.ValueDate, t.SettlementDate, t.MaturityDate, t.Quantity, t.Price,
+                                             t.ZeroCurve, leg, calculator);
+    record(*calculator);
+    ReplaceWithPriceRisk(base, t.Price, [&](const BelmundRatePtr& shifted) {
+        boost::shared_ptr<TCalculator> unrecorded;
+        return ValueCommodityLeg(t.ValueDate, t.SettlementDate, t.MaturityDate, t.Quantity, shifted, t.ZeroCurve,
+                                 leg, unrecorded)
+            .DirtyAmount;
+    });
+    return base;
 }
 
 // The schedule of a set-up leg. The floating form lists payments whose period starts
@@ -224,26 +215,30 @@ void WriteCommoditySchedule(const TCommodityTerms& t, bool includeSettlementDay,
     }
 }
 
-TCommodityTerms MakeTerms(int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
-                          int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
-                          int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
-                          const BelmundRatePtr& quantity, const BelmundRatePtr& price,
-                          const BelmundRatePtr& zeroCurve, const BelmundHolidaysPtr& holidays)
+enum TCheckOrder
 {
-    TCommodityTerms t;
-    t.ValueDate = valueDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.FirstPaymentDate = firstPaymentDate;
-    t.PenultimatePaymentDate = penultimatePaymentDate;
-    t.MaturityDate = maturityDate;
-    t.PaymentFrequency = paymentFrequency;
-    t.BusinessDayConvention = businessDayConvention;
-    t.BuildForward = buildForward;
-    t.Quantity = quantity;
-    t.Price = price;
-    t.ZeroCurve = zeroCurve;
-    t.Holidays = holidays;
+    DatesFirst,
+    ConventionsFirst
+};
+
+// The terms of an export, checked: the dates and the payment conventions in the
+// export's order, then the rate sources.
+TCommodityTerms CheckedTerms(TCheckOrder order, int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
+                             int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
+                             int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
+                             const BelmundRatePtr& quantity, const BelmundRatePtr& price,
+                             const BelmundRatePtr& zeroCurve, const BelmundHolidaysPtr& holidays)
+{
+    const TCommodityTerms t{valueDate,    settlementDate,   effectiveDate,         firstPaymentDate,
+                            penultimatePaymentDate, maturityDate, paymentFrequency, businessDayConvention,
+                            buildForward, quantity,         price,                 zeroCurve,
+                            holidays};
+    if (order == ConventionsFirst)
+        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+    CheckDates(t);
+    if (order == DatesFirst)
+        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+    CheckSources(t);
     return t;
 }
 
@@ -266,26 +261,16 @@ BELMUND_API bool CommodityFloatingLeg(int32_t valueDate, int32_t settlementDate,
                                       BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
-                                            penultimatePaymentDate, maturityDate, paymentFrequency,
-                                            businessDayConvention, buildForward, quantity, forwardPrices,
-                                            zeroCurve, holidays);
         // This form checks the conventions before the dates.
-        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-        CheckDates(t);
-        CheckSources(t);
+        const TCommodityTerms t = CheckedTerms(ConventionsFirst, valueDate, settlementDate, effectiveDate,
+                                               firstPaymentDate, penultimatePaymentDate, maturityDate,
+                                               paymentFrequency, businessDayConvention, buildForward, quantity,
+                                               forwardPrices, zeroCurve, holidays);
         RequireResult(result);
-
-        const FRNPtr leg = SetUpCommodityLeg(t);
-        BondPriceResult base = BuildCommodityFloatingLeg(valueDate, settlementDate, maturityDate, quantity,
-                                                         forwardPrices, zeroCurve, recordedValue, leg);
-        ReplaceWithPriceRisk(base, forwardPrices, [&](const BelmundRatePtr& shifted) {
-            double scratch = 0.0;
-            return BuildCommodityFloatingLeg(valueDate, settlementDate, maturityDate, quantity, shifted,
-                                             zeroCurve, &scratch, leg)
-                .DirtyAmount;
+        *result = PriceCommodityLeg<CFloatingLegCalculator>(t, [&](const CFloatingLegCalculator& run) {
+            if (recordedValue)
+                *recordedValue = run.GetCapturedAnnuity();
         });
-        *result = base;
     });
 }
 
@@ -297,26 +282,17 @@ BELMUND_API bool CommodityFixedLeg(int32_t valueDate, int32_t settlementDate, in
                                    BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
-                                            penultimatePaymentDate, maturityDate, paymentFrequency,
-                                            businessDayConvention, buildForward, quantity, fixedPrice,
-                                            zeroCurve, holidays);
-        CheckDates(t);
-        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-        CheckSources(t);
+        const TCommodityTerms t = CheckedTerms(DatesFirst, valueDate, settlementDate, effectiveDate,
+                                               firstPaymentDate, penultimatePaymentDate, maturityDate,
+                                               paymentFrequency, businessDayConvention, buildForward, quantity,
+                                               fixedPrice, zeroCurve, holidays);
         RequireResult(result);
-
-        const FRNPtr leg = SetUpCommodityLeg(t);
-        BondPriceResult base = BuildCommodityFixedLeg(valueDate, settlementDate, maturityDate, quantity,
-                                                      fixedPrice, zeroCurve, recordedAnnuity, recordedRatio, leg);
-        ReplaceWithPriceRisk(base, fixedPrice, [&](const BelmundRatePtr& shifted) {
-            double annuity = 0.0;
-            double ratio = 0.0;
-            return BuildCommodityFixedLeg(valueDate, settlementDate, maturityDate, quantity, shifted, zeroCurve,
-                                          &annuity, &ratio, leg)
-                .DirtyAmount;
+        *result = PriceCommodityLeg<CFixedLegCalculator>(t, [&](const CFixedLegCalculator& run) {
+            if (recordedAnnuity)
+                *recordedAnnuity = run.GetCapturedAnnuity();
+            if (recordedRatio)
+                *recordedRatio = run.GetCapturedRatio();
         });
-        *result = base;
     });
 }
 
@@ -329,14 +305,11 @@ BELMUND_API bool CommodityFloatingLegCFM(int32_t valueDate, int32_t settlementDa
                                          int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
-                                            penultimatePaymentDate, maturityDate, paymentFrequency,
-                                            businessDayConvention, buildForward, quantity, forwardPrices,
-                                            zeroCurve, holidays);
-        CheckDates(t);
-        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-        CheckSources(t);
-        WriteCommoditySchedule<CFloatingLegCalculator>(t, false, rows, count);
+        WriteCommoditySchedule<CFloatingLegCalculator>(
+            CheckedTerms(DatesFirst, valueDate, settlementDate, effectiveDate, firstPaymentDate,
+                         penultimatePaymentDate, maturityDate, paymentFrequency, businessDayConvention,
+                         buildForward, quantity, forwardPrices, zeroCurve, holidays),
+            false, rows, count);
     });
 }
 
@@ -349,14 +322,11 @@ BELMUND_API bool CommodityFixedLegCFM(int32_t valueDate, int32_t settlementDate,
                                       char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TCommodityTerms t = MakeTerms(valueDate, settlementDate, effectiveDate, firstPaymentDate,
-                                            penultimatePaymentDate, maturityDate, paymentFrequency,
-                                            businessDayConvention, buildForward, quantity, fixedPrice, zeroCurve,
-                                            holidays);
-        CheckDates(t);
-        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-        CheckSources(t);
-        WriteCommoditySchedule<CFixedLegCalculator>(t, true, rows, count);
+        WriteCommoditySchedule<CFixedLegCalculator>(
+            CheckedTerms(DatesFirst, valueDate, settlementDate, effectiveDate, firstPaymentDate,
+                         penultimatePaymentDate, maturityDate, paymentFrequency, businessDayConvention,
+                         buildForward, quantity, fixedPrice, zeroCurve, holidays),
+            true, rows, count);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "belmund/LegValuation.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include <tovic/Rate.h>
@@ -38,24 +39,18 @@ int32_t CheckedWholeDays(double serial)
     return static_cast<int32_t>(serial);
 }
 
-// Every date argument passes the whole-day test before the leg is made, so that later
-// comparisons in whole days are defined. The maps also list up to twice the maturity.
-void CheckDateArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                        double penultimateCouponDate, double maturityDate)
-{
-    CheckedWholeDays(valueDate);
-    CheckedWholeDays(settlementDate);
-    CheckedWholeDays(effectiveDate);
-    CheckedWholeDays(firstCouponDate);
-    CheckedWholeDays(penultimateCouponDate);
-    CheckedWholeDays(maturityDate);
-    CheckedWholeDays(2.0 * maturityDate);
-}
-
-void CheckConventions(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention)
+// The conventions, then every date argument: each date passes the whole-day test
+// before the leg is made, so that later comparisons in whole days are defined. The
+// maps also list up to twice the maturity.
+void CheckLegArguments(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
+                       double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                       double penultimateCouponDate, double maturityDate)
 {
     CheckEndOfMonthConvention(resetFrequency, businessDayConvention);
     CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+    for (const double serial : {valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                                maturityDate, 2.0 * maturityDate})
+        CheckedWholeDays(serial);
 }
 
 template <class T>
@@ -165,9 +160,8 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                           char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                           maturityDate);
+        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
+                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         RequirePointer(result);
         RequireObject(projectionCurve);
         RequireObject(discountCurve);
@@ -178,30 +172,12 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                 notionalPayment, businessDayConvention, dayCount, notionalSchedule, pastResetRate,
                                 projectionCurve, couponMargin, discountCurve, knockoutRate, holidays, leg);
 
-        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
-        const BelmundRatePtr exchangeRate(new CRate(1.0));
-
-        auto value = [&](const BelmundRatePtr& projection, const BelmundRatePtr& discount, double* captured) {
-            MakeFloatingLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
-                                   paymentFrequency, businessDayConvention, resetOffset, flags.Notional,
-                                   flags.InitialExchange, buildForward, true, notionalSchedule, pastResetRate,
-                                   projection, discount, exchangeRate, holidays, leg);
-            return ValueFloatingLeg(periodStart, valueDate, settlementDate, maturityDate, couponMargin, captured,
-                                    leg);
-        };
-
-        BondPriceResult base = value(projectionCurve, discountCurve, recordedValue);
-        if (risk)
-        {
-            ReplaceRiskFigures(base, [&](double basisPoints) {
-                double scratch = 0.0;
-                return value(ShiftedCurve(projectionCurve, shiftProjection ? basisPoints : 0.0),
-                             ShiftedCurve(discountCurve, basisPoints), &scratch)
-                    .DirtyAmount;
-            });
-        }
-        *result = base;
+        *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
+                                                paymentFrequency, businessDayConvention, notionalPayment,
+                                                buildForward, notionalSchedule, BelmundRatePtr(new CRate(1.0)),
+                                                holidays},
+                                   resetOffset, pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
+                                   shiftProjection, recordedValue, leg);
     });
 }
 
@@ -217,9 +193,8 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                           maturityDate);
+        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
+                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         RequirePointer(result);
         RequireObject(discountCurve);
 
@@ -230,29 +205,10 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                              pastResetRate, projectionCurve, couponMargin, discountCurve, knockoutRate, holidays,
                              leg);
 
-        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
-        const BelmundRatePtr exchangeRate(new CRate(1.0));
-
-        auto value = [&](const BelmundRatePtr& discount, double* annuity, double* ratio) {
-            MakeFixedLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
-                                paymentFrequency, businessDayConvention, flags.Notional, flags.InitialExchange,
-                                buildForward, true, notionalSchedule, fixedCouponRate, discount, exchangeRate,
-                                holidays, leg);
-            return ValueFixedLeg(periodStart, valueDate, settlementDate, maturityDate, fixedCouponRate, discount,
-                                 annuity, ratio, leg);
-        };
-
-        BondPriceResult base = value(discountCurve, recordedAnnuity, recordedRatio);
-        if (risk)
-        {
-            ReplaceRiskFigures(base, [&](double basisPoints) {
-                double annuity = 0.0;
-                double ratio = 0.0;
-                return value(ShiftedCurve(discountCurve, basisPoints), &annuity, &ratio).DirtyAmount;
-            });
-        }
-        *result = base;
+        *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
+                                             paymentFrequency, businessDayConvention, notionalPayment, buildForward,
+                                             notionalSchedule, BelmundRatePtr(new CRate(1.0)), holidays},
+                                fixedCouponRate, discountCurve, risk, recordedAnnuity, recordedRatio, leg);
     });
 }
 
@@ -267,9 +223,8 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                           maturityDate);
+        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
+                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckRowOutput(rows, count);
         RequireObject(discountCurve);
 
@@ -294,9 +249,8 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckDateArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                           maturityDate);
+        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
+                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckRowOutput(rows, count);
         RequireObject(discountCurve);
 

@@ -193,27 +193,11 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                         notionalSchedule, pastResetRates, projectionCurve, couponMargin, discountCurve,
                         exchangeRate, holidays, leg, false, kLeapYearConvention);
 
-        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
-
-        auto valueOn = [&](const BelmundRatePtr& projection, const BelmundRatePtr& discount, double* captured) {
-            MakeFloatingLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
-                                   paymentFrequency, businessDayConvention, resetOffset, flags.Notional,
-                                   flags.InitialExchange, buildForward, true, notionalSchedule, pastResetRates,
-                                   projection, discount, exchangeRate, holidays, leg);
-            return ValueFloatingLeg(periodStart, valueDate, settlementDate, maturityDate, couponMargin, captured,
-                                    leg);
-        };
-
-        BondPriceResult base = valueOn(projectionCurve, discountCurve, capturedValue);
-        if (risk)
-            ReplaceRiskFigures(base, [&](double basisPoints) {
-                double scratch = 0.0;
-                const BelmundRatePtr projection =
-                    shiftProjection ? ShiftedCurve(projectionCurve, basisPoints) : projectionCurve;
-                return valueOn(projection, ShiftedCurve(discountCurve, basisPoints), &scratch).DirtyAmount;
-            });
-        *result = base;
+        *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
+                                                paymentFrequency, businessDayConvention, notionalPayment,
+                                                buildForward, notionalSchedule, exchangeRate, holidays},
+                                   resetOffset, pastResetRates, projectionCurve, discountCurve, couponMargin, risk,
+                                   shiftProjection, capturedValue, leg);
     });
 }
 
@@ -237,25 +221,10 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                      businessDayConvention, resetAndAccrualBasis, couponBasis, yieldBasis, notionalSchedule,
                      couponRate, curve, exchangeRate, holidays, leg, kLeapYearConvention);
 
-        const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-        const CTamberDate periodStart = LegValuationPeriodStart(settlementDate, *leg, resetFrequency);
-
-        auto valueOn = [&](const BelmundRatePtr& onCurve, double* annuityOut, double* ratioOut) {
-            MakeFixedLegFactory(periodStart, valueDate, settlementDate, maturityDate, resetFrequency,
-                                paymentFrequency, businessDayConvention, flags.Notional, flags.InitialExchange,
-                                buildForward, true, notionalSchedule, couponRate, onCurve, exchangeRate, holidays,
-                                leg);
-            return ValueFixedLeg(periodStart, valueDate, settlementDate, maturityDate, couponRate, onCurve,
-                                 annuityOut, ratioOut, leg);
-        };
-
-        BondPriceResult base = valueOn(curve, annuity, ratio);
-        if (risk)
-            ReplaceRiskFigures(base, [&](double basisPoints) {
-                double scratchAnnuity = 0.0, scratchRatio = 0.0;
-                return valueOn(ShiftedCurve(curve, basisPoints), &scratchAnnuity, &scratchRatio).DirtyAmount;
-            });
-        *result = base;
+        *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
+                                             paymentFrequency, businessDayConvention, notionalPayment, buildForward,
+                                             notionalSchedule, exchangeRate, holidays},
+                                couponRate, curve, risk, annuity, ratio, leg);
     });
 }
 

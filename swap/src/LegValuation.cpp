@@ -118,10 +118,35 @@ BondPriceResult BuildAndCalculate(const CTamberDate& periodStart, double valueDa
     return result;
 }
 
+// The checks that open either factory step, before the leg is touched.
+void CheckFactoryStep(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayCode,
+                      const FRNPtr& leg, const boost::shared_ptr<IRate>& notionalSchedule,
+                      const boost::shared_ptr<IRate>& discountCurve, const boost::shared_ptr<IRate>& exchangeRate)
+{
+    CheckEndOfMonthConvention(resetFrequency, businessDayCode);
+    CheckEndOfMonthConvention(paymentFrequency, businessDayCode);
+    RequireObject(leg);
+    RequireObject(notionalSchedule);
+    RequireObject(discountCurve);
+    RequireObject(exchangeRate);
+}
+
+// An empty factory, the discount rate and a fresh calculator of the leg kind for each
+// period kind.
+template <class Calculator>
+void ResetFactory(CFRN& leg, const boost::shared_ptr<IRate>& discountCurve, bool initialExchange,
+                  const boost::shared_ptr<IRate>& exchangeRate)
+{
+    leg.DealMapFactory = CDealMapFactory();
+    leg.SetDiscountRate(discountCurve);
+    leg.SetCalculator(BondCalculatorPtr(new Calculator(discountCurve, initialExchange, exchangeRate)));
+    leg.SetFinalPeriodCalculator(BondCalculatorPtr(new Calculator(discountCurve, initialExchange, exchangeRate)));
+}
+
 }  // namespace
 
-void MakeFloatingLegFactory(const CTamberDate& periodStart, double valueDate, double settlementDate,
-                            double maturityDate, int32_t resetFrequency, int32_t paymentFrequency,
+void MakeFloatingLegFactory(const CTamberDate& periodStart, double /*valueDate*/, double /*settlementDate*/,
+                            double /*maturityDate*/, int32_t resetFrequency, int32_t paymentFrequency,
                             int32_t businessDayCode, int32_t resetOffset, bool notionalFlag,
                             bool initialExchange, bool buildForward, bool adjustCouponDates,
                             const boost::shared_ptr<IRate>& notionalSchedule,
@@ -131,21 +156,9 @@ void MakeFloatingLegFactory(const CTamberDate& periodStart, double valueDate, do
                             const boost::shared_ptr<IRate>& exchangeRate,
                             const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
 {
-    (void)valueDate;
-    (void)settlementDate;
-    (void)maturityDate;
-    CheckEndOfMonthConvention(resetFrequency, businessDayCode);
-    CheckEndOfMonthConvention(paymentFrequency, businessDayCode);
-    RequireObject(leg);
-    RequireObject(notionalSchedule);
-    RequireObject(discountCurve);
-    RequireObject(exchangeRate);
-
-    leg->DealMapFactory = CDealMapFactory();
-    leg->SetDiscountRate(discountCurve);
-    leg->SetCalculator(BondCalculatorPtr(new CFloatingLegCalculator(discountCurve, initialExchange, exchangeRate)));
-    leg->SetFinalPeriodCalculator(
-        BondCalculatorPtr(new CFloatingLegCalculator(discountCurve, initialExchange, exchangeRate)));
+    CheckFactoryStep(resetFrequency, paymentFrequency, businessDayCode, leg, notionalSchedule, discountCurve,
+                     exchangeRate);
+    ResetFactory<CFloatingLegCalculator>(*leg, discountCurve, initialExchange, exchangeRate);
 
     // Built also for an offset of 0, which leaves each reset on its period's start.
     const OffsetConventionPtr offset(new CBusinessDaysOffsetConvention(
@@ -158,29 +171,17 @@ void MakeFloatingLegFactory(const CTamberDate& periodStart, double valueDate, do
     leg->DealMapFactory.AddBehaviour(MakeFaceValueBehaviour(notionalSchedule, notionalFlag));
 }
 
-void MakeFixedLegFactory(const CTamberDate& periodStart, double valueDate, double settlementDate,
-                         double maturityDate, int32_t resetFrequency, int32_t paymentFrequency,
+void MakeFixedLegFactory(const CTamberDate& periodStart, double /*valueDate*/, double /*settlementDate*/,
+                         double /*maturityDate*/, int32_t resetFrequency, int32_t paymentFrequency,
                          int32_t businessDayCode, bool notionalFlag, bool initialExchange, bool buildForward,
                          bool adjustCouponDates, const boost::shared_ptr<IRate>& notionalSchedule,
                          const boost::shared_ptr<IRate>& couponRate, const boost::shared_ptr<IRate>& curve,
                          const boost::shared_ptr<IRate>& exchangeRate,
                          const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
 {
-    (void)valueDate;
-    (void)settlementDate;
-    (void)maturityDate;
-    CheckEndOfMonthConvention(resetFrequency, businessDayCode);
-    CheckEndOfMonthConvention(paymentFrequency, businessDayCode);
-    RequireObject(leg);
-    RequireObject(notionalSchedule);
+    CheckFactoryStep(resetFrequency, paymentFrequency, businessDayCode, leg, notionalSchedule, curve, exchangeRate);
     RequireObject(couponRate);
-    RequireObject(curve);
-    RequireObject(exchangeRate);
-
-    leg->DealMapFactory = CDealMapFactory();
-    leg->SetDiscountRate(curve);
-    leg->SetCalculator(BondCalculatorPtr(new CFixedLegCalculator(curve, initialExchange, exchangeRate)));
-    leg->SetFinalPeriodCalculator(BondCalculatorPtr(new CFixedLegCalculator(curve, initialExchange, exchangeRate)));
+    ResetFactory<CFixedLegCalculator>(*leg, curve, initialExchange, exchangeRate);
 
     leg->DealMapFactory.AddBehaviour(MakeCouponsBehaviour(notionalFlag, businessDayCode, adjustCouponDates, holidays));
     leg->DealMapFactory.AddBehaviour(MakeFaceValueBehaviour(notionalSchedule, notionalFlag));
@@ -284,6 +285,63 @@ boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, dou
     const boost::shared_ptr<IRate> shifted = curve->Shift(basisPoints);
     RequireObject(shifted);
     return shifted;
+}
+
+BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOffset,
+                                 const boost::shared_ptr<IRate>& pastRates,
+                                 const boost::shared_ptr<IRate>& projectionCurve,
+                                 const boost::shared_ptr<IRate>& discountCurve,
+                                 const boost::shared_ptr<IRate>& couponMargin, bool risk, bool shiftProjection,
+                                 double* capturedValue, const FRNPtr& leg)
+{
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(terms.NotionalPayment);
+    const CTamberDate periodStart = LegValuationPeriodStart(terms.SettlementDate, *leg, terms.ResetFrequency);
+
+    auto valueOn = [&](const boost::shared_ptr<IRate>& projection, const boost::shared_ptr<IRate>& discount,
+                       double* captured) {
+        MakeFloatingLegFactory(periodStart, terms.ValueDate, terms.SettlementDate, terms.MaturityDate,
+                               terms.ResetFrequency, terms.PaymentFrequency, terms.BusinessDayCode, resetOffset,
+                               flags.Notional, flags.InitialExchange, terms.BuildForward, true,
+                               terms.NotionalSchedule, pastRates, projection, discount, terms.ExchangeRate,
+                               terms.Holidays, leg);
+        return ValueFloatingLeg(periodStart, terms.ValueDate, terms.SettlementDate, terms.MaturityDate,
+                                couponMargin, captured, leg);
+    };
+
+    BondPriceResult base = valueOn(projectionCurve, discountCurve, capturedValue);
+    if (risk)
+        ReplaceRiskFigures(base, [&](double basisPoints) {
+            double scratch = 0.0;
+            const boost::shared_ptr<IRate> projection =
+                shiftProjection ? ShiftedCurve(projectionCurve, basisPoints) : projectionCurve;
+            return valueOn(projection, ShiftedCurve(discountCurve, basisPoints), &scratch).DirtyAmount;
+        });
+    return base;
+}
+
+BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared_ptr<IRate>& couponRate,
+                              const boost::shared_ptr<IRate>& curve, bool risk, double* annuity, double* ratio,
+                              const FRNPtr& leg)
+{
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(terms.NotionalPayment);
+    const CTamberDate periodStart = LegValuationPeriodStart(terms.SettlementDate, *leg, terms.ResetFrequency);
+
+    auto valueOn = [&](const boost::shared_ptr<IRate>& onCurve, double* annuityOut, double* ratioOut) {
+        MakeFixedLegFactory(periodStart, terms.ValueDate, terms.SettlementDate, terms.MaturityDate,
+                            terms.ResetFrequency, terms.PaymentFrequency, terms.BusinessDayCode, flags.Notional,
+                            flags.InitialExchange, terms.BuildForward, true, terms.NotionalSchedule, couponRate,
+                            onCurve, terms.ExchangeRate, terms.Holidays, leg);
+        return ValueFixedLeg(periodStart, terms.ValueDate, terms.SettlementDate, terms.MaturityDate, couponRate,
+                             onCurve, annuityOut, ratioOut, leg);
+    };
+
+    BondPriceResult base = valueOn(curve, annuity, ratio);
+    if (risk)
+        ReplaceRiskFigures(base, [&](double basisPoints) {
+            double scratchAnnuity = 0.0, scratchRatio = 0.0;
+            return valueOn(ShiftedCurve(curve, basisPoints), &scratchAnnuity, &scratchRatio).DirtyAmount;
+        });
+    return base;
 }
 
 CTamberDate LegValuationPeriodStart(double settlementDate, CFRN& leg, int32_t resetFrequency)

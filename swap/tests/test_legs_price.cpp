@@ -64,7 +64,7 @@ TEST_P(FixedLegValue, MatchesIndependentDiscounting)
 INSTANTIATE_TEST_SUITE_P(Coupons, FixedLegValue,
                          ::testing::Values(FixedCase{"EqualCoupons", true, Basis_Act_365F},
                                            FixedCase{"CouponsByAccrual", false, Basis_Act_365F}),
-                         [](const ::testing::TestParamInfo<FixedCase>& i) { return std::string(i.param.name); });
+                         ByCaseName());
 
 // ---------------------------------------------------------------------------------
 // Floating legs.
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Schedules, ParFloater,
                          ::testing::Values(ParFloaterCase{"BackwardQuarterly", false, 3},
                                            ParFloaterCase{"ForwardQuarterly", true, 3},
                                            ParFloaterCase{"BackwardSemiAnnual", false, 2}),
-                         [](const ::testing::TestParamInfo<ParFloaterCase>& i) { return std::string(i.param.name); });
+                         ByCaseName());
 
 TEST(FloatingLegPrice, NotionalPaymentDecidesThePrincipalFlows)
 {

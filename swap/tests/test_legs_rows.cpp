@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {Serial(2024, 10, 15), Serial(2025, 4, 15)},
                                      {Serial(2025, 4, 15), Serial(2025, 10, 15)},
                                      {Serial(2025, 10, 15), Serial(2026, 4, 15)}}}),
-    [](const ::testing::TestParamInfo<DirectionCase>& i) { return std::string(i.param.name); });
+    ByCaseName());
 
 // ---------------------------------------------------------------------------------
 // Date lists.
@@ -331,7 +331,7 @@ TEST_P(ResetOffset, CountsBusinessDaysAcrossHolidays)
 INSTANTIATE_TEST_SUITE_P(Holidays, ResetOffset,
                          ::testing::Values(ResetCase{"NoHoliday", false, Serial(2024, 4, 15)},
                                            ResetCase{"HolidayBefore", true, Serial(2024, 4, 12)}),
-                         [](const ::testing::TestParamInfo<ResetCase>& i) { return std::string(i.param.name); });
+                         ByCaseName());
 
 TEST(SwapResetDates, ResetOnTheValueDateIsFixed)
 {

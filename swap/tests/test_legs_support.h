@@ -9,6 +9,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <gtest/gtest.h>
+
 #include <tovic/Calendar.h>
 #include <tovic/DaysBasis.h>
 #include <tovic/Interpolation.h>
@@ -20,6 +22,16 @@
 
 namespace legtest
 {
+
+// Names each instance of a parameterised suite by its case's name field.
+struct ByCaseName
+{
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
 
 inline double Serial(int32_t y, int32_t m, int32_t d) { return CTamberDate(y, m, d).GetWholeSerial(); }
 

@@ -102,6 +102,42 @@ void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueSh
 boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, double basisPoints);
 
 // ---------------------------------------------------------------------------------
+// Pricing of a made leg: one valuation and, with risk, its shifted-curve figures.
+
+// The terms that every valuation of one made leg shares. The coupon dates are laid
+// adjusted; the notional payment code gives the factory step's two flags.
+struct TLegPricingTerms
+{
+    double ValueDate;
+    double SettlementDate;
+    double MaturityDate;
+    int32_t ResetFrequency;
+    int32_t PaymentFrequency;
+    int32_t BusinessDayCode;
+    int32_t NotionalPayment;
+    bool BuildForward;
+    boost::shared_ptr<IRate> NotionalSchedule;
+    boost::shared_ptr<IRate> ExchangeRate;
+    boost::shared_ptr<CDateVector> Holidays;
+};
+
+// A floating leg valued on its curves (capturedValue, may be null, receives the
+// captured value); with risk, the risk fields come from both curves shifted, the
+// projection curve only when shiftProjection.
+BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOffset,
+                                 const boost::shared_ptr<IRate>& pastRates,
+                                 const boost::shared_ptr<IRate>& projectionCurve,
+                                 const boost::shared_ptr<IRate>& discountCurve,
+                                 const boost::shared_ptr<IRate>& couponMargin, bool risk, bool shiftProjection,
+                                 double* capturedValue, const FRNPtr& leg);
+
+// A fixed leg valued on its curve (annuity and ratio, each may be null, receive the
+// captured figures); with risk, the risk fields come from the curve shifted.
+BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared_ptr<IRate>& couponRate,
+                              const boost::shared_ptr<IRate>& curve, bool risk, double* annuity, double* ratio,
+                              const FRNPtr& leg);
+
+// ---------------------------------------------------------------------------------
 // Whole-day helpers of the leg exports.
 
 inline int32_t WholeDays(double serial) { return static_cast<int32_t>(serial); }
