@@ -33,9 +33,20 @@ bool IsCum(CBond* bond, const CTamberDate& d, const CCouponEvent& next)
     return bond->GetExDividendConvention()->IsBeforeOffsetDate(d, next.NominalEventDate);
 }
 
-bool BeforeDated(CBond* bond, const CTamberDate& d)
+// The coupon a date accrues towards; none before the dated date or past the last
+// coupon, where every accrual is zero.
+CCouponEvent* AccruingCoupon(CBond* bond, const CTamberDate& d)
 {
-    return WholeDay(d) < WholeDay(bond->GetDatedDate());
+    CheckBond(bond);
+    if (WholeDay(d) < WholeDay(bond->GetDatedDate()))
+        return nullptr;
+    return NextCoupon(bond, d);
+}
+
+// Once the date is ex, the accrual turns negative by the coupon it will not receive.
+double CumOrEx(bool cum, double accrued, double coupon)
+{
+    return cum ? accrued : accrued - coupon;
 }
 
 } // namespace
@@ -44,16 +55,13 @@ bool BeforeDated(CBond* bond, const CTamberDate& d)
 
 double CNormalCouponAccrualCalculator::Accrued(CBond* bond, const CTamberDate& d, bool amount) const
 {
-    CheckBond(bond);
-    if (BeforeDated(bond, d))
-        return 0.0;
-    CCouponEvent* next = NextCoupon(bond, d);
+    CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const double frac =
         Ratio(bond->GetAccrualBasis()->DaysBetween(next->AccrualStartDate, d), next->AccrualDays);
     const double V = amount ? next->Value : next->Percentage;
-    return IsCum(bond, d, *next) ? frac * V : frac * V - V;
+    return CumOrEx(IsCum(bond, d, *next), frac * V, V);
 }
 
 double CNormalCouponAccrualCalculator::GetAccruedAmount(CBond* bond, const CTamberDate& d) const
@@ -68,10 +76,7 @@ double CNormalCouponAccrualCalculator::GetAccruedInterest(CBond* bond, const CTa
 
 double CNormalCouponAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDate& d) const
 {
-    CheckBond(bond);
-    if (BeforeDated(bond, d))
-        return 0.0;
-    CCouponEvent* next = NextCoupon(bond, d);
+    CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -105,24 +110,19 @@ CCouponEvent* EarliestCoupon(CBond* bond)
 
 double FirstStubAccrued(CBond* bond, const CTamberDate& d, bool amount)
 {
-    CheckBond(bond);
-    if (BeforeDated(bond, d))
-        return 0.0;
-    CCouponEvent* next = NextCoupon(bond, d);
+    CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
     const CTamberDate dated = bond->GetDatedDate();
     const double V = amount ? next->Value : next->Percentage;
-    switch (FirstStubCase(bond, *next)) {
-    case FIRST_NONE: return 0.0;
-    case FIRST_QUASI: return Ratio(basis->DaysBetween(dated, d), basis->DaysBetween(dated, next->AccrualEndDate)) * V;
-    case FIRST_SHORT: {
-        const double r =
-            Ratio(basis->DaysBetween(dated, d), basis->DaysBetween(dated, next->AccrualEndDate)) * V;
-        return IsCum(bond, d, *next) ? r : r - V;
-    }
-    case FIRST_LONG_FINAL: break;
+    const EFirstStubCase stub = FirstStubCase(bond, *next);
+    if (stub == FIRST_NONE)
+        return 0.0;
+    if (stub != FIRST_LONG_FINAL) {
+        // Accrues from the dated date; only a short first stub can go ex.
+        const double r = Ratio(basis->DaysBetween(dated, d), basis->DaysBetween(dated, next->AccrualEndDate)) * V;
+        return stub == FIRST_SHORT ? CumOrEx(IsCum(bond, d, *next), r, V) : r;
     }
     // Final part of a long first stub: the folded quasi period plus the running part.
     // Zero accrual days leave the running part at 0.0 rather than dividing by zero.
@@ -133,13 +133,13 @@ double FirstStubAccrued(CBond* bond, const CTamberDate& d, bool amount)
         const double A = bond->GetCouponAmountCalculator()->CalculateAmount(bond, bond->DealMap, next);
         const double e0Value = e0 ? e0->Value : 0.0;
         const double r = frac * A + e0Value;
-        return cum ? r : r - (A + e0Value);
+        return CumOrEx(cum, r, A + e0Value);
     }
     if (next->AccrualDays == 0.0)
         return 0.0;
     const double e0Pct = e0 ? e0->Percentage : 0.0;
     const double r = e0Pct + frac * (next->Percentage - e0Pct);
-    return cum ? r : r - next->Percentage;
+    return CumOrEx(cum, r, next->Percentage);
 }
 
 } // namespace
@@ -156,10 +156,7 @@ double CStubFirstAccrualCalculator::GetAccruedInterest(CBond* bond, const CTambe
 
 double CStubFirstAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDate& d) const
 {
-    CheckBond(bond);
-    if (BeforeDated(bond, d))
-        return 0.0;
-    CCouponEvent* next = NextCoupon(bond, d);
+    CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -178,10 +175,7 @@ double CStubFirstAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDat
 
 double CStubLastCouponAccrualCalculator::Accrued(CBond* bond, const CTamberDate& d, bool amount) const
 {
-    CheckBond(bond);
-    if (BeforeDated(bond, d))
-        return 0.0;
-    CCouponEvent* next = NextCoupon(bond, d);
+    CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -193,23 +187,20 @@ double CStubLastCouponAccrualCalculator::Accrued(CBond* bond, const CTamberDate&
     const bool cum = IsCum(bond, d, *next);
     if (WholeDay(next->AccrualStartDate) == WholeDay(P)) {
         const double r = Ratio(basis->DaysBetween(P, d), basis->DaysBetween(P, M)) * V;
-        return cum ? r : r - V;
+        return CumOrEx(cum, r, V);
     }
     const double frac =
         Ratio(basis->DaysBetween(next->AccrualStartDate, d), basis->DaysBetween(next->AccrualStartDate, M));
     if (amount) {
         CDealMap::Position prev = bond->DealMap.FindPrevious(EVENT_COUPON, next->NominalEventDate);
         const double r = frac * V + (prev == bond->DealMap.End() ? 0.0 : prev->second->Value);
-        return cum ? r : r - V;
+        return CumOrEx(cum, r, V);
     }
-    // The face value in force over the period; the bond's own when the map holds none.
-    const CDealMapEvent* fv =
-        FirstInRange(bond->DealMap, next->AccrualStartDate, next->AccrualEndDate, EVENT_FACEVALUE, true, true);
-    const double F = fv ? fv->Value : bond->GetFaceValue();
+    const double F = FaceValueOverPeriod(bond, bond->DealMap, *next);
     const double Q =
         F != 0.0 ? bond->GetCouponAmountCalculator()->CalculateAmount(bond, bond->DealMap, next) / F * 100.0 : 0.0;
     const double r = Q + frac * (next->Percentage - Q);
-    return cum ? r : r - next->Percentage;
+    return CumOrEx(cum, r, next->Percentage);
 }
 
 double CStubLastCouponAccrualCalculator::GetAccruedAmount(CBond* bond, const CTamberDate& d) const
@@ -224,10 +215,7 @@ double CStubLastCouponAccrualCalculator::GetAccruedInterest(CBond* bond, const C
 
 double CStubLastCouponAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDate& d) const
 {
-    CheckBond(bond);
-    if (BeforeDated(bond, d))
-        return 0.0;
-    CCouponEvent* next = NextCoupon(bond, d);
+    CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();

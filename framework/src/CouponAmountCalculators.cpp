@@ -15,6 +15,15 @@ void CheckArguments(IBasicBond* bond, const CCouponEvent* event)
                                      "CouponAmountCalculator");
 }
 
+// The rate over the coupon's accrual period and the face value before its end,
+// which most stubs pay on.
+void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, IBasicBond* bond, const CDealMap& map,
+                              const CCouponEvent& event, double& rate, double& faceValue)
+{
+    rate = method.CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(bond, map, event);
+}
+
 } // namespace
 
 double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
@@ -118,8 +127,7 @@ double CNormalCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond,
                                                                double& faceValue) const
 {
     CheckArguments(bond, event);
-    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    AccrualPeriodRateAndFace(*m_Method, bond, map, *event, rate, faceValue);
     return LongFirstStubSum(bond, map);
 }
 
@@ -128,8 +136,7 @@ double CNormalCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond,
                                                                double& faceValue) const
 {
     CheckArguments(bond, event);
-    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    AccrualPeriodRateAndFace(*m_Method, bond, map, *event, rate, faceValue);
     const double denominator = StubDenominator(bond, *event, rate);
     const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
     return days / denominator * rate * faceValue;
@@ -146,8 +153,7 @@ double CNormalCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, 
     const double sum = LongLastStubSum(bond, map, found);
     if (!found)
         return 0.0;
-    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
+    AccrualPeriodRateAndFace(*m_Method, bond, map, *event, rate, faceValue);
     const double denominator = StubDenominator(bond, *event, rate);
     const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
     return days / denominator * rate * faceValue + sum;

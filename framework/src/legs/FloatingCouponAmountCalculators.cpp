@@ -78,6 +78,40 @@ double FloatingLongFirstSum(IBasicBond* bond, const CDealMap& map)
     return sum;
 }
 
+// The face value a stub pays on and its denominator; with equal coupons the rate
+// comes back divided by the periods per year.
+double StubFaceAndDenominator(IBasicBond* bond, const CDealMap& map, const CCouponEvent& e, double& rate,
+                              double& face)
+{
+    face = FaceValueBeforeEnd(bond, map, e);
+    return StubDenominator(bond, e, rate);
+}
+
+// A long last stub pays nothing, with zero rate and face, unless a coupon follows
+// the penultimate date; then sum holds the folded virtual coupons.
+bool HasLongLastStub(IBasicBond* bond, const CDealMap& map, double& rate, double& face, double& sum)
+{
+    rate = 0.0;
+    face = 0.0;
+    bool found = false;
+    sum = LongLastStubSum(bond, map, found);
+    return found;
+}
+
+// A short first stub's amount from the dated date to the coupon's end.
+double ShortFirstAmount(IBasicBond* bond, const CCouponEvent& e, const CTamberDate& dated, double rate, double face,
+                        double denominator)
+{
+    return rate * face * bond->GetCouponBasis()->DaysBetween(dated, e.EndDate) / denominator;
+}
+
+// A last stub's amount from a date to maturity: days / denominator * x * y, the
+// factors in the order each calculator has always multiplied them.
+double LastStubAmount(IBasicBond* bond, const CTamberDate& from, double denominator, double x, double y)
+{
+    return bond->GetCouponBasis()->DaysBetween(from, bond->GetMaturityDate()) / denominator * x * y;
+}
+
 } // namespace
 
 CFloatingCouponAmountCalculatorBase::CFloatingCouponAmountCalculatorBase()
@@ -110,10 +144,9 @@ double CFRNCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, c
     const CTamberDate dated = bond->GetDatedDate();
     double x = 0.0;
     rate = m_Method->CalculateRate(dated, event->AccrualEndDate, map, frn.GetResetBasis(), x) + MarginAt(frn, dated);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
     double used = rate;
-    const double denominator = StubDenominator(bond, *event, used);
-    return used * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+    const double denominator = StubFaceAndDenominator(bond, map, *event, used, faceValue);
+    return ShortFirstAmount(bond, *event, dated, used, faceValue, denominator);
 }
 
 double CFRNCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
@@ -137,10 +170,9 @@ double CFRNCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, co
     double x = 0.0;
     rate = m_Method->CalculateRate(event->AccrualStartDate, maturity, map, frn.GetResetBasis(), x) +
            MarginAt(frn, event->AccrualStartDate);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
     double used = rate;
-    const double denominator = StubDenominator(bond, *event, used);
-    return bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, maturity) / denominator * faceValue * used;
+    const double denominator = StubFaceAndDenominator(bond, map, *event, used, faceValue);
+    return LastStubAmount(bond, event->AccrualStartDate, denominator, faceValue, used);
 }
 
 double CFRNCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
@@ -148,19 +180,14 @@ double CFRNCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, con
                                                            double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kFRNSource);
-    rate = 0.0;
-    faceValue = 0.0;
-    bool found = false;
-    const double sum = LongLastStubSum(bond, map, found);
-    if (!found)
+    double sum = 0.0;
+    if (!HasLongLastStub(bond, map, rate, faceValue, sum))
         return 0.0;
     double used = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
     rate = used;
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, used);
+    const double denominator = StubFaceAndDenominator(bond, map, *event, used, faceValue);
     used += MarginAt(frn, event->AccrualStartDate);
-    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
-    return days / denominator * faceValue * used + sum;
+    return LastStubAmount(bond, event->AccrualStartDate, denominator, faceValue, used) + sum;
 }
 
 // ---------------------------------------------------------------------------
@@ -193,10 +220,9 @@ double CQDRXCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, 
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
     const CTamberDate dated = bond->GetDatedDate();
     rate = m_Method->CalculateRate(dated, event->ActualEventDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
+    const double denominator = StubFaceAndDenominator(bond, map, *event, rate, faceValue);
     rate += MarginAt(frn, dated);
-    return rate * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+    return ShortFirstAmount(bond, *event, dated, rate, faceValue, denominator);
 }
 
 double CQDRXCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
@@ -216,11 +242,9 @@ double CQDRXCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, c
 {
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
     rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
+    const double denominator = StubFaceAndDenominator(bond, map, *event, rate, faceValue);
     rate += MarginAt(frn, event->AccrualStartDate);
-    const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
-    return days / denominator * rate * faceValue;
+    return LastStubAmount(bond, event->StartDate, denominator, rate, faceValue);
 }
 
 double CQDRXCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
@@ -228,18 +252,13 @@ double CQDRXCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, co
                                                             double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
-    rate = 0.0;
-    faceValue = 0.0;
-    bool found = false;
-    const double sum = LongLastStubSum(bond, map, found);
-    if (!found)
+    double sum = 0.0;
+    if (!HasLongLastStub(bond, map, rate, faceValue, sum))
         return 0.0;
     rate = m_Method->CalculateRate(event->AccrualStartDate, event->ActualEventDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
+    const double denominator = StubFaceAndDenominator(bond, map, *event, rate, faceValue);
     rate += MarginAt(frn, event->AccrualStartDate);
-    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
-    return days / denominator * rate * faceValue + sum;
+    return LastStubAmount(bond, event->AccrualStartDate, denominator, rate, faceValue) + sum;
 }
 
 // ---------------------------------------------------------------------------
@@ -285,11 +304,8 @@ double CKnockoutCouponCalculator::CalculateShortFirstAmount(IBasicBond* bond, co
     const double r = m_Method->CalculateRate(dated, event->AccrualEndDate, map);
     const bool knockedOut = KnockedOut(*event, r);
     rate = PaidOrWithMargin(*event, r, MarginAt(frn, dated));
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
-    if (knockedOut)
-        return 0.0;
-    return rate * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+    const double denominator = StubFaceAndDenominator(bond, map, *event, rate, faceValue);
+    return knockedOut ? 0.0 : ShortFirstAmount(bond, *event, dated, rate, faceValue, denominator);
 }
 
 double CKnockoutCouponCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
@@ -313,12 +329,8 @@ double CKnockoutCouponCalculator::CalculateShortLastAmount(IBasicBond* bond, con
     const double r = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
     const bool knockedOut = KnockedOut(*event, r);
     rate = PaidOrWithMargin(*event, r, MarginAt(frn, event->AccrualStartDate));
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
-    if (knockedOut)
-        return 0.0;
-    const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
-    return days / denominator * rate * faceValue;
+    const double denominator = StubFaceAndDenominator(bond, map, *event, rate, faceValue);
+    return knockedOut ? 0.0 : LastStubAmount(bond, event->StartDate, denominator, rate, faceValue);
 }
 
 double CKnockoutCouponCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
@@ -326,19 +338,12 @@ double CKnockoutCouponCalculator::CalculateLongLastAmount(IBasicBond* bond, cons
                                                           double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kKnockoutSource);
-    rate = 0.0;
-    faceValue = 0.0;
-    bool found = false;
-    const double sum = LongLastStubSum(bond, map, found);
-    if (!found)
+    double sum = 0.0;
+    if (!HasLongLastStub(bond, map, rate, faceValue, sum))
         return 0.0;
     const double r = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
     const bool knockedOut = KnockedOut(*event, r);
     rate = PaidOrWithMargin(*event, r, MarginAt(frn, event->AccrualStartDate));
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
-    if (knockedOut)
-        return 0.0;
-    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
-    return days / denominator * rate * faceValue + sum;
+    const double denominator = StubFaceAndDenominator(bond, map, *event, rate, faceValue);
+    return knockedOut ? 0.0 : LastStubAmount(bond, event->AccrualStartDate, denominator, rate, faceValue) + sum;
 }

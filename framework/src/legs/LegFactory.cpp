@@ -245,6 +245,36 @@ void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate,
               NoOffset(), NoOffset(), leg, &GetFrequency, leapYearConvention);
 }
 
+namespace {
+
+// The knockout legs differ only in their leg calculator and in the paid rate, which
+// replaces the floating one when set.
+template <class TLegCalculator>
+void CreateKnockoutLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                       double penultimateCouponDate, double maturityDate, bool buildForward, bool noRateSets,
+                       bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
+                       int32_t notionalPayment, int32_t businessDayCode, int32_t basis,
+                       const boost::shared_ptr<IRate>& notionalSchedule, const boost::shared_ptr<IRate>& pastRates,
+                       const boost::shared_ptr<IRate>& projectionCurve, const boost::shared_ptr<IRate>& couponMargin,
+                       const boost::shared_ptr<IRate>& discountCurve, const boost::shared_ptr<IRate>& knockoutLevel,
+                       const boost::shared_ptr<IRate>& paidRate, const boost::shared_ptr<CDateVector>& holidays,
+                       const FRNPtr& leg)
+{
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+    const DaysBasisEnum b = static_cast<DaysBasisEnum>(basis);
+    CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
+              buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
+              paymentFrequencyCode, businessDayCode, businessDayCode, b, b, b, b, notionalSchedule, pastRates,
+              projectionCurve, ZeroRate(), couponMargin, discountCurve, holidays,
+              MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
+              FRNCalculatorPtr(new TLegCalculator(discountCurve, flags.InitialExchange)),
+              FRNCalculatorPtr(new TLegCalculator(discountCurve, flags.InitialExchange)),
+              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, paidRate)), NoOffset(),
+              NoOffset(), leg, &GetSwapFrequency, 4);
+}
+
+} // namespace
+
 void MakeKnockoutFloatingLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                              double penultimateCouponDate, double maturityDate, bool buildForward,
                              bool noRateSets, bool buildNow, int32_t resetFrequencyCode,
@@ -258,17 +288,11 @@ void MakeKnockoutFloatingLeg(double valueDate, double settlementDate, double eff
                              const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
 {
     RequireNotNull(discountCurve);
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const DaysBasisEnum b = static_cast<DaysBasisEnum>(basis);
-    CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
-              buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
-              paymentFrequencyCode, businessDayCode, businessDayCode, b, b, b, b, notionalSchedule, pastRates,
-              projectionCurve, ZeroRate(), couponMargin, discountCurve, holidays,
-              MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
-              FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange)),
-              FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, boost::shared_ptr<IRate>())),
-              NoOffset(), NoOffset(), leg, &GetSwapFrequency, 4);
+    CreateKnockoutLeg<CFloatingLegCalculator>(
+        valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, buildForward,
+        noRateSets, buildNow, resetFrequencyCode, paymentFrequencyCode, notionalPayment, businessDayCode, basis,
+        notionalSchedule, pastRates, projectionCurve, couponMargin, discountCurve, knockoutLevel,
+        boost::shared_ptr<IRate>(), holidays, leg);
 }
 
 void MakeKnockoutFixedLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
@@ -285,62 +309,59 @@ void MakeKnockoutFixedLeg(double valueDate, double settlementDate, double effect
 {
     RequireNotNull(discountCurve);
     RequireNotNull(fixedRate);
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const DaysBasisEnum b = static_cast<DaysBasisEnum>(basis);
-    CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
-              buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
-              paymentFrequencyCode, businessDayCode, businessDayCode, b, b, b, b, notionalSchedule, pastRates,
-              projectionCurve, ZeroRate(), couponMargin, discountCurve, holidays,
-              MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
-              FRNCalculatorPtr(new CFixedLegCalculator(discountCurve, flags.InitialExchange)),
-              FRNCalculatorPtr(new CFixedLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, fixedRate)), NoOffset(),
-              NoOffset(), leg, &GetSwapFrequency, 4);
+    CreateKnockoutLeg<CFixedLegCalculator>(
+        valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, buildForward,
+        noRateSets, buildNow, resetFrequencyCode, paymentFrequencyCode, notionalPayment, businessDayCode, basis,
+        notionalSchedule, pastRates, projectionCurve, couponMargin, discountCurve, knockoutLevel, fixedRate,
+        holidays, leg);
 }
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+template <class T, class U>
+boost::shared_ptr<T> RequireCast(const boost::shared_ptr<U>& p)
+{
+    boost::shared_ptr<T> cast = boost::dynamic_pointer_cast<T>(p);
+    if (!cast)
+        throw CPointerConversionFailure(kSource);
+    return cast;
+}
+
+void RequireBehaviours(const CDealMapFactory& factory)
+{
+    if (factory.BehaviourCount() == 0)
+        throw CCollectionEmptyError(kSource);
+}
+
+} // namespace
+
 FRNCalculatorPtr GetValuationCalculator(CFRN& leg, const CTamberDate& valueDate)
 {
-    const BondCalculatorPtr chosen =
-        leg.IsInFinalPeriod(valueDate) ? leg.GetFinalPeriodCalculator() : leg.GetCalculator();
-    FRNCalculatorPtr frn = boost::dynamic_pointer_cast<IFRNCalculator>(chosen);
-    if (!frn)
-        throw CPointerConversionFailure(kSource);
-    return frn;
+    return RequireCast<IFRNCalculator>(leg.IsInFinalPeriod(valueDate) ? leg.GetFinalPeriodCalculator()
+                                                                      : leg.GetCalculator());
 }
 
 FixedLegCalculatorPtr RequireFixedLegCalculator(const BondCalculatorPtr& calculator)
 {
-    FixedLegCalculatorPtr p = boost::dynamic_pointer_cast<CFixedLegCalculator>(calculator);
-    if (!p)
-        throw CPointerConversionFailure(kSource);
-    return p;
+    return RequireCast<CFixedLegCalculator>(calculator);
 }
 
 FloatingLegCalculatorPtr RequireFloatingLegCalculator(const BondCalculatorPtr& calculator)
 {
-    FloatingLegCalculatorPtr p = boost::dynamic_pointer_cast<CFloatingLegCalculator>(calculator);
-    if (!p)
-        throw CPointerConversionFailure(kSource);
-    return p;
+    return RequireCast<CFloatingLegCalculator>(calculator);
 }
 
 boost::shared_ptr<IRateSetSources> GetLastRateSetSources(const CDealMapFactory& factory)
 {
-    if (factory.BehaviourCount() == 0)
-        throw CCollectionEmptyError(kSource);
-    boost::shared_ptr<IRateSetSources> sources =
-        boost::dynamic_pointer_cast<IRateSetSources>(factory.GetBehaviour(factory.BehaviourCount() - 1));
-    if (!sources)
-        throw CPointerConversionFailure(kSource);
-    return sources;
+    RequireBehaviours(factory);
+    return RequireCast<IRateSetSources>(factory.GetBehaviour(factory.BehaviourCount() - 1));
 }
 
 boost::shared_ptr<IRateSetSources> FindRateSetSources(const CDealMapFactory& factory)
 {
-    if (factory.BehaviourCount() == 0)
-        throw CCollectionEmptyError(kSource);
+    RequireBehaviours(factory);
     for (int32_t i = 0; i < factory.BehaviourCount(); ++i)
         if (boost::shared_ptr<IRateSetSources> sources =
                 boost::dynamic_pointer_cast<IRateSetSources>(factory.GetBehaviour(i)))

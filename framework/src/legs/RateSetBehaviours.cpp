@@ -80,6 +80,28 @@ const IRate* ResetMarginOf(IInstrument* instrument)
     return has ? has->GetResetMargin().get() : nullptr;
 }
 
+// What the behaviours' fixings share; they differ in the day count and frequency
+// of the projected rate and in clamping a period's start.
+TRateSetContext MakeContext(IInstrument* inst, IHasDatedDate* dated, IHasMaturityDate* maturity,
+                            const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+                            const IOffsetConvention* resetOffset, const IRate* forwardCurve, const IRate* pastRates,
+                            const IDaysBasis* basis, const IPeriodFrequency* frequency, bool clampStartOnPeriodStart)
+{
+    TRateSetContext c;
+    c.DatedDate = dated->GetDatedDate();
+    c.MaturityDate = maturity->GetMaturityDate();
+    c.ValueDate = valueDate;
+    c.BDC = bdc;
+    c.ResetOffset = resetOffset;
+    c.ForwardCurve = forwardCurve;
+    c.PastRates = pastRates;
+    c.Basis = basis;
+    c.Frequency = frequency;
+    c.ResetMargin = ResetMarginOf(inst);
+    c.ClampStartOnPeriodStart = clampStartOnPeriodStart;
+    return c;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -131,18 +153,8 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
     RequireNotNull(basis, kCouponBasedSource);
     RequireNotNull(freq, kCouponBasedSource);
 
-    TRateSetContext c;
-    c.DatedDate = dated->GetDatedDate();
-    c.MaturityDate = maturity->GetMaturityDate();
-    c.ValueDate = valueDate;
-    c.BDC = m_BDC.get();
-    c.ResetOffset = m_ResetOffset.get();
-    c.ForwardCurve = m_ForwardCurve.get();
-    c.PastRates = m_PastRates.get();
-    c.Basis = basis.get();
-    c.Frequency = freq.get();
-    c.ResetMargin = ResetMarginOf(inst);
-    c.ClampStartOnPeriodStart = true;
+    const TRateSetContext c = MakeContext(inst, dated, maturity, valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                          m_ForwardCurve.get(), m_PastRates.get(), basis.get(), freq.get(), true);
 
     // The coupons are gathered first: inserting while walking the same map would
     // make the walk depend on where the new events land.
@@ -213,18 +225,9 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     RequireNotNull(basis, kPeriodicSource);
     RequireNotNull(compoundingFrequency, kPeriodicSource);
 
-    TRateSetContext c;
-    c.DatedDate = dated->GetDatedDate();
-    c.MaturityDate = maturity->GetMaturityDate();
-    c.ValueDate = valueDate;
-    c.BDC = m_BDC.get();
-    c.ResetOffset = m_ResetOffset.get();
-    c.ForwardCurve = m_ForwardCurve.get();
-    c.PastRates = m_PastRates.get();
-    c.Basis = basis.get();
-    c.Frequency = compoundingFrequency.get();
-    c.ResetMargin = ResetMarginOf(inst);
-    c.ClampStartOnPeriodStart = false;
+    const TRateSetContext c =
+        MakeContext(inst, dated, maturity, valueDate, m_BDC.get(), m_ResetOffset.get(), m_ForwardCurve.get(),
+                    m_PastRates.get(), basis.get(), compoundingFrequency.get(), false);
 
     const CTamberDate& D = c.DatedDate;
     const CTamberDate& M = c.MaturityDate;
