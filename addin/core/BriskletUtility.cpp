@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 
 #include "qv/xll/Services.h"
@@ -235,61 +236,47 @@ void ReadDatePair(const XLOPER& argument, double& first, double& second)
     }
 }
 
-void ReadTwoOrFourDates(const XLOPER& argument, double& d1, double& d2, double& d3, double& d4)
+namespace {
+
+// A fixed group of dates: as many cells as dates give each in turn; two cells fewer give
+// the leading dates and the last, the two before the last 0.0; any other shape throws
+// message.
+void ReadDateGroup(const XLOPER& argument, std::initializer_list<double*> dates,
+                   const char* message)
 {
     const CXlValue values = CoerceArgument(argument);
+    const int32_t full = static_cast<int32_t>(dates.size());
     const int32_t n = LineLength(values);
-    if (n == 4)
+    if (n != full && n != full - 2)
+        throw CInvalidParameterError(message, kSource);
+    int32_t i = 0;
+    for (double* date : dates)
     {
-        d1 = ReadDateValue(LineCell(values, 0));
-        d2 = ReadDateValue(LineCell(values, 1));
-        d3 = ReadDateValue(LineCell(values, 2));
-        d4 = ReadDateValue(LineCell(values, 3));
+        if (n == full)
+            *date = ReadDateValue(LineCell(values, i));
+        else if (i < full - 3)
+            *date = ReadDateValue(LineCell(values, i));
+        else if (i < full - 1)
+            *date = 0.0;
+        else
+            *date = ReadDateValue(LineCell(values, n - 1));
+        ++i;
     }
-    else if (n == 2)
-    {
-        d1 = ReadDateValue(LineCell(values, 0));
-        d2 = 0.0;
-        d3 = 0.0;
-        d4 = ReadDateValue(LineCell(values, 1));
-    }
-    else
-    {
-        throw CInvalidParameterError(
-            "Error - the Dates parameter must be a range containing either two or four cells",
-            kSource);
-    }
+}
+
+}  // namespace
+
+void ReadTwoOrFourDates(const XLOPER& argument, double& d1, double& d2, double& d3, double& d4)
+{
+    ReadDateGroup(argument, {&d1, &d2, &d3, &d4},
+                  "Error - the Dates parameter must be a range containing either two or four cells");
 }
 
 void ReadFourOrSixDates(const XLOPER& argument, double& d1, double& d2, double& d3, double& d4,
                         double& d5, double& d6)
 {
-    const CXlValue values = CoerceArgument(argument);
-    const int32_t n = LineLength(values);
-    if (n == 6)
-    {
-        d1 = ReadDateValue(LineCell(values, 0));
-        d2 = ReadDateValue(LineCell(values, 1));
-        d3 = ReadDateValue(LineCell(values, 2));
-        d4 = ReadDateValue(LineCell(values, 3));
-        d5 = ReadDateValue(LineCell(values, 4));
-        d6 = ReadDateValue(LineCell(values, 5));
-    }
-    else if (n == 4)
-    {
-        d1 = ReadDateValue(LineCell(values, 0));
-        d2 = ReadDateValue(LineCell(values, 1));
-        d3 = ReadDateValue(LineCell(values, 2));
-        d4 = 0.0;
-        d5 = 0.0;
-        d6 = ReadDateValue(LineCell(values, 3));
-    }
-    else
-    {
-        throw CInvalidParameterError(
-            "Error - the Dates parameter must be a range containing either four or six cells",
-            kSource);
-    }
+    ReadDateGroup(argument, {&d1, &d2, &d3, &d4, &d5, &d6},
+                  "Error - the Dates parameter must be a range containing either four or six cells");
 }
 
 // ---- value pairs ---------------------------------------------------------------------------
@@ -385,6 +372,59 @@ boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument)
 
 namespace {
 
+// What a one-column number reader shows for each kind of bad argument.
+struct TColumnTexts {
+    std::string numeric;  // a single value that is not a number
+    std::string shape;    // neither one value nor one column
+    std::string empty;    // a column holding no number that was taken
+};
+
+// One number, or the numbers of a one-column range (a reference), each handed to add in
+// turn. A column's other cells are skipped, or end the reading when stopAtNonNumber.
+template <class Add>
+void ReadNumberColumn(const XLOPER& argument, const TColumnTexts& texts, bool stopAtNonNumber,
+                      Add add)
+{
+    if (!IsReference(argument))
+    {
+        if (IsNumber(argument))
+        {
+            add(NumberOf(argument));
+            return;
+        }
+        const CXlValue values(argument);
+        if (values.Rows() == 1 && values.Cols() == 1)
+            throw CInvalidParameterError(texts.numeric, kSource);
+        throw CInvalidParameterError(texts.shape, kSource);
+    }
+    const CXlValue values = CoerceArgument(argument);
+    if (values.Cols() != 1)
+        throw CInvalidParameterError(texts.shape, kSource);
+    if (values.Rows() == 1)
+    {
+        if (!IsNumber(values))
+            throw CInvalidParameterError(texts.shape, kSource);
+        add(NumberOf(values));
+        return;
+    }
+    int32_t taken = 0;
+    for (int32_t r = 0; r < values.Rows(); ++r)
+    {
+        const XLOPER& cell = values.At(r, 0);
+        if (IsNumber(cell))
+        {
+            add(NumberOf(cell));
+            ++taken;
+        }
+        else if (stopAtNonNumber)
+        {
+            break;
+        }
+    }
+    if (taken == 0)
+        throw CInvalidParameterError(texts.empty, kSource);
+}
+
 constexpr char kRateListNumeric[] = "Error - Rate Lists can only contain numeric values";
 constexpr char kRateListShape[] =
     "Error - Rate Lists must be either a single value, or a single column of values";
@@ -394,33 +434,9 @@ constexpr char kRateListEmpty[] = "Error - you must specify at least one value i
 
 boost::shared_ptr<CRateList> ReadRateList(const XLOPER& argument)
 {
-    if (!IsReference(argument))
-    {
-        if (IsNumber(argument))
-            return boost::shared_ptr<CRateList>(new CRateList(NumberOf(argument)));
-        const CXlValue values(argument);
-        if (values.Rows() == 1 && values.Cols() == 1)
-            throw CInvalidParameterError(kRateListNumeric, kSource);
-        throw CInvalidParameterError(kRateListShape, kSource);
-    }
-    const CXlValue values = CoerceArgument(argument);
-    if (values.Cols() != 1)
-        throw CInvalidParameterError(kRateListShape, kSource);
-    if (values.Rows() == 1)
-    {
-        if (!IsNumber(values))
-            throw CInvalidParameterError(kRateListShape, kSource);
-        return boost::shared_ptr<CRateList>(new CRateList(NumberOf(values)));
-    }
     boost::shared_ptr<CRateList> list(new CRateList());
-    for (int32_t r = 0; r < values.Rows(); ++r)
-    {
-        const XLOPER& cell = values.At(r, 0);
-        if (IsNumber(cell))
-            list->AddToEnd(NumberOf(cell));
-    }
-    if (list->IsEmpty())
-        throw CInvalidParameterError(kRateListEmpty, kSource);
+    ReadNumberColumn(argument, {kRateListNumeric, kRateListShape, kRateListEmpty}, false,
+                     [&](double value) { list->AddToEnd(value); });
     return list;
 }
 
@@ -486,39 +502,9 @@ void ReadRateListPair(const XLOPER& argument, const boost::shared_ptr<CRateList>
 void ReadNumberVector(const XLOPER& argument, const std::string& name, std::vector<double>& vector)
 {
     vector.clear();
-    const std::string shape =
-        "Error - the " + name + " vector must be a range of values 1 cell wide and 1 or more cells high";
-    if (!IsReference(argument))
-    {
-        if (IsNumber(argument))
-        {
-            vector.push_back(NumberOf(argument));
-            return;
-        }
-        const CXlValue values(argument);
-        if (values.Rows() == 1 && values.Cols() == 1)
-            throw CInvalidParameterError(
-                "Error - only numbers may be included in the " + name + " vector", kSource);
-        throw CInvalidParameterError(shape, kSource);
-    }
-    const CXlValue values = CoerceArgument(argument);
-    if (values.Cols() != 1)
-        throw CInvalidParameterError(shape, kSource);
-    if (values.Rows() == 1)
-    {
-        if (!IsNumber(values))
-            throw CInvalidParameterError(shape, kSource);
-        vector.push_back(NumberOf(values));
-        return;
-    }
-    for (int32_t r = 0; r < values.Rows(); ++r)
-    {
-        const XLOPER& cell = values.At(r, 0);
-        if (!IsNumber(cell))
-            break;
-        vector.push_back(NumberOf(cell));
-    }
-    if (vector.empty())
-        throw CInvalidParameterError(
-            "Error - you must specify at least one value for the " + name + " vector", kSource);
+    const TColumnTexts texts{
+        "Error - only numbers may be included in the " + name + " vector",
+        "Error - the " + name + " vector must be a range of values 1 cell wide and 1 or more cells high",
+        "Error - you must specify at least one value for the " + name + " vector"};
+    ReadNumberColumn(argument, texts, true, [&](double value) { vector.push_back(value); });
 }

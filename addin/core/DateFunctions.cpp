@@ -87,12 +87,6 @@ CHolidayCalculatorList& HolidayLists() {
   return ApplicationHolidayLists();
 }
 
-TBodyPolicy OutOfMemoryPolicy() {
-  TBodyPolicy policy;
-  policy.outOfMemoryText = true;
-  return policy;
-}
-
 }  // namespace
 
 double ForwardDateBeforeAdjustment(double start, int32_t offsetNumber, int32_t offsetType,
@@ -253,9 +247,8 @@ QV_FUNCTION_ROW(oGetCmbHolidays, "oGetCmbHolidays", "RPPR", "FirstDate,LastDate,
                 4005, kNeedsNothing, kAnyModule);
 
 XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) {
-  TBodyPolicy policy;
-  policy.messageInWizard = true;
-  policy.otherText = "Error - An unknown error occurred while calculating the combined holiday lists";
+  const TBodyPolicy policy =
+      MessagePolicy("Error - An unknown error occurred while calculating the combined holiday lists");
   return WorksheetBody(policy, [&](qvxll::CXlValue& result) {
     int32_t rows = 0;
     if (!CallerRows(rows)) {

@@ -153,4 +153,20 @@ XLOPER* WorksheetBody(Work&& work) noexcept {
   return WorksheetBody(TBodyPolicy{}, std::forward<Work>(work));
 }
 
+// The rule, and a failed allocation shows the library's out-of-memory text.
+inline TBodyPolicy OutOfMemoryPolicy() {
+  TBodyPolicy policy;
+  policy.outOfMemoryText = true;
+  return policy;
+}
+
+// A CTamberError's message shows in the dialog too; any other failure shows otherText
+// (null: #VALUE!).
+inline TBodyPolicy MessagePolicy(const char* otherText) {
+  TBodyPolicy policy;
+  policy.messageInWizard = true;
+  policy.otherText = otherText;
+  return policy;
+}
+
 }  // namespace quorvane

@@ -96,20 +96,10 @@ QV_FUNCTION_ROW(oGetQuorvaneInfo, "oGetQuorvaneInfo", "RJ", "Output", quorvane::
                 "The desired output\0", 4018, quorvane::kNeedsNothing, quorvane::kNeedsNothing);
 
 XLOPER* oGetQuorvaneInfo(int32_t output) {
-  qvxll::CXlValue result;
   // The Function Arguments dialog makes no difference here.
-  try {
-    try {
-      result.SetText(quorvane::QuorvaneInfoText(output));
-    } catch (const CTamberError& e) {
-      result.SetText(e.GetMessage());
-    } catch (...) {
-      result.SetText(STR_Unknown);
-    }
-  } catch (...) {
-    result.SetError(xlerrValue);
-  }
-  return qvxll::ReturnToExcel(result);
+  return quorvane::WorksheetBody(quorvane::MessagePolicy(STR_Unknown), [&](qvxll::CXlValue& result) {
+    result.SetText(quorvane::QuorvaneInfoText(output));
+  });
 }
 
 QV_FUNCTION_ROW(oCopyToClipboard, "oCopyToClipboard", "AC", "Data", quorvane::kCategoryUtility,

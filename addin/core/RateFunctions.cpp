@@ -207,25 +207,6 @@ namespace {
 constexpr char kCallingRangeUnavailable[] =
     "Error - unable to get a reference to the Excel workbook range this function was called from";
 
-// oGetDiscountFactor and oGetFwdRate: the common rule, and a failed allocation shows the
-// library's out-of-memory text.
-TBodyPolicy OutOfMemoryPolicy()
-{
-    TBodyPolicy policy;
-    policy.outOfMemoryText = true;
-    return policy;
-}
-
-// Functions that show a CTamberError's message in the dialog too, and a fixed text for
-// anything else.
-TBodyPolicy MessagePolicy(const char* otherText)
-{
-    TBodyPolicy policy;
-    policy.messageInWizard = true;
-    policy.otherText = otherText;
-    return policy;
-}
-
 }  // namespace
 
 // ---- registration rows and entries ---------------------------------------------------------

@@ -219,17 +219,6 @@ QV_FUNCTION_ROW(oCumBiNormEx, "oCumBiNorm", "RBBB", "A,B,Rho", quorvane::kCatego
                 "limits a and b, and correlation coefficient rho.",
                 QV_NO_HELPS, 1124, quorvane::kNeedsNothing, quorvane::kAnyModule);
 
-namespace {
-// The statistical functions show a CTamberError's message in the Function Arguments
-// dialog as well; they have no dialog test.
-TBodyPolicy MessagePolicy(const char* otherText)
-{
-    TBodyPolicy policy;
-    policy.messageInWizard = true;
-    policy.otherText = otherText;
-    return policy;
-}
-}  // namespace
 
 XLOPER* oCumBiNormEx(double a, double b, double rho)
 {

@@ -84,21 +84,11 @@ QV_WORKSHEET_ENTRY XLBOOL QuorvaneShellExecute(const char* fileName) {
 }
 
 QV_WORKSHEET_ENTRY XLOPER* ResetInterpolateRates(int32_t interpMethod) {
-  qvxll::CXlValue result;
-  try {
-    try {
-      CRegistry::WriteLongValue(Registry_CurrentUser,
-                                std::string(KEY_QUORVANE) + "\\" + KEY_SETTINGS,
-                                KEY_INTERPOLATE_RATES, interpMethod == 1 ? 1 : 0);
-      GetInterpolateRates(true);
-      result.SetText("Interpolate Rates key set");
-    } catch (const CTamberError& e) {
-      result.SetText(e.GetMessage());
-    } catch (...) {
-      result.SetText(STR_Unknown);
-    }
-  } catch (...) {
-    result.SetError(xlerrValue);
-  }
-  return qvxll::ReturnToExcel(result);
+  return quorvane::WorksheetBody(quorvane::MessagePolicy(STR_Unknown), [&](qvxll::CXlValue& result) {
+    CRegistry::WriteLongValue(Registry_CurrentUser,
+                              std::string(KEY_QUORVANE) + "\\" + KEY_SETTINGS,
+                              KEY_INTERPOLATE_RATES, interpMethod == 1 ? 1 : 0);
+    GetInterpolateRates(true);
+    result.SetText("Interpolate Rates key set");
+  });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FunctionRows.h"
+#include "InProcessApp.h"
 #include "ModuleBinding.h"
 #include "ModuleMask.h"
 #include "QuorvaneApp.h"
@@ -21,70 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TFakeHost {
-  std::string xllPath;
-  std::vector<std::vector<std::string>> registrations;
-  int unregistered = 0;
-  double nextId = 1.0;
-};
-
-std::string Text(const XLOPER* v) {
-  if (!v || (v->xltype & xltypeKindMask) != xltypeStr || !v->val.str) return "";
-  return std::string(v->val.str + 1, static_cast<unsigned char>(v->val.str[0]));
-}
-
-int32_t Dispatch(void* context, int32_t xlfn, XLOPER* result, int32_t count, XLOPER** args) {
-  auto* host = static_cast<TFakeHost*>(context);
-  switch (xlfn) {
-    case xlGetName:
-      result->xltype = xltypeStr | xlbitXLFree;
-      result->val.str = qvxll::MakeCountedText(host->xllPath);
-      return xlretSuccess;
-    case xlfRegister: {
-      std::vector<std::string> texts;
-      for (int32_t i = 0; i < count; ++i) texts.push_back(Text(args[i]));
-      host->registrations.push_back(texts);
-      result->xltype = xltypeNum;
-      result->val.num = host->nextId++;
-      return xlretSuccess;
-    }
-    case xlfUnregister:
-      ++host->unregistered;
-      result->xltype = xltypeBool;
-      result->val.xbool = 1;
-      return xlretSuccess;
-    case xlFree:
-      for (int32_t i = 0; i < count; ++i) qvxll::ReleaseValue(*args[i]);
-      return xlretSuccess;
-    default:
-      result->xltype = xltypeErr;
-      result->val.err = xlerrValue;
-      return xlretFailed;
-  }
-}
-
-class AppLifecycle : public ::testing::Test {
+class AppLifecycle : public qvtest::CInProcessApp {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-addin-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "addin");
-    settings_ = (dir_ / "settings.ini").string();
-    ::setenv("QUORVANE_SETTINGS", settings_.c_str(), 1);
-    host_.xllPath = (dir_ / "addin" / "Quorvane.xll").string();
-    previous_ = QvXlSetDispatcher(&Dispatch, &host_);
-    qvplat::SetMessageBoxHook([this](const qvplat::MessageBoxRecord& r) { boxes_.push_back(r); });
-  }
-  void TearDown() override {
-    if (app_) app_->AutoClose();  // release the modules this test bound
-    app_.reset();
-    qvplat::SetMessageBoxHook({});
-    QvXlSetDispatcher(previous_, nullptr);
-    ::unsetenv("QUORVANE_SETTINGS");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  AppLifecycle() : CInProcessApp("qv-addin-test-") {}
 
   // Settings of the product key; scenario names a folder of test modules ("" for none).
   void WriteSettings(const std::string& scenario, const std::string& extraLines = "") {
@@ -94,24 +34,11 @@ class AppLifecycle : public ::testing::Test {
     out << extraLines;
   }
 
-  quorvane::CQuorvaneApp& Open() {
-    app_ = std::make_unique<quorvane::CQuorvaneApp>();
-    EXPECT_EQ(1, app_->AutoOpen());
-    return *app_;
-  }
-
   std::set<std::string> RegisteredNames() const {
     std::set<std::string> names;
     for (const auto& r : host_.registrations) names.insert(r.at(3));
     return names;
   }
-
-  fs::path dir_;
-  std::string settings_;
-  TFakeHost host_;
-  QvXlDispatcher previous_ = nullptr;
-  std::vector<qvplat::MessageBoxRecord> boxes_;
-  std::unique_ptr<quorvane::CQuorvaneApp> app_;
 };
 
 TEST_F(AppLifecycle, StartUpSetsTitleTopicsAndWithdrawsHolidayFunctions) {

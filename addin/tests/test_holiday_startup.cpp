@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HolidayCalculator.h"
+#include "InProcessApp.h"
 #include "QuorvaneApp.h"
 #include "qv/platform/MessageBox.h"
 #include "qv/xll/Xll.h"
@@ -20,65 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_xllPath;
-
-int32_t Dispatch(void*, int32_t xlfn, XLOPER* result, int32_t count, XLOPER** args) {
-  switch (xlfn) {
-    case xlGetName:
-      result->xltype = xltypeStr | xlbitXLFree;
-      result->val.str = qvxll::MakeCountedText(g_xllPath);
-      return xlretSuccess;
-    case xlfRegister:
-      result->xltype = xltypeNum;
-      result->val.num = 1.0;
-      return xlretSuccess;
-    case xlFree:
-      for (int32_t i = 0; i < count; ++i) qvxll::ReleaseValue(*args[i]);
-      return xlretSuccess;
-    default:
-      result->xltype = xltypeErr;
-      result->val.err = xlerrValue;
-      return xlretFailed;
-  }
-}
-
-class HolidayStartUp : public ::testing::Test {
+class HolidayStartUp : public qvtest::CInProcessApp {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-holiday-startup-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "addin");
-    settings_ = (dir_ / "settings.ini").string();
-    ::setenv("QUORVANE_SETTINGS", settings_.c_str(), 1);
-    g_xllPath = (dir_ / "addin" / "Quorvane.xll").string();
-    previous_ = QvXlSetDispatcher(&Dispatch, nullptr);
-    qvplat::SetMessageBoxHook([this](const qvplat::MessageBoxRecord& r) { boxes_.push_back(r); });
-  }
-  void TearDown() override {
-    if (app_) app_->AutoClose();
-    app_.reset();
-    qvplat::SetMessageBoxHook({});
-    QvXlSetDispatcher(previous_, nullptr);
-    ::unsetenv("QUORVANE_SETTINGS");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  HolidayStartUp() : CInProcessApp("qv-holiday-startup-") {}
 
   // Opens the add-in with every test module bound and the given data folder.
   quorvane::CQuorvaneApp& Open(const std::string& dataFolder) {
     std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_TEST_MODULES_DIR
                              << "/all\nApplication Data Path=" << dataFolder << "\n";
-    app_ = std::make_unique<quorvane::CQuorvaneApp>();
-    EXPECT_EQ(1, app_->AutoOpen());
-    return *app_;
+    return CInProcessApp::Open();
   }
-
-  fs::path dir_;
-  std::string settings_;
-  QvXlDispatcher previous_ = nullptr;
-  std::vector<qvplat::MessageBoxRecord> boxes_;
-  std::unique_ptr<quorvane::CQuorvaneApp> app_;
 };
 
 TEST_F(HolidayStartUp, ShippedFileLoadsWithoutABox) {

@@ -204,6 +204,26 @@ class Parser {
     return e;
   }
 
+  // Texts and quoted sheet names alike: from the opening quote at p_ to its closing one,
+  // a doubled quote standing for one; p_ ends past the closing quote.
+  std::string ReadQuoted(char quote, const char* unterminated) {
+    ++p_;
+    std::string s;
+    for (;;) {
+      if (p_ >= t_.size()) Fail(unterminated);
+      if (t_[p_] == quote) {
+        if (p_ + 1 < t_.size() && t_[p_ + 1] == quote) {
+          s += quote;
+          p_ += 2;
+          continue;
+        }
+        ++p_;
+        return s;
+      }
+      s += t_[p_++];
+    }
+  }
+
   std::unique_ptr<Expr> ParsePrimary() {
     Skip();
     if (p_ >= t_.size()) Fail("unexpected end of formula");
@@ -219,22 +239,7 @@ class Parser {
       return ParseArray();
     }
     if (c == '"') {
-      ++p_;
-      std::string s;
-      for (;;) {
-        if (p_ >= t_.size()) Fail("unterminated text");
-        if (t_[p_] == '"') {
-          if (p_ + 1 < t_.size() && t_[p_ + 1] == '"') {
-            s += '"';
-            p_ += 2;
-            continue;
-          }
-          ++p_;
-          break;
-        }
-        s += t_[p_++];
-      }
-      return Literal(Value::Str(s));
+      return Literal(Value::Str(ReadQuoted('"', "unterminated text")));
     }
     if (c == '#') {
       static const std::pair<const char*, int32_t> errors[] = {
@@ -258,21 +263,7 @@ class Parser {
       return Literal(Value::Num(v));
     }
     if (c == '\'') {
-      ++p_;
-      std::string sheet;
-      for (;;) {
-        if (p_ >= t_.size()) Fail("unterminated sheet name");
-        if (t_[p_] == '\'') {
-          if (p_ + 1 < t_.size() && t_[p_ + 1] == '\'') {
-            sheet += '\'';
-            p_ += 2;
-            continue;
-          }
-          ++p_;
-          break;
-        }
-        sheet += t_[p_++];
-      }
+      const std::string sheet = ReadQuoted('\'', "unterminated sheet name");
       if (p_ >= t_.size() || t_[p_] != '!') Fail("expected '!' after a quoted sheet name");
       ++p_;
       return ParseReferenceAfterSheet(sheet);
