@@ -113,14 +113,19 @@ TEST(FunctionRows, RecordsAreWellFormed) {
 
 TEST(FunctionRows, SharedAndMissingHelpTopics) {
   for (const char* name : reftables::SharedTopicNames())
-    if (const TFunctionRow* row = quorvane::FindRow(name)) EXPECT_EQ(3499, row->helpTopic) << name;
+    if (const TFunctionRow* row = quorvane::FindRow(name)) {
+      EXPECT_EQ(3499, row->helpTopic) << name;
+    }
   for (const char* name : reftables::ZeroTopicNames())
-    if (const TFunctionRow* row = quorvane::FindRow(name)) EXPECT_EQ(0, row->helpTopic) << name;
+    if (const TFunctionRow* row = quorvane::FindRow(name)) {
+      EXPECT_EQ(0, row->helpTopic) << name;
+    }
   for (const TFunctionRow* row : quorvane::RegisteredRows()) {
     const std::string name = row->record.worksheetName;
     const auto& zero = reftables::ZeroTopicNames();
-    if (std::find(zero.begin(), zero.end(), name) == zero.end())
+    if (std::find(zero.begin(), zero.end(), name) == zero.end()) {
       EXPECT_NE(0, row->helpTopic) << name << " has no help topic";
+    }
   }
 }
 

@@ -72,19 +72,13 @@ CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(int32_t count,
 
 bool CBusinessDaysOffsetConvention::IsBusinessDay(const CTamberDate& date) const
 {
-    if (!m_BDC->WeekDays().IsWeekDay(WeekdayCode(SerialOf(date))))
-        return false;
-    const boost::shared_ptr<CDateVector> holidays = m_BDC->Holidays();
-    return !(holidays && holidays->Exists(date));
+    return m_BDC->IsBusinessDay(date);
 }
 
 void CBusinessDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
 {
     // A calendar with no business day at all would never end the walk.
-    bool anyWeekDay = false;
-    for (int32_t w = 1; w <= 7; ++w)
-        anyWeekDay = anyWeekDay || m_BDC->WeekDays().IsWeekDay(w);
-    if (m_Count != 0 && !anyWeekDay)
+    if (m_Count != 0 && !m_BDC->WeekDays().HasAnyWeekDay())
         throw CInvalidParameterError("Error - the business day calendar has no week days", "OffsetConvention");
 
     double d = SerialOf(date);

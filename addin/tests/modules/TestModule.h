@@ -8,7 +8,7 @@
 
 #define QV_TEST_EXPORT __attribute__((visibility("default")))
 
-static bool qv_test_module_refuses(const char* name) {
+inline bool qv_test_module_refuses(const char* name) {
   std::fprintf(stderr, "%s: %s refused: this is a test module and prices nothing\n",
                QV_TEST_MODULE_TITLE, name);
   return false;
