@@ -250,11 +250,46 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
     if (!calc)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
 
+    AdjustAmounts(map, bond, *calc);
+    if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
+        AdjustFirstStub(map, bond, *calc);
+    if (bond.HasLastStub())
+        AdjustLastStub(map, bond, *calc);
+}
+
+bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
+{
+    return (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate())) ||
+           bond.HasLastStub();
+}
+
+bool CRegularCouponsBehaviour::CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument,
+                                                     const CTamberDate& valueDate) const
+{
+    return !StubInPlay(*TermsOf<IBasicBond>(instrument.get()), valueDate);
+}
+
+bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                                  const CTamberDate& valueDate) const
+{
+    IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
+    const CouponAmountCalculatorPtr calc =
+        TermsOf<IHasCouponAmountCalculator>(instrument.get())->GetCouponAmountCalculator();
+    if (!calc)
+        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    if (StubInPlay(bond, valueDate))
+        return false;
+    AdjustAmounts(map, bond, *calc);
+    return true;
+}
+
+void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+{
     const auto adjust = [&](CCouponEvent& e) {
         if (e.Customised)
             return;
         double rate = 0.0, face = 0.0;
-        const double amount = calc->CalculateAmount(&bond, map, &e, rate, face);
+        const double amount = calc.CalculateAmount(&bond, map, &e, rate, face);
         e.RateUsed = rate;
         e.Value = amount;
         SetPercentage(e, amount, face);
@@ -274,10 +309,6 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
         for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it)
             adjust(*AsCoupon(it->second));
     }
-    if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
-        AdjustFirstStub(map, bond, *calc);
-    if (bond.HasLastStub())
-        AdjustLastStub(map, bond, *calc);
 }
 
 void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const

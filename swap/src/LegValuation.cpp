@@ -88,20 +88,14 @@ boost::shared_ptr<Calculator> RequireCalculator(const BondCalculatorPtr& calcula
     return typed;
 }
 
-// Steps shared by both leg kinds once the leg holds the valuation's rate sources:
-// rebuild the deal map, arm the calculator that will run, calculate in margin mode.
+// Arms the calculator that will run and calculates in margin mode on the leg's map.
 template <class Calculator>
-BondPriceResult BuildAndCalculate(const CTamberDate& periodStart, double valueDate, double settlementDate,
-                                  double maturityDate, CFRN& leg, const FRNPtr& legPtr,
-                                  boost::shared_ptr<Calculator>& armed)
+BondPriceResult CalculateOnMap(double valueDate, double settlementDate, CFRN& leg,
+                               boost::shared_ptr<Calculator>& armed, bool capture = true)
 {
-    // Built aside first, so that a failed build leaves the leg's previous map.
-    CDealMap built = leg.DealMapFactory.BuildDealMap(CTamberDate(valueDate), CTamberDate(settlementDate),
-                                                     periodStart, CTamberDate(maturityDate), legPtr);
-    leg.DealMap = std::move(built);
-
     armed = RequireCalculator<Calculator>(ValuationCalculator(leg, valueDate));
-    armed->ArmCapture();
+    if (capture)
+        armed->ArmCapture();
 
     // The leg calculators ignore the margin, so the margin derivatives of this
     // margin-mode calculation need no revaluations: only for this calculation.
@@ -118,6 +112,20 @@ BondPriceResult BuildAndCalculate(const CTamberDate& periodStart, double valueDa
     return result;
 }
 
+// Steps shared by both leg kinds once the leg holds the valuation's rate sources:
+// rebuild the deal map, then calculate on it.
+template <class Calculator>
+BondPriceResult BuildAndCalculate(const CTamberDate& periodStart, double valueDate, double settlementDate,
+                                  double maturityDate, CFRN& leg, const FRNPtr& legPtr,
+                                  boost::shared_ptr<Calculator>& armed)
+{
+    // Built aside first, so that a failed build leaves the leg's previous map.
+    CDealMap built = leg.DealMapFactory.BuildDealMap(CTamberDate(valueDate), CTamberDate(settlementDate),
+                                                     periodStart, CTamberDate(maturityDate), legPtr);
+    leg.DealMap = std::move(built);
+    return CalculateOnMap(valueDate, settlementDate, leg, armed);
+}
+
 // The checks that open either factory step, before the leg is touched.
 void CheckFactoryStep(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayCode,
                       const FRNPtr& leg, const boost::shared_ptr<IRate>& notionalSchedule,
@@ -131,16 +139,74 @@ void CheckFactoryStep(int32_t resetFrequency, int32_t paymentFrequency, int32_t 
     RequireObject(exchangeRate);
 }
 
-// An empty factory, the discount rate and a fresh calculator of the leg kind for each
-// period kind.
+// The discount rate and a fresh calculator of the leg kind for each period kind.
+template <class Calculator>
+void ResetCalculators(CFRN& leg, const boost::shared_ptr<IRate>& discountCurve, bool initialExchange,
+                      const boost::shared_ptr<IRate>& exchangeRate)
+{
+    leg.SetDiscountRate(discountCurve);
+    leg.SetCalculator(BondCalculatorPtr(new Calculator(discountCurve, initialExchange, exchangeRate)));
+    leg.SetFinalPeriodCalculator(BondCalculatorPtr(new Calculator(discountCurve, initialExchange, exchangeRate)));
+}
+
+// An empty factory and fresh calculators.
 template <class Calculator>
 void ResetFactory(CFRN& leg, const boost::shared_ptr<IRate>& discountCurve, bool initialExchange,
                   const boost::shared_ptr<IRate>& exchangeRate)
 {
     leg.DealMapFactory = CDealMapFactory();
-    leg.SetDiscountRate(discountCurve);
-    leg.SetCalculator(BondCalculatorPtr(new Calculator(discountCurve, initialExchange, exchangeRate)));
-    leg.SetFinalPeriodCalculator(BondCalculatorPtr(new Calculator(discountCurve, initialExchange, exchangeRate)));
+    ResetCalculators<Calculator>(leg, discountCurve, initialExchange, exchangeRate);
+}
+
+// The behaviours of a leg's factory step, when it has exactly the kinds that step
+// makes: the coupons, one rate set and the face values.
+struct TLegBehaviours
+{
+    CRegularCouponsBehaviour* Coupons = nullptr;
+    IRateSetSources* RateSets = nullptr;
+};
+
+bool FindLegBehaviours(const CDealMapFactory& factory, TLegBehaviours& found)
+{
+    found = TLegBehaviours();
+    for (int32_t i = 0; i < factory.BehaviourCount(); ++i)
+    {
+        IDealMapBehaviour* b = factory.GetBehaviour(i).get();
+        if (CRegularCouponsBehaviour* coupons = dynamic_cast<CRegularCouponsBehaviour*>(b))
+        {
+            if (found.Coupons)
+                return false;
+            found.Coupons = coupons;
+        }
+        else if (IRateSetSources* rateSets = dynamic_cast<IRateSetSources*>(b))
+        {
+            if (found.RateSets)
+                return false;
+            found.RateSets = rateSets;
+        }
+        else if (!dynamic_cast<CCouponBasedFaceValueBehaviour*>(b))
+            return false;
+    }
+    return found.Coupons && found.RateSets;
+}
+
+// Whether the leg's map can be valued again on new rate sources in place.
+bool Revaluable(const FRNPtr& leg, double valueDate, TLegBehaviours& behaviours)
+{
+    return FindLegBehaviours(leg->DealMapFactory, behaviours) &&
+           behaviours.Coupons->CanRecalculateAmounts(leg, CTamberDate(valueDate));
+}
+
+// Values the map the leg's factory built on new rate sources without building it
+// again: no curve moves a date, so fixing the rate sets again and recalculating the
+// coupon amounts gives the map a new build would. The face values follow the notional
+// schedule alone. False when only a new build will do (a stub in play, or behaviours
+// of other kinds); the map is then left for that build to replace.
+bool RevalueDealMap(CFRN& leg, const FRNPtr& legPtr, double valueDate, const TLegBehaviours& behaviours)
+{
+    const CTamberDate value(valueDate);
+    behaviours.RateSets->RefixRateSets(leg.DealMap, legPtr, value);
+    return behaviours.Coupons->RecalculateAmounts(leg.DealMap, legPtr, value);
 }
 
 }  // namespace
@@ -310,12 +376,30 @@ BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOff
 
     BondPriceResult base = valueOn(projectionCurve, discountCurve, capturedValue);
     if (risk)
+    {
+        // The shifted valuations reuse the base valuation's dates.
+        TLegBehaviours behaviours;
+        bool revaluable = Revaluable(leg, terms.ValueDate, behaviours);
         ReplaceRiskFigures(base, [&](double basisPoints) {
-            double scratch = 0.0;
             const boost::shared_ptr<IRate> projection =
                 shiftProjection ? ShiftedCurve(projectionCurve, basisPoints) : projectionCurve;
-            return valueOn(projection, ShiftedCurve(discountCurve, basisPoints), &scratch).DirtyAmount;
+            const boost::shared_ptr<IRate> discount = ShiftedCurve(discountCurve, basisPoints);
+            if (revaluable)
+            {
+                behaviours.RateSets->SetForwardCurve(projection);
+                ResetCalculators<CFloatingLegCalculator>(*leg, discount, flags.InitialExchange, terms.ExchangeRate);
+                if (RevalueDealMap(*leg, leg, terms.ValueDate, behaviours))
+                {
+                    boost::shared_ptr<CFloatingLegCalculator> calculator;
+                    return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false)
+                        .DirtyAmount;
+                }
+                revaluable = false;
+            }
+            double scratch = 0.0;
+            return valueOn(projection, discount, &scratch).DirtyAmount;
         });
+    }
     return base;
 }
 
@@ -337,10 +421,31 @@ BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared
 
     BondPriceResult base = valueOn(curve, annuity, ratio);
     if (risk)
+    {
+        // The shifted valuations reuse the base valuation's dates.
+        TLegBehaviours behaviours;
+        bool revaluable = Revaluable(leg, terms.ValueDate, behaviours);
         ReplaceRiskFigures(base, [&](double basisPoints) {
+            const boost::shared_ptr<IRate> shifted = ShiftedCurve(curve, basisPoints);
+            if (revaluable)
+            {
+                // As the fixed valuation step sets them: the coupon rate stands in
+                // for the past rates, the curve forecasts.
+                behaviours.RateSets->SetPastRates(couponRate);
+                behaviours.RateSets->SetForwardCurve(shifted);
+                ResetCalculators<CFixedLegCalculator>(*leg, shifted, flags.InitialExchange, terms.ExchangeRate);
+                if (RevalueDealMap(*leg, leg, terms.ValueDate, behaviours))
+                {
+                    boost::shared_ptr<CFixedLegCalculator> calculator;
+                    return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false)
+                        .DirtyAmount;
+                }
+                revaluable = false;
+            }
             double scratchAnnuity = 0.0, scratchRatio = 0.0;
-            return valueOn(ShiftedCurve(curve, basisPoints), &scratchAnnuity, &scratchRatio).DirtyAmount;
+            return valueOn(shifted, &scratchAnnuity, &scratchRatio).DirtyAmount;
         });
+    }
     return base;
 }
 

@@ -38,7 +38,17 @@ public:
                       const CTamberDate& settlementDate, const CTamberDate& periodStartDate,
                       const CTamberDate& horizonDate) override;
 
+    // Asks the calculator for every coupon amount of a map this behaviour built again,
+    // as the adjustment sweep does, for new rate sources. Returns false and touches
+    // nothing when a stub is in play: its adjustment moves the stub's own dates, so
+    // only a new build gives its amount.
+    bool RecalculateAmounts(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                            const CTamberDate& valueDate) const;
+    bool CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument, const CTamberDate& valueDate) const;
+
 private:
+    bool StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const;
+    void AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
     // The bond's accrual basis and coupon frequency come in read once per build.
     boost::shared_ptr<CCouponEvent> MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
                                                     const IPeriodFrequency& frequency, int32_t start, int32_t end,

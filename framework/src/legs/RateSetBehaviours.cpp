@@ -29,11 +29,41 @@ struct TRateSetContext {
     const IOffsetConvention* ResetOffset;
     const IRate* ForwardCurve;
     const IRate* PastRates;
-    const IDaysBasis* Basis;            // day count of the projected rate
-    const IPeriodFrequency* Frequency;  // its frequency
+    boost::shared_ptr<IDaysBasis> Basis;            // day count of the projected rate
+    boost::shared_ptr<IPeriodFrequency> Frequency;  // its frequency
     const IRate* ResetMargin;           // may be null
     bool ClampStartOnPeriodStart;       // coupon-based: a period starting on or before D starts at D
 };
+
+// The fixing of a rate set from its dates: the past rate once its reset is on or
+// before the value date, else the forward rate of the curve; the reset margin on top.
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
+{
+    const CTamberDate& rateStart = e.RateStartDate;
+    const CTamberDate& rateEnd = e.RateEndDate;
+    double value;
+    if (WholeDay(e.ResetDate) <= WholeDay(c.ValueDate)) {
+        value = c.PastRates->Rate(rateStart);
+    } else {
+        const double days = c.Basis->DaysBetween(rateStart, rateEnd);
+        const double daysInYear = c.Basis->CouponDaysInYear(rateStart, rateEnd, *c.Frequency);
+        value = c.ForwardCurve->ForwardRate(c.ValueDate, rateStart, rateEnd, days, daysInYear);
+    }
+    if (c.ResetMargin)
+        value += c.ResetMargin->Rate(rateStart);
+    return value;
+}
+
+// Every rate set of the map fixed again from the context's rate sources; the dates
+// stay as they were built.
+void RefixRateSets(CDealMap& map, const TRateSetContext& c)
+{
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->second->GetEventType() == EVENT_RATESET) {
+            CRateSetEvent& e = static_cast<CRateSetEvent&>(*it->second);
+            e.Value = RateSetValue(c, e);
+        }
+}
 
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& start, const CTamberDate& end)
 {
@@ -58,17 +88,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& s
         rateEnd = c.MaturityDate;
     e->RateEndDate = rateEnd;
 
-    double value;
-    if (WholeDay(reset) <= WholeDay(c.ValueDate)) {
-        value = c.PastRates->Rate(rateStart);
-    } else {
-        const double days = c.Basis->DaysBetween(rateStart, rateEnd);
-        const double daysInYear = c.Basis->CouponDaysInYear(rateStart, rateEnd, *c.Frequency);
-        value = c.ForwardCurve->ForwardRate(c.ValueDate, rateStart, rateEnd, days, daysInYear);
-    }
-    if (c.ResetMargin)
-        value += c.ResetMargin->Rate(rateStart);
-    e->Value = value;
+    e->Value = RateSetValue(c, *e);
     e->Virtual = false;
     e->Customised = false;
     map.Insert(e);
@@ -85,7 +105,8 @@ const IRate* ResetMarginOf(IInstrument* instrument)
 TRateSetContext MakeContext(IInstrument* inst, IHasDatedDate* dated, IHasMaturityDate* maturity,
                             const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
                             const IOffsetConvention* resetOffset, const IRate* forwardCurve, const IRate* pastRates,
-                            const IDaysBasis* basis, const IPeriodFrequency* frequency, bool clampStartOnPeriodStart)
+                            const boost::shared_ptr<IDaysBasis>& basis,
+                            const boost::shared_ptr<IPeriodFrequency>& frequency, bool clampStartOnPeriodStart)
 {
     TRateSetContext c;
     c.DatedDate = dated->GetDatedDate();
@@ -138,11 +159,12 @@ bool CCouponBasedRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<II
            dynamic_cast<IHasCouponFrequency*>(instrument.get()) != nullptr;
 }
 
-void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                                                  const CTamberDate& valueDate, const CTamberDate&,
-                                                  const CTamberDate&, const CTamberDate&)
+namespace {
+
+TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+                                   const IOffsetConvention* resetOffset, const IRate* forwardCurve,
+                                   const IRate* pastRates)
 {
-    IInstrument* inst = instrument.get();
     IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kCouponBasedSource);
     IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kCouponBasedSource);
     IHasAccrualBasis* accrual = RequireInterface<IHasAccrualBasis>(inst, kCouponBasedSource);
@@ -153,8 +175,25 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
     RequireNotNull(basis, kCouponBasedSource);
     RequireNotNull(freq, kCouponBasedSource);
 
-    const TRateSetContext c = MakeContext(inst, dated, maturity, valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                          m_ForwardCurve.get(), m_PastRates.get(), basis.get(), freq.get(), true);
+    return MakeContext(inst, dated, maturity, valueDate, bdc, resetOffset, forwardCurve, pastRates, basis, freq,
+                       true);
+}
+
+} // namespace
+
+void CCouponBasedRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                                 const CTamberDate& valueDate) const
+{
+    ::RefixRateSets(map, CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                            m_ForwardCurve.get(), m_PastRates.get()));
+}
+
+void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                                  const CTamberDate& valueDate, const CTamberDate&,
+                                                  const CTamberDate&, const CTamberDate&)
+{
+    const TRateSetContext c = CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                                 m_ForwardCurve.get(), m_PastRates.get());
 
     // The coupons are gathered first: inserting while walking the same map would
     // make the walk depend on where the new events land.
@@ -209,14 +248,14 @@ bool CPeriodicRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInst
            dynamic_cast<IHasCompoundingFrequency*>(inst);
 }
 
-void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                                               const CTamberDate& valueDate, const CTamberDate&,
-                                               const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
+namespace {
+
+TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+                                const IOffsetConvention* resetOffset, const IRate* forwardCurve,
+                                const IRate* pastRates)
 {
-    IInstrument* inst = instrument.get();
     IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kPeriodicSource);
     IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kPeriodicSource);
-    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
     IHasResetBasis* resetBasis = RequireInterface<IHasResetBasis>(inst, kPeriodicSource);
     IHasCompoundingFrequency* compounding = RequireInterface<IHasCompoundingFrequency>(inst, kPeriodicSource);
 
@@ -225,9 +264,27 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     RequireNotNull(basis, kPeriodicSource);
     RequireNotNull(compoundingFrequency, kPeriodicSource);
 
-    const TRateSetContext c =
-        MakeContext(inst, dated, maturity, valueDate, m_BDC.get(), m_ResetOffset.get(), m_ForwardCurve.get(),
-                    m_PastRates.get(), basis.get(), compoundingFrequency.get(), false);
+    return MakeContext(inst, dated, maturity, valueDate, bdc, resetOffset, forwardCurve, pastRates, basis,
+                       compoundingFrequency, false);
+}
+
+} // namespace
+
+void CPeriodicRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                              const CTamberDate& valueDate) const
+{
+    ::RefixRateSets(map, PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                         m_ForwardCurve.get(), m_PastRates.get()));
+}
+
+void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                               const CTamberDate& valueDate, const CTamberDate&,
+                                               const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
+{
+    IInstrument* inst = instrument.get();
+    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
+    const TRateSetContext c = PeriodicContext(inst, valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                              m_ForwardCurve.get(), m_PastRates.get());
 
     const CTamberDate& D = c.DatedDate;
     const CTamberDate& M = c.MaturityDate;

@@ -18,6 +18,10 @@ public:
     virtual void SetPastRates(const boost::shared_ptr<IRate>& pastRates) = 0;
     virtual boost::shared_ptr<IRate> GetForwardCurve() const = 0;
     virtual boost::shared_ptr<IRate> GetPastRates() const = 0;
+    // Fixes every rate set of a map this behaviour built again from the current rate
+    // sources, as a new build with them would, leaving every date as it is.
+    virtual void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                               const CTamberDate& valueDate) const = 0;
 };
 
 // One rate set for every coupon event already in the map (ActualDays above 0).
@@ -41,6 +45,8 @@ public:
     void SetPastRates(const boost::shared_ptr<IRate>& pastRates) override;
     boost::shared_ptr<IRate> GetForwardCurve() const override { return m_ForwardCurve; }
     boost::shared_ptr<IRate> GetPastRates() const override { return m_PastRates; }
+    void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                       const CTamberDate& valueDate) const override;
 
 private:
     boost::shared_ptr<IRate> m_ForwardCurve;
@@ -73,6 +79,8 @@ public:
     void SetPastRates(const boost::shared_ptr<IRate>& pastRates) override;
     boost::shared_ptr<IRate> GetForwardCurve() const override { return m_ForwardCurve; }
     boost::shared_ptr<IRate> GetPastRates() const override { return m_PastRates; }
+    void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                       const CTamberDate& valueDate) const override;
     boost::shared_ptr<IPeriodFrequency> GetResetFrequency() const { return m_ResetFrequency; }
     bool GetBuildForwardFlag() const { return m_BuildForward; }
 
