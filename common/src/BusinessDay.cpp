@@ -7,9 +7,21 @@ namespace
 {
 const char* const kSource = "BusinessDayConvention";
 
-CTamberDate WholeDay(const CTamberDate& date)
+// The date itself when it is already a whole day (a copy keeps its split fields, so
+// the caller's next month or year look-up is free), else the whole day of it.
+CTamberDate SameDay(const CTamberDate& date, int32_t wholeSerial)
 {
-    return CTamberDate(static_cast<double>(date.GetWholeSerial()));
+    if (date.GetSerial() == static_cast<double>(wholeSerial))
+        return date;
+    return CTamberDate(static_cast<double>(wholeSerial));
+}
+
+// Whether a day `offset` days from the date (whole days, either sign) is in the date's
+// month: one split of the date instead of one per compared date.
+bool InSameMonth(const CTamberDate& date, int32_t offset)
+{
+    const int32_t day = date.GetDay() + offset;
+    return day >= 1 && day <= LastDayOfMonth(date.GetMonth(), date.GetYear());
 }
 }  // namespace
 
@@ -26,7 +38,7 @@ CBusinessDayConventionBase::CBusinessDayConventionBase(const CDateVectorPtr& hol
 
 bool CBusinessDayConventionBase::IsBusinessDay(const CTamberDate& date) const
 {
-    return m_WeekDays.IsWeekDay(date.GetWeekDay()) && !m_Holidays->Exists(date);
+    return IsBusinessSerial(date.GetWholeSerial());
 }
 
 void CBusinessDayConventionBase::CheckWeekDays() const
@@ -39,58 +51,70 @@ void CBusinessDayConventionBase::CheckWeekDays() const
 CTamberDate CBusinessDayConventionBase::NextBusinessDay(const CTamberDate& date) const
 {
     CheckWeekDays();
-    CTamberDate d = WholeDay(date);
+    int32_t d = date.GetWholeSerial();
     // Every day of some week may be a holiday, but a holiday set is finite, so the walk
     // ends; the bound guards against a pathological set covering the rest of time.
-    while (!IsBusinessDay(d))
+    while (!IsBusinessSerial(d))
     {
-        if (d.GetSerial() >= CTamberDate::MaxSerial)
+        if (d >= CTamberDate::MaxSerial)
             throw CInvalidParameterError(STR_NoBusinessDays, kSource);
-        d = d.AddDays(1);
+        ++d;
     }
-    return d;
+    return SameDay(date, d);
 }
 
 CTamberDate CBusinessDayConventionBase::PreviousBusinessDay(const CTamberDate& date) const
 {
     CheckWeekDays();
-    CTamberDate d = WholeDay(date);
-    while (!IsBusinessDay(d))
+    int32_t d = date.GetWholeSerial();
+    while (!IsBusinessSerial(d))
     {
-        if (d.GetSerial() <= CTamberDate::MinSerial)
+        if (d <= CTamberDate::MinSerial)
             throw CInvalidParameterError(STR_NoBusinessDays, kSource);
-        d = d.AddDays(-1);
+        --d;
     }
-    return d;
+    return SameDay(date, d);
 }
 
 CTamberDate CBDC_No_Adjustment::GetAdjustedBusinessDay(const CTamberDate& date) const
 {
-    return WholeDay(date);
+    return SameDay(date, date.GetWholeSerial());
 }
 
 CTamberDate CBDC_Following::GetAdjustedBusinessDay(const CTamberDate& date) const
 {
+    int32_t s = 0;
+    if (IsInRangeBusinessDay(date, s))
+        return SameDay(date, s);
     return NextBusinessDay(date);
 }
 
 CTamberDate CBDC_ModifiedFollowing::GetAdjustedBusinessDay(const CTamberDate& date) const
 {
+    int32_t s = 0;
+    if (IsInRangeBusinessDay(date, s))
+        return SameDay(date, s);
     const CTamberDate next = NextBusinessDay(date);
-    if (next.GetMonth() != date.GetMonth() || next.GetYear() != date.GetYear())
+    if (!InSameMonth(date, next.GetWholeSerial() - date.GetWholeSerial()))
         return PreviousBusinessDay(date);
     return next;
 }
 
 CTamberDate CBDC_Previous::GetAdjustedBusinessDay(const CTamberDate& date) const
 {
+    int32_t s = 0;
+    if (IsInRangeBusinessDay(date, s))
+        return SameDay(date, s);
     return PreviousBusinessDay(date);
 }
 
 CTamberDate CBDC_ModifiedPrevious::GetAdjustedBusinessDay(const CTamberDate& date) const
 {
+    int32_t s = 0;
+    if (IsInRangeBusinessDay(date, s))
+        return SameDay(date, s);
     const CTamberDate previous = PreviousBusinessDay(date);
-    if (previous.GetMonth() != date.GetMonth() || previous.GetYear() != date.GetYear())
+    if (!InSameMonth(date, previous.GetWholeSerial() - date.GetWholeSerial()))
         return NextBusinessDay(date);
     return previous;
 }
@@ -110,7 +134,7 @@ CTamberDate CBDC_EndOfMonth::GetAdjustedBusinessDay(const CTamberDate& date) con
         // The last business day of the month; a month without one (all holidays)
         // falls back to the next business day.
         const CTamberDate last = PreviousBusinessDay(date);
-        if (last.GetMonth() == date.GetMonth() && last.GetYear() == date.GetYear())
+        if (InSameMonth(date, last.GetWholeSerial() - date.GetWholeSerial()))
             return last;
         return NextBusinessDay(date);
     }

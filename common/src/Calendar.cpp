@@ -29,11 +29,6 @@ CWeekDays::CWeekDays(bool monday, bool tuesday, bool wednesday, bool thursday, b
     m_Flags[7] = saturday;
 }
 
-bool CWeekDays::IsWeekDay(int32_t code) const
-{
-    return code >= 1 && code <= 7 && m_Flags[code];
-}
-
 void CWeekDays::SetWeekDay(int32_t code, bool on)
 {
     if (code < 1 || code > 7)

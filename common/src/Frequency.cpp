@@ -11,9 +11,9 @@ CTamberDate ClampedDate(int64_t year, int32_t month, int32_t day)
 {
     if (year < CTamberDate::MinYear || year > CTamberDate::MaxYear)
         throw CInvalidParameterError(STR_DateOutOfRange, kSource);
-    const int32_t y = static_cast<int32_t>(year);
-    const int32_t last = LastDayOfMonth(month, y);
-    return CTamberDate(static_cast<double>(CTamberDate::SerialFromYMD(y, month, day > last ? last : day)));
+    // The calendar constructor cuts the day to the month's end the same way and keeps
+    // the fields, so a schedule that reads the new date's month or day does not split it.
+    return CTamberDate(static_cast<int32_t>(year), month, day);
 }
 }  // namespace
 

@@ -48,8 +48,18 @@ double IRate::ForwardRate(const CTamberDate& /*valueDate*/, const CTamberDate& s
     return SimpleForward(DiscountFactor(start, end), days, daysInYear);
 }
 
+namespace {
+// The default compounding: frequencies hold no state, so every default rate shares one
+// instead of allocating its own.
+const boost::shared_ptr<IPeriodFrequency>& DefaultFrequency()
+{
+    static const boost::shared_ptr<IPeriodFrequency> annual = boost::make_shared<CAnnualFrequency>();
+    return annual;
+}
+}  // namespace
+
 CRate::CRate(double rate)
-    : m_rate(rate), m_shift(0.0), m_frequency(boost::make_shared<CAnnualFrequency>()), m_basis(Actual365Basis())
+    : m_rate(rate), m_shift(0.0), m_frequency(DefaultFrequency()), m_basis(Actual365Basis())
 {
     CheckFinite(rate, "rate", kRateSource);
 }

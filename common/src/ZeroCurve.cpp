@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "RateMath.h"
 #include "tovic/TamberError.h"
@@ -57,6 +58,21 @@ boost::shared_ptr<IInterpolationMethod> Checked(const boost::shared_ptr<IInterpo
         throw CInvalidParameterError(STR_NullPointer, kSource);
     return m;
 }
+
+bool IsPlainLinear(const IInterpolationMethod& m)
+{
+    // Exactly the library's linear method; a class derived from it may answer otherwise.
+    return typeid(m) == typeid(CLinearInterpolation);
+}
+
+// CLinearInterpolation::Interpolate inside the segment (hi - 1, hi), `at` strictly
+// between its ends: the same operations in the same order, so the same bits.
+inline double LinearInSegment(const std::vector<double>& x, const std::vector<double>& y, size_t hi,
+                              double at)
+{
+    const size_t lo = hi - 1;
+    return y[lo] + (y[hi] - y[lo]) * (at - x[lo]) / (x[hi] - x[lo]);
+}
 }  // namespace
 
 CZeroCurveRow::CZeroCurveRow(int32_t dayIndex, double rate, double discountFactor)
@@ -79,9 +95,9 @@ CZeroCurve::CZeroCurve(const CTamberDate& baseDate)
 CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
                        const boost::shared_ptr<IInterpolationMethod>& interpolation)
     : InterpolateDiscountFactors(!GetInterpolateRates()), m_baseDate(baseDate), m_shift(0.0),
-      m_interpolation(Checked(interpolation))
+      m_interpolation(Checked(interpolation)), m_linear(IsPlainLinear(*m_interpolation)),
+      m_baseWhole(baseDate.GetWholeSerial())  // refuses a base date outside the calendar
 {
-    baseDate.GetWholeSerial();  // refuses a base date outside the calendar
 }
 
 CZeroCurve::CZeroCurve(const CZeroCurve& source, double basisPoints) : CZeroCurve(source)
@@ -186,7 +202,7 @@ void CZeroCurve::Reprice()
 
 int32_t CZeroCurve::DayIndex(const CTamberDate& date) const
 {
-    return date.GetWholeSerial() - m_baseDate.GetWholeSerial();
+    return date.GetWholeSerial() - m_baseWhole;
 }
 
 double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
@@ -194,18 +210,17 @@ double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
     if (m_rows.empty())
         Fail("Error - the Zero Curve holds no entries");
     const double x = static_cast<double>(dayIndex);
-    const auto it = std::lower_bound(m_x.begin(), m_x.end(), x);
-    if (it != m_x.end() && *it == x)
-    {
-        const size_t i = static_cast<size_t>(it - m_x.begin());
+    // One search serves the row match, the range test and the interpolation segment.
+    const size_t n = m_x.size();
+    const size_t i = static_cast<size_t>(std::lower_bound(m_x.begin(), m_x.end(), x) - m_x.begin());
+    if (i != n && m_x[i] == x)
         return wantRate ? m_rates[i] : m_dfs[i];
-    }
     if (!wantRate && dayIndex == 0)
         return 1.0;  // nothing to discount over
 
-    if (x < m_x.front() || x > m_x.back())
+    if (i == 0 || i == n)
     {
-        const bool before = x < m_x.front();
+        const bool before = i == 0;
         const boost::shared_ptr<IInterpolationMethod>& method = before ? m_start : m_end;
         if (!method)
             Fail(before ? "Error - the date lies before the first date of the Zero Curve"
@@ -216,14 +231,17 @@ double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
         return wantRate ? r : DiscountFromRate(r, x);
     }
 
+    // Strictly inside the rows: m_x[i - 1] < x < m_x[i].
     if (InterpolateDiscountFactors && dayIndex != 0)
     {
-        const double df = m_interpolation->Interpolate(m_x, m_dfs, x);
+        const double df = m_linear ? LinearInSegment(m_x, m_dfs, i, x)
+                                   : m_interpolation->Interpolate(m_x, m_dfs, x);
         if (!(df > 0.0) || !std::isfinite(df))
             Fail("Error - the interpolated Zero Curve discount factor is not greater than zero");
         return wantRate ? RateFromDiscount(df, x) : df;
     }
-    const double r = m_interpolation->Interpolate(m_x, m_rates, x);
+    const double r = m_linear ? LinearInSegment(m_x, m_rates, i, x)
+                              : m_interpolation->Interpolate(m_x, m_rates, x);
     CheckFiniteZC(r, "interpolated rate");
     return wantRate ? r : DiscountFromRate(r, x);
 }
@@ -251,7 +269,7 @@ double CZeroCurve::Rate(const CTamberDate& date, const boost::shared_ptr<IPeriod
     const int32_t d = DayIndex(date);
     const double r = Evaluate(d, true);
     const CTamberDate day(static_cast<double>(date.GetWholeSerial()));
-    const CTamberDate base(static_cast<double>(m_baseDate.GetWholeSerial()));
+    const CTamberDate base(static_cast<double>(m_baseWhole));
     if (d != 0 && YearFraction(*basis, base, day) != 0.0)
         return ConvertRate(r, AnnualCompounding(), d / kDaysInYear, *frequency, *basis, base, day,
                            kSource);
@@ -328,6 +346,7 @@ CZeroCurveRow CZeroCurve::Next(const CTamberDate& date) const
 void CZeroCurve::SetInterpolation(const boost::shared_ptr<IInterpolationMethod>& method)
 {
     m_interpolation = Checked(method);
+    m_linear = IsPlainLinear(*m_interpolation);
 }
 
 void CZeroCurve::SetStartExtrapolation(const boost::shared_ptr<IInterpolationMethod>& method)

@@ -64,6 +64,27 @@ public:
 protected:
     void CheckWeekDays() const;
 
+    // The business-day test on a whole serial already cut and range-checked: the week
+    // day by arithmetic, then the holiday set only for a working week day.
+    bool IsBusinessSerial(int32_t wholeSerial) const
+    {
+        int32_t weekDay = wholeSerial % 7;
+        if (weekDay <= 0)
+            weekDay += 7;
+        return m_WeekDays.IsWeekDay(weekDay) && !m_Holidays->ExistsSerial(wholeSerial);
+    }
+    // True, with the whole serial, when the date is in the calendar and already a
+    // business day: the adjustments then return at once. Anything else (out of range,
+    // NaN, a day to move) takes the full walk, which raises the errors in its own order.
+    bool IsInRangeBusinessDay(const CTamberDate& date, int32_t& wholeSerial) const
+    {
+        const double serial = date.GetSerial();
+        if (!(serial >= CTamberDate::MinSerial && serial < CTamberDate::MaxSerial + 1.0))
+            return false;
+        wholeSerial = static_cast<int32_t>(serial);
+        return IsBusinessSerial(wholeSerial);
+    }
+
 private:
     CDateVectorPtr m_Holidays;
     CWeekDays m_WeekDays;

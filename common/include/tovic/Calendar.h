@@ -18,7 +18,8 @@ public:
     CWeekDays(bool monday, bool tuesday, bool wednesday, bool thursday, bool friday,
               bool saturday, bool sunday);
 
-    bool IsWeekDay(int32_t code) const;   // false for a code outside 1..7
+    // Inline: every business-day check of every schedule asks it.
+    bool IsWeekDay(int32_t code) const { return code >= 1 && code <= 7 && m_Flags[code]; }  // false outside 1..7
     void SetWeekDay(int32_t code, bool on);  // refuses a code outside 1..7
     bool HasAnyWeekDay() const;
 
@@ -51,7 +52,12 @@ public:
     void Add(const CTamberDate& date) { m_Days.insert(date.GetWholeSerial()); }
     void Add(double serial) { Add(CTamberDate(serial)); }
     void Erase(const CTamberDate& date) { m_Days.erase(date.GetWholeSerial()); }
-    bool Exists(const CTamberDate& date) const { return m_Days.count(date.GetWholeSerial()) != 0; }
+    bool Exists(const CTamberDate& date) const { return ExistsSerial(date.GetWholeSerial()); }
+    // The same for a whole serial already cut and checked; most sets are empty.
+    bool ExistsSerial(int32_t wholeSerial) const
+    {
+        return !m_Days.empty() && m_Days.find(wholeSerial) != m_Days.end();
+    }
     bool IsEmpty() const { return m_Days.empty(); }
     void Clear() { m_Days.clear(); }
     int32_t Count() const { return static_cast<int32_t>(m_Days.size()); }

@@ -130,4 +130,8 @@ private:
     boost::shared_ptr<IInterpolationMethod> m_interpolation;
     boost::shared_ptr<IInterpolationMethod> m_start;
     boost::shared_ptr<IInterpolationMethod> m_end;
+    // True when m_interpolation is exactly the linear method: Evaluate then reads the
+    // segment it has already found instead of a second search behind a virtual call.
+    bool m_linear;
+    int32_t m_baseWhole;  // trunc(base date), checked once at construction
 };
