@@ -5,6 +5,7 @@
 #include "DealMapScan.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <boost/make_shared.hpp>
 
 using namespace qvfw;
@@ -317,10 +318,13 @@ void CBond::SetDates(const CTamberDate& dated, const CTamberDate& first, const C
 
 LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
 {
-    if (HasLastStub())
-        m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
-    else
+    // The behaviours hold no state: one of the right kind is kept and reused.
+    if (HasLastStub()) {
+        if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(COddLastPeriodBehaviour))
+            m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
+    } else if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(CNormalLastPeriodBehaviour)) {
         m_LastPeriodBehaviour = boost::make_shared<CNormalLastPeriodBehaviour>();
+    }
     return m_LastPeriodBehaviour;
 }
 
@@ -328,23 +332,21 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
 {
     if (!(SerialOf(GetDatedDate()) <= SerialOf(s) && SerialOf(s) < SerialOf(GetMaturityDate())))
         return false;
-    // Only the count and the last but one coupon are needed.
+    // Only whether there are two coupons left, and the last but one, are needed.
     std::size_t count = 0;
-    const CDealMapEvent* previous = nullptr;
-    const CDealMapEvent* latest = nullptr;
-    ForEachInRange(DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(), EVENT_COUPON, false,
-                   true, [&](const DealMapEventPtr& e) {
-                       ++count;
-                       previous = latest;
-                       latest = e.get();
-                       return true;
-                   });
+    const CDealMapEvent* lastButOne = nullptr;
+    ForEachInRangeBackward(DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(),
+                           EVENT_COUPON, true, [&](const DealMapEventPtr& e) {
+                               if (++count < 2)
+                                   return true;
+                               lastButOne = e.get();
+                               return false;
+                           });
     if (count < 2)
         return true;
     if (m_FinalPeriodRule != 0)
         return false;
-    const CDealMapEvent& lastButOne = *previous;
-    return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne.NominalEventDate);
+    return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne->NominalEventDate);
 }
 
 IBondCalculator& CBond::ChooseCalculator(const CTamberDate& date)
@@ -357,6 +359,9 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     result = BondPriceResult();
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return;
+    // The calculators only read the deal map, so their readings can reuse what
+    // earlier readings learned.
+    const CDealMapReadScope scope(DealMap);
     const double f = m_FaceValue->Rate(m_DatedDate) * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
     const IPPHRoundingConvention& rounding = *m_Rounding;
@@ -400,6 +405,7 @@ double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double 
 {
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return 0.0;
+    const CDealMapReadScope scope(DealMap);
     IBondCalculator& calc = ChooseCalculator(B);
     return m_Rounding->RoundDirtyPrice(calc.CalculateDirtyPrice(this, yield, A, B));
 }

@@ -113,7 +113,7 @@ public:
     void CheckAllDates(const CTamberDate& dated, const CTamberDate& maturity, const CTamberDate& firstCoupon,
                        const CTamberDate& penultimateCoupon);
 
-    // A new last-period behaviour for the bond's current stubs, also kept as the member.
+    // The last-period behaviour for the bond's current stubs, kept as the member.
     LastPeriodBehaviourPtr GetLastPeriodBehaviour();
     bool IsInFinalPeriod(const CTamberDate& date);
     double PriceFromYield(const CTamberDate& valueDate, const CTamberDate& settlementDate, double yield);
