@@ -107,6 +107,12 @@ void CBond::UpdateIfStale() const
         UpdateDates();
 }
 
+const TScheduleWalk* CBond::GetScheduleWalk() const
+{
+    UpdateIfStale();
+    return &m_Walk;
+}
+
 CTamberDate CBond::GetDatedDate() const { UpdateIfStale(); return m_DatedDate; }
 CTamberDate CBond::GetFirstCouponDate() const { UpdateIfStale(); return m_FirstCouponDate; }
 CTamberDate CBond::GetPenultimateCouponDate() const { UpdateIfStale(); return m_PenultimateCouponDate; }
@@ -176,6 +182,7 @@ void CBond::FixIrregularSchedule(bool deriveFirst) const
 
 void CBond::UpdateDates() const
 {
+    m_Walk.Clear();
     const int32_t d = WholeDay(m_DatedDate);
     int32_t f = WholeDay(m_FirstCouponDate);
     int32_t p = WholeDay(m_PenultimateCouponDate);
@@ -206,10 +213,12 @@ void CBond::UpdateDates() const
         if (startAnchor < endAnchor) {
             // One anchor date for the whole walk, split once rather than per step.
             const CTamberDate anchor(static_cast<double>(startAnchor));
+            m_Walk.Start(m_CouponFrequency.get(), startAnchor, 1, m_AdjustToEndOfMonth);
             for (int32_t n = 1;; ++n) {
                 if (n > kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
                 x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                m_Walk.Steps.push_back(x);
                 if (x >= endAnchor)
                     break;
             }
@@ -220,10 +229,12 @@ void CBond::UpdateDates() const
         int32_t x = endAnchor;
         if (endAnchor > startAnchor) {
             const CTamberDate anchor(static_cast<double>(endAnchor));
+            m_Walk.Start(m_CouponFrequency.get(), endAnchor, -1, m_AdjustToEndOfMonth);
             for (int32_t n = -1;; --n) {
                 if (n < -kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
                 x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                m_Walk.Steps.push_back(x);
                 if (x <= startAnchor)
                     break;
             }

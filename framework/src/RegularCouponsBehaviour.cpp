@@ -146,7 +146,8 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         W = P - 1;
     const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
     std::vector<int32_t> schedule;
-    GenerateCouponDateList(schedule, W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, frequency);
+    GenerateCouponDateList(schedule, W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, frequency,
+                           bond.GetScheduleWalk());
 
     // Regular periods from A to Z.
     const int32_t A = C != 0 ? C : D;
