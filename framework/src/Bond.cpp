@@ -5,6 +5,7 @@
 #include "DealMapScan.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <boost/make_shared.hpp>
 
 using namespace qvfw;
@@ -106,6 +107,12 @@ void CBond::UpdateIfStale() const
         UpdateDates();
 }
 
+const TScheduleWalk* CBond::GetScheduleWalk() const
+{
+    UpdateIfStale();
+    return &m_Walk;
+}
+
 CTamberDate CBond::GetDatedDate() const { UpdateIfStale(); return m_DatedDate; }
 CTamberDate CBond::GetFirstCouponDate() const { UpdateIfStale(); return m_FirstCouponDate; }
 CTamberDate CBond::GetPenultimateCouponDate() const { UpdateIfStale(); return m_PenultimateCouponDate; }
@@ -175,6 +182,7 @@ void CBond::FixIrregularSchedule(bool deriveFirst) const
 
 void CBond::UpdateDates() const
 {
+    m_Walk.Clear();
     const int32_t d = WholeDay(m_DatedDate);
     int32_t f = WholeDay(m_FirstCouponDate);
     int32_t p = WholeDay(m_PenultimateCouponDate);
@@ -205,10 +213,12 @@ void CBond::UpdateDates() const
         if (startAnchor < endAnchor) {
             // One anchor date for the whole walk, split once rather than per step.
             const CTamberDate anchor(static_cast<double>(startAnchor));
+            m_Walk.Start(m_CouponFrequency.get(), startAnchor, 1, m_AdjustToEndOfMonth);
             for (int32_t n = 1;; ++n) {
                 if (n > kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
                 x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                m_Walk.Steps.push_back(x);
                 if (x >= endAnchor)
                     break;
             }
@@ -219,10 +229,12 @@ void CBond::UpdateDates() const
         int32_t x = endAnchor;
         if (endAnchor > startAnchor) {
             const CTamberDate anchor(static_cast<double>(endAnchor));
+            m_Walk.Start(m_CouponFrequency.get(), endAnchor, -1, m_AdjustToEndOfMonth);
             for (int32_t n = -1;; --n) {
                 if (n < -kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
                 x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                m_Walk.Steps.push_back(x);
                 if (x <= startAnchor)
                     break;
             }
@@ -317,10 +329,13 @@ void CBond::SetDates(const CTamberDate& dated, const CTamberDate& first, const C
 
 LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
 {
-    if (HasLastStub())
-        m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
-    else
+    // The behaviours hold no state: one of the right kind is kept and reused.
+    if (HasLastStub()) {
+        if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(COddLastPeriodBehaviour))
+            m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
+    } else if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(CNormalLastPeriodBehaviour)) {
         m_LastPeriodBehaviour = boost::make_shared<CNormalLastPeriodBehaviour>();
+    }
     return m_LastPeriodBehaviour;
 }
 
@@ -328,23 +343,21 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
 {
     if (!(SerialOf(GetDatedDate()) <= SerialOf(s) && SerialOf(s) < SerialOf(GetMaturityDate())))
         return false;
-    // Only the count and the last but one coupon are needed.
+    // Only whether there are two coupons left, and the last but one, are needed.
     std::size_t count = 0;
-    const CDealMapEvent* previous = nullptr;
-    const CDealMapEvent* latest = nullptr;
-    ForEachInRange(DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(), EVENT_COUPON, false,
-                   true, [&](const DealMapEventPtr& e) {
-                       ++count;
-                       previous = latest;
-                       latest = e.get();
-                       return true;
-                   });
+    const CDealMapEvent* lastButOne = nullptr;
+    ForEachInRangeBackward(DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(),
+                           EVENT_COUPON, true, [&](const DealMapEventPtr& e) {
+                               if (++count < 2)
+                                   return true;
+                               lastButOne = e.get();
+                               return false;
+                           });
     if (count < 2)
         return true;
     if (m_FinalPeriodRule != 0)
         return false;
-    const CDealMapEvent& lastButOne = *previous;
-    return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne.NominalEventDate);
+    return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne->NominalEventDate);
 }
 
 IBondCalculator& CBond::ChooseCalculator(const CTamberDate& date)
@@ -357,6 +370,9 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     result = BondPriceResult();
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return;
+    // The calculators only read the deal map, so their readings can reuse what
+    // earlier readings learned.
+    const CDealMapReadScope scope(DealMap);
     const double f = m_FaceValue->Rate(m_DatedDate) * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
     const IPPHRoundingConvention& rounding = *m_Rounding;
@@ -400,6 +416,7 @@ double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double 
 {
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return 0.0;
+    const CDealMapReadScope scope(DealMap);
     IBondCalculator& calc = ChooseCalculator(B);
     return m_Rounding->RoundDirtyPrice(calc.CalculateDirtyPrice(this, yield, A, B));
 }

@@ -94,7 +94,16 @@ CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
         scope->Forget();
     // Equal keys go after the existing ones either way; the end hint makes the
     // usual in-date-order build constant time per event.
-    return m_Events.insert(m_Events.end(), EventMap::value_type(event->NominalEventDate, event));
+    return m_Events.emplace_hint(m_Events.end(), event->NominalEventDate, event);
+}
+
+CDealMap::Position CDealMap::Insert(DealMapEventPtr&& event)
+{
+    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
+        scope->Forget();
+    // The key refers into the event itself, which stays put while the pointer moves.
+    const CTamberDate& key = event->NominalEventDate;
+    return m_Events.emplace_hint(m_Events.end(), key, std::move(event));
 }
 
 CDealMap::Position CDealMap::Last() const

@@ -1,8 +1,134 @@
 #include "framework/DealMapEvents.h"
+#include "framework/CachingAllocator.h"
 #include "framework/DateUtil.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+
+namespace qvfw {
+
+namespace {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = kCachedBlockLimit / kGranule;
+// Bytes a thread keeps per size class: enough for the maps of a long leg and their
+// copies, little enough that an idle thread holds no real memory.
+constexpr std::size_t kCachedBytesPerClass = 256 * 1024;
+// A count no list reaches: set when the thread's lists are gone, so that every later
+// release goes straight to free.
+constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
+
+struct TFreeBlock {
+    TFreeBlock* Next;
+};
+
+// Plain data, zero at thread start, so reaching it needs no initialisation check.
+struct TFreeLists {
+    TFreeBlock* Head[kClasses];
+    std::uint32_t Count[kClasses];
+    bool Registered;
+};
+
+thread_local TFreeLists t_Lists;
+
+struct TCaps {
+    std::uint32_t Of[kClasses];
+    constexpr TCaps() : Of()
+    {
+        for (std::size_t c = 0; c < kClasses; ++c)
+            Of[c] = static_cast<std::uint32_t>(kCachedBytesPerClass / ((c + 1) * kGranule));
+    }
+};
+constexpr TCaps kCaps;
+
+void ReleaseAll() noexcept
+{
+    TFreeLists& lists = t_Lists;
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        TFreeBlock* b = lists.Head[c];
+        while (b) {
+            TFreeBlock* next = b->Next;
+            std::free(b);
+            b = next;
+        }
+        lists.Head[c] = nullptr;
+        lists.Count[c] = kClosed;
+    }
+}
+
+struct TThreadExit {
+    ~TThreadExit() { ReleaseAll(); }
+};
+
+void Register(TFreeLists& lists)
+{
+    lists.Registered = true;
+    // Constructed on first use, so its destructor runs at this thread's exit.
+    static thread_local TThreadExit atExit;
+    (void)atExit;
+}
+
+void* AllocateFresh(std::size_t cls)
+{
+    TFreeLists& lists = t_Lists;
+    if (!lists.Registered)
+        Register(lists);
+    void* p = std::malloc((cls + 1) * kGranule);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+} // namespace
+
+void* CachedAllocate(std::size_t bytes)
+{
+    if (bytes == 0 || bytes > kCachedBlockLimit)
+        return ::operator new(bytes);
+    const std::size_t cls = (bytes - 1) / kGranule;
+    TFreeLists& lists = t_Lists;
+    if (TFreeBlock* b = lists.Head[cls]) {
+        lists.Head[cls] = b->Next;
+        --lists.Count[cls];
+        return b;
+    }
+    return AllocateFresh(cls);
+}
+
+void CachedRelease(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    if (bytes == 0 || bytes > kCachedBlockLimit) {
+        ::operator delete(block);
+        return;
+    }
+    const std::size_t cls = (bytes - 1) / kGranule;
+    TFreeLists& lists = t_Lists;
+    // A thread that only frees still hands its blocks back when it ends.
+    if (!lists.Registered)
+        Register(lists);
+    if (lists.Count[cls] >= kCaps.Of[cls]) {
+        std::free(block);
+        return;
+    }
+    TFreeBlock* b = static_cast<TFreeBlock*>(block);
+    b->Next = lists.Head[cls];
+    lists.Head[cls] = b;
+    ++lists.Count[cls];
+}
+
+std::size_t CachedBlockCount(std::size_t bytes) noexcept
+{
+    if (bytes == 0 || bytes > kCachedBlockLimit)
+        return 0;
+    const std::uint32_t n = t_Lists.Count[(bytes - 1) / kGranule];
+    return n == kClosed ? 0 : n;
+}
+
+} // namespace qvfw
 
 std::string DoubleDebugText(double x)
 {

@@ -94,6 +94,36 @@ void ForEachInRange(const CDealMap& map, const CTamberDate& fromDate, const CTam
             return;
 }
 
+// Calls f(const DealMapEventPtr&) on each event ExtractRangeEvents would return
+// without a preceding event, last first, until f returns false: the tail of a range
+// costs a search rather than a walk over all of it.
+template <class F>
+void ForEachInRangeBackward(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate, int32_t mask,
+                            bool skipVirtual, F f)
+{
+    if (!DealMapFiledAtNominal(map)) {
+        std::vector<DealMapEventPtr> events;
+        map.ExtractRangeEvents(events, fromDate, toDate, mask, false, skipVirtual);
+        for (std::size_t i = events.size(); i-- > 0;)
+            if (!f(events[i]))
+                return;
+        return;
+    }
+    // Every key is its event's nominal date and none compares with nothing, so the
+    // keys are in order: the range ends before the first key past it.
+    const double from = fromDate.GetSerial();
+    if (std::isnan(from))
+        return;
+    CDealMap::Position it = std::isnan(toDate.GetSerial()) ? map.End() : map.FindNext(~0, toDate);
+    while (it != map.Begin()) {
+        --it;
+        if (it->first.GetSerial() < from)
+            return;
+        if (EventMatches(*it->second, mask) && !(skipVirtual && it->second->Virtual) && !f(it->second))
+            return;
+    }
+}
+
 // The first event ExtractRangeEvents would return, or null. The map keeps it alive.
 inline CDealMapEvent* FirstInRange(const CDealMap& map, const CTamberDate& from, const CTamberDate& to, int32_t mask,
                                    bool includePreceding, bool skipVirtual)

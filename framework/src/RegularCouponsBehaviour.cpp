@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <iterator>
+#include <typeinfo>
 
 using namespace qvfw;
 
@@ -83,38 +84,45 @@ bool CRegularCouponsBehaviour::SupportsInstrument(const boost::shared_ptr<IInstr
            dynamic_cast<IHasBuildForward*>(i) && dynamic_cast<IHasCouponAmountCalculator*>(i);
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map,
-                                                                          const IDaysBasis& accrualBasis,
-                                                                          const IPeriodFrequency& frequency,
-                                                                          int32_t start, int32_t end,
-                                                                          const IBusinessDayConvention& convention) const
+CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
+                                                       const IPeriodFrequency& frequency, int32_t start, int32_t end,
+                                                       const IBusinessDayConvention& convention) const
 {
-    boost::shared_ptr<CCouponEvent> e = boost::make_shared<CCouponEvent>(Whole(start), Whole(end));
-    e->AccrualStartDate = m_BDC->GetAdjustedBusinessDay(e->StartDate);
-    e->AccrualEndDate = m_BDC->GetAdjustedBusinessDay(e->EndDate);
+    return MakeCouponEvent(map, accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention);
+}
+
+CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
+                                                       const IPeriodFrequency& frequency, int32_t start, int32_t end,
+                                                       const CTamberDate& accrualStart, const CTamberDate& accrualEnd,
+                                                       const IBusinessDayConvention& convention) const
+{
+    boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>(Whole(start), Whole(end));
+    CCouponEvent* coupon = e.get();
+    coupon->AccrualStartDate = accrualStart;
+    coupon->AccrualEndDate = accrualEnd;
     if (m_AccrualDaysByBasis)
-        e->AccrualDays =
-            accrualBasis.DaysInPeriod(e->AccrualStartDate, e->AccrualEndDate, frequency);
+        coupon->AccrualDays = accrualBasis.DaysInPeriod(coupon->AccrualStartDate, coupon->AccrualEndDate, frequency);
     else
-        e->AccrualDays = SerialOf(e->AccrualEndDate) - SerialOf(e->AccrualStartDate);
-    e->ActualEventDate = convention.GetAdjustedBusinessDay(e->NominalEventDate);
-    map.Insert(e);
-    return e;
+        coupon->AccrualDays = SerialOf(coupon->AccrualEndDate) - SerialOf(coupon->AccrualStartDate);
+    coupon->ActualEventDate = convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
+    map.Insert(DealMapEventPtr(std::move(e)));
+    return coupon;
 }
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
 {
-    map.Insert(boost::make_shared<CRateEvent>(date, date, rate));
+    map.Insert(DealMapEventPtr(MakeEvent<CRateEvent>(date, date, rate)));
 }
 
 void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue,
                                                   const CTamberDate& date, bool startForm) const
 {
-    boost::shared_ptr<CFaceValueEvent> e = boost::make_shared<CFaceValueEvent>(date, date, m_NotionalEvents);
+    boost::shared_ptr<CFaceValueEvent> e = MakeEvent<CFaceValueEvent>(date, date, m_NotionalEvents);
     e->Value = startForm ? faceValue : 0.0;
     e->Change = startForm ? faceValue : -faceValue;
     e->ActualEventDate = bond.GetBusinessDayConvention()->GetAdjustedBusinessDay(date);
-    map.Insert(e);
+    map.Insert(DealMapEventPtr(std::move(e)));
 }
 
 void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -138,7 +146,8 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         W = P - 1;
     const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
     std::vector<int32_t> schedule;
-    GenerateCouponDateList(schedule, W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, frequency);
+    GenerateCouponDateList(schedule, W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, frequency,
+                           bond.GetScheduleWalk());
 
     // Regular periods from A to Z.
     const int32_t A = C != 0 ? C : D;
@@ -148,13 +157,17 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const boost::shared_ptr<IBusinessDayConvention> maturityBdc = bond.GetMaturityBDC();
     const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
-    if (it != schedule.end()) {
+    if (it != schedule.end() && std::next(it) != schedule.end()) {
+        // A period's adjusted end is the next period's adjusted start: adjust each date once.
+        CTamberDate accrualStart = m_BDC->GetAdjustedBusinessDay(Whole(*it));
         for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
             const bool last = zInSchedule && *next == Z;
             const IBusinessDayConvention& conv = (last && *next >= M) ? *maturityBdc : *bdc;
-            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, conv);
+            const CTamberDate accrualEnd = m_BDC->GetAdjustedBusinessDay(Whole(*next));
+            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv);
             if (last)
                 break;
+            accrualStart = accrualEnd;
         }
     }
 
@@ -182,7 +195,7 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), C);
     if (it == schedule.end() || *it != C || it == schedule.begin())
         return;
-    boost::shared_ptr<CCouponEvent> earliest;
+    CCouponEvent* earliest = nullptr;
     while (it != schedule.begin()) {
         std::vector<int32_t>::const_iterator earlier = std::prev(it);
         earliest = MakeCouponEvent(map, *accrualBasis, *frequency, *earlier, *it, *bdc);
@@ -217,7 +230,7 @@ void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), P);
     if (it == schedule.end() || *it != P)
         return;
-    boost::shared_ptr<CCouponEvent> last;
+    CCouponEvent* last = nullptr;
     for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
         last = MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, *bdc);
         last->Virtual = true;
@@ -285,15 +298,42 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
 
 void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
+    // The normal calculator's equal coupons read neither the event nor the map, and a
+    // flat factor reads no date: their figures are worked out once and shared.
+    const bool sharedAmount = typeid(calc) == typeid(CNormalCouponAmountCalculator) && bond.GetEqualCoupons();
+    const bool flatFactor = typeid(*m_AmountFactor) == typeid(CRate);
+    bool haveShared = false;
+    double sharedRate = 0.0, sharedAmountValue = 0.0, sharedPercentage = 0.0, sharedValue = 0.0;
     const auto adjust = [&](CCouponEvent& e) {
         if (e.Customised)
             return;
-        double rate = 0.0, face = 0.0;
-        const double amount = calc.CalculateAmount(&bond, map, &e, rate, face);
+        if (sharedAmount && haveShared && flatFactor) {
+            e.RateUsed = sharedRate;
+            e.Percentage = sharedPercentage;
+            e.Value = sharedValue;
+            return;
+        }
+        double rate = 0.0, face = 0.0, amount;
+        if (sharedAmount && haveShared) {
+            rate = sharedRate;
+            amount = sharedAmountValue;
+        } else {
+            amount = calc.CalculateAmount(&bond, map, &e, rate, face);
+        }
         e.RateUsed = rate;
         e.Value = amount;
-        SetPercentage(e, amount, face);
+        if (sharedAmount && haveShared)
+            e.Percentage = sharedPercentage;
+        else
+            SetPercentage(e, amount, face);
         e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+        if (sharedAmount && !haveShared) {
+            haveShared = true;
+            sharedRate = rate;
+            sharedAmountValue = amount;
+            sharedPercentage = e.Percentage;
+            sharedValue = e.Value;
+        }
     };
     if (DealMapFiledAtNominal(map)) {
         // The amounts change no event's dates or flags, so the calculators' readings

@@ -53,6 +53,18 @@ int32_t ScheduleStep(const IPeriodFrequency& frequency, const CTamberDate& ancho
     return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(whole))));
 }
 
+void TScheduleWalk::Start(const IPeriodFrequency* frequency, int32_t anchor, int32_t direction, bool endOfMonth)
+{
+    Frequency = frequency;
+    Anchor = anchor;
+    Direction = direction;
+    EndOfMonth = endOfMonth;
+    Steps.clear();
+    // A long bond's walk in one allocation.
+    if (direction != 0 && Steps.capacity() < 128)
+        Steps.reserve(128);
+}
+
 namespace {
 
 // A frequency whose steps do not move would never end a walk; no real
@@ -69,7 +81,7 @@ void CheckSteps(int32_t n)
 
 void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32_t C, int32_t P, int32_t M,
                             bool buildForward, bool hasFirstStub, bool hasLastStub, bool endOfMonth,
-                            const boost::shared_ptr<IPeriodFrequency>& frequencyPtr)
+                            const boost::shared_ptr<IPeriodFrequency>& frequencyPtr, const TScheduleWalk* walk)
 {
     if (!frequencyPtr)
         throw CInvalidParameterError("Error - the coupon frequency cannot be empty", "CouponSchedule");
@@ -86,10 +98,11 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
             start = C;
             s.push_back(C);
             const CTamberDate cDate(static_cast<double>(C));
+            const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, C, -1, endOfMonth) : nullptr;
             if (C >= D) {
                 for (int32_t n = -1;; --n) {
                     CheckSteps(n);
-                    const int32_t x = ScheduleStep(f, cDate, n, endOfMonth);
+                    const int32_t x = KeptOrScheduleStep(kept, f, cDate, n, endOfMonth);
                     s.push_back(x);
                     if (x < D)
                         break;
@@ -104,10 +117,11 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
         end = P;
         s.push_back(P);
         const CTamberDate pDate(static_cast<double>(P));
+        const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, P, 1, endOfMonth) : nullptr;
         if (P <= M) {
             for (int32_t n = 1;; ++n) {
                 CheckSteps(n);
-                const int32_t x = ScheduleStep(f, pDate, n, endOfMonth);
+                const int32_t x = KeptOrScheduleStep(kept, f, pDate, n, endOfMonth);
                 s.push_back(x);
                 if (x > M)
                     break;
@@ -119,9 +133,10 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
         if (start <= end) {
             s.push_back(start);
             const CTamberDate startDate(static_cast<double>(start));
+            const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, start, 1, endOfMonth) : nullptr;
             for (int32_t n = 1;; ++n) {
                 CheckSteps(n);
-                const int32_t x = ScheduleStep(f, startDate, n, endOfMonth);
+                const int32_t x = KeptOrScheduleStep(kept, f, startDate, n, endOfMonth);
                 if (x > end)
                     break;
                 s.push_back(x);
@@ -130,10 +145,11 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
     } else {
         s.push_back(end);
         const CTamberDate endDate(static_cast<double>(end));
+        const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, end, -1, endOfMonth) : nullptr;
         if (end > start) {
             for (int32_t n = -1;; --n) {
                 CheckSteps(n);
-                const int32_t x = ScheduleStep(f, endDate, n, endOfMonth);
+                const int32_t x = KeptOrScheduleStep(kept, f, endDate, n, endOfMonth);
                 s.push_back(x);
                 if (x <= start)
                     break;

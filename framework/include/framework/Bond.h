@@ -13,6 +13,7 @@
 #include "framework/LastPeriodBehaviours.h"
 #include "framework/OffsetConventions.h"
 #include "framework/PriceRounding.h"
+#include "framework/ScheduleDates.h"
 
 struct BondPriceResult {
     double CleanAmount;
@@ -73,6 +74,8 @@ public:
     bool GetAdjustCouponsToEndOfMonth() const override { return m_AdjustToEndOfMonth; }
     boost::shared_ptr<IPeriodFrequency> GetCompoundingFrequency() const override { return m_CompoundingFrequency; }
     CouponAmountCalculatorPtr GetCouponAmountCalculator() const override { return m_CouponAmountCalculator; }
+    // The walk that checked the current dates.
+    const TScheduleWalk* GetScheduleWalk() const override;
 
     TPaymentList GetPayments() const override;
 
@@ -113,7 +116,7 @@ public:
     void CheckAllDates(const CTamberDate& dated, const CTamberDate& maturity, const CTamberDate& firstCoupon,
                        const CTamberDate& penultimateCoupon);
 
-    // A new last-period behaviour for the bond's current stubs, also kept as the member.
+    // The last-period behaviour for the bond's current stubs, kept as the member.
     LastPeriodBehaviourPtr GetLastPeriodBehaviour();
     bool IsInFinalPeriod(const CTamberDate& date);
     double PriceFromYield(const CTamberDate& valueDate, const CTamberDate& settlementDate, double yield);
@@ -153,6 +156,7 @@ protected:
     bool m_EqualCoupons;
     bool m_BuildForward;
     mutable bool m_DatesStale;
+    mutable TScheduleWalk m_Walk;
 };
 
 typedef boost::shared_ptr<CBond> BondPtr;

@@ -16,7 +16,9 @@ struct CDealMapDateLess {
 
 class CDealMap : public IDebuggable {
 public:
-    typedef std::multimap<CTamberDate, DealMapEventPtr, CDealMapDateLess> EventMap;
+    typedef std::multimap<CTamberDate, DealMapEventPtr, CDealMapDateLess,
+                          qvfw::TCachingAllocator<std::pair<const CTamberDate, DealMapEventPtr>>>
+        EventMap;
     typedef EventMap::const_iterator Position;
 
     CDealMap() {}
@@ -29,6 +31,8 @@ public:
     // Files the event under its current NominalEventDate, after any events already
     // filed under that date. The map never re-sorts afterwards.
     Position Insert(const DealMapEventPtr& event);
+    // The same, taking over the caller's reference.
+    Position Insert(DealMapEventPtr&& event);
 
     Position Begin() const { return m_Events.begin(); }
     Position End() const { return m_Events.end(); }

@@ -3,8 +3,11 @@
 // and read by the calculators. Fields are public by design.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
+#include "framework/CachingAllocator.h"
 #include <tovic/Interfaces.h>
 
 // Event kinds form a bit mask so that a query can ask for several at once.
@@ -100,3 +103,15 @@ public:
 
 typedef boost::shared_ptr<CDealMapEvent> DealMapEventPtr;
 typedef boost::shared_ptr<CCouponEvent> CouponEventPtr;
+
+namespace qvfw {
+
+// A new event and its shared count in one cached block: behaviours lay events per
+// build, and they may outlive the map (extractions share them).
+template <class TEvent, class... TArgs>
+boost::shared_ptr<TEvent> MakeEvent(TArgs&&... args)
+{
+    return boost::allocate_shared<TEvent>(TCachingAllocator<TEvent>(), std::forward<TArgs>(args)...);
+}
+
+} // namespace qvfw

@@ -10,6 +10,7 @@
 
 class ICouponAmountCalculator;
 class IBondCalculator;
+struct TScheduleWalk;
 
 #define QV_DECLARE_HAS(Interface, Type, Getter)                                                                    \
     class Interface {                                                                                              \
@@ -70,6 +71,9 @@ class IBasicBond : public IHasBondDates,
                    public IHasEqualCoupons {
 public:
     ~IBasicBond() override {}
+    // The steps the instrument already took over its schedule dates, for a schedule
+    // built from them to read back; null when it keeps none.
+    virtual const TScheduleWalk* GetScheduleWalk() const { return nullptr; }
 };
 
 class IBasicFRN : public IHasResetBasis,

@@ -49,10 +49,14 @@ public:
 private:
     bool StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const;
     void AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
-    // The bond's accrual basis and coupon frequency come in read once per build.
-    boost::shared_ptr<CCouponEvent> MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
-                                                    const IPeriodFrequency& frequency, int32_t start, int32_t end,
-                                                    const IBusinessDayConvention& convention) const;
+    // The bond's accrual basis and coupon frequency come in read once per build. The
+    // map keeps the event alive.
+    CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
+                                  int32_t start, int32_t end, const IBusinessDayConvention& convention) const;
+    // The same with the accrual dates already adjusted by the behaviour's convention.
+    CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
+                                  int32_t start, int32_t end, const CTamberDate& accrualStart,
+                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention) const;
     void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
     void MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue, const CTamberDate& date,
                             bool startForm) const;

@@ -2,6 +2,7 @@
 // Coupon schedule dates and the month arithmetic they rest on.
 #include <cstdint>
 #include <set>
+#include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
 #include <tovic/Frequency.h>
@@ -28,3 +29,39 @@ TCouponSchedule GenerateCouponDates(int32_t windowStart, int32_t datedDate, int3
 // Whole day of a period step from an anchor, rolled to the month end when asked.
 int32_t ScheduleStep(const IPeriodFrequency& frequency, int32_t anchor, int32_t n, bool endOfMonth);
 int32_t ScheduleStep(const IPeriodFrequency& frequency, const CTamberDate& anchor, int32_t n, bool endOfMonth);
+
+// The steps of one walk from an anchor, kept by the instrument that walked them: the
+// bond checks its dates with the same steps its schedule is then laid from, and the
+// schedule reads them back rather than stepping the dates a second time.
+struct TScheduleWalk {
+    const IPeriodFrequency* Frequency;
+    int32_t Anchor;
+    int32_t Direction;  // 1 forward, -1 backward, 0 nothing kept
+    bool EndOfMonth;
+    // Steps[k] is ScheduleStep(*Frequency, Anchor, Direction * (k + 1), EndOfMonth).
+    std::vector<int32_t> Steps;
+
+    TScheduleWalk() : Frequency(nullptr), Anchor(0), Direction(0), EndOfMonth(false) {}
+    void Start(const IPeriodFrequency* frequency, int32_t anchor, int32_t direction, bool endOfMonth);
+    void Clear() { Start(nullptr, 0, 0, false); }
+    // The kept steps when this walk is the one asked for, else null.
+    const std::vector<int32_t>* StepsOf(const IPeriodFrequency& frequency, int32_t anchor, int32_t direction,
+                                        bool endOfMonth) const
+    {
+        return Direction != 0 && &frequency == Frequency && anchor == Anchor && direction == Direction &&
+                       endOfMonth == EndOfMonth
+                   ? &Steps
+                   : nullptr;
+    }
+};
+
+// ScheduleStep(frequency, anchorDate, n, endOfMonth), read from the kept steps of the
+// walk in n's direction (Direction * (k + 1) at index k) while they last.
+inline int32_t KeptOrScheduleStep(const std::vector<int32_t>* kept, const IPeriodFrequency& frequency,
+                                  const CTamberDate& anchorDate, int32_t n, bool endOfMonth)
+{
+    const std::size_t k = static_cast<std::size_t>(n > 0 ? n : -n) - 1;
+    if (kept && k < kept->size())
+        return (*kept)[k];
+    return ScheduleStep(frequency, anchorDate, n, endOfMonth);
+}
