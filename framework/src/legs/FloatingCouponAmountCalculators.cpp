@@ -1,5 +1,6 @@
 #include "framework/legs/FloatingCouponAmountCalculators.h"
 
+#include <typeinfo>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/legs/FRN.h"
@@ -17,10 +18,22 @@ void RequireEvent(const CCouponEvent* event, const char* source)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event", source);
 }
 
+// Every swap leg is exactly a note: its terms are then reached without the cast
+// across the term interfaces, which cost more than the rest of a coupon's amount.
+CFRN* ExactNote(IBasicBond* bond)
+{
+    return typeid(*bond) == typeid(CFRN) ? static_cast<CFRN*>(static_cast<CBond*>(bond)) : nullptr;
+}
+
 // The regular amount needs the floating terms only.
 IBasicFRN& RequireBasicFRN(IBasicBond* bond, const CCouponEvent* event, const char* source)
 {
-    IBasicFRN* frn = dynamic_cast<IBasicFRN*>(bond);
+    IBasicFRN* frn = nullptr;
+    if (bond) {
+        frn = ExactNote(bond);
+        if (!frn)
+            frn = dynamic_cast<IBasicFRN*>(bond);
+    }
     if (!frn)
         throw CUnsupportedInterfaceError(kMessage, source);
     RequireEvent(event, source);
@@ -30,7 +43,12 @@ IBasicFRN& RequireBasicFRN(IBasicBond* bond, const CCouponEvent* event, const ch
 // The stubs need the note itself.
 CFRN& RequireNote(IBasicBond* bond, const CCouponEvent* event, const char* source)
 {
-    CFRN* frn = dynamic_cast<CFRN*>(bond);
+    CFRN* frn = nullptr;
+    if (bond) {
+        frn = ExactNote(bond);
+        if (!frn)
+            frn = dynamic_cast<CFRN*>(bond);
+    }
     if (!frn)
         throw CInvalidParameterError(kMessage, source);
     RequireEvent(event, source);
@@ -46,11 +64,13 @@ double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bon
 {
     IBasicFRN& frn = RequireBasicFRN(bond, &e, source);
     face = FaceValueAtStart(bond, map, e);
+    const boost::shared_ptr<IDaysBasis> resetBasis = frn.GetResetBasis();
+    const boost::shared_ptr<IDaysBasis> couponBasis = bond->GetCouponBasis();
     double x = 0.0;
-    double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, frn.GetResetBasis(), x);
-    a = bond->GetCouponBasis()->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
-    const double b = frn.GetResetBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-    c = bond->GetCouponBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+    double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, resetBasis, x);
+    a = couponBasis->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
+    const double b = resetBasis->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+    c = couponBasis->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
     // From the reset basis's year to the coupon basis's, then from the days the
     // rate covers to the days the coupon pays for.
     if (b != 0.0)

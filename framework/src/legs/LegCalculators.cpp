@@ -1,11 +1,15 @@
 #include "framework/legs/LegCalculators.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
 #include "framework/legs/FRN.h"
+#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -21,6 +25,75 @@ struct TLegValue {
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
+// What one valuation reads of the leg's map, gathered in one pass: the coupons the
+// actual-date range extraction would file, in its order, and the face-value events in
+// map order with the minimum actual date from each onwards, so that the face value in
+// force at each payment is found by moving forward rather than by a search.
+class CLegEvents {
+public:
+    CLegEvents(const CDealMap& map, const CTamberDate& from, const CTamberDate& to)
+    {
+        const bool filed = DealMapFiledAtNominal(map);
+        const double f = from.GetSerial();
+        const double t = to.GetSerial();
+        bool pastRange = false;
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+            CDealMapEvent* e = it->second.get();
+            const int32_t kind = e->GetEventType();
+            const double d = e->ActualEventDate.GetSerial();
+            if (kind == EVENT_FACEVALUE) {
+                // A date that compares with nothing is never before a payment.
+                if (!std::isnan(d)) {
+                    m_FaceValues.push_back(static_cast<const CFaceValueEvent*>(e));
+                    m_SuffixMin.push_back(d);
+                }
+            } else if (kind == EVENT_COUPON && filed && !pastRange) {
+                // The extraction stops at the first coupon past the range.
+                if (d > t)
+                    pastRange = true;
+                else if (d >= f)
+                    m_Coupons.push_back(static_cast<CCouponEvent*>(e));
+            }
+        }
+        if (!filed) {
+            // Some event has moved since it was filed: let the map re-file the coupons.
+            map.ExtractActualRange(m_Moved, from, to, EVENT_COUPON, false, false);
+            for (CDealMap::Position it = m_Moved.Begin(); it != m_Moved.End(); ++it)
+                if (it->second->GetEventType() == EVENT_COUPON)
+                    m_Coupons.push_back(static_cast<CCouponEvent*>(it->second.get()));
+        }
+        for (std::size_t i = m_SuffixMin.size(); i-- > 1;)
+            m_SuffixMin[i - 1] = std::min(m_SuffixMin[i - 1], m_SuffixMin[i]);
+    }
+
+    const std::vector<CCouponEvent*>& Coupons() const { return m_Coupons; }
+
+    // The last face-value event in map order whose actual date is before the date,
+    // as CDealMap::FindPreviousActual finds it, or null. Dates asked in increasing
+    // order move one cursor forward; any other order searches.
+    const CFaceValueEvent* LastBefore(const CTamberDate& date)
+    {
+        const double d = date.GetSerial();
+        if (d >= m_LastAsked) {
+            while (m_Cursor < m_SuffixMin.size() && m_SuffixMin[m_Cursor] < d)
+                ++m_Cursor;
+        } else {
+            m_Cursor = static_cast<std::size_t>(std::lower_bound(m_SuffixMin.begin(), m_SuffixMin.end(), d) -
+                                                m_SuffixMin.begin());
+        }
+        m_LastAsked = d;
+        return m_Cursor == 0 ? nullptr : m_FaceValues[m_Cursor - 1];
+    }
+
+private:
+    std::vector<CCouponEvent*> m_Coupons;
+    std::vector<const CFaceValueEvent*> m_FaceValues;
+    std::vector<double> m_SuffixMin;
+    CDealMap m_Moved;
+    std::size_t m_Cursor = 0;
+    double m_LastAsked = -std::numeric_limits<double>::infinity();
+};
+
 // The one valuation both leg kinds share. Every coupon amount and principal flow
 // is converted by the exchange rate exactly here, once.
 TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeRate, bool initialExchange,
@@ -34,17 +107,13 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
     if (!exDividend)
         throw CNullPointerError("LegCalculator");
 
-    CDealMap coupons;
-    leg.DealMap.ExtractActualRange(coupons, after, horizon, EVENT_COUPON, false, false);
+    CLegEvents events(leg.DealMap, after, horizon);
 
     double F = leg.GetFaceValue();
     bool notional = false;
-    std::vector<DealMapEventPtr> inForce;
-    leg.DealMap.ExtractRangeEvents(inForce, after, after, EVENT_FACEVALUE, true, true);
-    if (!inForce.empty()) {
-        F = inForce.front()->Value;
-        const CFaceValueEvent* fv = dynamic_cast<const CFaceValueEvent*>(inForce.front().get());
-        notional = fv && fv->Notional;
+    if (const CDealMapEvent* inForce = FirstInRange(leg.DealMap, after, after, EVENT_FACEVALUE, true, true)) {
+        F = inForce->Value;
+        notional = static_cast<const CFaceValueEvent*>(inForce)->Notional;
     }
 
     if (initialExchange && !notional && WholeDay(s) < WholeDay(dated)) {
@@ -53,10 +122,7 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
         v.PrincipalValue = -F * d0;
     }
 
-    for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it) {
-        CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(it->second.get());
-        if (!coupon)
-            continue;
+    for (CCouponEvent* coupon : events.Coupons()) {
         const double D = discountCurve.DiscountFactor(s, coupon->ActualEventDate);
         const double X = exchangeRate.Rate(coupon->ActualEventDate);
         coupon->DiscountFactor = D;
@@ -72,17 +138,13 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
                 else
                     ++v.ZeroRateCoupons;
             }
-            CDealMap::Position fvPos =
-                leg.DealMap.FindPreviousActual(EVENT_FACEVALUE, DayAfter(coupon->ActualEventDate));
-            if (fvPos != leg.DealMap.End()) {
-                const CFaceValueEvent* fv = dynamic_cast<const CFaceValueEvent*>(fvPos->second.get());
-                if (fv && fv->Value != F) {
-                    if (!fv->Notional) {
-                        amount += F - fv->Value;
-                        v.PrincipalValue += (F - fv->Value) * X * D;
-                    }
-                    F = fv->Value;
+            const CFaceValueEvent* fv = events.LastBefore(DayAfter(coupon->ActualEventDate));
+            if (fv && fv->Value != F) {
+                if (!fv->Notional) {
+                    amount += F - fv->Value;
+                    v.PrincipalValue += (F - fv->Value) * X * D;
                 }
+                F = fv->Value;
             }
         }
         v.Sum += X * amount * D;
