@@ -65,6 +65,21 @@ bool IsPlainLinear(const IInterpolationMethod& m)
     return typeid(m) == typeid(CLinearInterpolation);
 }
 
+// std::lower_bound without the unpredictable branch: the first index whose day is not
+// below x (n when none), x not NaN. The rows are never empty here.
+inline size_t LowerBound(const std::vector<double>& xs, double x)
+{
+    const double* base = xs.data();
+    size_t len = xs.size();
+    while (len > 1)
+    {
+        const size_t half = len / 2;
+        base = base[half - 1] < x ? base + half : base;
+        len -= half;
+    }
+    return static_cast<size_t>(base - xs.data()) + (*base < x ? 1 : 0);
+}
+
 // CLinearInterpolation::Interpolate inside the segment (hi - 1, hi), `at` strictly
 // between its ends: the same operations in the same order, so the same bits.
 inline double LinearInSegment(const std::vector<double>& x, const std::vector<double>& y, size_t hi,
@@ -212,7 +227,7 @@ double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
     const double x = static_cast<double>(dayIndex);
     // One search serves the row match, the range test and the interpolation segment.
     const size_t n = m_x.size();
-    const size_t i = static_cast<size_t>(std::lower_bound(m_x.begin(), m_x.end(), x) - m_x.begin());
+    const size_t i = LowerBound(m_x, x);
     if (i != n && m_x[i] == x)
         return wantRate ? m_rates[i] : m_dfs[i];
     if (!wantRate && dayIndex == 0)

@@ -273,6 +273,39 @@ TEST(FastPaths, WeekDayFromTheSerialMatchesTheCivilDate)
     EXPECT_EQ(D(1899, 12, 30).GetWeekDay(), 7);  // serial 0, a Saturday
 }
 
+// The split in signed 64-bit arithmetic, era by era, as first written.
+Civil WideSplit(int32_t s)
+{
+    const int64_t z = static_cast<int64_t>(s) + 693899;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+    return Civil{static_cast<int32_t>(yoe + era * 400 + (month <= 2 ? 1 : 0)), month,
+                 static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1)};
+}
+
+TEST(FastPaths, SplitMatchesTheWideSplitAndRoundTripsOnEveryDay)
+{
+    int32_t failures = 0;
+    for (int32_t s = static_cast<int32_t>(CTamberDate::MinSerial); s <= static_cast<int32_t>(CTamberDate::MaxSerial);
+         ++s)
+    {
+        const CTamberDate d(static_cast<double>(s));
+        const Civil want = WideSplit(s);
+        const bool ok = d.GetYear() == want.y && d.GetMonth() == want.m && d.GetDay() == want.d &&
+                        CTamberDate::SerialFromYMD(want.y, want.m, want.d) == s && want.m >= 1 && want.m <= 12 &&
+                        want.d >= 1 && want.d <= LastDayOfMonth(want.m, want.y);
+        if (!ok && ++failures <= 3)
+            ADD_FAILURE() << s << ": " << d.ToText();
+    }
+    EXPECT_EQ(CTamberDate(CTamberDate::MinSerial).ToText(), "1/01/01");
+    EXPECT_EQ(CTamberDate(CTamberDate::MaxSerial + 0.5).ToText(), "9999/12/31");
+    EXPECT_EQ(CTamberDate(-0.5).ToText(), "1899/12/30");  // cut toward zero
+}
+
 // Month arithmetic one month at a time, the day cut to each month's end.
 Civil StepMonths(Civil c, int64_t months)
 {

@@ -110,15 +110,17 @@ public:
         CheckSerial(m_Serial);
         const int32_t s = static_cast<int32_t>(m_Serial);
         // Closed-form Gregorian split (days counted from 1 March of year 0, in 400-year
-        // eras): every schedule and day count splits dates, so this must not loop.
-        const int64_t z = static_cast<int64_t>(s) + 693899;  // serial 0 is 30 December 1899
-        const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-        const int64_t doe = z - era * 146097;                              // 0 .. 146096
-        const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
-        const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // 0 .. 365, from 1 March
-        const int64_t mp = (5 * doy + 2) / 153;                            // 0 = March
+        // eras): every schedule and day count splits dates, so this must not loop. The
+        // checked range puts the day count at 306 or more, so the arithmetic is unsigned
+        // 32-bit throughout (cheaper divisions, the same quotients).
+        const uint32_t z = static_cast<uint32_t>(s + 693899);               // serial 0 is 30 December 1899
+        const uint32_t era = z / 146097;
+        const uint32_t doe = z - era * 146097;                              // 0 .. 146096
+        const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
+        const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // 0 .. 365, from 1 March
+        const uint32_t mp = (5 * doy + 2) / 153;                            // 0 = March
         const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-        m_Year = static_cast<int32_t>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+        m_Year = static_cast<int32_t>(yoe + era * 400) + (month <= 2 ? 1 : 0);
         m_Month = month;
         m_Day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
     }
