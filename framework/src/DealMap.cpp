@@ -24,9 +24,15 @@ namespace qvfw {
 static const void* FirstEventOf(const CDealMap& map) { return map.Count() == 0 ? nullptr : &*map.Begin(); }
 
 CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
-    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map))
+    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map)),
+      m_HaveEntries(false)
 {
     t_InnermostScope = this;
+}
+
+CDealMapReadScope::CDealMapReadScope(const CDealMap& map, bool filedAtNominal) : CDealMapReadScope(map)
+{
+    m_Filed = filedAtNominal ? 1 : 0;
 }
 
 CDealMapReadScope::~CDealMapReadScope() { t_InnermostScope = m_Outer; }
@@ -46,6 +52,8 @@ void CDealMapReadScope::Forget()
 {
     m_Filed = -1;
     m_Indexes.clear();
+    m_HaveEntries = false;
+    m_Entries.clear();
     m_Count = m_Map.Count();
     m_First = FirstEventOf(m_Map);
 }
@@ -53,7 +61,7 @@ void CDealMapReadScope::Forget()
 bool CDealMapReadScope::FiledAtNominal()
 {
     if (m_Filed < 0)
-        m_Filed = ScanFiledAtNominal(m_Map) ? 1 : 0;
+        Learn();
     return m_Filed == 1;
 }
 
@@ -77,6 +85,60 @@ const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t ma
     return m_Indexes.back();
 }
 
+void CDealMapReadScope::Learn()
+{
+    m_Entries.clear();
+    m_Entries.reserve(static_cast<std::size_t>(m_Map.Count()));
+    bool filed = true;
+    for (CDealMap::Position it = m_Map.Begin(); it != m_Map.End(); ++it) {
+        CDealMapEvent* e = it->second.get();
+        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
+            filed = false;
+        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType()};
+        m_Entries.push_back(entry);
+    }
+    m_Filed = filed ? 1 : 0;
+    m_HaveEntries = true;
+}
+
+const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
+{
+    if (!m_HaveEntries)
+        Learn();
+    return m_Entries;
+}
+
+std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate,
+                                  int32_t mask, CDealMapEvent*& first)
+{
+    first = nullptr;
+    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
+    if (!scope || !scope->FiledAtNominal()) {
+        std::size_t n = 0;
+        ForEachInRange(map, fromDate, toDate, mask, false, false, [&n, &first](const DealMapEventPtr& e) {
+            if (n++ == 0)
+                first = e.get();
+            return true;
+        });
+        return n;
+    }
+    // The keys are in order and none compares with nothing; a start that compares
+    // with nothing takes no event, an end that does takes all from the start.
+    const double from = fromDate.GetSerial();
+    const double to = toDate.GetSerial();
+    if (std::isnan(from))
+        return 0;
+    typedef CDealMapReadScope::TEntry TEntry;
+    const std::vector<TEntry>& entries = scope->Entries();
+    std::vector<TEntry>::const_iterator it = std::lower_bound(
+        entries.begin(), entries.end(), from, [](const TEntry& e, double d) { return e.Key < d; });
+    std::size_t n = 0;
+    for (; it != entries.end() && !(it->Key > to); ++it)
+        if ((it->Kind & mask) != 0 && n++ == 0)
+            first = it->Event;
+    return n;
+}
+
 bool DealMapFiledAtNominal(const CDealMap& map)
 {
     if (CDealMapReadScope* scope = CDealMapReadScope::Find(map))
@@ -90,8 +152,9 @@ using qvfw::CDealMapReadScope;
 
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
-    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-        scope->Forget();
+    if (t_InnermostScope)
+        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
+            scope->Forget();
     // Equal keys go after the existing ones either way; the end hint makes the
     // usual in-date-order build constant time per event.
     return m_Events.emplace_hint(m_Events.end(), event->NominalEventDate, event);
@@ -99,8 +162,9 @@ CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 
 CDealMap::Position CDealMap::Insert(DealMapEventPtr&& event)
 {
-    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-        scope->Forget();
+    if (t_InnermostScope)
+        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
+            scope->Forget();
     // The key refers into the event itself, which stays put while the pointer moves.
     const CTamberDate& key = event->NominalEventDate;
     return m_Events.emplace_hint(m_Events.end(), key, std::move(event));

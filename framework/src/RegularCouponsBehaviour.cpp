@@ -303,7 +303,7 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
     if (DealMapFiledAtNominal(map)) {
         // The amounts change no event's dates or flags, so the calculators' readings
         // of the map can reuse what earlier readings learned.
-        const CDealMapReadScope scope(map);
+        const CDealMapReadScope scope(map, true);
         // The order a re-filed copy of the coupons would have, without building it.
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
             if (EventMatches(*it->second, EVENT_COUPON))
