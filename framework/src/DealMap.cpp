@@ -241,47 +241,44 @@ void CDealMap::Extract(CDealMap& out, double from, double to, int32_t mask, bool
     auto eventDateOf = [actual](const CDealMapEvent& e) {
         return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
     };
-    if (FiledAtNominal()) {
+    if (&out != this && FiledAtNominal()) {
         // A re-filed copy would hold the matching events in this map's own order
         // under the same keys: walk them in place rather than building the copy.
-        std::vector<Position> matching;
-        matching.reserve(m_Events.size());
-        for (Position it = m_Events.begin(); it != m_Events.end(); ++it)
-            if (EventMatches(*it->second, mask))
-                matching.push_back(it);
-        std::size_t firstTaken = 0;
+        Position firstTaken = m_Events.end();
         bool took = false;
-        for (std::size_t i = 0; i < matching.size(); ++i) {
-            const CDealMapEvent& e = *matching[i]->second;
+        for (Position it = m_Events.begin(); it != m_Events.end(); ++it) {
+            const CDealMapEvent& e = *it->second;
+            if (!EventMatches(e, mask))
+                continue;
             const double d = eventDateOf(e);
             if (d > to)
                 break;
             if (d >= from && !(skipVirtual && e.Virtual)) {
                 if (!took) {
-                    firstTaken = i;
+                    firstTaken = it;
                     took = true;
                 }
-                out.Insert(matching[i]->second);
+                out.Insert(it->second);
             }
         }
         if (!includePreceding)
             return;
         if (took) {
-            for (std::size_t i = firstTaken;; --i) {
-                if (matching[i]->first.GetSerial() < from) {
-                    out.Insert(matching[i]->second);
+            for (Position it = firstTaken;; --it) {
+                if (EventMatches(*it->second, mask) && it->first.GetSerial() < from) {
+                    out.Insert(it->second);
                     return;
                 }
-                if (i == 0)
+                if (it == m_Events.begin())
                     return;
             }
         }
-        const Position* preceding = nullptr;
-        for (const Position& it : matching)
-            if (eventDateOf(*it->second) < from)
-                preceding = &it;
-        if (preceding)
-            out.Insert((*preceding)->second);
+        Position preceding = m_Events.end();
+        for (Position it = m_Events.begin(); it != m_Events.end(); ++it)
+            if (EventMatches(*it->second, mask) && eventDateOf(*it->second) < from)
+                preceding = it;
+        if (preceding != m_Events.end())
+            out.Insert(preceding->second);
         return;
     }
     // Events are judged where they are now, so work on a copy filed under the

@@ -461,3 +461,94 @@ TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
     }
     CheckReadings(CDealMap(), cases, "empty");
 }
+
+namespace {
+
+// What the extractions file, worked the plain way: on a copy filed under the current
+// nominal dates, judged by the nominal or the actual dates.
+std::vector<DealMapEventPtr> ReferenceExtract(const CDealMap& m, double from, double to, int32_t mask,
+                                              bool includePreceding, bool skipVirtual, bool actual)
+{
+    CDealMap temp;
+    m.CopyEventsOfKind(temp, mask, false);
+    auto date = [actual](const CDealMapEvent& e) {
+        return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
+    };
+    std::vector<DealMapEventPtr> out;
+    CDealMap::Position firstTaken = temp.End();
+    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it) {
+        const double d = date(*it->second);
+        if (d > to)
+            break;
+        if (d >= from && !(skipVirtual && it->second->Virtual)) {
+            if (firstTaken == temp.End())
+                firstTaken = it;
+            out.push_back(it->second);
+        }
+    }
+    if (!includePreceding)
+        return out;
+    if (firstTaken != temp.End()) {
+        for (CDealMap::Position it = firstTaken;; --it) {
+            if (it->first.GetSerial() < from) {
+                out.push_back(it->second);
+                break;
+            }
+            if (it == temp.Begin())
+                break;
+        }
+        return out;
+    }
+    CDealMap::Position preceding = temp.End();
+    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it)
+        if (date(*it->second) < from)
+            preceding = it;
+    if (preceding != temp.End())
+        out.push_back(preceding->second);
+    return out;
+}
+
+std::vector<DealMapEventPtr> Filed(const CDealMap& m)
+{
+    std::vector<DealMapEventPtr> out;
+    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
+        out.push_back(it->second);
+    return out;
+}
+
+} // namespace
+
+TEST(DealMapExtract, InPlaceWalksMatchTheRefiledCopy)
+{
+    CDealMap m;
+    const double jan = D(2013, 1, 1).GetSerial();
+    // Actual dates out of nominal order, holidays pushing some past the next coupon.
+    const double shifts[] = {0, 3, 95, -2, 0, 120, 1, 0};
+    for (int32_t k = 0; k < 8; ++k) {
+        auto c = Coupon(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * (k + 1)));
+        c->ActualEventDate = CTamberDate(jan + 91.0 * (k + 1) + shifts[k]);
+        c->Virtual = k == 1 || k == 6;
+        m.Insert(c);
+    }
+    m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 300), CTamberDate(jan + 300), 50.0)));
+    struct TCase { double from, to; int32_t mask; };
+    const TCase cases[] = {
+        {jan - 100, jan + 5000, EVENT_COUPON}, {jan + 182, jan + 400, EVENT_COUPON},
+        {jan + 183, jan + 300, EVENT_COUPON | EVENT_FACEVALUE}, {jan + 500, jan + 600, EVENT_COUPON},
+        {jan - 100, jan, EVENT_COUPON}, {jan + 900, jan + 1000, EVENT_COUPON}, {jan + 300, jan + 300, EVENT_FACEVALUE},
+        {jan + 400, jan + 200, EVENT_COUPON}, {jan, jan + 5000, EVENT_RATE},
+    };
+    for (const TCase& c : cases)
+        for (int flags = 0; flags < 8; ++flags) {
+            const bool preceding = flags & 1, skip = flags & 2, actual = flags & 4;
+            CDealMap out;
+            if (actual)
+                m.ExtractActualRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+            else
+                m.ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+            CDealMap want;
+            for (const DealMapEventPtr& e : ReferenceExtract(m, c.from, c.to, c.mask, preceding, skip, actual))
+                want.Insert(e);
+            EXPECT_EQ(Filed(want), Filed(out)) << c.from - jan << ".." << c.to - jan << " flags " << flags;
+        }
+}
