@@ -606,3 +606,57 @@ TEST(RegularCoupons, KeptScheduleStepsMatchFreshSteps)
     EXPECT_EQ(nullptr, b.GetScheduleWalk()->StepsOf(f, m, -1, false));
     EXPECT_EQ(12u, b.GetScheduleWalk()->StepsOf(*b.GetCouponFrequency(), m, -1, false)->size());
 }
+
+namespace {
+
+// The framework's yield calculator under a kind the bond does not recognise, so
+// every call works its own price setup out.
+class CPlainYieldCalculator : public CCompoundYieldCalculator {};
+
+void ExpectSameResult(const BondPriceResult& a, const BondPriceResult& b, const std::string& what)
+{
+    EXPECT_EQ(a.CleanPrice, b.CleanPrice) << what;
+    EXPECT_EQ(a.DirtyPrice, b.DirtyPrice) << what;
+    EXPECT_EQ(a.AccruedInterest, b.AccruedInterest) << what;
+    EXPECT_EQ(a.Yield, b.Yield) << what;
+    EXPECT_EQ(a.FirstDerivative, b.FirstDerivative) << what;
+    EXPECT_EQ(a.SecondDerivative, b.SecondDerivative) << what;
+    EXPECT_EQ(a.MacaulayDuration, b.MacaulayDuration) << what;
+    EXPECT_EQ(a.ModifiedDuration, b.ModifiedDuration) << what;
+    EXPECT_EQ(a.Convexity, b.Convexity) << what;
+    EXPECT_EQ(a.PVBP, b.PVBP) << what;
+}
+
+} // namespace
+
+TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
+{
+    for (const TTermsCase& c : TermsCases()) {
+        const BondPtr held = MakeTermsBond(c, false);
+        const BondPtr plain = MakeTermsBond(c, false);
+        plain->SetCalculator(BondCalculatorPtr(new CPlainYieldCalculator()));
+        plain->SetFinalPeriodCalculator(BondCalculatorPtr(new CPlainYieldCalculator()));
+        const struct { double input; int32_t mode; } runs[] = {{0.05, 2}, {0.0, 2}, {98.5, 0}, {101.25, 1}};
+        for (const auto& r : runs) {
+            const std::string what = std::string(c.name) + " mode " + std::to_string(r.mode);
+            BondPriceResult a, b;
+            try {
+                held->Calculate(a, c.settle, c.settle, r.input, r.mode);
+            } catch (const CTamberError&) {
+                EXPECT_THROW(plain->Calculate(b, c.settle, c.settle, r.input, r.mode), CTamberError) << what;
+                continue;
+            }
+            plain->Calculate(b, c.settle, c.settle, r.input, r.mode);
+            ExpectSameResult(a, b, what);
+        }
+        // A hold ends with its pricing: the calculator then reads a changed map afresh.
+        CCompoundYieldCalculator& calc = static_cast<CCompoundYieldCalculator&>(*held->GetCalculator());
+        const double before = calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle);
+        for (CDealMap::Position it = held->DealMap.Begin(); it != held->DealMap.End(); ++it)
+            if (it->second->GetEventType() == EVENT_COUPON)
+                static_cast<CCouponEvent&>(*it->second).Percentage *= 2.0;
+        if (qvfw::WholeDay(c.settle) < qvfw::WholeDay(c.maturity) - 200) {
+            EXPECT_NE(before, calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle)) << c.name;
+        }
+    }
+}
