@@ -265,14 +265,9 @@ TCouponTerms CollectCouponTerms(CBond* bond, const IFirstPeriodCalculator* first
                                 double lastPeriodCount)
 {
     TCouponTerms t = {0, 0.0, 0.0, 0.0, 0.0};
-    std::size_t count = 0;
     CDealMapEvent* front = nullptr;
-    ForEachInRange(bond->DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond->GetMaturityDate(),
-                   EVENT_COUPON, false, false, [&count, &front](const DealMapEventPtr& e) {
-                       if (count++ == 0)
-                           front = e.get();
-                       return true;
-                   });
+    const std::size_t count = CountInRangeWithFirst(
+        bond->DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond->GetMaturityDate(), EVENT_COUPON, front);
     t.N = static_cast<int32_t>(count) - static_cast<int32_t>(std::trunc(lastPeriodCount));
     t.F = FaceValueAtSettlement(bond, s);
     if (t.N <= 0 || t.F == 0.0 || count == 0)

@@ -375,6 +375,11 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     const CDealMapReadScope scope(DealMap);
     const double f = m_FaceValue->Rate(m_DatedDate) * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
+    // Nothing below changes the bond or its map: the framework's calculator may read
+    // its price setup once for the price, the yield and the derivatives.
+    const CCompoundYieldCalculator::CSetupHold hold(typeid(calc) == typeid(CCompoundYieldCalculator)
+                                                        ? static_cast<CCompoundYieldCalculator*>(&calc)
+                                                        : nullptr);
     const IPPHRoundingConvention& rounding = *m_Rounding;
     const double a0 = calc.CalculateAccruedInterest(this, A, false);
     double clean, dirty, yield;

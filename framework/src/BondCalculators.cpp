@@ -7,6 +7,7 @@
 #include "DealMapScan.h"
 
 #include <cmath>
+#include <typeinfo>
 
 using namespace qvfw;
 
@@ -77,8 +78,37 @@ void CheckBond(CBond* bond)
 
 CCompoundYieldCalculator::CCompoundYieldCalculator()
     : m_FirstPeriod(boost::make_shared<CCompoundingInterestFirstPeriodCalculator>()), m_Bond(nullptr), m_SettlementDate(0.0),
-      m_LastPrice(0.0), m_AccruedInterest(0.0), m_Solving(false), m_SetupIsOwn(true)
+      m_LastPrice(0.0), m_AccruedInterest(0.0), m_Solving(false), m_SetupIsOwn(true), m_Holding(false),
+      m_HaveHeld(false), m_HeldBond(nullptr), m_HeldDate(0.0)
 {
+}
+
+CCompoundYieldCalculator::CSetupHold::CSetupHold(CCompoundYieldCalculator* calculator)
+    : m_Calculator(calculator), m_WasHolding(calculator && calculator->m_Holding)
+{
+    if (m_Calculator) {
+        m_Calculator->m_Holding = true;
+        m_Calculator->m_HaveHeld = false;
+    }
+}
+
+CCompoundYieldCalculator::CSetupHold::~CSetupHold()
+{
+    if (m_Calculator) {
+        m_Calculator->m_Holding = m_WasHolding;
+        m_Calculator->m_HaveHeld = false;
+    }
+}
+
+const TPriceSetup& CCompoundYieldCalculator::HeldSetup(CBond* bond, const CTamberDate& s)
+{
+    if (!m_HaveHeld || m_HeldBond != bond || m_HeldDate != s.GetSerial()) {
+        m_Held = MakePriceSetup(bond, m_FirstPeriod.get(), s);
+        m_HaveHeld = true;
+        m_HeldBond = bond;
+        m_HeldDate = s.GetSerial();
+    }
+    return m_Held;
 }
 
 double CCompoundYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate&,
@@ -87,6 +117,8 @@ double CCompoundYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, 
     CheckBond(bond);
     if (m_Solving)
         return PriceFromSetup(m_Setup, yield);
+    if (m_Holding)
+        return PriceFromSetup(HeldSetup(bond, s), yield);
     return PriceFromSetup(MakePriceSetup(bond, m_FirstPeriod.get(), s), yield);
 }
 
@@ -118,7 +150,7 @@ double CCompoundYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, 
         y0 = 1.0;
 
     // The map and the terms stay fixed during the solve: read them once.
-    m_Setup = MakePriceSetup(bond, m_FirstPeriod.get(), s);
+    m_Setup = m_Holding ? HeldSetup(bond, s) : MakePriceSetup(bond, m_FirstPeriod.get(), s);
     m_SetupIsOwn = dynamic_cast<const CCompoundingInterestFirstPeriodCalculator*>(m_FirstPeriod.get()) != nullptr;
     m_Solving = true;
     double y;
@@ -161,6 +193,9 @@ TPriceDerivatives CCompoundYieldCalculator::CalculateDerivatives(CBond* bond, co
     CheckBond(bond);
     if (m_Solving && m_SetupIsOwn)
         return DerivativesFromSetup(m_Setup, yield, dirtyPrice);
+    // The first-period calculator of this kind works its derivatives from the same setup.
+    if (m_Holding && typeid(*m_FirstPeriod) == typeid(CCompoundingInterestFirstPeriodCalculator))
+        return DerivativesFromSetup(HeldSetup(bond, s), yield, dirtyPrice);
     return m_FirstPeriod->CalculateDerivatives(bond, s, s, 0.0, dirtyPrice, yield);
 }
 

@@ -24,9 +24,15 @@ namespace qvfw {
 static const void* FirstEventOf(const CDealMap& map) { return map.Count() == 0 ? nullptr : &*map.Begin(); }
 
 CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
-    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map))
+    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map)),
+      m_HaveEntries(false)
 {
     t_InnermostScope = this;
+}
+
+CDealMapReadScope::CDealMapReadScope(const CDealMap& map, bool filedAtNominal) : CDealMapReadScope(map)
+{
+    m_Filed = filedAtNominal ? 1 : 0;
 }
 
 CDealMapReadScope::~CDealMapReadScope() { t_InnermostScope = m_Outer; }
@@ -46,6 +52,8 @@ void CDealMapReadScope::Forget()
 {
     m_Filed = -1;
     m_Indexes.clear();
+    m_HaveEntries = false;
+    m_Entries.clear();
     m_Count = m_Map.Count();
     m_First = FirstEventOf(m_Map);
 }
@@ -53,7 +61,7 @@ void CDealMapReadScope::Forget()
 bool CDealMapReadScope::FiledAtNominal()
 {
     if (m_Filed < 0)
-        m_Filed = ScanFiledAtNominal(m_Map) ? 1 : 0;
+        Learn();
     return m_Filed == 1;
 }
 
@@ -77,6 +85,60 @@ const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t ma
     return m_Indexes.back();
 }
 
+void CDealMapReadScope::Learn()
+{
+    m_Entries.clear();
+    m_Entries.reserve(static_cast<std::size_t>(m_Map.Count()));
+    bool filed = true;
+    for (CDealMap::Position it = m_Map.Begin(); it != m_Map.End(); ++it) {
+        CDealMapEvent* e = it->second.get();
+        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
+            filed = false;
+        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType()};
+        m_Entries.push_back(entry);
+    }
+    m_Filed = filed ? 1 : 0;
+    m_HaveEntries = true;
+}
+
+const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
+{
+    if (!m_HaveEntries)
+        Learn();
+    return m_Entries;
+}
+
+std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate,
+                                  int32_t mask, CDealMapEvent*& first)
+{
+    first = nullptr;
+    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
+    if (!scope || !scope->FiledAtNominal()) {
+        std::size_t n = 0;
+        ForEachInRange(map, fromDate, toDate, mask, false, false, [&n, &first](const DealMapEventPtr& e) {
+            if (n++ == 0)
+                first = e.get();
+            return true;
+        });
+        return n;
+    }
+    // The keys are in order and none compares with nothing; a start that compares
+    // with nothing takes no event, an end that does takes all from the start.
+    const double from = fromDate.GetSerial();
+    const double to = toDate.GetSerial();
+    if (std::isnan(from))
+        return 0;
+    typedef CDealMapReadScope::TEntry TEntry;
+    const std::vector<TEntry>& entries = scope->Entries();
+    std::vector<TEntry>::const_iterator it = std::lower_bound(
+        entries.begin(), entries.end(), from, [](const TEntry& e, double d) { return e.Key < d; });
+    std::size_t n = 0;
+    for (; it != entries.end() && !(it->Key > to); ++it)
+        if ((it->Kind & mask) != 0 && n++ == 0)
+            first = it->Event;
+    return n;
+}
+
 bool DealMapFiledAtNominal(const CDealMap& map)
 {
     if (CDealMapReadScope* scope = CDealMapReadScope::Find(map))
@@ -90,8 +152,9 @@ using qvfw::CDealMapReadScope;
 
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
-    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-        scope->Forget();
+    if (t_InnermostScope)
+        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
+            scope->Forget();
     // Equal keys go after the existing ones either way; the end hint makes the
     // usual in-date-order build constant time per event.
     return m_Events.emplace_hint(m_Events.end(), event->NominalEventDate, event);
@@ -99,8 +162,9 @@ CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 
 CDealMap::Position CDealMap::Insert(DealMapEventPtr&& event)
 {
-    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-        scope->Forget();
+    if (t_InnermostScope)
+        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
+            scope->Forget();
     // The key refers into the event itself, which stays put while the pointer moves.
     const CTamberDate& key = event->NominalEventDate;
     return m_Events.emplace_hint(m_Events.end(), key, std::move(event));
@@ -177,47 +241,44 @@ void CDealMap::Extract(CDealMap& out, double from, double to, int32_t mask, bool
     auto eventDateOf = [actual](const CDealMapEvent& e) {
         return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
     };
-    if (FiledAtNominal()) {
+    if (&out != this && FiledAtNominal()) {
         // A re-filed copy would hold the matching events in this map's own order
         // under the same keys: walk them in place rather than building the copy.
-        std::vector<Position> matching;
-        matching.reserve(m_Events.size());
-        for (Position it = m_Events.begin(); it != m_Events.end(); ++it)
-            if (EventMatches(*it->second, mask))
-                matching.push_back(it);
-        std::size_t firstTaken = 0;
+        Position firstTaken = m_Events.end();
         bool took = false;
-        for (std::size_t i = 0; i < matching.size(); ++i) {
-            const CDealMapEvent& e = *matching[i]->second;
+        for (Position it = m_Events.begin(); it != m_Events.end(); ++it) {
+            const CDealMapEvent& e = *it->second;
+            if (!EventMatches(e, mask))
+                continue;
             const double d = eventDateOf(e);
             if (d > to)
                 break;
             if (d >= from && !(skipVirtual && e.Virtual)) {
                 if (!took) {
-                    firstTaken = i;
+                    firstTaken = it;
                     took = true;
                 }
-                out.Insert(matching[i]->second);
+                out.Insert(it->second);
             }
         }
         if (!includePreceding)
             return;
         if (took) {
-            for (std::size_t i = firstTaken;; --i) {
-                if (matching[i]->first.GetSerial() < from) {
-                    out.Insert(matching[i]->second);
+            for (Position it = firstTaken;; --it) {
+                if (EventMatches(*it->second, mask) && it->first.GetSerial() < from) {
+                    out.Insert(it->second);
                     return;
                 }
-                if (i == 0)
+                if (it == m_Events.begin())
                     return;
             }
         }
-        const Position* preceding = nullptr;
-        for (const Position& it : matching)
-            if (eventDateOf(*it->second) < from)
-                preceding = &it;
-        if (preceding)
-            out.Insert((*preceding)->second);
+        Position preceding = m_Events.end();
+        for (Position it = m_Events.begin(); it != m_Events.end(); ++it)
+            if (EventMatches(*it->second, mask) && eventDateOf(*it->second) < from)
+                preceding = it;
+        if (preceding != m_Events.end())
+            out.Insert(preceding->second);
         return;
     }
     // Events are judged where they are now, so work on a copy filed under the

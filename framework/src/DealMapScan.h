@@ -18,6 +18,8 @@ namespace qvfw {
 class CDealMapReadScope {
 public:
     explicit CDealMapReadScope(const CDealMap& map);
+    // The same, for an opener that has just read DealMapFiledAtNominal(map).
+    CDealMapReadScope(const CDealMap& map, bool filedAtNominal);
     ~CDealMapReadScope();
     CDealMapReadScope(const CDealMapReadScope&) = delete;
     CDealMapReadScope& operator=(const CDealMapReadScope&) = delete;
@@ -35,6 +37,15 @@ public:
         std::vector<double> SuffixMin;
     };
     const TActualIndex& ActualIndex(int32_t mask);
+    // Every event in map order with its key and kind, read in the same walk that
+    // learns whether the map is filed at nominal: for such a map the keys are in
+    // order, and a range is a search and a walk over a plain array.
+    struct TEntry {
+        double Key;
+        CDealMapEvent* Event;
+        int32_t Kind;
+    };
+    const std::vector<TEntry>& Entries();
     bool FiledAtNominal();
 
 private:
@@ -45,7 +56,11 @@ private:
     // is noticed and relearned.
     int32_t m_Count;
     const void* m_First;
+    void Learn();
+
     std::vector<TActualIndex> m_Indexes;
+    bool m_HaveEntries;
+    std::vector<TEntry> m_Entries;
 };
 
 // True when every event sits under its current nominal date, so the map's own
@@ -136,10 +151,19 @@ inline CDealMapEvent* FirstInRange(const CDealMap& map, const CTamberDate& from,
     return first;
 }
 
+// How many events ExtractRangeEvents would return without a preceding event or
+// skipping virtual ones, and the first of them (null when none).
+std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& from, const CTamberDate& to, int32_t mask,
+                                  CDealMapEvent*& first);
+
 // How many events ExtractRangeEvents would return.
 inline std::size_t CountInRange(const CDealMap& map, const CTamberDate& from, const CTamberDate& to, int32_t mask,
                                 bool includePreceding, bool skipVirtual)
 {
+    if (!includePreceding && !skipVirtual) {
+        CDealMapEvent* first = nullptr;
+        return CountInRangeWithFirst(map, from, to, mask, first);
+    }
     std::size_t n = 0;
     ForEachInRange(map, from, to, mask, includePreceding, skipVirtual, [&n](const DealMapEventPtr&) {
         ++n;

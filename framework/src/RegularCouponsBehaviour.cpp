@@ -338,7 +338,7 @@ void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, IC
     if (DealMapFiledAtNominal(map)) {
         // The amounts change no event's dates or flags, so the calculators' readings
         // of the map can reuse what earlier readings learned.
-        const CDealMapReadScope scope(map);
+        const CDealMapReadScope scope(map, true);
         // The order a re-filed copy of the coupons would have, without building it.
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
             if (EventMatches(*it->second, EVENT_COUPON))

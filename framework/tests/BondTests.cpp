@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "framework/Bond.h"
+#include "framework/DateUtil.h"
 #include "framework/RegularCouponsBehaviour.h"
+#include "../src/ScheduleDatesList.h"
 
 namespace {
 
@@ -402,5 +404,259 @@ TEST(RegularCoupons, StubsAndMissingInterfaces)
     } catch (const CUnsupportedInterfaceError& err) {
         EXPECT_EQ(19, err.GetCode());
         EXPECT_NE(std::string::npos, err.GetMessage().find(" - IBasicBond"));
+    }
+}
+
+// ---- shared coupon amounts and kept schedule steps against the general paths
+
+namespace {
+
+// Calculators and factors of the recognised kinds that the coupons behaviour cannot
+// recognise, so that it works every amount out per coupon.
+class CPlainCouponAmounts : public CNormalCouponAmountCalculator {};
+class CPlainRate : public CRate {
+public:
+    explicit CPlainRate(double r) : CRate(r) {}
+};
+
+struct TTermsCase {
+    const char* name;
+    CTamberDate dated, first, penultimate, maturity, settle;
+    DaysBasisEnum basis;
+    int32_t frequency;  // 2 semi-annual, 4 quarterly, 12 monthly
+    bool endOfMonth, forward, equalCoupons, holidays;
+    double factor;
+};
+
+IPeriodFrequencyPtr FrequencyOf(int32_t perYear)
+{
+    if (perYear == 4)
+        return IPeriodFrequencyPtr(new CQuarterlyFrequency());
+    if (perYear == 12)
+        return IPeriodFrequencyPtr(new CMonthlyFrequency());
+    return IPeriodFrequencyPtr(new CSemiAnnualFrequency());
+}
+
+BondPtr MakeTermsBond(const TTermsCase& c, bool general)
+{
+    BondPtr bond(new CBond());
+    bond->SetCouponFrequency(FrequencyOf(c.frequency));
+    bond->SetCompoundingFrequency(FrequencyOf(c.frequency));
+    bond->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetCouponRate(boost::shared_ptr<IRate>(new CRate(0.0475)));
+    bond->SetFaceValue(100.0);
+    bond->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
+    bond->SetBuildForward(c.forward);
+    bond->SetEqualCoupons(c.equalCoupons);
+    RegularCouponsParameters p(false);
+    if (c.holidays) {
+        const CDateVectorPtr holidays(new CDateVector());
+        for (int32_t y = 2010; y <= 2045; ++y) {
+            holidays->Add(CTamberDate(y, 1, 15));
+            holidays->Add(CTamberDate(y, 7, 15));
+            holidays->Add(CTamberDate(y, 12, 31));
+        }
+        const IBusinessDayConventionPtr bdc(new CBDC_ModifiedFollowing(holidays));
+        bond->SetBusinessDayConvention(bdc);
+        bond->SetMaturityBDC(bdc);
+        p.WithBusinessDayConvention(bdc);
+    }
+    if (general) {
+        bond->SetCouponAmountCalculator(CouponAmountCalculatorPtr(new CPlainCouponAmounts()));
+        p.WithRate(boost::shared_ptr<IRate>(new CPlainRate(c.factor)));
+    } else {
+        p.WithRate(boost::shared_ptr<IRate>(new CRate(c.factor)));
+    }
+    bond->SetDates(c.dated, c.first, c.penultimate, c.maturity);
+    bond->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(p)));
+    bond->DealMap = bond->DealMapFactory.BuildDealMap(c.settle, c.settle, c.settle, c.maturity, bond);
+    return bond;
+}
+
+std::vector<TTermsCase> TermsCases()
+{
+    const CTamberDate none(0.0);
+    return {
+        {"30y semi-annual", D(2013, 1, 15), none, none, D(2043, 1, 15), D(2013, 4, 3), Basis_Act_Act_ICMA, 2,
+         false, false, true, false, 1.0},
+        {"month ends from a leap day", D(2012, 2, 29), none, none, D(2022, 8, 31), D(2012, 3, 1), Basis_Act_365F,
+         2, true, false, true, false, 1.0},
+        {"month ends forward", D(2012, 2, 29), none, none, D(2020, 8, 31), D(2012, 3, 1), Basis_30_360_US, 4, true,
+         true, true, false, 1.0},
+        {"short first stub", D(2013, 3, 1), D(2013, 7, 15), none, D(2023, 1, 15), D(2013, 3, 1),
+         Basis_Act_Act_ICMA, 2, false, false, true, false, 1.0},
+        {"long first stub", D(2013, 6, 1), D(2014, 3, 15), none, D(2026, 3, 15), D(2013, 6, 1),
+         Basis_Act_Act_ICMA, 2, false, false, true, false, 1.0},
+        {"short last stub", D(2018, 3, 15), none, D(2030, 3, 15), D(2030, 5, 1), D(2018, 3, 15),
+         Basis_Act_Act_ICMA, 2, false, false, true, false, 1.0},
+        {"long last stub, forward", D(2013, 1, 15), none, D(2020, 7, 15), D(2021, 3, 1), D(2013, 1, 15),
+         Basis_30_360_US, 2, false, true, true, false, 1.0},
+        {"both stubs", D(2013, 2, 1), D(2013, 7, 15), D(2019, 7, 15), D(2019, 11, 1), D(2013, 2, 1),
+         Basis_Act_365F, 2, false, false, true, false, 1.0},
+        {"holidays on coupon dates", D(2013, 1, 15), none, none, D(2033, 7, 15), D(2013, 4, 3), Basis_Act_360, 2,
+         false, false, true, true, 1.0},
+        {"monthly, scaled amounts", D(2013, 1, 31), none, none, D(2018, 1, 31), D(2013, 2, 1), Basis_Act_365F, 12,
+         true, false, true, false, 1.25},
+        {"amounts by period", D(2013, 1, 15), none, none, D(2028, 1, 15), D(2013, 4, 3), Basis_Act_365F, 2, false,
+         false, false, true, 1.0},
+        {"window after the start", D(2013, 1, 15), none, none, D(2043, 1, 15), D(2031, 9, 30), Basis_Act_Act_ICMA,
+         2, false, false, true, false, 0.5},
+        {"value date on maturity's eve", D(2013, 1, 15), none, none, D(2016, 1, 15), D(2016, 1, 14),
+         Basis_30_360_US, 2, false, false, true, false, 1.0},
+    };
+}
+
+void ExpectSameDate(const CTamberDate& a, const CTamberDate& b, const std::string& what)
+{
+    EXPECT_EQ(a.GetSerial(), b.GetSerial()) << what;
+}
+
+} // namespace
+
+TEST(RegularCoupons, SharedAmountsMatchThePerCouponAmounts)
+{
+    for (const TTermsCase& c : TermsCases()) {
+        const BondPtr fast = MakeTermsBond(c, false);
+        const BondPtr general = MakeTermsBond(c, true);
+        ASSERT_EQ(general->DealMap.Count(), fast->DealMap.Count()) << c.name;
+        CDealMap::Position g = general->DealMap.Begin();
+        int coupons = 0;
+        for (CDealMap::Position f = fast->DealMap.Begin(); f != fast->DealMap.End(); ++f, ++g) {
+            const std::string at = std::string(c.name) + " at " + std::to_string(f->first.GetSerial());
+            const CDealMapEvent& a = *f->second;
+            const CDealMapEvent& b = *g->second;
+            ASSERT_EQ(b.GetEventType(), a.GetEventType()) << at;
+            ExpectSameDate(g->first, f->first, at);
+            ExpectSameDate(b.StartDate, a.StartDate, at);
+            ExpectSameDate(b.EndDate, a.EndDate, at);
+            ExpectSameDate(b.NominalEventDate, a.NominalEventDate, at);
+            ExpectSameDate(b.ActualEventDate, a.ActualEventDate, at);
+            EXPECT_EQ(b.Virtual, a.Virtual) << at;
+            EXPECT_EQ(b.Value, a.Value) << at;
+            if (a.GetEventType() != EVENT_COUPON)
+                continue;
+            ++coupons;
+            const CCouponEvent& x = static_cast<const CCouponEvent&>(a);
+            const CCouponEvent& y = static_cast<const CCouponEvent&>(b);
+            ExpectSameDate(y.AccrualStartDate, x.AccrualStartDate, at);
+            ExpectSameDate(y.AccrualEndDate, x.AccrualEndDate, at);
+            ExpectSameDate(y.DiscountDate, x.DiscountDate, at);
+            EXPECT_EQ(y.Percentage, x.Percentage) << at;
+            EXPECT_EQ(y.ActualDays, x.ActualDays) << at;
+            EXPECT_EQ(y.AccrualDays, x.AccrualDays) << at;
+            EXPECT_EQ(y.RateUsed, x.RateUsed) << at;
+            EXPECT_EQ(y.DebugText(), x.DebugText()) << at;
+        }
+        EXPECT_GT(coupons, 0) << c.name;
+        if (qvfw::WholeDay(c.settle) < qvfw::WholeDay(c.maturity) - 1) {
+            BondPriceResult rf, rg;
+            fast->Calculate(rf, c.settle, c.settle, 0.05, 2);
+            general->Calculate(rg, c.settle, c.settle, 0.05, 2);
+            EXPECT_EQ(rg.DirtyPrice, rf.DirtyPrice) << c.name;
+            EXPECT_EQ(rg.AccruedInterest, rf.AccruedInterest) << c.name;
+            EXPECT_EQ(rg.Convexity, rf.Convexity) << c.name;
+        }
+    }
+}
+
+TEST(RegularCoupons, KeptScheduleStepsMatchFreshSteps)
+{
+    for (const TTermsCase& c : TermsCases()) {
+        const BondPtr bond = MakeTermsBond(c, false);
+        const TScheduleWalk* walk = bond->GetScheduleWalk();
+        ASSERT_NE(nullptr, walk) << c.name;
+        int32_t W = qvfw::WholeDay(c.settle);
+        const int32_t P = qvfw::WholeDay(bond->GetPenultimateCouponDate());
+        if (bond->HasLastStub() && W >= P)
+            W = P - 1;
+        const int32_t windows[] = {W, qvfw::WholeDay(c.dated) - 400, qvfw::WholeDay(c.dated), qvfw::WholeDay(c.maturity) - 1};
+        for (int32_t w : windows) {
+            std::vector<int32_t> kept, fresh;
+            GenerateCouponDateList(kept, w, qvfw::WholeDay(bond->GetDatedDate()), qvfw::WholeDay(bond->GetFirstCouponDate()), P,
+                                   qvfw::WholeDay(bond->GetMaturityDate()), c.forward, bond->HasFirstStub(),
+                                   bond->HasLastStub(), c.endOfMonth, bond->GetCouponFrequency(), walk);
+            GenerateCouponDateList(fresh, w, qvfw::WholeDay(bond->GetDatedDate()), qvfw::WholeDay(bond->GetFirstCouponDate()),
+                                   P, qvfw::WholeDay(bond->GetMaturityDate()), c.forward, bond->HasFirstStub(),
+                                   bond->HasLastStub(), c.endOfMonth, bond->GetCouponFrequency());
+            EXPECT_EQ(fresh, kept) << c.name << " from " << w;
+        }
+    }
+    // Kept steps answer only the walk that took them.
+    CBond b;
+    b.SetCouponFrequency(IPeriodFrequencyPtr(new CSemiAnnualFrequency()));
+    b.SetDates(D(2013, 1, 15), CTamberDate(0.0), CTamberDate(0.0), D(2016, 1, 15));
+    const TScheduleWalk& walk = *b.GetScheduleWalk();
+    const IPeriodFrequency& f = *b.GetCouponFrequency();
+    const int32_t m = qvfw::WholeDay(D(2016, 1, 15));
+    ASSERT_NE(nullptr, walk.StepsOf(f, m, -1, false));
+    EXPECT_EQ(6u, walk.StepsOf(f, m, -1, false)->size());
+    EXPECT_EQ(nullptr, walk.StepsOf(f, m, 1, false));
+    EXPECT_EQ(nullptr, walk.StepsOf(f, m, -1, true));
+    EXPECT_EQ(nullptr, walk.StepsOf(f, m - 1, -1, false));
+    CSemiAnnualFrequency other;
+    EXPECT_EQ(nullptr, walk.StepsOf(other, m, -1, false));
+    for (int32_t n = -1; n >= -8; --n)
+        EXPECT_EQ(ScheduleStep(f, m, n, false), KeptOrScheduleStep(walk.StepsOf(f, m, -1, false), f,
+                                                                    CTamberDate(static_cast<double>(m)), n, false))
+            << n;
+    // A changed frequency drops the kept steps with the derived dates.
+    b.SetCouponFrequency(IPeriodFrequencyPtr(new CQuarterlyFrequency()));
+    EXPECT_EQ(nullptr, b.GetScheduleWalk()->StepsOf(f, m, -1, false));
+    EXPECT_EQ(12u, b.GetScheduleWalk()->StepsOf(*b.GetCouponFrequency(), m, -1, false)->size());
+}
+
+namespace {
+
+// The framework's yield calculator under a kind the bond does not recognise, so
+// every call works its own price setup out.
+class CPlainYieldCalculator : public CCompoundYieldCalculator {};
+
+void ExpectSameResult(const BondPriceResult& a, const BondPriceResult& b, const std::string& what)
+{
+    EXPECT_EQ(a.CleanPrice, b.CleanPrice) << what;
+    EXPECT_EQ(a.DirtyPrice, b.DirtyPrice) << what;
+    EXPECT_EQ(a.AccruedInterest, b.AccruedInterest) << what;
+    EXPECT_EQ(a.Yield, b.Yield) << what;
+    EXPECT_EQ(a.FirstDerivative, b.FirstDerivative) << what;
+    EXPECT_EQ(a.SecondDerivative, b.SecondDerivative) << what;
+    EXPECT_EQ(a.MacaulayDuration, b.MacaulayDuration) << what;
+    EXPECT_EQ(a.ModifiedDuration, b.ModifiedDuration) << what;
+    EXPECT_EQ(a.Convexity, b.Convexity) << what;
+    EXPECT_EQ(a.PVBP, b.PVBP) << what;
+}
+
+} // namespace
+
+TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
+{
+    for (const TTermsCase& c : TermsCases()) {
+        const BondPtr held = MakeTermsBond(c, false);
+        const BondPtr plain = MakeTermsBond(c, false);
+        plain->SetCalculator(BondCalculatorPtr(new CPlainYieldCalculator()));
+        plain->SetFinalPeriodCalculator(BondCalculatorPtr(new CPlainYieldCalculator()));
+        const struct { double input; int32_t mode; } runs[] = {{0.05, 2}, {0.0, 2}, {98.5, 0}, {101.25, 1}};
+        for (const auto& r : runs) {
+            const std::string what = std::string(c.name) + " mode " + std::to_string(r.mode);
+            BondPriceResult a, b;
+            try {
+                held->Calculate(a, c.settle, c.settle, r.input, r.mode);
+            } catch (const CTamberError&) {
+                EXPECT_THROW(plain->Calculate(b, c.settle, c.settle, r.input, r.mode), CTamberError) << what;
+                continue;
+            }
+            plain->Calculate(b, c.settle, c.settle, r.input, r.mode);
+            ExpectSameResult(a, b, what);
+        }
+        // A hold ends with its pricing: the calculator then reads a changed map afresh.
+        CCompoundYieldCalculator& calc = static_cast<CCompoundYieldCalculator&>(*held->GetCalculator());
+        const double before = calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle);
+        for (CDealMap::Position it = held->DealMap.Begin(); it != held->DealMap.End(); ++it)
+            if (it->second->GetEventType() == EVENT_COUPON)
+                static_cast<CCouponEvent&>(*it->second).Percentage *= 2.0;
+        if (qvfw::WholeDay(c.settle) < qvfw::WholeDay(c.maturity) - 200) {
+            EXPECT_NE(before, calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle)) << c.name;
+        }
     }
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <thread>
+#include "framework/CachingAllocator.h"
 #include "framework/DealMap.h"
+#include "../src/DealMapScan.h"
 
 namespace {
 
@@ -287,4 +292,263 @@ TEST(DealMapFactory, PhasesOrderTheSweeps)
     } catch (const CTamberError& e) {
         EXPECT_EQ(11, e.GetCode());
     }
+}
+
+// ---- cached blocks
+
+TEST(CachingAllocator, FreedBlocksAreReusedAndLargeOnesBypassTheCache)
+{
+#ifdef QV_CACHING_ALLOCATOR_BYPASS
+    GTEST_SKIP() << "blocks go straight to operator new under AddressSanitizer";
+#else
+    typedef std::array<char, 40> TBlock;  // the 48-byte class
+    qvfw::TCachingAllocator<TBlock> alloc;
+    const std::size_t before = qvfw::CachedBlockCount(sizeof(TBlock));
+    TBlock* a = alloc.allocate(1);
+    TBlock* b = alloc.allocate(1);
+    alloc.deallocate(a, 1);
+    alloc.deallocate(b, 1);
+    EXPECT_EQ(before + 2, qvfw::CachedBlockCount(sizeof(TBlock)));
+    // Last freed, first reused.
+    EXPECT_EQ(b, alloc.allocate(1));
+    EXPECT_EQ(a, alloc.allocate(1));
+    EXPECT_EQ(before, qvfw::CachedBlockCount(sizeof(TBlock)));
+    alloc.deallocate(a, 1);
+    alloc.deallocate(b, 1);
+    // Sizes share a class only within 16 bytes.
+    EXPECT_EQ(before + 2, qvfw::CachedBlockCount(33));
+    EXPECT_EQ(before + 2, qvfw::CachedBlockCount(48));
+    qvfw::TCachingAllocator<std::array<char, 600>> big;
+    std::array<char, 600>* p = big.allocate(1);
+    big.deallocate(p, 1);
+    EXPECT_EQ(0u, qvfw::CachedBlockCount(600));
+    EXPECT_EQ(0u, qvfw::CachedBlockCount(0));
+#endif
+    qvfw::TCachingAllocator<double> many;
+    EXPECT_THROW(many.allocate(static_cast<std::size_t>(-1) / 4), std::bad_array_new_length);
+}
+
+TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
+{
+    std::vector<DealMapEventPtr> kept;
+    {
+        CDealMap m;
+        for (int32_t i = 0; i < 200; ++i) {
+            boost::shared_ptr<CCouponEvent> c =
+                qvfw::MakeEvent<CCouponEvent>(D(2013, 1, 1).AddDays(i), D(2013, 7, 1).AddDays(i));
+            c->Value = i;
+            m.Insert(DealMapEventPtr(std::move(c)));
+        }
+        m.ExtractRangeEvents(kept, D(2013, 7, 1), D(2014, 1, 1), EVENT_COUPON, false, false);
+    }
+    ASSERT_EQ(185u, kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(static_cast<double>(i), kept[i]->Value);
+        EXPECT_EQ(EVENT_COUPON, kept[i]->GetEventType());
+    }
+    // Blocks made here, freed there; that thread's cache goes back to free as it ends.
+    std::thread other([&kept] {
+        CDealMap m;
+        for (const DealMapEventPtr& e : kept)
+            m.Insert(e);
+        kept.clear();
+    });
+    other.join();
+    EXPECT_TRUE(kept.empty());
+    // This thread's blocks still serve new maps.
+    CDealMap again;
+    again.Insert(DealMapEventPtr(qvfw::MakeEvent<CRateEvent>(D(2013, 1, 1), D(2013, 1, 1), 0.05)));
+    EXPECT_EQ(0.05, again.Begin()->second->Value);
+}
+
+// ---- range readings against the general extraction
+
+namespace {
+
+struct TScanCase {
+    const char* name;
+    double from, to;
+    int32_t mask;
+    bool skipVirtual;
+};
+
+std::vector<DealMapEventPtr> Extracted(const CDealMap& m, const TScanCase& c, bool includePreceding)
+{
+    std::vector<DealMapEventPtr> out;
+    m.ExtractRangeEvents(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, includePreceding, c.skipVirtual);
+    return out;
+}
+
+void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const char* where)
+{
+    for (const TScanCase& c : cases) {
+        const std::vector<DealMapEventPtr> want = Extracted(m, c, false);
+        std::vector<DealMapEventPtr> backward;
+        qvfw::ForEachInRangeBackward(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, c.skipVirtual,
+                                     [&backward](const DealMapEventPtr& e) {
+                                         backward.insert(backward.begin(), e);
+                                         return true;
+                                     });
+        EXPECT_EQ(want, backward) << where << ": " << c.name;
+        CDealMapEvent* first = reinterpret_cast<CDealMapEvent*>(1);
+        const std::size_t n = qvfw::CountInRangeWithFirst(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, first);
+        if (!c.skipVirtual) {
+            EXPECT_EQ(want.size(), n) << where << ": " << c.name;
+            EXPECT_EQ(want.empty() ? nullptr : want.front().get(), first) << where << ": " << c.name;
+        }
+        EXPECT_EQ(want.size(), qvfw::CountInRange(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, false,
+                                                  c.skipVirtual))
+            << where << ": " << c.name;
+        EXPECT_EQ(Extracted(m, c, true).size(), qvfw::CountInRange(m, CTamberDate(c.from), CTamberDate(c.to),
+                                                                   c.mask, true, c.skipVirtual))
+            << where << ": " << c.name;
+        // Stopping early hands over the last event first.
+        const DealMapEventPtr* last = nullptr;
+        qvfw::ForEachInRangeBackward(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, c.skipVirtual,
+                                     [&last](const DealMapEventPtr& e) {
+                                         last = &e;
+                                         return false;
+                                     });
+        if (want.empty())
+            EXPECT_EQ(nullptr, last) << where << ": " << c.name;
+        else
+            EXPECT_EQ(want.back(), *last) << where << ": " << c.name;
+    }
+}
+
+} // namespace
+
+TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
+{
+    CDealMap m;
+    const double jan = D(2013, 1, 1).GetSerial();
+    for (int32_t k = 0; k < 8; ++k) {
+        auto c = Coupon(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * (k + 1)));
+        c->Virtual = k % 3 == 0;
+        m.Insert(c);
+        if (k == 4)  // two coupons under one date keep their order
+            m.Insert(Coupon(CTamberDate(jan + 91.0 * k + 10), CTamberDate(jan + 91.0 * (k + 1))));
+    }
+    m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 200), CTamberDate(jan + 200), 50.0)));
+    m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 91.0 * 3), CTamberDate(jan + 91.0 * 3), 40.0)));
+    const double nan = std::nan("");
+    const std::vector<TScanCase> cases = {
+        {"all coupons", jan - 1000, jan + 10000, EVENT_COUPON, false},
+        {"all, no virtual", jan - 1000, jan + 10000, EVENT_COUPON, true},
+        {"closed ends", jan + 91, jan + 91 * 5, EVENT_COUPON, false},
+        {"equal keys at the end", jan + 91, jan + 91 * 5, EVENT_COUPON | EVENT_FACEVALUE, true},
+        {"face values", jan, jan + 91 * 8, EVENT_FACEVALUE, false},
+        {"one day", jan + 91 * 3, jan + 91 * 3, EVENT_COUPON | EVENT_FACEVALUE, false},
+        {"between events", jan + 92, jan + 100, EVENT_COUPON, false},
+        {"inverted", jan + 91 * 6, jan + 91, EVENT_COUPON, false},
+        {"before all", jan - 1000, jan - 1, EVENT_COUPON, false},
+        {"after all", jan + 5000, jan + 6000, EVENT_COUPON, false},
+        {"no kind", jan - 1000, jan + 10000, EVENT_RATE, false},
+        {"start compares with nothing", nan, jan + 10000, EVENT_COUPON, false},
+        {"end compares with nothing", jan + 91 * 2, nan, EVENT_COUPON, false},
+    };
+    CheckReadings(m, cases, "plain");
+    {
+        const qvfw::CDealMapReadScope scope(m);
+        CheckReadings(m, cases, "in a scope");
+    }
+    // A moved event sends every reading down the general path.
+    m.Last()->second->NominalEventDate = CTamberDate(jan + 50);
+    CheckReadings(m, cases, "moved");
+    {
+        const qvfw::CDealMapReadScope scope(m);
+        CheckReadings(m, cases, "moved, in a scope");
+    }
+    CheckReadings(CDealMap(), cases, "empty");
+}
+
+namespace {
+
+// What the extractions file, worked the plain way: on a copy filed under the current
+// nominal dates, judged by the nominal or the actual dates.
+std::vector<DealMapEventPtr> ReferenceExtract(const CDealMap& m, double from, double to, int32_t mask,
+                                              bool includePreceding, bool skipVirtual, bool actual)
+{
+    CDealMap temp;
+    m.CopyEventsOfKind(temp, mask, false);
+    auto date = [actual](const CDealMapEvent& e) {
+        return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
+    };
+    std::vector<DealMapEventPtr> out;
+    CDealMap::Position firstTaken = temp.End();
+    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it) {
+        const double d = date(*it->second);
+        if (d > to)
+            break;
+        if (d >= from && !(skipVirtual && it->second->Virtual)) {
+            if (firstTaken == temp.End())
+                firstTaken = it;
+            out.push_back(it->second);
+        }
+    }
+    if (!includePreceding)
+        return out;
+    if (firstTaken != temp.End()) {
+        for (CDealMap::Position it = firstTaken;; --it) {
+            if (it->first.GetSerial() < from) {
+                out.push_back(it->second);
+                break;
+            }
+            if (it == temp.Begin())
+                break;
+        }
+        return out;
+    }
+    CDealMap::Position preceding = temp.End();
+    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it)
+        if (date(*it->second) < from)
+            preceding = it;
+    if (preceding != temp.End())
+        out.push_back(preceding->second);
+    return out;
+}
+
+std::vector<DealMapEventPtr> Filed(const CDealMap& m)
+{
+    std::vector<DealMapEventPtr> out;
+    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
+        out.push_back(it->second);
+    return out;
+}
+
+} // namespace
+
+TEST(DealMapExtract, InPlaceWalksMatchTheRefiledCopy)
+{
+    CDealMap m;
+    const double jan = D(2013, 1, 1).GetSerial();
+    // Actual dates out of nominal order, holidays pushing some past the next coupon.
+    const double shifts[] = {0, 3, 95, -2, 0, 120, 1, 0};
+    for (int32_t k = 0; k < 8; ++k) {
+        auto c = Coupon(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * (k + 1)));
+        c->ActualEventDate = CTamberDate(jan + 91.0 * (k + 1) + shifts[k]);
+        c->Virtual = k == 1 || k == 6;
+        m.Insert(c);
+    }
+    m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 300), CTamberDate(jan + 300), 50.0)));
+    struct TCase { double from, to; int32_t mask; };
+    const TCase cases[] = {
+        {jan - 100, jan + 5000, EVENT_COUPON}, {jan + 182, jan + 400, EVENT_COUPON},
+        {jan + 183, jan + 300, EVENT_COUPON | EVENT_FACEVALUE}, {jan + 500, jan + 600, EVENT_COUPON},
+        {jan - 100, jan, EVENT_COUPON}, {jan + 900, jan + 1000, EVENT_COUPON}, {jan + 300, jan + 300, EVENT_FACEVALUE},
+        {jan + 400, jan + 200, EVENT_COUPON}, {jan, jan + 5000, EVENT_RATE},
+    };
+    for (const TCase& c : cases)
+        for (int flags = 0; flags < 8; ++flags) {
+            const bool preceding = flags & 1, skip = flags & 2, actual = flags & 4;
+            CDealMap out;
+            if (actual)
+                m.ExtractActualRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+            else
+                m.ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+            CDealMap want;
+            for (const DealMapEventPtr& e : ReferenceExtract(m, c.from, c.to, c.mask, preceding, skip, actual))
+                want.Insert(e);
+            EXPECT_EQ(Filed(want), Filed(out)) << c.from - jan << ".." << c.to - jan << " flags " << flags;
+        }
 }

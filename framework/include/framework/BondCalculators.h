@@ -53,7 +53,24 @@ public:
 
     const boost::shared_ptr<IFirstPeriodCalculator>& GetFirstPeriodCalculator() const { return m_FirstPeriod; }
 
+    // While a hold is alive, one price setup per bond and settlement date serves the
+    // price, the yield and the derivatives: for a caller that changes neither the
+    // bond nor its deal map in the meantime, as one pricing of the bond does.
+    class CSetupHold {
+    public:
+        explicit CSetupHold(CCompoundYieldCalculator* calculator);
+        ~CSetupHold();
+        CSetupHold(const CSetupHold&) = delete;
+        CSetupHold& operator=(const CSetupHold&) = delete;
+
+    private:
+        CCompoundYieldCalculator* m_Calculator;
+        bool m_WasHolding;
+    };
+
 private:
+    const TPriceSetup& HeldSetup(CBond* bond, const CTamberDate& settlementDate);
+
     boost::shared_ptr<IFirstPeriodCalculator> m_FirstPeriod;
     CBond* m_Bond;
     CTamberDate m_SettlementDate;
@@ -63,6 +80,11 @@ private:
     bool m_Solving;
     bool m_SetupIsOwn;
     TPriceSetup m_Setup;
+    bool m_Holding;
+    bool m_HaveHeld;
+    const CBond* m_HeldBond;
+    double m_HeldDate;
+    TPriceSetup m_Held;
 };
 
 // Discounting helpers shared by the yield and first-period calculators.
