@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <typeinfo>
 #include <vector>
+#include <boost/make_shared.hpp>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
-#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -118,16 +118,24 @@ CCouponBasedFaceValueBehaviour::CCouponBasedFaceValueBehaviour(const boost::shar
 namespace {
 
 // The events of one kind in the order a re-filed copy of them would have, without
-// building the copy when the map already has that order.
+// building the copy when the map already has that order. One pass both gathers them
+// and checks that every event sits under its nominal date.
 std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 {
     std::vector<CDealMapEvent*> events;
-    if (DealMapFiledAtNominal(map)) {
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-            if (EventMatches(*it->second, mask))
-                events.push_back(it->second.get());
-        return events;
+    bool filed = true;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        CDealMapEvent* e = it->second.get();
+        if (it->first.GetSerial() != e->NominalEventDate.GetSerial()) {
+            filed = false;
+            break;
+        }
+        if (EventMatches(*e, mask))
+            events.push_back(e);
     }
+    if (filed)
+        return events;
+    events.clear();
     CDealMap copy;
     map.CopyEventsOfKind(copy, mask, false);
     for (CDealMap::Position it = copy.Begin(); it != copy.End(); ++it)
@@ -154,7 +162,9 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
         if (!coupon)
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
-        boost::shared_ptr<CFaceValueEvent> fv(new CFaceValueEvent(d, d, m_NotionalSchedule->Rate(d), m_Notional));
+        // One allocation for the event and its count: a leg files one per coupon.
+        const boost::shared_ptr<CFaceValueEvent> fv =
+            boost::make_shared<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional);
         fv->NominalEventDate = d;
         fv->ActualEventDate = d;
         fv->PercentageChange = 0.0;
