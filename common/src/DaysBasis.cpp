@@ -221,9 +221,11 @@ double CDaysBasis::DaysInPeriod(const CTamberDate& start, const CTamberDate& end
         return static_cast<double>(Whole(end) - Whole(start));
     default:
     {
-        const double periods = frequency.GetPeriodsInYear(BasisDaysInYear(start, end));
+        // The year length once: for actual/365L it splits a date.
+        const double daysInYear = BasisDaysInYear(start, end);
+        const double periods = frequency.GetPeriodsInYear(daysInYear);
         if (periods > 0.0)
-            return BasisDaysInYear(start, end) / periods;
+            return daysInYear / periods;
         return DaysBetween(start, end);
     }
     }
