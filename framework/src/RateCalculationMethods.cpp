@@ -100,22 +100,27 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
             days = 0.0;
         }
         const CRateSetEvent* rs = AsRateSet(&e);
+        // A piece that starts where it ends counts no days on any basis, so neither
+        // its year nor its days are asked for: the period's first event usually
+        // ends exactly where the period starts.
         if (next) {
-            double ps = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
-            double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(next->ActualEventDate);
-            const double y = basis->CouponDaysInYear(CTamberDate(ps), CTamberDate(pe), *frequency);
+            const double setStart = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
+            const double setEnd = rs ? SerialOf(rs->RateEndDate) : SerialOf(next->ActualEventDate);
+            double pe = setEnd;
             const CRateSetEvent* nextSet = AsRateSet(next);
             if (nextSet && SerialOf(nextSet->RateStartDate) < pe)
                 pe = SerialOf(nextSet->RateStartDate);
-            ps = std::max(ps, start);
+            const double ps = std::max(setStart, start);
             pe = std::min(pe, end);
-            if (pe >= start && ps <= end)
+            if (pe >= start && ps <= end && ps != pe) {
+                const double y = basis->CouponDaysInYear(CTamberDate(setStart), CTamberDate(setEnd), *frequency);
                 accumulate(ps, pe, y, e.Value);
+            }
             return;
         }
         const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate), start);
         const double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(e.ActualEventDate);
-        if (!(ps > end || pe < start)) {
+        if (!(ps > end || pe < start) && ps != end) {
             const double y = basis->CouponDaysInYear(CTamberDate(ps), endDate, *frequency);
             accumulate(ps, end, y, e.Value);
         }

@@ -1,0 +1,380 @@
+// The leg valuation's one-pass reading of the deal map and the compounded rate's
+// skipping of empty pieces, each against the plain walk it replaces: the figures
+// must agree to the last bit, on ordinary legs and on maps whose events moved.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+#include <tovic/Calendar.h>
+#include <tovic/Frequency.h>
+#include <tovic/Interpolation.h>
+#include <tovic/Rate.h>
+#include <tovic/RateCurve.h>
+#include <tovic/ZeroCurve.h>
+#include "framework/RateCalculationMethods.h"
+#include "framework/legs/FRN.h"
+#include "framework/legs/LegCalculators.h"
+#include "framework/legs/LegFactory.h"
+
+namespace {
+
+CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
+boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+
+const int32_t kAllBases[] = {Basis_30_360_US,    Basis_30E_360, Basis_Act_360, Basis_Act_365F, Basis_Act_Act_ISDA,
+                             Basis_Act_Act_ICMA, Basis_Act_365L, Basis_30E_360_ISDA, Basis_Act_364, Basis_NL_365,
+                             Basis_30_365,       Basis_NL_360,  Basis_Act_Act_AFB};
+
+// ---------------------------------------------------------------------------
+// Compounded rate.
+
+// The compounded rate as the method walked it before empty pieces were skipped:
+// every piece's year and days are asked for.
+double ReferenceCompoundedRate(const CTamberDate& startDate, const CTamberDate& endDate, const CDealMap& map,
+                               const IDaysBasis& basis, double& days)
+{
+    const double start = startDate.GetSerial();
+    const double end = endDate.GetSerial();
+    const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
+    std::vector<DealMapEventPtr> events;
+    map.ExtractRangeEvents(events, startDate,
+                           CTamberDate(static_cast<double>(static_cast<int32_t>(std::trunc(end)) - 1)),
+                           EVENT_RATE | EVENT_RATESET, true, true);
+    if (events.empty())
+        return 0.0;
+    days = 0.0;
+    double product = 1.0, fraction = 0.0;
+    auto accumulate = [&](double ps, double pe, double y, double rate) {
+        const double d = basis.DaysBetween(CTamberDate(ps), CTamberDate(pe));
+        if (d > 0.0 && y > 0.0) {
+            days += d;
+            const double f = d / y;
+            fraction += f;
+            product *= 1.0 + f * rate;
+        }
+    };
+    auto asSet = [](const CDealMapEvent* e) {
+        return e->GetEventType() == EVENT_RATESET ? static_cast<const CRateSetEvent*>(e) : nullptr;
+    };
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const CDealMapEvent& e = *events[i];
+        const CRateSetEvent* rs = asSet(&e);
+        if (i + 1 < events.size()) {
+            const CDealMapEvent* next = events[i + 1].get();
+            double ps = rs ? rs->RateStartDate.GetSerial() : e.ActualEventDate.GetSerial();
+            double pe = rs ? rs->RateEndDate.GetSerial() : next->ActualEventDate.GetSerial();
+            const double y = basis.CouponDaysInYear(CTamberDate(ps), CTamberDate(pe), *frequency);
+            const CRateSetEvent* nextSet = asSet(next);
+            if (nextSet && nextSet->RateStartDate.GetSerial() < pe)
+                pe = nextSet->RateStartDate.GetSerial();
+            ps = std::max(ps, start);
+            pe = std::min(pe, end);
+            if (pe >= start && ps <= end)
+                accumulate(ps, pe, y, e.Value);
+            continue;
+        }
+        const double ps = std::max(rs ? rs->RateStartDate.GetSerial() : e.ActualEventDate.GetSerial(), start);
+        const double pe = rs ? rs->RateEndDate.GetSerial() : e.ActualEventDate.GetSerial();
+        if (!(ps > end || pe < start))
+            accumulate(ps, end, basis.CouponDaysInYear(CTamberDate(ps), endDate, *frequency), e.Value);
+    }
+    return fraction > 0.0 ? (product - 1.0) / fraction : 0.0;
+}
+
+DealMapEventPtr RateSet(const CTamberDate& filed, const CTamberDate& start, const CTamberDate& end, double rate,
+                        bool isVirtual = false)
+{
+    boost::shared_ptr<CRateSetEvent> e(new CRateSetEvent());
+    e->NominalEventDate = filed;
+    e->ActualEventDate = start;
+    e->RateStartDate = start;
+    e->RateEndDate = end;
+    e->ResetDate = start.AddDays(-2);
+    e->Value = rate;
+    e->Virtual = isVirtual;
+    return e;
+}
+
+DealMapEventPtr PlainRate(const CTamberDate& date, double rate)
+{
+    boost::shared_ptr<CRateEvent> e(new CRateEvent(date, date, rate));
+    e->NominalEventDate = date;
+    e->ActualEventDate = date;
+    return e;
+}
+
+// Maps a leg's rate reading meets: back-to-back quarterly sets around a leap year
+// and month ends, sets with a gap and an overlap, plain rates among sets with a
+// virtual set to skip, and no events at all.
+std::vector<CDealMap> RateMaps()
+{
+    std::vector<CDealMap> maps(4);
+    const CTamberDate quarters[] = {D(2023, 11, 30), D(2024, 2, 29), D(2024, 5, 31), D(2024, 8, 31),
+                                    D(2024, 11, 30), D(2025, 2, 28), D(2025, 5, 31)};
+    for (std::size_t i = 0; i + 1 < sizeof(quarters) / sizeof(quarters[0]); ++i)
+        maps[0].Insert(RateSet(quarters[i], quarters[i], quarters[i + 1], 0.03 + 0.001 * i));
+    maps[1].Insert(RateSet(D(2024, 1, 31), D(2024, 1, 31), D(2024, 3, 15), 0.041));
+    maps[1].Insert(RateSet(D(2024, 4, 2), D(2024, 4, 2), D(2024, 7, 31), 0.043));    // after a gap
+    maps[1].Insert(RateSet(D(2024, 6, 28), D(2024, 6, 28), D(2024, 10, 31), 0.047));  // overlapping
+    maps[2].Insert(PlainRate(D(2024, 1, 1), 0.02));
+    maps[2].Insert(RateSet(D(2024, 2, 29), D(2024, 2, 29), D(2024, 5, 29), 0.025));
+    maps[2].Insert(RateSet(D(2024, 4, 15), D(2024, 4, 15), D(2024, 7, 15), 0.09, true));
+    maps[2].Insert(PlainRate(D(2024, 5, 29), 0.027));
+    maps[2].Insert(PlainRate(D(2024, 12, 31), 0.031));
+    return maps;
+}
+
+TEST(CompoundedRateTest, EqualDatesCountNoDaysOnAnyBasis)
+{
+    // Why a piece that starts where it ends may be skipped.
+    const CTamberDate dates[] = {D(2024, 2, 28), D(2024, 2, 29), D(2023, 2, 28), D(2024, 1, 31), D(2024, 3, 31),
+                                 D(2024, 12, 31), D(2025, 1, 1), D(2024, 4, 30), D(1999, 12, 31)};
+    for (int32_t code : kAllBases) {
+        const boost::shared_ptr<IDaysBasis> basis = CDaysBasisFactory::GetDaysBasis(code);
+        for (const CTamberDate& d : dates)
+            EXPECT_EQ(0.0, basis->DaysBetween(d, d)) << "basis " << code << " on " << d.GetWholeSerial();
+    }
+}
+
+TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryPiece)
+{
+    struct TPeriod {
+        CTamberDate Start, End;
+    };
+    const TPeriod periods[] = {
+        {D(2024, 2, 29), D(2024, 5, 31)},   // starts where a set starts and the last one ends
+        {D(2024, 3, 1), D(2024, 5, 30)},    // inside sets
+        {D(2024, 1, 15), D(2024, 12, 15)},  // many pieces, a gap and an overlap
+        {D(2024, 5, 31), D(2024, 5, 31)},   // empty period
+        {D(2024, 5, 31), D(2024, 6, 1)},    // one day
+        {D(2023, 1, 31), D(2023, 4, 30)},   // before every event
+        {D(2026, 1, 31), D(2026, 4, 30)},   // after every event
+        {D(2024, 8, 31), D(2025, 2, 28)},   // month ends across a year end
+        {D(2024, 7, 15), D(2024, 7, 31)},   // short stub
+        {D(2024, 3, 14), D(2024, 7, 1)},    // one day of a set, then a gap
+        {D(2024, 7, 30), D(2024, 10, 31)},  // one day of the overlapped set
+    };
+    const CCompoundedRateCalculationMethod method;
+    const std::vector<CDealMap> maps = RateMaps();
+    for (std::size_t m = 0; m < maps.size(); ++m)
+        for (int32_t code : kAllBases) {
+            const boost::shared_ptr<IDaysBasis> basis = CDaysBasisFactory::GetDaysBasis(code);
+            for (const TPeriod& p : periods) {
+                const double unset = -1.0;
+                double days = unset, expectedDays = unset;
+                const double rate = method.CalculateRate(p.Start, p.End, maps[m], basis, days);
+                const double expected = ReferenceCompoundedRate(p.Start, p.End, maps[m], *basis, expectedDays);
+                EXPECT_EQ(expected, rate) << "map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
+                EXPECT_EQ(expectedDays, days) << "map " << m << ", basis " << code << ", from "
+                                              << p.Start.GetWholeSerial();
+            }
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Leg valuation.
+
+struct TReferenceValue {
+    double Sum = 0.0;
+    double Annuity = 0.0;
+    double PrincipalValue = 0.0;
+    int32_t ZeroRateCoupons = 0;
+};
+
+CTamberDate DayAfter(const CTamberDate& d)
+{
+    return CTamberDate(static_cast<double>(static_cast<int32_t>(std::trunc(d.GetSerial())) + 1));
+}
+
+// The valuation as it read the map before the one-pass reading: a copy of the
+// coupons and a search for the face value in force at each payment.
+TReferenceValue ReferenceValue(CFRN& leg, const IRate& curve, bool initialExchange, const CTamberDate& s)
+{
+    TReferenceValue v;
+    const CTamberDate after = DayAfter(s);
+    const CTamberDate dated = leg.GetDatedDate();
+    CDealMap coupons;
+    leg.DealMap.ExtractActualRange(coupons, after, CTamberDate(2.0 * leg.GetMaturityDate().GetSerial()),
+                                   EVENT_COUPON, false, false);
+    double F = leg.GetFaceValue();
+    bool notional = false;
+    std::vector<DealMapEventPtr> inForce;
+    leg.DealMap.ExtractRangeEvents(inForce, after, after, EVENT_FACEVALUE, true, true);
+    if (!inForce.empty()) {
+        F = inForce.front()->Value;
+        notional = static_cast<const CFaceValueEvent*>(inForce.front().get())->Notional;
+    }
+    if (initialExchange && !notional && s.GetWholeSerial() < dated.GetWholeSerial()) {
+        const double d0 = curve.DiscountFactor(s, dated);
+        v.Sum = -F * d0 * 1.0;
+        v.PrincipalValue = -F * d0;
+    }
+    for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it) {
+        const CCouponEvent* coupon = static_cast<const CCouponEvent*>(it->second.get());
+        const double D = curve.DiscountFactor(s, coupon->ActualEventDate);
+        const double X = 1.0;
+        double amount = 0.0;
+        if (!coupon->Virtual) {
+            if (leg.GetExDividendConvention()->IsBeforeOffsetDate(s, coupon->ActualEventDate))
+                amount = coupon->Value;
+            if (coupon->RateUsed != 0.0)
+                v.Annuity += X * amount * D / coupon->RateUsed;
+            else
+                ++v.ZeroRateCoupons;
+            CDealMap::Position fvPos =
+                leg.DealMap.FindPreviousActual(EVENT_FACEVALUE, DayAfter(coupon->ActualEventDate));
+            if (fvPos != leg.DealMap.End()) {
+                const CFaceValueEvent* fv = static_cast<const CFaceValueEvent*>(fvPos->second.get());
+                if (fv->Value != F) {
+                    if (!fv->Notional) {
+                        amount += F - fv->Value;
+                        v.PrincipalValue += (F - fv->Value) * X * D;
+                    }
+                    F = fv->Value;
+                }
+            }
+        }
+        v.Sum += X * amount * D;
+    }
+    return v;
+}
+
+boost::shared_ptr<IRate> Curve(const CTamberDate& base)
+{
+    boost::shared_ptr<CZeroCurve> c(
+        new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
+    c->SetInterpolateDiscountFactors(false);
+    c->Add(CZeroCurveRow(0, 0.02, true));
+    for (int32_t year = 1; year <= 12; ++year)
+        c->Add(CZeroCurveRow(365 * year, 0.02 + 0.002 * year, true));
+    c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+    return c;
+}
+
+// A notional stepping down every year on 15 March, read as the step in force.
+boost::shared_ptr<IRate> Amortising(const CTamberDate& base)
+{
+    boost::shared_ptr<CRateCurve> c(
+        new CRateCurve(base, boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation())));
+    for (int32_t year = 2024; year <= 2031; ++year)
+        c->Add(D(year, 3, 15), 1000000.0 - 100000.0 * (year - 2024));
+    return c;
+}
+
+struct TLegCase {
+    std::string Name;
+    bool Fixed;
+    CTamberDate Settlement;
+    CTamberDate FirstCoupon;  // 0: none
+    bool AmortisingNotional;
+    int32_t NotionalPayment;
+    bool Holidays;  // a holiday on every 15 March, with modified following dates
+    double CouponRate;
+};
+
+// Moves the events so that the map's order is no longer its events' dates: first
+// only actual dates (a face value's earlier than its neighbour's, coupons paid before
+// the ones before them), then also one coupon away from the date it is filed under.
+void MoveEvents(CDealMap& map, int32_t stage)
+{
+    std::vector<CDealMapEvent*> faceValues, coupons;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        if (it->second->GetEventType() == EVENT_FACEVALUE)
+            faceValues.push_back(it->second.get());
+        if (it->second->GetEventType() == EVENT_COUPON && !it->second->Virtual)
+            coupons.push_back(it->second.get());
+    }
+    ASSERT_GE(faceValues.size(), 4u);
+    ASSERT_GE(coupons.size(), 12u);
+    if (stage == 1) {
+        faceValues[3]->ActualEventDate = faceValues[1]->ActualEventDate.AddDays(-3);
+        coupons[2]->ActualEventDate = coupons[1]->ActualEventDate.AddDays(-1);
+        // Paid years early, under an earlier notional step.
+        coupons[11]->ActualEventDate = coupons[3]->ActualEventDate.AddDays(-1);
+    }
+    if (stage == 2)
+        coupons[3]->NominalEventDate = coupons[3]->NominalEventDate.AddDays(40);
+}
+
+void PrintTo(const TLegCase& c, std::ostream* os) { *os << c.Name; }
+
+class LegValuationTest : public ::testing::TestWithParam<TLegCase> {};
+
+TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
+{
+    const TLegCase& c = GetParam();
+    const CTamberDate value = D(2024, 3, 13);
+    const CTamberDate effective = D(2024, 3, 15);
+    const CTamberDate maturity = D(2030, 3, 15);
+    const boost::shared_ptr<IRate> curve = Curve(value);
+    const boost::shared_ptr<IRate> notional = c.AmortisingNotional ? Amortising(value) : Flat(1000000.0);
+    boost::shared_ptr<CDateVector> holidays(new CDateVector());
+    if (c.Holidays)
+        for (int32_t year = 2024; year <= 2031; ++year)
+            holidays->Add(D(year, 3, 15));
+    const int32_t businessDay = c.Holidays ? 3 : 1;
+    const double first = c.FirstCoupon.GetSerial();
+
+    FRNPtr leg(new CFRN());
+    if (c.Fixed)
+        MakeFixedLeg(value.GetSerial(), c.Settlement.GetSerial(), effective.GetSerial(), first, 0.0,
+                     maturity.GetSerial(), true, false, false, true, 2, 2, c.NotionalPayment, businessDay,
+                     Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, notional, Flat(c.CouponRate), curve,
+                     Flat(1.0), holidays, leg, 4);
+    else
+        MakeFloatingLeg(value.GetSerial(), c.Settlement.GetSerial(), effective.GetSerial(), first, 0.0,
+                        maturity.GetSerial(), false, false, true, 3, 3, c.NotionalPayment, businessDay,
+                        Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, 2, notional, Flat(0.03), curve,
+                        Flat(0.001), curve, Flat(1.0), holidays, leg, false, 4);
+    if (leg->DealMap.Count() == 0)
+        leg->DealMap = leg->DealMapFactory.BuildDealMap(value, c.Settlement, leg->GetDatedDate(),
+                                                        leg->GetMaturityDate(), leg);
+    const bool initialExchange = NotionalPaymentFlags(c.NotionalPayment).InitialExchange;
+    const FRNCalculatorPtr calculator = GetValuationCalculator(*leg, value);
+
+    for (int32_t stage : {0, 1, 2}) {
+        SCOPED_TRACE(stage == 0 ? "as built" : stage == 1 ? "actual dates moved" : "also filed elsewhere");
+        MoveEvents(leg->DealMap, stage);
+        const TReferenceValue expected = ReferenceValue(*leg, *curve, initialExchange, c.Settlement);
+        if (c.Fixed) {
+            const FixedLegCalculatorPtr fixed = RequireFixedLegCalculator(calculator);
+            fixed->ArmCapture();
+            EXPECT_EQ(expected.Sum, fixed->CalculateDirtyPrice(leg.get(), 0.0, value, c.Settlement));
+            if (expected.ZeroRateCoupons == 0) {
+                EXPECT_EQ(expected.Annuity, fixed->GetCapturedAnnuity());
+                EXPECT_EQ(expected.Annuity != 0.0 ? expected.PrincipalValue / expected.Annuity : 0.0,
+                          fixed->GetCapturedRatio());
+            }
+        } else {
+            EXPECT_EQ(expected.Sum, RequireFloatingLegCalculator(calculator)
+                                        ->CalculateDirtyPrice(leg.get(), 0.0, value, c.Settlement));
+        }
+        // Through the note, whose read scope lets the map's readings reuse what they learned.
+        BondPriceResult r;
+        leg->Calculate(r, value, c.Settlement, 0.0, 2);
+        EXPECT_EQ(expected.Sum, r.DirtyAmount);
+    }
+}
+
+const CTamberDate kNone(0.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, LegValuationTest,
+    ::testing::Values(
+        TLegCase{"FloatingFlat", false, D(2024, 3, 13), kNone, false, 2, false, 0.0},
+        TLegCase{"FloatingAmortisingPaid", false, D(2024, 3, 13), kNone, true, 2, false, 0.0},
+        TLegCase{"FloatingAmortisingWithExchange", false, D(2024, 3, 13), kNone, true, 3, false, 0.0},
+        TLegCase{"FloatingAmortisingNotPaid", false, D(2024, 3, 13), kNone, true, 1, false, 0.0},
+        TLegCase{"FloatingMidPeriodHolidays", false, D(2025, 8, 20), kNone, true, 2, true, 0.0},
+        TLegCase{"FloatingOnAPaymentDate", false, D(2026, 3, 16), kNone, true, 3, true, 0.0},
+        TLegCase{"FloatingShortFirstStub", false, D(2024, 3, 13), D(2024, 5, 31), true, 2, false, 0.0},
+        TLegCase{"FixedFlat", true, D(2024, 3, 13), kNone, false, 2, false, 0.045},
+        TLegCase{"FixedAmortisingWithExchange", true, D(2024, 3, 13), kNone, true, 3, true, 0.045},
+        TLegCase{"FixedAmortisingMidPeriod", true, D(2027, 2, 28), kNone, true, 2, false, 0.045},
+        TLegCase{"FixedZeroRate", true, D(2024, 3, 13), kNone, true, 2, false, 0.0},
+        TLegCase{"FixedLongFirstStub", true, D(2024, 3, 13), D(2024, 11, 29), true, 2, true, 0.045}),
+    [](const ::testing::TestParamInfo<TLegCase>& info) { return info.param.Name; });
+
+} // namespace
