@@ -57,27 +57,62 @@ CFRN& RequireNote(IBasicBond* bond, const CCouponEvent* event, const char* sourc
 
 double MarginAt(const IBasicFRN& frn, const CTamberDate& date) { return frn.GetCouponMargin()->Rate(date); }
 
+// The reset basis, coupon basis and coupon margin a regular floating coupon reads:
+// in place on an exact note, through the term interfaces on anything else.
+class CFloatingTerms {
+public:
+    CFloatingTerms(IBasicBond* bond, const CCouponEvent* event, const char* source)
+    {
+        if (const CFRN* note = bond ? ExactNote(bond) : nullptr) {
+            RequireEvent(event, source);
+            m_ResetBasis = &note->ResetBasisRef();
+            m_CouponBasis = &note->CouponBasisRef();
+            m_Margin = &note->CouponMarginRef();
+            return;
+        }
+        const IBasicFRN& frn = RequireBasicFRN(bond, event, source);
+        m_HeldResetBasis = frn.GetResetBasis();
+        m_HeldCouponBasis = bond->GetCouponBasis();
+        m_HeldMargin = frn.GetCouponMargin();
+        m_ResetBasis = &m_HeldResetBasis;
+        m_CouponBasis = &m_HeldCouponBasis;
+        m_Margin = &m_HeldMargin;
+    }
+    CFloatingTerms(const CFloatingTerms&) = delete;
+    CFloatingTerms& operator=(const CFloatingTerms&) = delete;
+
+    const boost::shared_ptr<IDaysBasis>& ResetBasis() const { return *m_ResetBasis; }
+    const boost::shared_ptr<IDaysBasis>& CouponBasis() const { return *m_CouponBasis; }
+    double MarginAt(const CTamberDate& date) const { return (*m_Margin)->Rate(date); }
+
+private:
+    const boost::shared_ptr<IDaysBasis>* m_ResetBasis = nullptr;
+    const boost::shared_ptr<IDaysBasis>* m_CouponBasis = nullptr;
+    const boost::shared_ptr<IRate>* m_Margin = nullptr;
+    boost::shared_ptr<IDaysBasis> m_HeldResetBasis;
+    boost::shared_ptr<IDaysBasis> m_HeldCouponBasis;
+    boost::shared_ptr<IRate> m_HeldMargin;
+};
+
 // The floating regular coupon's rate up to and including the margin, with the day
 // counts of its amount a / c * rate * face.
 double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bond, const CDealMap& map,
                            const CCouponEvent& e, const char* source, double& a, double& c, double& face)
 {
-    IBasicFRN& frn = RequireBasicFRN(bond, &e, source);
+    const CFloatingTerms terms(bond, &e, source);
     face = FaceValueAtStart(bond, map, e);
-    const boost::shared_ptr<IDaysBasis> resetBasis = frn.GetResetBasis();
-    const boost::shared_ptr<IDaysBasis> couponBasis = bond->GetCouponBasis();
     double x = 0.0;
-    double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, resetBasis, x);
-    a = couponBasis->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
-    const double b = resetBasis->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-    c = couponBasis->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+    double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, terms.ResetBasis(), x);
+    a = terms.CouponBasis()->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
+    const double b = terms.ResetBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+    c = terms.CouponBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
     // From the reset basis's year to the coupon basis's, then from the days the
     // rate covers to the days the coupon pays for.
     if (b != 0.0)
         r = r * c / b;
     if (a != 0.0)
         r = r * x / a;
-    return r + MarginAt(frn, e.AccrualStartDate);
+    return r + terms.MarginAt(e.AccrualStartDate);
 }
 
 // A floating long first stub pays the coupons from the first in the map up to and
@@ -215,7 +250,7 @@ double CFRNCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, con
 double CQDRXCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
                                                     double& rate, double& faceValue) const
 {
-    IBasicFRN& frn = RequireBasicFRN(bond, event, kQDRXSource);
+    const CFloatingTerms terms(bond, event, kQDRXSource);
     faceValue = FaceValueAtStart(bond, map, *event);
     // Accrues from the previous payment; the first coupon from its accrual start.
     CTamberDate start = event->AccrualStartDate;
@@ -223,10 +258,10 @@ double CQDRXCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDea
     if (previous != map.End())
         start = previous->second->ActualEventDate;
     double x = 0.0;
-    const double r = m_Method->CalculateRate(start, event->ActualEventDate, map, frn.GetResetBasis(), x);
-    const double a = bond->GetCouponBasis()->DaysBetween(start, event->ActualEventDate);
-    const double c = bond->GetCouponBasis()->BasisDaysInYear(event->AccrualStartDate, event->AccrualEndDate);
-    rate = r + MarginAt(frn, event->AccrualStartDate);
+    const double r = m_Method->CalculateRate(start, event->ActualEventDate, map, terms.ResetBasis(), x);
+    const double a = terms.CouponBasis()->DaysBetween(start, event->ActualEventDate);
+    const double c = terms.CouponBasis()->BasisDaysInYear(event->AccrualStartDate, event->AccrualEndDate);
+    rate = r + terms.MarginAt(event->AccrualStartDate);
     return a / c * rate * faceValue;
 }
 

@@ -242,6 +242,55 @@ TEST_F(FloatingCouponTest, EachFormAgainstItsHandFormula)
     }
 }
 
+// A note of a class derived from CFRN reaches its terms through the term interfaces;
+// an exact note reads them in place. Both must give the same figures to the bit,
+// with the compounded method reading rate sets, for every calculator and form.
+class CDerivedNote : public CFRN {};
+
+TEST_F(FloatingCouponTest, ExactAndDerivedNotesAgreeToTheBit)
+{
+    CDealMap withSets = map;
+    const CTamberDate starts[] = {D(2019, 7, 15), D(2020, 1, 15), D(2020, 7, 15), D(2021, 1, 15),
+                                  D(2021, 7, 15), D(2022, 1, 15), D(2022, 7, 15)};
+    for (std::size_t k = 0; k + 1 < sizeof(starts) / sizeof(starts[0]); ++k) {
+        boost::shared_ptr<CRateSetEvent> rs(new CRateSetEvent());
+        rs->NominalEventDate = rs->ActualEventDate = rs->RateStartDate = starts[k];
+        rs->RateEndDate = starts[k + 1];
+        rs->Value = 0.031 + 0.0017 * k;
+        withSets.Insert(rs);
+    }
+    FRNPtr derived(new CDerivedNote());
+    derived->SetCouponFrequency(IPeriodFrequencyPtr(new CSemiAnnualFrequency()));
+    derived->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F));
+    derived->SetResetBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_360));
+    derived->SetCouponMargin(Flat(kMargin));
+    derived->SetFaceValue(kFace);
+    derived->SetDates(D(2020, 2, 14), D(2020, 7, 15), D(2021, 7, 15), D(2022, 4, 15));
+    const boost::shared_ptr<CCouponEvent> FloatingCouponTest::*events[] = {
+        &FloatingCouponTest::first, &FloatingCouponTest::regular, &FloatingCouponTest::last,
+        &FloatingCouponTest::shortLast};
+    const std::vector<std::pair<CouponAmountCalculatorPtr, std::string>> calcs = {
+        {MakeFRN(), "FRN"}, {MakeQDRX(), "QDRX"}, {MakeKnockout(), "knock-out"}};
+    for (bool equal : {false, true}) {
+        note->SetEqualCoupons(equal);
+        derived->SetEqualCoupons(equal);
+        for (const auto& c : calcs)
+            for (int op = kRegular; op <= kLongLast; ++op)
+                for (const auto event : events) {
+                    SCOPED_TRACE(c.second + ", operation " + std::to_string(op) + (equal ? ", equal" : ""));
+                    double rate = -1.0, face = -1.0, derivedRate = -2.0, derivedFace = -2.0;
+                    CCouponEvent* e = (this->*event).get();
+                    const double amount =
+                        RunOperation(*c.first, static_cast<TOperation>(op), note.get(), withSets, e, rate, face);
+                    const double derivedAmount = RunOperation(*c.first, static_cast<TOperation>(op), derived.get(),
+                                                              withSets, e, derivedRate, derivedFace);
+                    EXPECT_EQ(amount, derivedAmount);
+                    EXPECT_EQ(rate, derivedRate);
+                    EXPECT_EQ(face, derivedFace);
+                }
+    }
+}
+
 TEST_F(FloatingCouponTest, QDRXFirstCouponAccruesFromItsAccrualStart)
 {
     // Alone in its map, the coupon has no earlier payment: 15 Jan - 16 Jul 2020,
