@@ -369,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLegCase{"FloatingAmortisingNotPaid", false, D(2024, 3, 13), kNone, true, 1, false, 0.0},
         TLegCase{"FloatingMidPeriodHolidays", false, D(2025, 8, 20), kNone, true, 2, true, 0.0},
         TLegCase{"FloatingOnAPaymentDate", false, D(2026, 3, 16), kNone, true, 3, true, 0.0},
+        TLegCase{"FloatingDayBeforeAStep", false, D(2027, 3, 14), kNone, true, 2, false, 0.0},
         TLegCase{"FloatingShortFirstStub", false, D(2024, 3, 13), D(2024, 5, 31), true, 2, false, 0.0},
         TLegCase{"FixedFlat", true, D(2024, 3, 13), kNone, false, 2, false, 0.045},
         TLegCase{"FixedAmortisingWithExchange", true, D(2024, 3, 13), kNone, true, 3, true, 0.045},
