@@ -100,7 +100,7 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
             days = 0.0;
         }
         const CRateSetEvent* rs = AsRateSet(&e);
-        // A piece that starts where it ends counts no days on any basis, so neither
+        // A stretch that starts where it ends counts no days on any basis, so neither
         // its year nor its days are asked for: the period's first event usually
         // ends exactly where the period starts.
         if (next) {

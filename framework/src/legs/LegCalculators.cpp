@@ -26,28 +26,42 @@ struct TLegValue {
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
 // What one valuation reads of the leg's map, gathered in one pass: the coupons the
-// actual-date range extraction would file, in its order, and the face-value events in
-// map order with the minimum actual date from each onwards, so that the face value in
-// force at each payment is found by moving forward rather than by a search.
+// actual-date range extraction would file, in its order; the face value in force on
+// the day after settlement; and the face-value events in map order with the minimum
+// actual date from each onwards, so that the face value in force at each payment is
+// found by moving forward rather than by a search. The same pass checks that every
+// event sits under its nominal date, which is what lets the map's own order stand
+// for a re-filed copy's.
 class CLegEvents {
 public:
-    CLegEvents(const CDealMap& map, const CTamberDate& from, const CTamberDate& to)
+    CLegEvents(const CDealMap& map, const CTamberDate& after, const CTamberDate& horizon)
     {
-        const bool filed = DealMapFiledAtNominal(map);
-        const double f = from.GetSerial();
-        const double t = to.GetSerial();
+        const double f = after.GetSerial();
+        const double t = horizon.GetSerial();
+        bool filed = true;
         bool pastRange = false;
+        const CDealMapEvent* inForceBefore = nullptr;
+        const CDealMapEvent* inForceOn = nullptr;
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
             CDealMapEvent* e = it->second.get();
+            const double key = it->first.GetSerial();
+            if (key != e->NominalEventDate.GetSerial())
+                filed = false;
             const int32_t kind = e->GetEventType();
             const double d = e->ActualEventDate.GetSerial();
             if (kind == EVENT_FACEVALUE) {
+                // Filed before the day, the last one is in force; else the first
+                // real one filed on it.
+                if (key < f)
+                    inForceBefore = e;
+                else if (!inForceOn && !(key > f) && !e->Virtual)
+                    inForceOn = e;
                 // A date that compares with nothing is never before a payment.
                 if (!std::isnan(d)) {
                     m_FaceValues.push_back(static_cast<const CFaceValueEvent*>(e));
                     m_SuffixMin.push_back(d);
                 }
-            } else if (kind == EVENT_COUPON && filed && !pastRange) {
+            } else if (kind == EVENT_COUPON && !pastRange) {
                 // The extraction stops at the first coupon past the range.
                 if (d > t)
                     pastRange = true;
@@ -55,9 +69,13 @@ public:
                     m_Coupons.push_back(static_cast<CCouponEvent*>(e));
             }
         }
-        if (!filed) {
-            // Some event has moved since it was filed: let the map re-file the coupons.
-            map.ExtractActualRange(m_Moved, from, to, EVENT_COUPON, false, false);
+        if (filed && !std::isnan(f)) {
+            m_InForce = inForceBefore ? inForceBefore : inForceOn;
+        } else {
+            // Some event has moved since it was filed: let the map re-file what is read.
+            m_InForce = FirstInRange(map, after, after, EVENT_FACEVALUE, true, true);
+            m_Coupons.clear();
+            map.ExtractActualRange(m_Moved, after, horizon, EVENT_COUPON, false, false);
             for (CDealMap::Position it = m_Moved.Begin(); it != m_Moved.End(); ++it)
                 if (it->second->GetEventType() == EVENT_COUPON)
                     m_Coupons.push_back(static_cast<CCouponEvent*>(it->second.get()));
@@ -66,6 +84,8 @@ public:
             m_SuffixMin[i - 1] = std::min(m_SuffixMin[i - 1], m_SuffixMin[i]);
     }
 
+    // The face-value event in force on the day after settlement, or null.
+    const CFaceValueEvent* InForce() const { return static_cast<const CFaceValueEvent*>(m_InForce); }
     const std::vector<CCouponEvent*>& Coupons() const { return m_Coupons; }
 
     // The last face-value event in map order whose actual date is before the date,
@@ -89,6 +109,7 @@ private:
     std::vector<CCouponEvent*> m_Coupons;
     std::vector<const CFaceValueEvent*> m_FaceValues;
     std::vector<double> m_SuffixMin;
+    const CDealMapEvent* m_InForce = nullptr;
     CDealMap m_Moved;
     std::size_t m_Cursor = 0;
     double m_LastAsked = -std::numeric_limits<double>::infinity();
@@ -111,9 +132,9 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
     double F = leg.GetFaceValue();
     bool notional = false;
-    if (const CDealMapEvent* inForce = FirstInRange(leg.DealMap, after, after, EVENT_FACEVALUE, true, true)) {
+    if (const CFaceValueEvent* inForce = events.InForce()) {
         F = inForce->Value;
-        notional = static_cast<const CFaceValueEvent*>(inForce)->Notional;
+        notional = inForce->Notional;
     }
 
     if (initialExchange && !notional && WholeDay(s) < WholeDay(dated)) {

@@ -242,6 +242,31 @@ TEST(FaceValueBehaviourTest, AZeroFaceValueIsFollowedByAFullChange)
     EXPECT_DOUBLE_EQ(fv[1]->PercentageChange, 100.0);
 }
 
+TEST(FaceValueBehaviourTest, AFaceValueMovedAfterFilingIsTakenInItsNewPlace)
+{
+    // Changes follow the order of a copy filed under the current dates, not the map's.
+    CDealMap map;
+    const DealMapEventPtr first(new CFaceValueEvent(D(2020, 1, 1), D(2020, 1, 1), 100.0));
+    const DealMapEventPtr moved(new CFaceValueEvent(D(2020, 7, 1), D(2020, 7, 1), 80.0));
+    const DealMapEventPtr last(new CFaceValueEvent(D(2021, 1, 1), D(2021, 1, 1), 50.0));
+    for (const DealMapEventPtr& e : {first, moved, last}) {
+        e->NominalEventDate = e->StartDate;
+        map.Insert(e);
+    }
+    moved->NominalEventDate = D(2021, 3, 1);
+    CCouponBasedFaceValueBehaviour behaviour(Flat(1.0), false);
+    behaviour.AdjustEvents(map, boost::shared_ptr<IInstrument>(), D(2020, 1, 1), D(2020, 1, 1), D(2020, 1, 1),
+                           D(2021, 7, 1));
+    const CFaceValueEvent& a = static_cast<const CFaceValueEvent&>(*first);
+    const CFaceValueEvent& b = static_cast<const CFaceValueEvent&>(*last);
+    const CFaceValueEvent& c = static_cast<const CFaceValueEvent&>(*moved);
+    EXPECT_DOUBLE_EQ(a.Change, 100.0);
+    EXPECT_DOUBLE_EQ(b.Change, -50.0);
+    EXPECT_DOUBLE_EQ(b.PercentageChange, -50.0);
+    EXPECT_DOUBLE_EQ(c.Change, 30.0);
+    EXPECT_DOUBLE_EQ(c.PercentageChange, 60.0);
+}
+
 // A monthly commodity leg from 1 February 2020.
 class PaymentBehaviourTest : public ::testing::Test {
 protected:

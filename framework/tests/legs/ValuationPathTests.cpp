@@ -1,5 +1,5 @@
 // The leg valuation's one-pass reading of the deal map and the compounded rate's
-// skipping of empty pieces, each against the plain walk it replaces: the figures
+// skipping of empty stretches, each against the plain walk it replaces: the figures
 // must agree to the last bit, on ordinary legs and on maps whose events moved.
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ const int32_t kAllBases[] = {Basis_30_360_US,    Basis_30E_360, Basis_Act_360, B
 // ---------------------------------------------------------------------------
 // Compounded rate.
 
-// The compounded rate as the method walked it before empty pieces were skipped:
-// every piece's year and days are asked for.
+// The compounded rate as the method walked it before empty stretches were skipped:
+// every stretch's year and days are asked for.
 double ReferenceCompoundedRate(const CTamberDate& startDate, const CTamberDate& endDate, const CDealMap& map,
                                const IDaysBasis& basis, double& days)
 {
@@ -128,7 +128,7 @@ std::vector<CDealMap> RateMaps()
 
 TEST(CompoundedRateTest, EqualDatesCountNoDaysOnAnyBasis)
 {
-    // Why a piece that starts where it ends may be skipped.
+    // Why a stretch that starts where it ends may be skipped.
     const CTamberDate dates[] = {D(2024, 2, 28), D(2024, 2, 29), D(2023, 2, 28), D(2024, 1, 31), D(2024, 3, 31),
                                  D(2024, 12, 31), D(2025, 1, 1), D(2024, 4, 30), D(1999, 12, 31)};
     for (int32_t code : kAllBases) {
@@ -138,7 +138,7 @@ TEST(CompoundedRateTest, EqualDatesCountNoDaysOnAnyBasis)
     }
 }
 
-TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryPiece)
+TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryStretch)
 {
     struct TPeriod {
         CTamberDate Start, End;
@@ -146,7 +146,7 @@ TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryPiece)
     const TPeriod periods[] = {
         {D(2024, 2, 29), D(2024, 5, 31)},   // starts where a set starts and the last one ends
         {D(2024, 3, 1), D(2024, 5, 30)},    // inside sets
-        {D(2024, 1, 15), D(2024, 12, 15)},  // many pieces, a gap and an overlap
+        {D(2024, 1, 15), D(2024, 12, 15)},  // many stretches, a gap and an overlap
         {D(2024, 5, 31), D(2024, 5, 31)},   // empty period
         {D(2024, 5, 31), D(2024, 6, 1)},    // one day
         {D(2023, 1, 31), D(2023, 4, 30)},   // before every event
@@ -369,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLegCase{"FloatingAmortisingNotPaid", false, D(2024, 3, 13), kNone, true, 1, false, 0.0},
         TLegCase{"FloatingMidPeriodHolidays", false, D(2025, 8, 20), kNone, true, 2, true, 0.0},
         TLegCase{"FloatingOnAPaymentDate", false, D(2026, 3, 16), kNone, true, 3, true, 0.0},
+        TLegCase{"FloatingDayBeforeAStep", false, D(2027, 3, 14), kNone, true, 2, false, 0.0},
         TLegCase{"FloatingShortFirstStub", false, D(2024, 3, 13), D(2024, 5, 31), true, 2, false, 0.0},
         TLegCase{"FixedFlat", true, D(2024, 3, 13), kNone, false, 2, false, 0.045},
         TLegCase{"FixedAmortisingWithExchange", true, D(2024, 3, 13), kNone, true, 3, true, 0.045},
