@@ -8,44 +8,17 @@
 #include <cstdlib>
 
 namespace qvfw {
+namespace detail {
 
 namespace {
 
-constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = kCachedBlockLimit / kGranule;
-// Bytes a thread keeps per size class: enough for the maps of a long leg and their
-// copies, little enough that an idle thread holds no real memory.
-constexpr std::size_t kCachedBytesPerClass = 256 * 1024;
 // A count no list reaches: set when the thread's lists are gone, so that every later
 // release goes straight to free.
 constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
 
-struct TFreeBlock {
-    TFreeBlock* Next;
-};
-
-// Plain data, zero at thread start, so reaching it needs no initialisation check.
-struct TFreeLists {
-    TFreeBlock* Head[kClasses];
-    std::uint32_t Count[kClasses];
-    bool Registered;
-};
-
-thread_local TFreeLists t_Lists;
-
-struct TCaps {
-    std::uint32_t Of[kClasses];
-    constexpr TCaps() : Of()
-    {
-        for (std::size_t c = 0; c < kClasses; ++c)
-            Of[c] = static_cast<std::uint32_t>(kCachedBytesPerClass / ((c + 1) * kGranule));
-    }
-};
-constexpr TCaps kCaps;
-
 void ReleaseAll() noexcept
 {
-    TFreeLists& lists = t_Lists;
+    TFreeLists& lists = t_FreeLists;
     for (std::size_t c = 0; c < kClasses; ++c) {
         TFreeBlock* b = lists.Head[c];
         while (b) {
@@ -70,34 +43,22 @@ void Register(TFreeLists& lists)
     (void)atExit;
 }
 
-void* AllocateFresh(std::size_t cls)
+} // namespace
+
+void* AllocateSlow(std::size_t bytes)
 {
-    TFreeLists& lists = t_Lists;
+    if (bytes == 0 || bytes > kCachedBlockLimit)
+        return ::operator new(bytes);
+    TFreeLists& lists = t_FreeLists;
     if (!lists.Registered)
         Register(lists);
-    void* p = std::malloc((cls + 1) * kGranule);
+    void* p = std::malloc(((bytes - 1) / kGranule + 1) * kGranule);
     if (!p)
         throw std::bad_alloc();
     return p;
 }
 
-} // namespace
-
-void* CachedAllocate(std::size_t bytes)
-{
-    if (bytes == 0 || bytes > kCachedBlockLimit)
-        return ::operator new(bytes);
-    const std::size_t cls = (bytes - 1) / kGranule;
-    TFreeLists& lists = t_Lists;
-    if (TFreeBlock* b = lists.Head[cls]) {
-        lists.Head[cls] = b->Next;
-        --lists.Count[cls];
-        return b;
-    }
-    return AllocateFresh(cls);
-}
-
-void CachedRelease(void* block, std::size_t bytes) noexcept
+void ReleaseSlow(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
@@ -106,7 +67,7 @@ void CachedRelease(void* block, std::size_t bytes) noexcept
         return;
     }
     const std::size_t cls = (bytes - 1) / kGranule;
-    TFreeLists& lists = t_Lists;
+    TFreeLists& lists = t_FreeLists;
     // A thread that only frees still hands its blocks back when it ends.
     if (!lists.Registered)
         Register(lists);
@@ -120,12 +81,14 @@ void CachedRelease(void* block, std::size_t bytes) noexcept
     ++lists.Count[cls];
 }
 
+} // namespace detail
+
 std::size_t CachedBlockCount(std::size_t bytes) noexcept
 {
     if (bytes == 0 || bytes > kCachedBlockLimit)
         return 0;
-    const std::uint32_t n = t_Lists.Count[(bytes - 1) / kGranule];
-    return n == kClosed ? 0 : n;
+    const std::uint32_t n = detail::t_FreeLists.Count[(bytes - 1) / detail::kGranule];
+    return n == detail::kClosed ? 0 : n;
 }
 
 } // namespace qvfw

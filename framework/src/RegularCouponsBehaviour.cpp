@@ -105,7 +105,9 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
         coupon->AccrualDays = accrualBasis.DaysInPeriod(coupon->AccrualStartDate, coupon->AccrualEndDate, frequency);
     else
         coupon->AccrualDays = SerialOf(coupon->AccrualEndDate) - SerialOf(coupon->AccrualStartDate);
-    coupon->ActualEventDate = convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
+    // The nominal date is the end: under the behaviour's own convention it is already adjusted.
+    coupon->ActualEventDate =
+        &convention == m_BDC.get() ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
     map.Insert(DealMapEventPtr(std::move(e)));
     return coupon;
 }

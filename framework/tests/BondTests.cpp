@@ -412,7 +412,8 @@ TEST(RegularCoupons, StubsAndMissingInterfaces)
 namespace {
 
 // Calculators and factors of the recognised kinds that the coupons behaviour cannot
-// recognise, so that it works every amount out per coupon.
+// recognise, so that it works every amount out per coupon; the general bond also
+// gives its coupons a convention object of their own.
 class CPlainCouponAmounts : public CNormalCouponAmountCalculator {};
 class CPlainRate : public CRate {
 public:
@@ -461,7 +462,8 @@ BondPtr MakeTermsBond(const TTermsCase& c, bool general)
         const IBusinessDayConventionPtr bdc(new CBDC_ModifiedFollowing(holidays));
         bond->SetBusinessDayConvention(bdc);
         bond->SetMaturityBDC(bdc);
-        p.WithBusinessDayConvention(bdc);
+        // One convention object for the bond and its coupons lets each date be adjusted once.
+        p.WithBusinessDayConvention(general ? IBusinessDayConventionPtr(new CBDC_ModifiedFollowing(holidays)) : bdc);
     }
     if (general) {
         bond->SetCouponAmountCalculator(CouponAmountCalculatorPtr(new CPlainCouponAmounts()));

@@ -402,17 +402,15 @@ void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const
         EXPECT_EQ(Extracted(m, c, true).size(), qvfw::CountInRange(m, CTamberDate(c.from), CTamberDate(c.to),
                                                                    c.mask, true, c.skipVirtual))
             << where << ": " << c.name;
-        // Stopping early hands over the last event first.
-        const DealMapEventPtr* last = nullptr;
+        // Stopping early hands over the last event first (the reference lasts only
+        // for the call).
+        DealMapEventPtr last;
         qvfw::ForEachInRangeBackward(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, c.skipVirtual,
                                      [&last](const DealMapEventPtr& e) {
-                                         last = &e;
+                                         last = e;
                                          return false;
                                      });
-        if (want.empty())
-            EXPECT_EQ(nullptr, last) << where << ": " << c.name;
-        else
-            EXPECT_EQ(want.back(), *last) << where << ": " << c.name;
+        EXPECT_EQ(want.empty() ? DealMapEventPtr() : want.back(), last) << where << ": " << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 // map. Under AddressSanitizer every block goes straight to operator new and delete,
 // so a use after free is still reported.
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,8 +26,71 @@ namespace qvfw {
 // Blocks up to this size are cached; larger ones go to operator new and delete.
 constexpr std::size_t kCachedBlockLimit = 512;
 
-void* CachedAllocate(std::size_t bytes);
-void CachedRelease(void* block, std::size_t bytes) noexcept;
+namespace detail {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = kCachedBlockLimit / kGranule;
+// Bytes a thread keeps per size class: enough for the maps of a long leg and their
+// copies, little enough that an idle thread holds no real memory.
+constexpr std::size_t kCachedBytesPerClass = 256 * 1024;
+
+struct TFreeBlock {
+    TFreeBlock* Next;
+};
+
+// Plain data, zero at thread start, so reaching it needs no initialisation check.
+struct TFreeLists {
+    TFreeBlock* Head[kClasses];
+    std::uint32_t Count[kClasses];
+    bool Registered;  // the thread-exit release is set up
+};
+
+inline thread_local TFreeLists t_FreeLists;
+
+struct TCaps {
+    std::uint32_t Of[kClasses];
+    constexpr TCaps() : Of()
+    {
+        for (std::size_t c = 0; c < kClasses; ++c)
+            Of[c] = static_cast<std::uint32_t>(kCachedBytesPerClass / ((c + 1) * kGranule));
+    }
+};
+constexpr TCaps kCaps;
+
+void* AllocateSlow(std::size_t bytes);
+void ReleaseSlow(void* block, std::size_t bytes) noexcept;
+
+} // namespace detail
+
+inline void* CachedAllocate(std::size_t bytes)
+{
+    if (bytes != 0 && bytes <= kCachedBlockLimit) {
+        detail::TFreeLists& lists = detail::t_FreeLists;
+        const std::size_t cls = (bytes - 1) / detail::kGranule;
+        if (detail::TFreeBlock* b = lists.Head[cls]) {
+            lists.Head[cls] = b->Next;
+            --lists.Count[cls];
+            return b;
+        }
+    }
+    return detail::AllocateSlow(bytes);
+}
+
+inline void CachedRelease(void* block, std::size_t bytes) noexcept
+{
+    if (block && bytes != 0 && bytes <= kCachedBlockLimit) {
+        detail::TFreeLists& lists = detail::t_FreeLists;
+        const std::size_t cls = (bytes - 1) / detail::kGranule;
+        if (lists.Registered && lists.Count[cls] < detail::kCaps.Of[cls]) {
+            detail::TFreeBlock* b = static_cast<detail::TFreeBlock*>(block);
+            b->Next = lists.Head[cls];
+            lists.Head[cls] = b;
+            ++lists.Count[cls];
+            return;
+        }
+    }
+    detail::ReleaseSlow(block, bytes);
+}
 
 // Blocks of each size class this thread holds for reuse (for tests).
 std::size_t CachedBlockCount(std::size_t bytes) noexcept;
