@@ -6,10 +6,14 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+#include <typeinfo>
+
+#include <framework/CouponAmountCalculators.h>
 #include <framework/FrameworkErrors.h>
 #include <framework/OffsetConventions.h>
 #include <framework/RateCalculationMethods.h>
 #include <framework/RegularCouponsBehaviour.h>
+#include <framework/legs/FloatingCouponAmountCalculators.h>
 #include <framework/legs/LegCalculators.h>
 #include <framework/legs/LegFactory.h>
 #include <framework/legs/PaymentBehaviours.h>
@@ -403,6 +407,29 @@ BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOff
     return base;
 }
 
+namespace
+{
+
+// Whether a fixed leg's coupon amounts read nothing but its coupon rate, its face
+// values and its dates: then a shifted curve moves only the discounting, and the
+// base valuation's map already holds every amount a new build would give.
+bool AmountsReadOnlyTheCouponRate(const CFRN& leg, const boost::shared_ptr<IRate>& couponRate)
+{
+    const CouponAmountCalculatorPtr coupons = leg.GetCouponAmountCalculator();
+    if (!coupons)
+        return false;
+    const ICouponAmountCalculator& c = *coupons;
+    if (typeid(c) != typeid(CNormalCouponAmountCalculator) && typeid(c) != typeid(CFRNCouponAmountCalculator))
+        return false;
+    const RateCalculationMethodPtr method = coupons->GetRateCalculationMethod();
+    if (!method || typeid(*method) != typeid(CCurveRateCalculationMethod))
+        return false;
+    return static_cast<const CCurveRateCalculationMethod&>(*method).GetCurve() == couponRate &&
+           leg.GetCouponRateSource() == couponRate;
+}
+
+}  // namespace
+
 BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared_ptr<IRate>& couponRate,
                               const boost::shared_ptr<IRate>& curve, bool risk, double* annuity, double* ratio,
                               const FRNPtr& leg)
@@ -424,9 +451,16 @@ BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared
     {
         // The shifted valuations reuse the base valuation's dates.
         TLegBehaviours behaviours;
-        bool revaluable = Revaluable(leg, terms.ValueDate, behaviours);
+        const bool discountingOnly = AmountsReadOnlyTheCouponRate(*leg, couponRate);
+        bool revaluable = !discountingOnly && Revaluable(leg, terms.ValueDate, behaviours);
         ReplaceRiskFigures(base, [&](double basisPoints) {
             const boost::shared_ptr<IRate> shifted = ShiftedCurve(curve, basisPoints);
+            if (discountingOnly)
+            {
+                ResetCalculators<CFixedLegCalculator>(*leg, shifted, flags.InitialExchange, terms.ExchangeRate);
+                boost::shared_ptr<CFixedLegCalculator> calculator;
+                return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false).DirtyAmount;
+            }
             if (revaluable)
             {
                 // As the fixed valuation step sets them: the coupon rate stands in
