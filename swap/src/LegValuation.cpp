@@ -213,6 +213,40 @@ bool RevalueDealMap(CFRN& leg, const FRNPtr& legPtr, double valueDate, const TLe
     return behaviours.Coupons->RecalculateAmounts(leg.DealMap, legPtr, value);
 }
 
+// The dirty value of a shifted valuation on the map the leg already holds: fresh
+// calculators on the shifted discounting and, with behaviours to revalue, the rate sets
+// fixed again from their (already replaced) sources and the amounts recalculated.
+// False when only a new build will do.
+template <class Calculator>
+bool ValueOnHeldMap(const TLegPricingTerms& terms, bool initialExchange, const boost::shared_ptr<IRate>& discount,
+                    const TLegBehaviours* revalue, const FRNPtr& leg, double& dirty)
+{
+    ResetCalculators<Calculator>(*leg, discount, initialExchange, terms.ExchangeRate);
+    if (revalue && !RevalueDealMap(*leg, leg, terms.ValueDate, *revalue))
+        return false;
+    boost::shared_ptr<Calculator> calculator;
+    dirty = CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false).DirtyAmount;
+    return true;
+}
+
+// Whether a fixed leg's coupon amounts read nothing but its coupon rate, its face
+// values and its dates: then a shifted curve moves only the discounting, and the
+// base valuation's map already holds every amount a new build would give.
+bool AmountsReadOnlyTheCouponRate(const CFRN& leg, const boost::shared_ptr<IRate>& couponRate)
+{
+    const CouponAmountCalculatorPtr coupons = leg.GetCouponAmountCalculator();
+    if (!coupons)
+        return false;
+    const ICouponAmountCalculator& c = *coupons;
+    if (typeid(c) != typeid(CNormalCouponAmountCalculator) && typeid(c) != typeid(CFRNCouponAmountCalculator))
+        return false;
+    const RateCalculationMethodPtr method = coupons->GetRateCalculationMethod();
+    if (!method || typeid(*method) != typeid(CCurveRateCalculationMethod))
+        return false;
+    return static_cast<const CCurveRateCalculationMethod&>(*method).GetCurve() == couponRate &&
+           leg.GetCouponRateSource() == couponRate;
+}
+
 }  // namespace
 
 void MakeFloatingLegFactory(const CTamberDate& periodStart, double /*valueDate*/, double /*settlementDate*/,
@@ -391,13 +425,10 @@ BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOff
             if (revaluable)
             {
                 behaviours.RateSets->SetForwardCurve(projection);
-                ResetCalculators<CFloatingLegCalculator>(*leg, discount, flags.InitialExchange, terms.ExchangeRate);
-                if (RevalueDealMap(*leg, leg, terms.ValueDate, behaviours))
-                {
-                    boost::shared_ptr<CFloatingLegCalculator> calculator;
-                    return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false)
-                        .DirtyAmount;
-                }
+                double dirty = 0.0;
+                if (ValueOnHeldMap<CFloatingLegCalculator>(terms, flags.InitialExchange, discount, &behaviours, leg,
+                                                           dirty))
+                    return dirty;
                 revaluable = false;
             }
             double scratch = 0.0;
@@ -406,29 +437,6 @@ BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOff
     }
     return base;
 }
-
-namespace
-{
-
-// Whether a fixed leg's coupon amounts read nothing but its coupon rate, its face
-// values and its dates: then a shifted curve moves only the discounting, and the
-// base valuation's map already holds every amount a new build would give.
-bool AmountsReadOnlyTheCouponRate(const CFRN& leg, const boost::shared_ptr<IRate>& couponRate)
-{
-    const CouponAmountCalculatorPtr coupons = leg.GetCouponAmountCalculator();
-    if (!coupons)
-        return false;
-    const ICouponAmountCalculator& c = *coupons;
-    if (typeid(c) != typeid(CNormalCouponAmountCalculator) && typeid(c) != typeid(CFRNCouponAmountCalculator))
-        return false;
-    const RateCalculationMethodPtr method = coupons->GetRateCalculationMethod();
-    if (!method || typeid(*method) != typeid(CCurveRateCalculationMethod))
-        return false;
-    return static_cast<const CCurveRateCalculationMethod&>(*method).GetCurve() == couponRate &&
-           leg.GetCouponRateSource() == couponRate;
-}
-
-}  // namespace
 
 BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared_ptr<IRate>& couponRate,
                               const boost::shared_ptr<IRate>& curve, bool risk, double* annuity, double* ratio,
@@ -455,25 +463,19 @@ BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared
         bool revaluable = !discountingOnly && Revaluable(leg, terms.ValueDate, behaviours);
         ReplaceRiskFigures(base, [&](double basisPoints) {
             const boost::shared_ptr<IRate> shifted = ShiftedCurve(curve, basisPoints);
-            if (discountingOnly)
-            {
-                ResetCalculators<CFixedLegCalculator>(*leg, shifted, flags.InitialExchange, terms.ExchangeRate);
-                boost::shared_ptr<CFixedLegCalculator> calculator;
-                return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false).DirtyAmount;
-            }
+            double dirty = 0.0;
+            if (discountingOnly &&
+                ValueOnHeldMap<CFixedLegCalculator>(terms, flags.InitialExchange, shifted, nullptr, leg, dirty))
+                return dirty;
             if (revaluable)
             {
                 // As the fixed valuation step sets them: the coupon rate stands in
                 // for the past rates, the curve forecasts.
                 behaviours.RateSets->SetPastRates(couponRate);
                 behaviours.RateSets->SetForwardCurve(shifted);
-                ResetCalculators<CFixedLegCalculator>(*leg, shifted, flags.InitialExchange, terms.ExchangeRate);
-                if (RevalueDealMap(*leg, leg, terms.ValueDate, behaviours))
-                {
-                    boost::shared_ptr<CFixedLegCalculator> calculator;
-                    return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false)
-                        .DirtyAmount;
-                }
+                if (ValueOnHeldMap<CFixedLegCalculator>(terms, flags.InitialExchange, shifted, &behaviours, leg,
+                                                        dirty))
+                    return dirty;
                 revaluable = false;
             }
             double scratchAnnuity = 0.0, scratchRatio = 0.0;
