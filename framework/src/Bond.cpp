@@ -24,18 +24,38 @@ void RequireSet(const boost::shared_ptr<T>& p, const char* what)
 // A frequency whose steps do not move the date would never end a derivation walk.
 const int32_t kMaxSteps = 100000;
 
+// Defaults that hold no state and offer no way to change it, made once and shared by
+// every bond (callers nearly always replace them straight away). Terms with settings
+// of their own (calculators, business-day conventions that keep the week days of
+// their construction, rates that can be shifted) stay one per bond.
+const boost::shared_ptr<IPeriodFrequency>& DefaultFrequency()
+{
+    static const boost::shared_ptr<IPeriodFrequency> f = boost::make_shared<CAnnualFrequency>();
+    return f;
+}
+const PPHRoundingConventionPtr& DefaultRounding()
+{
+    static const PPHRoundingConventionPtr r = boost::make_shared<CGenericPPHRounding>();
+    return r;
+}
+const AccrualCalculatorPtr& DefaultAccrualCalculator()
+{
+    static const AccrualCalculatorPtr c = boost::make_shared<CNormalCouponAccrualCalculator>();
+    return c;
+}
+
 } // namespace
 
 CBond::CBond()
-    : m_CouponFrequency(boost::make_shared<CAnnualFrequency>()), m_CompoundingFrequency(boost::make_shared<CAnnualFrequency>()),
+    : m_CouponFrequency(DefaultFrequency()), m_CompoundingFrequency(DefaultFrequency()),
       m_CouponAmountCalculator(boost::make_shared<CNormalCouponAmountCalculator>()), m_Calculator(boost::make_shared<CCompoundYieldCalculator>()),
       m_FinalPeriodCalculator(boost::make_shared<CCompoundYieldCalculator>()),
       m_AccrualBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_CouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_YieldBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_BDC(boost::make_shared<CBDC_No_Adjustment>()), m_MaturityBDC(boost::make_shared<CBDC_No_Adjustment>()),
-      m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(boost::make_shared<CGenericPPHRounding>()),
-      m_AccrualCalculator(boost::make_shared<CNormalCouponAccrualCalculator>()), m_CouponRate(boost::make_shared<CRate>(0.0)),
+      m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(DefaultRounding()),
+      m_AccrualCalculator(DefaultAccrualCalculator()), m_CouponRate(boost::make_shared<CRate>(0.0)),
       m_FaceValue(boost::make_shared<CRate>(0.0)), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
       m_FirstCouponDate(0.0), m_FinalPeriodRule(1), m_RiskPriceBasis(0), m_AdjustToEndOfMonth(false),
       m_EqualCoupons(true), m_BuildForward(false), m_DatesStale(true)
