@@ -662,3 +662,83 @@ TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
         }
     }
 }
+
+namespace {
+
+// Leaves dates as they are, under a kind the coupons behaviour does not recognise.
+class CPlainNoAdjustment : public CBDC_No_Adjustment {
+public:
+    explicit CPlainNoAdjustment(const CDateVectorPtr& holidays) : CBDC_No_Adjustment(holidays) {}
+};
+
+BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr& bondBdc)
+{
+    BondPtr bond(new CBond());
+    bond->SetCouponFrequency(FrequencyOf(c.frequency));
+    bond->SetCompoundingFrequency(FrequencyOf(c.frequency));
+    bond->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetCouponRate(boost::shared_ptr<IRate>(new CRate(0.0475)));
+    bond->SetFaceValue(100.0);
+    bond->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
+    bond->SetBuildForward(c.forward);
+    bond->SetEqualCoupons(c.equalCoupons);
+    bond->SetBusinessDayConvention(bondBdc);
+    bond->SetMaturityBDC(bondBdc);
+    bond->SetDates(c.dated, c.first, c.penultimate, c.maturity);
+    bond->DealMapFactory.AddBehaviour(
+        boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(RegularCouponsParameters(false))));
+    bond->DealMap = bond->DealMapFactory.BuildDealMap(c.settle, c.settle, c.settle, c.maturity, bond);
+    return bond;
+}
+
+} // namespace
+
+// Coupon dates under a bond convention that leaves dates as they are are taken from the
+// behaviour's own adjustment; they must match those of the convention's own walk.
+TEST(RegularCoupons, UnadjustedCouponDatesMatchTheConventionsOwnAdjustment)
+{
+    const CDateVectorPtr holidays(new CDateVector());
+    for (int32_t y = 2010; y <= 2045; ++y) {
+        holidays->Add(CTamberDate(y, 1, 15));
+        holidays->Add(CTamberDate(y, 7, 15));
+        holidays->Add(CTamberDate(y, 2, 29 - (IsLeapYear(y) ? 0 : 1)));
+    }
+    for (const TTermsCase& c : TermsCases()) {
+        const BondPtr fast = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_No_Adjustment(holidays)));
+        const BondPtr plain = MakeConventionBond(c, IBusinessDayConventionPtr(new CPlainNoAdjustment(holidays)));
+        ASSERT_EQ(plain->DealMap.Count(), fast->DealMap.Count()) << c.name;
+        CDealMap::Position a = fast->DealMap.Begin();
+        for (CDealMap::Position b = plain->DealMap.Begin(); b != plain->DealMap.End(); ++a, ++b) {
+            const CDealMapEvent& x = *a->second;
+            const CDealMapEvent& y = *b->second;
+            ASSERT_EQ(y.GetEventType(), x.GetEventType()) << c.name;
+            ExpectSameDate(y.NominalEventDate, x.NominalEventDate, c.name);
+            ExpectSameDate(y.ActualEventDate, x.ActualEventDate, c.name);
+            ExpectSameDate(y.StartDate, x.StartDate, c.name);
+            ExpectSameDate(y.EndDate, x.EndDate, c.name);
+            EXPECT_EQ(y.Value, x.Value) << c.name;
+            EXPECT_EQ(y.Virtual, x.Virtual) << c.name;
+            if (x.GetEventType() == EVENT_COUPON) {
+                ExpectSameDate(static_cast<const CCouponEvent&>(y).AccrualEndDate,
+                               static_cast<const CCouponEvent&>(x).AccrualEndDate, c.name);
+                EXPECT_EQ(qvfw::WholeDay(x.NominalEventDate), qvfw::WholeDay(x.ActualEventDate)) << c.name;
+            }
+        }
+    }
+    // A convention that moves dates still moves the payment dates off the holidays.
+    const TTermsCase& c = TermsCases().front();
+    const BondPtr moved = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_Following(holidays)));
+    int32_t movedCoupons = 0;
+    for (CDealMap::Position it = moved->DealMap.Begin(); it != moved->DealMap.End(); ++it) {
+        const CDealMapEvent& e = *it->second;
+        if (e.GetEventType() != EVENT_COUPON)
+            continue;
+        EXPECT_EQ(moved->GetBusinessDayConvention()->GetAdjustedBusinessDay(e.NominalEventDate).GetSerial(),
+                  e.ActualEventDate.GetSerial());
+        if (qvfw::WholeDay(e.ActualEventDate) != qvfw::WholeDay(e.NominalEventDate))
+            ++movedCoupons;
+    }
+    EXPECT_GT(movedCoupons, 50);
+}
