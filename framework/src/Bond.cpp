@@ -164,6 +164,12 @@ int32_t CBond::Roll(int32_t serial) const
     return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(serial))));
 }
 
+int32_t CBond::StepSerial(const CMonthStepFrequency* monthStep, const CTamberDate& anchor, int32_t n) const
+{
+    return monthStep ? monthStep->GetNthNextPeriodStartSerial(anchor, n)
+                     : WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n));
+}
+
 int32_t CBond::StepFrom(int32_t serial, int32_t n) const
 {
     return WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(CTamberDate(static_cast<double>(serial)), n));
@@ -227,6 +233,8 @@ void CBond::UpdateDates() const
     const bool penultimateGiven = p != 0;
     const int32_t startAnchor = firstGiven ? f : d;
     const int32_t endAnchor = penultimateGiven ? p : m;
+    // The library's month steps give the walk their serials without building dates.
+    const CMonthStepFrequency* monthStep = CMonthStepFrequency::LibraryMonthStep(*m_CouponFrequency);
 
     if (m_BuildForward) {
         int32_t x = startAnchor;
@@ -237,7 +245,7 @@ void CBond::UpdateDates() const
             for (int32_t n = 1;; ++n) {
                 if (n > kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                x = Roll(StepSerial(monthStep, anchor, n));
                 m_Walk.Steps.push_back(x);
                 if (x >= endAnchor)
                     break;
@@ -253,7 +261,7 @@ void CBond::UpdateDates() const
             for (int32_t n = -1;; --n) {
                 if (n < -kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                x = Roll(StepSerial(monthStep, anchor, n));
                 m_Walk.Steps.push_back(x);
                 if (x <= startAnchor)
                     break;

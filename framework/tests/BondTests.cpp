@@ -742,3 +742,43 @@ TEST(RegularCoupons, UnadjustedCouponDatesMatchTheConventionsOwnAdjustment)
     }
     EXPECT_GT(movedCoupons, 50);
 }
+
+namespace {
+
+// The library's semi-annual steps, under a kind the bond's walk does not recognise.
+class CPlainSemiAnnual : public CSemiAnnualFrequency {};
+class CPlainQuarterly : public CQuarterlyFrequency {};
+class CPlainMonthly : public CMonthlyFrequency {};
+
+IPeriodFrequencyPtr PlainFrequencyOf(int32_t perYear)
+{
+    if (perYear == 4)
+        return IPeriodFrequencyPtr(new CPlainQuarterly());
+    if (perYear == 12)
+        return IPeriodFrequencyPtr(new CPlainMonthly());
+    return IPeriodFrequencyPtr(new CPlainSemiAnnual());
+}
+
+} // namespace
+
+// The derived dates and the kept walk come out the same whether the walk reads the
+// month arithmetic directly or asks the frequency for each step.
+TEST(BondDates, MonthStepWalkMatchesTheFrequencysOwnSteps)
+{
+    for (const TTermsCase& c : TermsCases()) {
+        CBond direct, asked;
+        direct.SetCouponFrequency(FrequencyOf(c.frequency));
+        asked.SetCouponFrequency(PlainFrequencyOf(c.frequency));
+        for (CBond* b : {&direct, &asked}) {
+            b->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
+            b->SetBuildForward(c.forward);
+            b->SetDates(c.dated, c.first, c.penultimate, c.maturity);
+        }
+        ExpectSameDate(asked.GetFirstCouponDate(), direct.GetFirstCouponDate(), c.name);
+        ExpectSameDate(asked.GetPenultimateCouponDate(), direct.GetPenultimateCouponDate(), c.name);
+        EXPECT_EQ(asked.HasFirstStub(), direct.HasFirstStub()) << c.name;
+        EXPECT_EQ(asked.HasLastStub(), direct.HasLastStub()) << c.name;
+        EXPECT_EQ(asked.GetScheduleWalk()->Steps, direct.GetScheduleWalk()->Steps) << c.name;
+        EXPECT_EQ(asked.GetScheduleWalk()->Direction, direct.GetScheduleWalk()->Direction) << c.name;
+    }
+}
