@@ -346,7 +346,13 @@ void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, IC
             sharedValue = e.Value;
         }
     };
-    if (DealMapFiledAtNominal(map)) {
+    if (sharedAmount && flatFactor) {
+        // Every coupon gets the same figures, so the order they are visited in does not
+        // matter: the map's own order saves learning how it is filed.
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+            if (EventMatches(*it->second, EVENT_COUPON))
+                adjust(*AsCoupon(it->second));
+    } else if (DealMapFiledAtNominal(map)) {
         // The amounts change no event's dates or flags, so the calculators' readings
         // of the map can reuse what earlier readings learned.
         const CDealMapReadScope scope(map, true);
