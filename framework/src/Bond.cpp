@@ -56,7 +56,7 @@ CBond::CBond()
       m_BDC(boost::make_shared<CBDC_No_Adjustment>()), m_MaturityBDC(boost::make_shared<CBDC_No_Adjustment>()),
       m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(DefaultRounding()),
       m_AccrualCalculator(DefaultAccrualCalculator()), m_CouponRate(boost::make_shared<CRate>(0.0)),
-      m_FaceValue(boost::make_shared<CRate>(0.0)), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
+      m_FaceValue(0.0), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
       m_FirstCouponDate(0.0), m_FinalPeriodRule(1), m_RiskPriceBasis(0), m_AdjustToEndOfMonth(false),
       m_EqualCoupons(true), m_BuildForward(false), m_DatesStale(true)
 {
@@ -113,7 +113,11 @@ void CBond::SetFaceValue(double faceValue)
 {
     if (!(faceValue >= 0.0))
         throw CInvalidParameterError("Error - the Face Value cannot be less than zero", kSource);
-    m_FaceValue = boost::make_shared<CRate>(faceValue);
+    // Kept as the plain figure a flat rate of it would give; an infinite one is refused
+    // with the rate's own error, as when the figure was held as a rate.
+    if (!std::isfinite(faceValue))
+        static_cast<void>(CRate(faceValue));
+    m_FaceValue = faceValue;
 }
 void CBond::SetEqualCoupons(bool on) { m_EqualCoupons = on; m_DatesStale = true; }
 void CBond::SetAdjustCouponsToEndOfMonth(bool on) { m_AdjustToEndOfMonth = on; m_DatesStale = true; }
@@ -139,7 +143,7 @@ CTamberDate CBond::GetPenultimateCouponDate() const { UpdateIfStale(); return m_
 CTamberDate CBond::GetMaturityDate() const { UpdateIfStale(); return m_MaturityDate; }
 bool CBond::HasFirstStub() const { UpdateIfStale(); return WholeDay(m_FirstCouponDate) >= 1; }
 bool CBond::HasLastStub() const { UpdateIfStale(); return WholeDay(m_PenultimateCouponDate) >= 1; }
-double CBond::GetFaceValue() const { return m_FaceValue->Rate(m_DatedDate); }
+double CBond::GetFaceValue() const { return m_FaceValue; }
 double CBond::GetCouponRate() const { return m_CouponRate->Rate(m_DatedDate); }
 
 TPaymentList CBond::GetPayments() const
@@ -401,7 +405,7 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     // The calculators only read the deal map, so their readings can reuse what
     // earlier readings learned.
     const CDealMapReadScope scope(DealMap);
-    const double f = m_FaceValue->Rate(m_DatedDate) * 0.01;
+    const double f = m_FaceValue * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
     // Nothing below changes the bond or its map: the framework's calculator may read
     // its price setup once for the price, the yield and the derivatives.

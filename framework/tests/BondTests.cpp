@@ -333,6 +333,27 @@ TEST(BondDates, DerivationAndChecks)
     }
     EXPECT_THROW(b.SetFaceValue(-1.0), CInvalidParameterError);
     EXPECT_THROW(b.SetFaceValue(std::nan("")), CInvalidParameterError);
+    // An infinite face value is refused with a flat rate's own message.
+    std::string rateMessage;
+    try {
+        CRate r(HUGE_VAL);
+    } catch (const CInvalidParameterError& e) {
+        rateMessage = e.GetMessage();
+    }
+    EXPECT_FALSE(rateMessage.empty());
+    try {
+        b.SetFaceValue(HUGE_VAL);
+        ADD_FAILURE() << "infinite face value accepted";
+    } catch (const CInvalidParameterError& e) {
+        EXPECT_EQ(rateMessage, e.GetMessage());
+    }
+    // Refused values leave the face value as it was; accepted ones read back unchanged.
+    for (double face : {0.0, 100.0, 1e-300, 1e300, 98.765432109876}) {
+        b.SetFaceValue(face);
+        EXPECT_EQ(face, b.GetFaceValue());
+        EXPECT_THROW(b.SetFaceValue(-HUGE_VAL), CInvalidParameterError);
+        EXPECT_EQ(face, b.GetFaceValue());
+    }
     EXPECT_THROW(b.SetCalculator(BondCalculatorPtr()), CInvalidParameterError);
 }
 

@@ -147,7 +147,7 @@ protected:
     PPHRoundingConventionPtr m_Rounding;
     AccrualCalculatorPtr m_AccrualCalculator;
     boost::shared_ptr<IRate> m_CouponRate;
-    boost::shared_ptr<IRate> m_FaceValue;
+    double m_FaceValue;
     // Derived lazily from what was given, hence mutable behind const getters.
     mutable CTamberDate m_MaturityDate;
     mutable CTamberDate m_DatedDate;
