@@ -248,6 +248,20 @@ IDaysBasisPtr CDaysBasisFactory::GetDaysBasis(DaysBasisEnum basis, LeapYearConve
                                          std::to_string(static_cast<int32_t>(leapYear)) +
                                          "; only 4 is supported)",
                                      kSource);
-    // One allocation for the object and its count: bonds ask for three per build.
+    // A basis holds nothing but its enumerator and never changes, so one shared instance
+    // per enumerator serves every caller: bonds ask for several per build. The table is
+    // built once (thread-safe static initialisation); an enumerator out of range still
+    // reaches the constructor and its error.
+    static const IDaysBasisPtr kBases[] = {
+        boost::make_shared<CDaysBasis>(Basis_30_360_US),    boost::make_shared<CDaysBasis>(Basis_30E_360),
+        boost::make_shared<CDaysBasis>(Basis_Act_360),      boost::make_shared<CDaysBasis>(Basis_Act_365F),
+        boost::make_shared<CDaysBasis>(Basis_Act_Act_ISDA), boost::make_shared<CDaysBasis>(Basis_Act_Act_ICMA),
+        boost::make_shared<CDaysBasis>(Basis_Act_365L),     boost::make_shared<CDaysBasis>(Basis_30E_360_ISDA),
+        boost::make_shared<CDaysBasis>(Basis_Act_364),      boost::make_shared<CDaysBasis>(Basis_NL_365),
+        boost::make_shared<CDaysBasis>(Basis_30_365),       boost::make_shared<CDaysBasis>(Basis_NL_360),
+        boost::make_shared<CDaysBasis>(Basis_Act_Act_AFB)};
+    static_assert(sizeof(kBases) / sizeof(kBases[0]) == Basis_Act_Act_AFB + 1, "one basis per enumerator");
+    if (basis >= Basis_30_360_US && basis <= Basis_Act_Act_AFB)
+        return kBases[basis];
     return boost::make_shared<CDaysBasis>(basis);
 }

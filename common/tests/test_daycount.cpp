@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tovic/DaysBasis.h"
@@ -163,5 +164,56 @@ TEST(DayCount, Actual365ClassMatchesTheFactory)
     EXPECT_EQ(b.GetBasis(), Basis_Act_365F);
     EXPECT_DOUBLE_EQ(b.DayCountFraction(CTamberDate(2013, 1, 1), CTamberDate(2014, 1, 1)), 1.0);
     EXPECT_THROW(CDaysBasis(static_cast<DaysBasisEnum>(13)), CInvalidParameterError);
+}
+}  // namespace
+
+namespace
+{
+// The factory hands out one shared instance per enumerator; each must count exactly as
+// a basis of its own would, on periods over month ends, leap days and reversed dates.
+TEST(DayCount, SharedFactoryBasesMatchOwnInstances)
+{
+    const struct
+    {
+        CTamberDate start, end;
+    } periods[] = {
+        {CTamberDate(2013, 1, 15), CTamberDate(2013, 7, 15)}, {CTamberDate(2012, 2, 29), CTamberDate(2013, 2, 28)},
+        {CTamberDate(2011, 8, 31), CTamberDate(2012, 2, 29)}, {CTamberDate(2016, 12, 31), CTamberDate(2017, 3, 31)},
+        {CTamberDate(2020, 3, 1), CTamberDate(2020, 3, 1)},   {CTamberDate(2014, 7, 15), CTamberDate(2014, 1, 15)},
+    };
+    const IPeriodFrequencyPtr semi = GetFrequency(Freq_SemiAnnual);
+    for (int32_t e = Basis_30_360_US; e <= Basis_Act_Act_AFB; ++e)
+    {
+        SCOPED_TRACE(e);
+        const IDaysBasisPtr shared = CDaysBasisFactory::GetDaysBasis(e, 4);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared->GetBasis(), e);
+        EXPECT_EQ(shared.get(), CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(e)).get());
+        const CDaysBasis own(static_cast<DaysBasisEnum>(e));
+        for (const auto& p : periods)
+        {
+            EXPECT_EQ(shared->DayCountFraction(p.start, p.end), own.DayCountFraction(p.start, p.end));
+            EXPECT_EQ(shared->DaysBetween(p.start, p.end), own.DaysBetween(p.start, p.end));
+            EXPECT_EQ(shared->BasisDaysInYear(p.start, p.end), own.BasisDaysInYear(p.start, p.end));
+            EXPECT_EQ(shared->DaysInPeriod(p.start, p.end, *semi), own.DaysInPeriod(p.start, p.end, *semi));
+            EXPECT_EQ(shared->CouponDaysInYear(p.start, p.end, *semi), own.CouponDaysInYear(p.start, p.end, *semi));
+        }
+    }
+}
+
+TEST(DayCount, SharedFactoryBasesAreTheSameAcrossThreads)
+{
+    std::vector<const IDaysBasis*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = CDaysBasisFactory::GetDaysBasis(Basis_NL_360).get(); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const IDaysBasis* b : seen)
+    {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b, seen[0]);
+        EXPECT_EQ(b->GetBasis(), Basis_NL_360);
+    }
 }
 }  // namespace

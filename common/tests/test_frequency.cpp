@@ -116,3 +116,55 @@ TEST(Frequency, SteppingOutOfTheCalendarIsAnError)
                  CInvalidParameterError);
 }
 }  // namespace
+
+namespace
+{
+class CStretchedSemiAnnual : public CSemiAnnualFrequency
+{
+public:
+    CTamberDate GetNthNextPeriodStartDate(const CTamberDate& anchor, int32_t n) const override
+    {
+        return CSemiAnnualFrequency::GetNthNextPeriodStartDate(anchor, 2 * n);
+    }
+};
+
+// The serial-only step must give exactly the serial of the dated step, and fail alike.
+TEST(Frequency, MonthStepSerialsMatchTheDatedSteps)
+{
+    const CTamberDate anchors[] = {CTamberDate(2013, 1, 15), CTamberDate(2012, 2, 29), CTamberDate(2011, 8, 31),
+                                   CTamberDate(2016, 12, 31), CTamberDate(2043, 1, 15), CTamberDate(1, 3, 31),
+                                   CTamberDate(9999, 10, 30), CTamberDate(1900, 2, 28)};
+    for (int32_t code : {Freq_Annual, Freq_SemiAnnual, Freq_Quarterly, Freq_Monthly, Freq_Term, Freq_Continuous})
+    {
+        const IPeriodFrequencyPtr f = GetFrequency(code);
+        const CMonthStepFrequency* m = CMonthStepFrequency::LibraryMonthStep(*f);
+        ASSERT_EQ(m, f.get()) << code;
+        for (const CTamberDate& a : anchors)
+        {
+            for (int32_t n = -130; n <= 130; ++n)
+            {
+                const CTamberDate fresh(a.GetSerial());  // unsplit, as the walks pass it
+                bool datedThrew = false, serialThrew = false;
+                double dated = 0.0;
+                int32_t serial = 0;
+                try { dated = f->GetNthNextPeriodStartDate(a, n).GetSerial(); }
+                catch (const CInvalidParameterError&) { datedThrew = true; }
+                try { serial = m->GetNthNextPeriodStartSerial(fresh, n); }
+                catch (const CInvalidParameterError&) { serialThrew = true; }
+                ASSERT_EQ(datedThrew, serialThrew) << code << " " << a.ToText() << " " << n;
+                if (!datedThrew)
+                {
+                    ASSERT_EQ(dated, static_cast<double>(serial)) << code << " " << a.ToText() << " " << n;
+                }
+            }
+        }
+    }
+    // Only the library's own month-step kinds step by the class's arithmetic.
+    CStretchedSemiAnnual stretched;
+    EXPECT_EQ(nullptr, CMonthStepFrequency::LibraryMonthStep(stretched));
+    EXPECT_EQ(nullptr, CMonthStepFrequency::LibraryMonthStep(*GetFrequency(Freq_Weekly)));
+    EXPECT_EQ(nullptr, CMonthStepFrequency::LibraryMonthStep(*GetFrequency(Freq_Daily)));
+    const CMonthStepFrequency plain(5, Freq_Term, 0.0);
+    EXPECT_EQ(&plain, CMonthStepFrequency::LibraryMonthStep(plain));
+}
+}  // namespace

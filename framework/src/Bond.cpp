@@ -24,19 +24,39 @@ void RequireSet(const boost::shared_ptr<T>& p, const char* what)
 // A frequency whose steps do not move the date would never end a derivation walk.
 const int32_t kMaxSteps = 100000;
 
+// Defaults that hold no state and offer no way to change it, made once and shared by
+// every bond (callers nearly always replace them straight away). Terms with settings
+// of their own (calculators, business-day conventions that keep the week days of
+// their construction, rates that can be shifted) stay one per bond.
+const boost::shared_ptr<IPeriodFrequency>& DefaultFrequency()
+{
+    static const boost::shared_ptr<IPeriodFrequency> f = boost::make_shared<CAnnualFrequency>();
+    return f;
+}
+const PPHRoundingConventionPtr& DefaultRounding()
+{
+    static const PPHRoundingConventionPtr r = boost::make_shared<CGenericPPHRounding>();
+    return r;
+}
+const AccrualCalculatorPtr& DefaultAccrualCalculator()
+{
+    static const AccrualCalculatorPtr c = boost::make_shared<CNormalCouponAccrualCalculator>();
+    return c;
+}
+
 } // namespace
 
 CBond::CBond()
-    : m_CouponFrequency(boost::make_shared<CAnnualFrequency>()), m_CompoundingFrequency(boost::make_shared<CAnnualFrequency>()),
+    : m_CouponFrequency(DefaultFrequency()), m_CompoundingFrequency(DefaultFrequency()),
       m_CouponAmountCalculator(boost::make_shared<CNormalCouponAmountCalculator>()), m_Calculator(boost::make_shared<CCompoundYieldCalculator>()),
       m_FinalPeriodCalculator(boost::make_shared<CCompoundYieldCalculator>()),
       m_AccrualBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_CouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_YieldBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
       m_BDC(boost::make_shared<CBDC_No_Adjustment>()), m_MaturityBDC(boost::make_shared<CBDC_No_Adjustment>()),
-      m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(boost::make_shared<CGenericPPHRounding>()),
-      m_AccrualCalculator(boost::make_shared<CNormalCouponAccrualCalculator>()), m_CouponRate(boost::make_shared<CRate>(0.0)),
-      m_FaceValue(boost::make_shared<CRate>(0.0)), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
+      m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(DefaultRounding()),
+      m_AccrualCalculator(DefaultAccrualCalculator()), m_CouponRate(boost::make_shared<CRate>(0.0)),
+      m_FaceValue(0.0), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
       m_FirstCouponDate(0.0), m_FinalPeriodRule(1), m_RiskPriceBasis(0), m_AdjustToEndOfMonth(false),
       m_EqualCoupons(true), m_BuildForward(false), m_DatesStale(true)
 {
@@ -93,7 +113,11 @@ void CBond::SetFaceValue(double faceValue)
 {
     if (!(faceValue >= 0.0))
         throw CInvalidParameterError("Error - the Face Value cannot be less than zero", kSource);
-    m_FaceValue = boost::make_shared<CRate>(faceValue);
+    // Kept as the plain figure a flat rate of it would give; an infinite one is refused
+    // with the rate's own error, as when the figure was held as a rate.
+    if (!std::isfinite(faceValue))
+        static_cast<void>(CRate(faceValue));
+    m_FaceValue = faceValue;
 }
 void CBond::SetEqualCoupons(bool on) { m_EqualCoupons = on; m_DatesStale = true; }
 void CBond::SetAdjustCouponsToEndOfMonth(bool on) { m_AdjustToEndOfMonth = on; m_DatesStale = true; }
@@ -119,7 +143,7 @@ CTamberDate CBond::GetPenultimateCouponDate() const { UpdateIfStale(); return m_
 CTamberDate CBond::GetMaturityDate() const { UpdateIfStale(); return m_MaturityDate; }
 bool CBond::HasFirstStub() const { UpdateIfStale(); return WholeDay(m_FirstCouponDate) >= 1; }
 bool CBond::HasLastStub() const { UpdateIfStale(); return WholeDay(m_PenultimateCouponDate) >= 1; }
-double CBond::GetFaceValue() const { return m_FaceValue->Rate(m_DatedDate); }
+double CBond::GetFaceValue() const { return m_FaceValue; }
 double CBond::GetCouponRate() const { return m_CouponRate->Rate(m_DatedDate); }
 
 TPaymentList CBond::GetPayments() const
@@ -142,6 +166,12 @@ int32_t CBond::Roll(int32_t serial) const
     if (!m_AdjustToEndOfMonth)
         return serial;
     return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(serial))));
+}
+
+int32_t CBond::StepSerial(const CMonthStepFrequency* monthStep, const CTamberDate& anchor, int32_t n) const
+{
+    return monthStep ? monthStep->GetNthNextPeriodStartSerial(anchor, n)
+                     : WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n));
 }
 
 int32_t CBond::StepFrom(int32_t serial, int32_t n) const
@@ -207,6 +237,8 @@ void CBond::UpdateDates() const
     const bool penultimateGiven = p != 0;
     const int32_t startAnchor = firstGiven ? f : d;
     const int32_t endAnchor = penultimateGiven ? p : m;
+    // The library's month steps give the walk their serials without building dates.
+    const CMonthStepFrequency* monthStep = CMonthStepFrequency::LibraryMonthStep(*m_CouponFrequency);
 
     if (m_BuildForward) {
         int32_t x = startAnchor;
@@ -217,7 +249,7 @@ void CBond::UpdateDates() const
             for (int32_t n = 1;; ++n) {
                 if (n > kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                x = Roll(StepSerial(monthStep, anchor, n));
                 m_Walk.Steps.push_back(x);
                 if (x >= endAnchor)
                     break;
@@ -233,7 +265,7 @@ void CBond::UpdateDates() const
             for (int32_t n = -1;; --n) {
                 if (n < -kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n)));
+                x = Roll(StepSerial(monthStep, anchor, n));
                 m_Walk.Steps.push_back(x);
                 if (x <= startAnchor)
                     break;
@@ -373,7 +405,7 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     // The calculators only read the deal map, so their readings can reuse what
     // earlier readings learned.
     const CDealMapReadScope scope(DealMap);
-    const double f = m_FaceValue->Rate(m_DatedDate) * 0.01;
+    const double f = m_FaceValue * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
     // Nothing below changes the bond or its map: the framework's calculator may read
     // its price setup once for the price, the yield and the derivatives.

@@ -21,6 +21,13 @@ CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(seria
 
 CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
 
+// Leaving dates as they are depends on nothing but the date (neither holidays nor week
+// days), so two such conventions move every date alike.
+bool BothLeaveDates(const IBusinessDayConvention& a, const IBusinessDayConvention& b)
+{
+    return typeid(a) == typeid(CBDC_No_Adjustment) && typeid(b) == typeid(CBDC_No_Adjustment);
+}
+
 // RequireInterface, with the framework's own bond answered without a cross-cast
 // (a cross-cast costs as much as laying out several coupons).
 template <class TInterface>
@@ -105,9 +112,11 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
         coupon->AccrualDays = accrualBasis.DaysInPeriod(coupon->AccrualStartDate, coupon->AccrualEndDate, frequency);
     else
         coupon->AccrualDays = SerialOf(coupon->AccrualEndDate) - SerialOf(coupon->AccrualStartDate);
-    // The nominal date is the end: under the behaviour's own convention it is already adjusted.
-    coupon->ActualEventDate =
-        &convention == m_BDC.get() ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
+    // The nominal date is the end: under the behaviour's own convention, or one that
+    // moves dates exactly as it does, it is already adjusted.
+    coupon->ActualEventDate = &convention == m_BDC.get() || BothLeaveDates(convention, *m_BDC)
+                                  ? accrualEnd
+                                  : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
     map.Insert(DealMapEventPtr(std::move(e)));
     return coupon;
 }
@@ -337,7 +346,13 @@ void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, IC
             sharedValue = e.Value;
         }
     };
-    if (DealMapFiledAtNominal(map)) {
+    if (sharedAmount && flatFactor) {
+        // Every coupon gets the same figures, so the order they are visited in does not
+        // matter: the map's own order saves learning how it is filed.
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+            if (EventMatches(*it->second, EVENT_COUPON))
+                adjust(*AsCoupon(it->second));
+    } else if (DealMapFiledAtNominal(map)) {
         // The amounts change no event's dates or flags, so the calculators' readings
         // of the map can reuse what earlier readings learned.
         const CDealMapReadScope scope(map, true);

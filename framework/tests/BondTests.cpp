@@ -333,6 +333,27 @@ TEST(BondDates, DerivationAndChecks)
     }
     EXPECT_THROW(b.SetFaceValue(-1.0), CInvalidParameterError);
     EXPECT_THROW(b.SetFaceValue(std::nan("")), CInvalidParameterError);
+    // An infinite face value is refused with a flat rate's own message.
+    std::string rateMessage;
+    try {
+        CRate r(HUGE_VAL);
+    } catch (const CInvalidParameterError& e) {
+        rateMessage = e.GetMessage();
+    }
+    EXPECT_FALSE(rateMessage.empty());
+    try {
+        b.SetFaceValue(HUGE_VAL);
+        ADD_FAILURE() << "infinite face value accepted";
+    } catch (const CInvalidParameterError& e) {
+        EXPECT_EQ(rateMessage, e.GetMessage());
+    }
+    // Refused values leave the face value as it was; accepted ones read back unchanged.
+    for (double face : {0.0, 100.0, 1e-300, 1e300, 98.765432109876}) {
+        b.SetFaceValue(face);
+        EXPECT_EQ(face, b.GetFaceValue());
+        EXPECT_THROW(b.SetFaceValue(-HUGE_VAL), CInvalidParameterError);
+        EXPECT_EQ(face, b.GetFaceValue());
+    }
     EXPECT_THROW(b.SetCalculator(BondCalculatorPtr()), CInvalidParameterError);
 }
 
@@ -660,5 +681,125 @@ TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
         if (qvfw::WholeDay(c.settle) < qvfw::WholeDay(c.maturity) - 200) {
             EXPECT_NE(before, calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle)) << c.name;
         }
+    }
+}
+
+namespace {
+
+// Leaves dates as they are, under a kind the coupons behaviour does not recognise.
+class CPlainNoAdjustment : public CBDC_No_Adjustment {
+public:
+    explicit CPlainNoAdjustment(const CDateVectorPtr& holidays) : CBDC_No_Adjustment(holidays) {}
+};
+
+BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr& bondBdc)
+{
+    BondPtr bond(new CBond());
+    bond->SetCouponFrequency(FrequencyOf(c.frequency));
+    bond->SetCompoundingFrequency(FrequencyOf(c.frequency));
+    bond->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
+    bond->SetCouponRate(boost::shared_ptr<IRate>(new CRate(0.0475)));
+    bond->SetFaceValue(100.0);
+    bond->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
+    bond->SetBuildForward(c.forward);
+    bond->SetEqualCoupons(c.equalCoupons);
+    bond->SetBusinessDayConvention(bondBdc);
+    bond->SetMaturityBDC(bondBdc);
+    bond->SetDates(c.dated, c.first, c.penultimate, c.maturity);
+    bond->DealMapFactory.AddBehaviour(
+        boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(RegularCouponsParameters(false))));
+    bond->DealMap = bond->DealMapFactory.BuildDealMap(c.settle, c.settle, c.settle, c.maturity, bond);
+    return bond;
+}
+
+} // namespace
+
+// Coupon dates under a bond convention that leaves dates as they are are taken from the
+// behaviour's own adjustment; they must match those of the convention's own walk.
+TEST(RegularCoupons, UnadjustedCouponDatesMatchTheConventionsOwnAdjustment)
+{
+    const CDateVectorPtr holidays(new CDateVector());
+    for (int32_t y = 2010; y <= 2045; ++y) {
+        holidays->Add(CTamberDate(y, 1, 15));
+        holidays->Add(CTamberDate(y, 7, 15));
+        holidays->Add(CTamberDate(y, 2, 29 - (IsLeapYear(y) ? 0 : 1)));
+    }
+    for (const TTermsCase& c : TermsCases()) {
+        const BondPtr fast = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_No_Adjustment(holidays)));
+        const BondPtr plain = MakeConventionBond(c, IBusinessDayConventionPtr(new CPlainNoAdjustment(holidays)));
+        ASSERT_EQ(plain->DealMap.Count(), fast->DealMap.Count()) << c.name;
+        CDealMap::Position a = fast->DealMap.Begin();
+        for (CDealMap::Position b = plain->DealMap.Begin(); b != plain->DealMap.End(); ++a, ++b) {
+            const CDealMapEvent& x = *a->second;
+            const CDealMapEvent& y = *b->second;
+            ASSERT_EQ(y.GetEventType(), x.GetEventType()) << c.name;
+            ExpectSameDate(y.NominalEventDate, x.NominalEventDate, c.name);
+            ExpectSameDate(y.ActualEventDate, x.ActualEventDate, c.name);
+            ExpectSameDate(y.StartDate, x.StartDate, c.name);
+            ExpectSameDate(y.EndDate, x.EndDate, c.name);
+            EXPECT_EQ(y.Value, x.Value) << c.name;
+            EXPECT_EQ(y.Virtual, x.Virtual) << c.name;
+            if (x.GetEventType() == EVENT_COUPON) {
+                ExpectSameDate(static_cast<const CCouponEvent&>(y).AccrualEndDate,
+                               static_cast<const CCouponEvent&>(x).AccrualEndDate, c.name);
+                EXPECT_EQ(qvfw::WholeDay(x.NominalEventDate), qvfw::WholeDay(x.ActualEventDate)) << c.name;
+            }
+        }
+    }
+    // A convention that moves dates still moves the payment dates off the holidays.
+    const TTermsCase& c = TermsCases().front();
+    const BondPtr moved = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_Following(holidays)));
+    int32_t movedCoupons = 0;
+    for (CDealMap::Position it = moved->DealMap.Begin(); it != moved->DealMap.End(); ++it) {
+        const CDealMapEvent& e = *it->second;
+        if (e.GetEventType() != EVENT_COUPON)
+            continue;
+        EXPECT_EQ(moved->GetBusinessDayConvention()->GetAdjustedBusinessDay(e.NominalEventDate).GetSerial(),
+                  e.ActualEventDate.GetSerial());
+        if (qvfw::WholeDay(e.ActualEventDate) != qvfw::WholeDay(e.NominalEventDate))
+            ++movedCoupons;
+    }
+    EXPECT_GT(movedCoupons, 50);
+}
+
+namespace {
+
+// The library's semi-annual steps, under a kind the bond's walk does not recognise.
+class CPlainSemiAnnual : public CSemiAnnualFrequency {};
+class CPlainQuarterly : public CQuarterlyFrequency {};
+class CPlainMonthly : public CMonthlyFrequency {};
+
+IPeriodFrequencyPtr PlainFrequencyOf(int32_t perYear)
+{
+    if (perYear == 4)
+        return IPeriodFrequencyPtr(new CPlainQuarterly());
+    if (perYear == 12)
+        return IPeriodFrequencyPtr(new CPlainMonthly());
+    return IPeriodFrequencyPtr(new CPlainSemiAnnual());
+}
+
+} // namespace
+
+// The derived dates and the kept walk come out the same whether the walk reads the
+// month arithmetic directly or asks the frequency for each step.
+TEST(BondDates, MonthStepWalkMatchesTheFrequencysOwnSteps)
+{
+    for (const TTermsCase& c : TermsCases()) {
+        CBond direct, asked;
+        direct.SetCouponFrequency(FrequencyOf(c.frequency));
+        asked.SetCouponFrequency(PlainFrequencyOf(c.frequency));
+        for (CBond* b : {&direct, &asked}) {
+            b->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
+            b->SetBuildForward(c.forward);
+            b->SetDates(c.dated, c.first, c.penultimate, c.maturity);
+        }
+        ExpectSameDate(asked.GetFirstCouponDate(), direct.GetFirstCouponDate(), c.name);
+        ExpectSameDate(asked.GetPenultimateCouponDate(), direct.GetPenultimateCouponDate(), c.name);
+        EXPECT_EQ(asked.HasFirstStub(), direct.HasFirstStub()) << c.name;
+        EXPECT_EQ(asked.HasLastStub(), direct.HasLastStub()) << c.name;
+        EXPECT_EQ(asked.GetScheduleWalk()->Steps, direct.GetScheduleWalk()->Steps) << c.name;
+        EXPECT_EQ(asked.GetScheduleWalk()->Direction, direct.GetScheduleWalk()->Direction) << c.name;
     }
 }

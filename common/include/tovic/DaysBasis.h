@@ -105,8 +105,9 @@ public:
 class TOVIC_API CDaysBasisFactory
 {
 public:
-    // A new basis for the enumerator (worksheet code minus 1, 0 to 12). A value out of
-    // range, or a leap-year convention other than 4: CInvalidParameterError.
+    // The basis for the enumerator (worksheet code minus 1, 0 to 12): one shared,
+    // immutable instance per enumerator. A value out of range, or a leap-year
+    // convention other than 4: CInvalidParameterError.
     static IDaysBasisPtr GetDaysBasis(DaysBasisEnum basis,
                                       LeapYearConventionEnum leapYear = LeapYear_BasisDefault);
     static IDaysBasisPtr GetDaysBasis(int32_t basis, int32_t leapYear = 4)

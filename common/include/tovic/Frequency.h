@@ -57,6 +57,13 @@ public:
     CMonthStepFrequency(int32_t months, int32_t kind, double periodsInYear)
         : m_Months(months), m_Kind(kind), m_PeriodsInYear(periodsInYear) {}
     CTamberDate GetNthNextPeriodStartDate(const CTamberDate& anchor, int32_t n) const override;
+    // The whole serial of GetNthNextPeriodStartDate(anchor, n), with the same errors,
+    // for schedule walks that keep only the serial.
+    int32_t GetNthNextPeriodStartSerial(const CTamberDate& anchor, int32_t n) const;
+    // The frequency itself when it is one of the library's month-step kinds, whose
+    // steps are this class's own; else null (a class derived elsewhere may step
+    // otherwise).
+    static const CMonthStepFrequency* LibraryMonthStep(const IPeriodFrequency& frequency);
     double GetPeriodsInYear(double) const override { return m_PeriodsInYear; }
     int32_t GetFrequency() const override { return m_Kind; }
     int32_t GetMonthsInPeriod() const { return m_Months; }
