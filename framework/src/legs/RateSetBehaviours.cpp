@@ -1,5 +1,6 @@
 #include "framework/legs/RateSetBehaviours.h"
 
+#include <utility>
 #include <vector>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
@@ -77,14 +78,53 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c)
         }
 }
 
-void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& start, const CTamberDate& end)
+// The business-day adjustments of the last period laid: one period's end is the
+// next one's start (or, building backward, its end is the previous one's start), so
+// each date is adjusted once. Keyed on the exact serial, the cached adjustment is
+// the one the convention would give again.
+class CAdjustedDates {
+public:
+    explicit CAdjustedDates(const IBusinessDayConvention& bdc) : m_BDC(bdc) {}
+
+    CTamberDate Adjusted(const CTamberDate& d) const
+    {
+        if (m_Count > 0 && d == m_Raw[0])
+            return m_Adjusted[0];
+        if (m_Count > 1 && d == m_Raw[1])
+            return m_Adjusted[1];
+        return m_BDC.GetAdjustedBusinessDay(d);
+    }
+
+    void Remember(const CTamberDate& start, const CTamberDate& adjustedStart, const CTamberDate& end,
+                  const CTamberDate& adjustedEnd)
+    {
+        m_Raw[0] = start;
+        m_Adjusted[0] = adjustedStart;
+        m_Raw[1] = end;
+        m_Adjusted[1] = adjustedEnd;
+        m_Count = 2;
+    }
+
+private:
+    const IBusinessDayConvention& m_BDC;
+    CTamberDate m_Raw[2];
+    CTamberDate m_Adjusted[2];
+    int32_t m_Count = 0;
+};
+
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, const CTamberDate& start,
+                   const CTamberDate& end)
 {
-    boost::shared_ptr<CRateSetEvent> e(new CRateSetEvent());
+    boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>();
     e->StartDate = start;
     e->EndDate = end;
     e->NominalEventDate = start;
 
-    CTamberDate rateStart = c.BDC->GetAdjustedBusinessDay(start);
+    const CTamberDate adjustedStart = adjusted.Adjusted(start);
+    const CTamberDate adjustedEnd = adjusted.Adjusted(end);
+    adjusted.Remember(start, adjustedStart, end, adjustedEnd);
+
+    CTamberDate rateStart = adjustedStart;
     if (WholeDay(rateStart) < WholeDay(c.DatedDate) ||
         (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)))
         rateStart = c.DatedDate;
@@ -95,7 +135,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& s
     e->ResetDate = reset;
     e->ActualEventDate = rateStart;
 
-    CTamberDate rateEnd = c.BDC->GetAdjustedBusinessDay(end);
+    CTamberDate rateEnd = adjustedEnd;
     if (WholeDay(rateEnd) > WholeDay(c.MaturityDate))
         rateEnd = c.MaturityDate;
     e->RateEndDate = rateEnd;
@@ -103,7 +143,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& s
     e->Value = RateSetValue(c, *e);
     e->Virtual = false;
     e->Customised = false;
-    map.Insert(e);
+    map.Insert(DealMapEventPtr(std::move(e)));
 }
 
 const IRate* ResetMarginOf(IInstrument* instrument)
@@ -211,14 +251,19 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
 
     // The coupons are gathered first: inserting while walking the same map would
     // make the walk depend on where the new events land.
-    std::vector<boost::shared_ptr<CCouponEvent>> coupons;
+    // The map keeps every coupon alive while the rate sets go in.
+    std::vector<const CCouponEvent*> coupons;
+    coupons.reserve(static_cast<size_t>(map.Count()));
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-        boost::shared_ptr<CCouponEvent> coupon = boost::dynamic_pointer_cast<CCouponEvent>(it->second);
+        CDealMapEvent* e = it->second.get();
+        const CCouponEvent* coupon = typeid(*e) == typeid(CCouponEvent) ? static_cast<const CCouponEvent*>(e)
+                                                                         : dynamic_cast<const CCouponEvent*>(e);
         if (coupon && coupon->ActualDays > 0.0)
             coupons.push_back(coupon);
     }
-    for (const auto& coupon : coupons)
-        InsertRateSet(map, c, coupon->StartDate, coupon->AccrualEndDate);
+    CAdjustedDates adjusted(*c.BDC);
+    for (const CCouponEvent* coupon : coupons)
+        InsertRateSet(map, c, adjusted, coupon->StartDate, coupon->AccrualEndDate);
 }
 
 // ---------------------------------------------------------------------------
@@ -326,8 +371,9 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
         k = 2;
     }
     int32_t j = -k;
+    CAdjustedDates adjusted(*c.BDC);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, S, T);
+        InsertRateSet(map, c, adjusted, S, T);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);
