@@ -1,5 +1,6 @@
 #include "framework/legs/RateSetBehaviours.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <tovic/TamberError.h>
@@ -48,32 +49,63 @@ struct TRateSetContext {
     bool ClampStartOnPeriodStart;       // coupon-based: a period starting on or before D starts at D
 };
 
-// The fixing of a rate set from its dates: the past rate once its reset is on or
-// before the value date, else the forward rate of the curve; the reset margin on top.
-double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
+// The day count and year of a projected rate: what a fixing on the curve needs of
+// its dates besides the curve.
+void ForwardDays(const TRateSetContext& c, const CRateSetEvent& e, double& days, double& daysInYear)
 {
-    const CTamberDate& rateStart = e.RateStartDate;
-    const CTamberDate& rateEnd = e.RateEndDate;
+    days = c.Basis->DaysBetween(e.RateStartDate, e.RateEndDate);
+    daysInYear = c.Basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *c.Frequency);
+}
+
+bool ResetIsPast(const TRateSetContext& c, const CRateSetEvent& e)
+{
+    return WholeDay(e.ResetDate) <= WholeDay(c.ValueDate);
+}
+
+// The fixing of a rate set from its dates: the past rate once its reset is on or
+// before the value date, else the forward rate of the curve over the given days;
+// the reset margin on top.
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, double days, double daysInYear)
+{
     double value;
-    if (WholeDay(e.ResetDate) <= WholeDay(c.ValueDate)) {
-        value = c.PastRates->Rate(rateStart);
-    } else {
-        const double days = c.Basis->DaysBetween(rateStart, rateEnd);
-        const double daysInYear = c.Basis->CouponDaysInYear(rateStart, rateEnd, *c.Frequency);
-        value = c.ForwardCurve->ForwardRate(c.ValueDate, rateStart, rateEnd, days, daysInYear);
-    }
+    if (ResetIsPast(c, e))
+        value = c.PastRates->Rate(e.RateStartDate);
+    else
+        value = c.ForwardCurve->ForwardRate(c.ValueDate, e.RateStartDate, e.RateEndDate, days, daysInYear);
     if (c.ResetMargin)
-        value += c.ResetMargin->Rate(rateStart);
+        value += c.ResetMargin->Rate(e.RateStartDate);
     return value;
 }
 
-// Every rate set of the map fixed again from the context's rate sources; the dates
-// stay as they were built.
-void RefixRateSets(CDealMap& map, const TRateSetContext& c)
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
 {
+    double days = 0.0, daysInYear = 0.0;
+    if (!ResetIsPast(c, e))
+        ForwardDays(c, e, days, daysInYear);
+    return RateSetValue(c, e, days, daysInYear);
+}
+
+// Every rate set of the map fixed again from the context's rate sources; the dates
+// stay as they were built. The days of a rate set whose dates, day count and
+// frequency are those the build counted them for are taken from the build.
+void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& built)
+{
+    const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
+    size_t next = 0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (it->second->GetEventType() == EVENT_RATESET) {
             CRateSetEvent& e = static_cast<CRateSetEvent&>(*it->second);
+            if (ResetIsPast(c, e)) {
+                e.Value = RateSetValue(c, e, 0.0, 0.0);
+                continue;
+            }
+            if (useBuilt && next < built.Periods.size() &&
+                built.Periods[next].Start == e.RateStartDate.GetSerial() &&
+                built.Periods[next].End == e.RateEndDate.GetSerial()) {
+                const TRateSetDays::TPeriod& p = built.Periods[next++];
+                e.Value = RateSetValue(c, e, p.Days, p.DaysInYear);
+                continue;
+            }
             e.Value = RateSetValue(c, e);
         }
 }
@@ -112,8 +144,8 @@ private:
     int32_t m_Count = 0;
 };
 
-void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, const CTamberDate& start,
-                   const CTamberDate& end)
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetDays& built,
+                   const CTamberDate& start, const CTamberDate& end)
 {
     boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>();
     e->StartDate = start;
@@ -140,10 +172,24 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
         rateEnd = c.MaturityDate;
     e->RateEndDate = rateEnd;
 
-    e->Value = RateSetValue(c, *e);
+    double days = 0.0, daysInYear = 0.0;
+    if (!ResetIsPast(c, *e)) {
+        ForwardDays(c, *e, days, daysInYear);
+        built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
+    }
+    e->Value = RateSetValue(c, *e, days, daysInYear);
     e->Virtual = false;
     e->Customised = false;
     map.Insert(DealMapEventPtr(std::move(e)));
+}
+
+// Starts the record of a build's days for the rate sets about to be laid.
+void StartDays(TRateSetDays& built, const TRateSetContext& c, size_t expected)
+{
+    built.Basis = c.Basis;
+    built.Frequency = c.Frequency;
+    built.Periods.clear();
+    built.Periods.reserve(expected);
 }
 
 const IRate* ResetMarginOf(IInstrument* instrument)
@@ -238,8 +284,10 @@ TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDa
 void CCouponBasedRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                                  const CTamberDate& valueDate) const
 {
-    ::RefixRateSets(map, CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                            m_ForwardCurve.get(), m_PastRates.get()));
+    ::RefixRateSets(map,
+                    CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                       m_ForwardCurve.get(), m_PastRates.get()),
+                    m_BuiltDays);
 }
 
 void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -262,8 +310,9 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
             coupons.push_back(coupon);
     }
     CAdjustedDates adjusted(*c.BDC);
+    StartDays(m_BuiltDays, c, coupons.size());
     for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, coupon->StartDate, coupon->AccrualEndDate);
+        InsertRateSet(map, c, adjusted, m_BuiltDays, coupon->StartDate, coupon->AccrualEndDate);
 }
 
 // ---------------------------------------------------------------------------
@@ -332,8 +381,10 @@ TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate,
 void CPeriodicRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                               const CTamberDate& valueDate) const
 {
-    ::RefixRateSets(map, PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                         m_ForwardCurve.get(), m_PastRates.get()));
+    ::RefixRateSets(map,
+                    PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                    m_ForwardCurve.get(), m_PastRates.get()),
+                    m_BuiltDays);
 }
 
 void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -372,8 +423,9 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     }
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
+    StartDays(m_BuiltDays, c, 0);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, adjusted, S, T);
+        InsertRateSet(map, c, adjusted, m_BuiltDays, S, T);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);
@@ -384,4 +436,7 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
         ++k;
         --j;
     }
+    // Laid backward, the periods are recorded latest first: the map files them earliest first.
+    if (!buildForward)
+        std::reverse(m_BuiltDays.Periods.begin(), m_BuiltDays.Periods.end());
 }

@@ -53,14 +53,14 @@ struct TBuildCase {
 
 void PrintTo(const TBuildCase& c, std::ostream* os) { *os << c.Name; }
 
-boost::shared_ptr<IRate> Curve(const CTamberDate& base)
+boost::shared_ptr<IRate> Curve(const CTamberDate& base, double level = 0.02)
 {
     boost::shared_ptr<CZeroCurve> c(
         new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
     c->SetInterpolateDiscountFactors(false);
-    c->Add(CZeroCurveRow(0, 0.02, true));
+    c->Add(CZeroCurveRow(0, level, true));
     for (int32_t year = 1; year <= 12; ++year)
-        c->Add(CZeroCurveRow(365 * year, 0.02 + 0.002 * year, true));
+        c->Add(CZeroCurveRow(365 * year, level + 0.002 * year, true));
     c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
     return c;
 }
@@ -285,6 +285,72 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
     // The holiday cases must move some period ends, or the cache was never tried.
     if (c.Holidays && c.BusinessDay != 1) {
         EXPECT_GT(moved, 0);
+    }
+}
+
+std::vector<const CRateSetEvent*> RateSetsOf(const CDealMap& map)
+{
+    std::vector<const CRateSetEvent*> out;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->second->GetEventType() == EVENT_RATESET)
+            out.push_back(static_cast<const CRateSetEvent*>(it->second.get()));
+    return out;
+}
+
+TEST_P(LegBuildTest, RefixedRateSetsAreThoseOfANewBuildOnTheNewCurve)
+{
+    const TBuildCase& c = GetParam();
+    const TSources s(c);
+    const FRNPtr leg = MadeLeg(c, s);
+    TSources moved(c);
+    moved.Curve = Curve(c.Value, 0.027);
+    const FRNPtr rebuilt = MadeLeg(c, moved);
+
+    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
+    sources->SetForwardCurve(moved.Curve);
+    sources->RefixRateSets(leg->DealMap, leg, c.Value);
+    const std::vector<const CRateSetEvent*> refixed = RateSetsOf(leg->DealMap);
+    const std::vector<const CRateSetEvent*> expected = RateSetsOf(rebuilt->DealMap);
+    ASSERT_EQ(refixed.size(), expected.size());
+    for (size_t i = 0; i < refixed.size(); ++i)
+        EXPECT_TRUE(SameBits(refixed[i]->Value, expected[i]->Value))
+            << "rate set " << i << ": " << refixed[i]->Value << " against " << expected[i]->Value;
+}
+
+TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
+{
+    const TBuildCase& c = GetParam();
+    const TSources s(c);
+    const FRNPtr leg = MadeLeg(c, s);
+    const bool couponBased =
+        boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
+    std::vector<const CRateSetEvent*> sets = RateSetsOf(leg->DealMap);
+    ASSERT_GE(sets.size(), 6u);
+    // Moved after the build, as a customised schedule would be.
+    const_cast<CRateSetEvent*>(sets[2])->RateEndDate = sets[2]->RateEndDate.AddDays(1);
+    const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
+    const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
+
+    const boost::shared_ptr<IRate> curve = Curve(c.Value, 0.027);
+    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
+    sources->SetForwardCurve(curve);
+    sources->RefixRateSets(leg->DealMap, leg, c.Value);
+
+    const boost::shared_ptr<IDaysBasis> basis = couponBased ? leg->GetAccrualBasis() : leg->GetResetBasis();
+    const boost::shared_ptr<IPeriodFrequency> frequency =
+        couponBased ? leg->GetCouponFrequency() : leg->GetCompoundingFrequency();
+    const boost::shared_ptr<IRate> past = c.Fixed ? s.CouponRate : s.PastRates;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const CRateSetEvent& e = *sets[i];
+        const double expected =
+            qvfw::WholeDay(e.ResetDate) <= qvfw::WholeDay(c.Value)
+                ? past->Rate(e.RateStartDate)
+                : curve->ForwardRate(c.Value, e.RateStartDate, e.RateEndDate,
+                                     basis->DaysBetween(e.RateStartDate, e.RateEndDate),
+                                     basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *frequency));
+        // The makers' reset margin is zero.
+        EXPECT_TRUE(SameBits(e.Value, expected + 0.0)) << "rate set " << i << ": " << e.Value << " against "
+                                                        << expected;
     }
 }
 
