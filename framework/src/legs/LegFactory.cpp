@@ -24,14 +24,13 @@ void RequireNotNull(const boost::shared_ptr<T>& p)
         throw CInvalidParameterError(STR_NullPointer, kSource);
 }
 
-boost::shared_ptr<CRegularCouponsBehaviour> MakeCouponsBehaviour(bool notionalFlag, int32_t businessDayCode,
-                                                                 const boost::shared_ptr<CDateVector>& holidays)
+boost::shared_ptr<CRegularCouponsBehaviour> MakeCouponsBehaviour(bool notionalFlag,
+                                                                 const IBusinessDayConventionPtr& bdc)
 {
     // The coupon amounts stay in the leg's currency: the leg calculators convert
     // every payment once, so the behaviour gets no amount factor.
     RegularCouponsParameters parameters(notionalFlag);
-    parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(
-        GetBDC(businessDayCode, holidays));
+    parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(bdc);
     return boost::shared_ptr<CRegularCouponsBehaviour>(new CRegularCouponsBehaviour(parameters));
 }
 
@@ -101,7 +100,8 @@ void CreateFRN(double valueDate, double settlementDate, double effectiveDate, do
                const FRNCalculatorPtr& calculator, const FRNCalculatorPtr& finalPeriodCalculator,
                const CouponAmountCalculatorPtr& couponAmountCalculator,
                const OffsetConventionPtr& exDividendConvention, const OffsetConventionPtr& resetOffsetConvention,
-               const FRNPtr& leg, FrequencyMaker frequencyMaker, int32_t leapYearConvention)
+               const FRNPtr& leg, FrequencyMaker frequencyMaker, int32_t leapYearConvention,
+               const IBusinessDayConventionPtr& couponBDC)
 {
     CheckDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
     RequireNotNull(leg);
@@ -114,10 +114,14 @@ void CreateFRN(double valueDate, double settlementDate, double effectiveDate, do
         throw CInvalidParameterError(STR_NullPointer, kSource);
 
     const bool endOfMonth = couponBusinessDayCode >= 6 && couponBusinessDayCode <= 8;
-    leg->SetBusinessDayConvention(GetBDC(couponBusinessDayCode, holidays));
-    leg->SetMaturityBDC(GetNonEOMBDC(couponBusinessDayCode, holidays));
+    const IBusinessDayConventionPtr bdc = couponBDC ? couponBDC : GetBDC(couponBusinessDayCode, holidays);
+    leg->SetBusinessDayConvention(bdc);
+    // Off the month-end codes the maturity convention is the coupon one.
+    leg->SetMaturityBDC(endOfMonth ? GetNonEOMBDC(couponBusinessDayCode, holidays) : bdc);
     leg->SetAdjustCouponsToEndOfMonth(endOfMonth);
-    leg->SetCompoundingFrequency(frequencyMaker(resetFrequencyCode));
+    // The conventions and frequencies hold no state of their own, so one object serves every holder.
+    const IPeriodFrequencyPtr resetFrequency = frequencyMaker(resetFrequencyCode);
+    leg->SetCompoundingFrequency(resetFrequency);
     leg->SetCouponFrequency(frequencyMaker(paymentFrequencyCode));
     leg->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(accrualBasis, leapYearConvention));
     leg->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(couponBasis, leapYearConvention));
@@ -142,12 +146,12 @@ void CreateFRN(double valueDate, double settlementDate, double effectiveDate, do
                   CTamberDate(maturityDate));
     leg->SetBuildForward(buildForward);
 
-    const IPeriodFrequencyPtr resetFrequency = frequencyMaker(resetFrequencyCode);
     const IPeriodFrequencyPtr couponFrequency = leg->GetCouponFrequency();
     const CTamberDate periodStart = LegPeriodStart(settlementDate, *couponFrequency, *resetFrequency);
 
     if (!noRateSets) {
-        const IBusinessDayConventionPtr rateSetBDC = GetBDC(rateSetBusinessDayCode, holidays);
+        const IBusinessDayConventionPtr rateSetBDC =
+            rateSetBusinessDayCode == couponBusinessDayCode ? bdc : GetBDC(rateSetBusinessDayCode, holidays);
         boost::shared_ptr<IDealMapBehaviour> rateSets;
         if (forceCouponBasedResets || UsesCouponBasedRateSets(*leg, periodStart)) {
             leg->SetCompoundingFrequency(frequencyMaker(paymentFrequencyCode));
@@ -183,6 +187,7 @@ void MakeFloatingLeg(double valueDate, double settlementDate, double effectiveDa
     RequireNotNull(discountCurve);
     RequireNotNull(exchangeRate);
     const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+    const IBusinessDayConventionPtr couponBDC = GetBDC(businessDayCode, holidays);
 
     // The coupon calculator keeps its compounded rate method, so every coupon is
     // built from the leg's rate sets: the projection curve of the rate-set
@@ -202,10 +207,10 @@ void MakeFloatingLeg(double valueDate, double settlementDate, double effectiveDa
               paymentFrequencyCode, businessDayCode, businessDayCode, static_cast<DaysBasisEnum>(resetBasis),
               static_cast<DaysBasisEnum>(accrualBasis), static_cast<DaysBasisEnum>(couponBasis),
               static_cast<DaysBasisEnum>(yieldBasis), notionalSchedule, pastRates, projectionCurve, ZeroRate(),
-              couponMargin, discountCurve, holidays, MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
+              couponMargin, discountCurve, holidays, MakeCouponsBehaviour(flags.Notional, couponBDC),
               FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange, exchangeRate)),
               FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange, exchangeRate)),
-              coupons, NoOffset(), resetOffset, leg, &GetSwapFrequency, leapYearConvention);
+              coupons, NoOffset(), resetOffset, leg, &GetSwapFrequency, leapYearConvention, couponBDC);
 }
 
 void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
@@ -222,6 +227,7 @@ void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate,
     RequireNotNull(exchangeRate);
     RequireNotNull(leg);
     const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+    const IBusinessDayConventionPtr couponBDC = GetBDC(businessDayCode, holidays);
 
     CouponAmountCalculatorPtr coupons;
     if (equalCoupons)
@@ -239,10 +245,10 @@ void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate,
               static_cast<DaysBasisEnum>(resetAndAccrualBasis), static_cast<DaysBasisEnum>(resetAndAccrualBasis),
               static_cast<DaysBasisEnum>(couponBasis), static_cast<DaysBasisEnum>(yieldBasis), notionalSchedule,
               couponRate, curve, zero, zero, curve, holidays,
-              MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
+              MakeCouponsBehaviour(flags.Notional, couponBDC),
               FRNCalculatorPtr(new CFixedLegCalculator(curve, flags.InitialExchange, exchangeRate)),
               FRNCalculatorPtr(new CFixedLegCalculator(curve, flags.InitialExchange, exchangeRate)), coupons,
-              NoOffset(), NoOffset(), leg, &GetFrequency, leapYearConvention);
+              NoOffset(), NoOffset(), leg, &GetFrequency, leapYearConvention, couponBDC);
 }
 
 namespace {
@@ -261,16 +267,17 @@ void CreateKnockoutLeg(double valueDate, double settlementDate, double effective
                        const FRNPtr& leg)
 {
     const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
+    const IBusinessDayConventionPtr couponBDC = GetBDC(businessDayCode, holidays);
     const DaysBasisEnum b = static_cast<DaysBasisEnum>(basis);
     CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
               buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
               paymentFrequencyCode, businessDayCode, businessDayCode, b, b, b, b, notionalSchedule, pastRates,
               projectionCurve, ZeroRate(), couponMargin, discountCurve, holidays,
-              MakeCouponsBehaviour(flags.Notional, businessDayCode, holidays),
+              MakeCouponsBehaviour(flags.Notional, couponBDC),
               FRNCalculatorPtr(new TLegCalculator(discountCurve, flags.InitialExchange)),
               FRNCalculatorPtr(new TLegCalculator(discountCurve, flags.InitialExchange)),
               CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, paidRate)), NoOffset(),
-              NoOffset(), leg, &GetSwapFrequency, 4);
+              NoOffset(), leg, &GetSwapFrequency, 4, couponBDC);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 #include <boost/make_shared.hpp>
 #include <tovic/Strings.h>
@@ -21,7 +22,7 @@ void InsertPayment(CDealMap& map, const IBusinessDayConvention& bdc, const IRate
                    bool forwardPrice, const CTamberDate& valueDate, const CTamberDate& start,
                    const CTamberDate& end)
 {
-    boost::shared_ptr<CCouponEvent> e(new CCouponEvent());
+    boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>();
     e->StartDate = start;
     e->EndDate = end;
     e->NominalEventDate = start;
@@ -37,7 +38,7 @@ void InsertPayment(CDealMap& map, const IBusinessDayConvention& bdc, const IRate
     e->Value = rate * quantity.Rate(e->ActualEventDate);
     e->Virtual = false;
     e->Customised = false;
-    map.Insert(e);
+    map.Insert(DealMapEventPtr(std::move(e)));
 }
 
 } // namespace
@@ -162,14 +163,14 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
         if (!coupon)
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
-        // One allocation for the event and its count: a leg files one per coupon.
-        const boost::shared_ptr<CFaceValueEvent> fv =
-            boost::make_shared<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional);
+        // One cached block for the event and its count: a leg files one per coupon.
+        boost::shared_ptr<CFaceValueEvent> fv =
+            MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional);
         fv->NominalEventDate = d;
         fv->ActualEventDate = d;
         fv->PercentageChange = 0.0;
         fv->Change = 0.0;
-        map.Insert(fv);
+        map.Insert(DealMapEventPtr(std::move(fv)));
     }
 }
 

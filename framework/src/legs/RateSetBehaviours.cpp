@@ -1,5 +1,7 @@
 #include "framework/legs/RateSetBehaviours.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
@@ -47,44 +49,114 @@ struct TRateSetContext {
     bool ClampStartOnPeriodStart;       // coupon-based: a period starting on or before D starts at D
 };
 
-// The fixing of a rate set from its dates: the past rate once its reset is on or
-// before the value date, else the forward rate of the curve; the reset margin on top.
-double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
+// The day count and year of a projected rate: what a fixing on the curve needs of
+// its dates besides the curve.
+void ForwardDays(const TRateSetContext& c, const CRateSetEvent& e, double& days, double& daysInYear)
 {
-    const CTamberDate& rateStart = e.RateStartDate;
-    const CTamberDate& rateEnd = e.RateEndDate;
+    days = c.Basis->DaysBetween(e.RateStartDate, e.RateEndDate);
+    daysInYear = c.Basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *c.Frequency);
+}
+
+bool ResetIsPast(const TRateSetContext& c, const CRateSetEvent& e)
+{
+    return WholeDay(e.ResetDate) <= WholeDay(c.ValueDate);
+}
+
+// The fixing of a rate set from its dates: the past rate once its reset is on or
+// before the value date, else the forward rate of the curve over the given days;
+// the reset margin on top.
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, double days, double daysInYear)
+{
     double value;
-    if (WholeDay(e.ResetDate) <= WholeDay(c.ValueDate)) {
-        value = c.PastRates->Rate(rateStart);
-    } else {
-        const double days = c.Basis->DaysBetween(rateStart, rateEnd);
-        const double daysInYear = c.Basis->CouponDaysInYear(rateStart, rateEnd, *c.Frequency);
-        value = c.ForwardCurve->ForwardRate(c.ValueDate, rateStart, rateEnd, days, daysInYear);
-    }
+    if (ResetIsPast(c, e))
+        value = c.PastRates->Rate(e.RateStartDate);
+    else
+        value = c.ForwardCurve->ForwardRate(c.ValueDate, e.RateStartDate, e.RateEndDate, days, daysInYear);
     if (c.ResetMargin)
-        value += c.ResetMargin->Rate(rateStart);
+        value += c.ResetMargin->Rate(e.RateStartDate);
     return value;
 }
 
-// Every rate set of the map fixed again from the context's rate sources; the dates
-// stay as they were built.
-void RefixRateSets(CDealMap& map, const TRateSetContext& c)
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
 {
+    double days = 0.0, daysInYear = 0.0;
+    if (!ResetIsPast(c, e))
+        ForwardDays(c, e, days, daysInYear);
+    return RateSetValue(c, e, days, daysInYear);
+}
+
+// Every rate set of the map fixed again from the context's rate sources; the dates
+// stay as they were built. The days of a rate set whose dates, day count and
+// frequency are those the build counted them for are taken from the build.
+void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& built)
+{
+    const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
+    size_t next = 0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (it->second->GetEventType() == EVENT_RATESET) {
             CRateSetEvent& e = static_cast<CRateSetEvent&>(*it->second);
+            if (ResetIsPast(c, e)) {
+                e.Value = RateSetValue(c, e, 0.0, 0.0);
+                continue;
+            }
+            if (useBuilt && next < built.Periods.size() &&
+                built.Periods[next].Start == e.RateStartDate.GetSerial() &&
+                built.Periods[next].End == e.RateEndDate.GetSerial()) {
+                const TRateSetDays::TPeriod& p = built.Periods[next++];
+                e.Value = RateSetValue(c, e, p.Days, p.DaysInYear);
+                continue;
+            }
             e.Value = RateSetValue(c, e);
         }
 }
 
-void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& start, const CTamberDate& end)
+// The business-day adjustments of the last period laid: one period's end is the
+// next one's start (or, building backward, its end is the previous one's start), so
+// each date is adjusted once. Keyed on the exact serial, the cached adjustment is
+// the one the convention would give again.
+class CAdjustedDates {
+public:
+    explicit CAdjustedDates(const IBusinessDayConvention& bdc) : m_BDC(bdc) {}
+
+    CTamberDate Adjusted(const CTamberDate& d) const
+    {
+        if (m_Count > 0 && d == m_Raw[0])
+            return m_Adjusted[0];
+        if (m_Count > 1 && d == m_Raw[1])
+            return m_Adjusted[1];
+        return m_BDC.GetAdjustedBusinessDay(d);
+    }
+
+    void Remember(const CTamberDate& start, const CTamberDate& adjustedStart, const CTamberDate& end,
+                  const CTamberDate& adjustedEnd)
+    {
+        m_Raw[0] = start;
+        m_Adjusted[0] = adjustedStart;
+        m_Raw[1] = end;
+        m_Adjusted[1] = adjustedEnd;
+        m_Count = 2;
+    }
+
+private:
+    const IBusinessDayConvention& m_BDC;
+    CTamberDate m_Raw[2];
+    CTamberDate m_Adjusted[2];
+    int32_t m_Count = 0;
+};
+
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetDays& built,
+                   const CTamberDate& start, const CTamberDate& end)
 {
-    boost::shared_ptr<CRateSetEvent> e(new CRateSetEvent());
+    boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>();
     e->StartDate = start;
     e->EndDate = end;
     e->NominalEventDate = start;
 
-    CTamberDate rateStart = c.BDC->GetAdjustedBusinessDay(start);
+    const CTamberDate adjustedStart = adjusted.Adjusted(start);
+    const CTamberDate adjustedEnd = adjusted.Adjusted(end);
+    adjusted.Remember(start, adjustedStart, end, adjustedEnd);
+
+    CTamberDate rateStart = adjustedStart;
     if (WholeDay(rateStart) < WholeDay(c.DatedDate) ||
         (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)))
         rateStart = c.DatedDate;
@@ -95,15 +167,29 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, const CTamberDate& s
     e->ResetDate = reset;
     e->ActualEventDate = rateStart;
 
-    CTamberDate rateEnd = c.BDC->GetAdjustedBusinessDay(end);
+    CTamberDate rateEnd = adjustedEnd;
     if (WholeDay(rateEnd) > WholeDay(c.MaturityDate))
         rateEnd = c.MaturityDate;
     e->RateEndDate = rateEnd;
 
-    e->Value = RateSetValue(c, *e);
+    double days = 0.0, daysInYear = 0.0;
+    if (!ResetIsPast(c, *e)) {
+        ForwardDays(c, *e, days, daysInYear);
+        built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
+    }
+    e->Value = RateSetValue(c, *e, days, daysInYear);
     e->Virtual = false;
     e->Customised = false;
-    map.Insert(e);
+    map.Insert(DealMapEventPtr(std::move(e)));
+}
+
+// Starts the record of a build's days for the rate sets about to be laid.
+void StartDays(TRateSetDays& built, const TRateSetContext& c, size_t expected)
+{
+    built.Basis = c.Basis;
+    built.Frequency = c.Frequency;
+    built.Periods.clear();
+    built.Periods.reserve(expected);
 }
 
 const IRate* ResetMarginOf(IInstrument* instrument)
@@ -198,8 +284,10 @@ TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDa
 void CCouponBasedRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                                  const CTamberDate& valueDate) const
 {
-    ::RefixRateSets(map, CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                            m_ForwardCurve.get(), m_PastRates.get()));
+    ::RefixRateSets(map,
+                    CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                       m_ForwardCurve.get(), m_PastRates.get()),
+                    m_BuiltDays);
 }
 
 void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -211,14 +299,20 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
 
     // The coupons are gathered first: inserting while walking the same map would
     // make the walk depend on where the new events land.
-    std::vector<boost::shared_ptr<CCouponEvent>> coupons;
+    // The map keeps every coupon alive while the rate sets go in.
+    std::vector<const CCouponEvent*> coupons;
+    coupons.reserve(static_cast<size_t>(map.Count()));
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-        boost::shared_ptr<CCouponEvent> coupon = boost::dynamic_pointer_cast<CCouponEvent>(it->second);
+        CDealMapEvent* e = it->second.get();
+        const CCouponEvent* coupon = typeid(*e) == typeid(CCouponEvent) ? static_cast<const CCouponEvent*>(e)
+                                                                         : dynamic_cast<const CCouponEvent*>(e);
         if (coupon && coupon->ActualDays > 0.0)
             coupons.push_back(coupon);
     }
-    for (const auto& coupon : coupons)
-        InsertRateSet(map, c, coupon->StartDate, coupon->AccrualEndDate);
+    CAdjustedDates adjusted(*c.BDC);
+    StartDays(m_BuiltDays, c, coupons.size());
+    for (const CCouponEvent* coupon : coupons)
+        InsertRateSet(map, c, adjusted, m_BuiltDays, coupon->StartDate, coupon->AccrualEndDate);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,8 +381,10 @@ TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate,
 void CPeriodicRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                               const CTamberDate& valueDate) const
 {
-    ::RefixRateSets(map, PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                         m_ForwardCurve.get(), m_PastRates.get()));
+    ::RefixRateSets(map,
+                    PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                    m_ForwardCurve.get(), m_PastRates.get()),
+                    m_BuiltDays);
 }
 
 void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -326,8 +422,10 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
         k = 2;
     }
     int32_t j = -k;
+    CAdjustedDates adjusted(*c.BDC);
+    StartDays(m_BuiltDays, c, 0);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, S, T);
+        InsertRateSet(map, c, adjusted, m_BuiltDays, S, T);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);
@@ -338,4 +436,7 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
         ++k;
         --j;
     }
+    // Laid backward, the periods are recorded latest first: the map files them earliest first.
+    if (!buildForward)
+        std::reverse(m_BuiltDays.Periods.begin(), m_BuiltDays.Periods.end());
 }

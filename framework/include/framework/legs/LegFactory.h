@@ -31,6 +31,9 @@ TNotionalPaymentFlags NotionalPaymentFlags(int32_t notionalPayment);
 // Configures `leg` (a new CFRN) in place. Dates are serials; a coupon date of 0 is
 // "none". buildForward true builds the schedule forward from the effective date,
 // false backward from maturity. Errors: CInvalidParameterError, source FRNFactory.
+// couponBDC, when given, is the convention of couponBusinessDayCode that the coupons
+// behaviour adjusts with: the leg (and rate sets on the same code) then share that
+// object, so the coupons behaviour can reuse its adjusted ends.
 void CreateFRN(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                double penultimateCouponDate, double maturityDate, double discountMarginBasisPoints,
                bool buildForward, bool equalCoupons, bool forceCouponBasedResets, bool addFaceValueBehaviour,
@@ -45,7 +48,8 @@ void CreateFRN(double valueDate, double settlementDate, double effectiveDate, do
                const FRNCalculatorPtr& calculator, const FRNCalculatorPtr& finalPeriodCalculator,
                const CouponAmountCalculatorPtr& couponAmountCalculator,
                const OffsetConventionPtr& exDividendConvention, const OffsetConventionPtr& resetOffsetConvention,
-               const FRNPtr& leg, FrequencyMaker frequencyMaker, int32_t leapYearConvention);
+               const FRNPtr& leg, FrequencyMaker frequencyMaker, int32_t leapYearConvention,
+               const IBusinessDayConventionPtr& couponBDC = IBusinessDayConventionPtr());
 
 // A floating leg. Coupons take their rates from the leg's rate sets, which the
 // projection curve drives; payments are converted by the exchange rate once, in

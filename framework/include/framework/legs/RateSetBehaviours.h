@@ -2,12 +2,28 @@
 // Deal-map behaviours that lay the rate fixings of a floating instrument into its
 // deal map: one per coupon, or on a reset schedule of their own.
 #include <cstdint>
+#include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
 #include <tovic/Rate.h>
 #include "framework/DealMap.h"
 #include "framework/OffsetConventions.h"
+
+// The day counts of the projected rates a rate-set behaviour last laid, in the order
+// its map files them, with the day count and frequency they were counted on: a refix
+// of the same rate sets needs them again and only the curve has moved.
+struct TRateSetDays {
+    struct TPeriod {
+        double Start;  // rate start and end serials the days were counted between
+        double End;
+        double Days;
+        double DaysInYear;
+    };
+    boost::shared_ptr<IDaysBasis> Basis;
+    boost::shared_ptr<IPeriodFrequency> Frequency;
+    std::vector<TPeriod> Periods;
+};
 
 // The two rate sources of a rate-set behaviour, replaceable between builds so that
 // one leg can be valued on shifted curves.
@@ -53,6 +69,7 @@ private:
     boost::shared_ptr<IRate> m_PastRates;
     boost::shared_ptr<IBusinessDayConvention> m_BDC;
     OffsetConventionPtr m_ResetOffset;
+    TRateSetDays m_BuiltDays;
 };
 
 // Rate sets on a reset schedule anchored at the dated date (building forward) or at
@@ -91,4 +108,5 @@ private:
     boost::shared_ptr<IRate> m_ForwardCurve;
     boost::shared_ptr<IRate> m_PastRates;
     bool m_BuildForward;
+    TRateSetDays m_BuiltDays;
 };

@@ -1,0 +1,392 @@
+// The leg makers' build shortcuts against the plain build: one convention object
+// shared by the leg and its coupons behaviour, and each rate-set date adjusted once
+// for the two periods that share it. The deal maps must agree to the last bit with a
+// leg whose every holder has a convention of its own, and every rate set with a
+// fresh adjustment of its own dates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#include <tovic/BusinessDay.h>
+#include <tovic/Frequency.h>
+#include <tovic/Interpolation.h>
+#include <tovic/Rate.h>
+#include <tovic/RateCurve.h>
+#include <tovic/ZeroCurve.h>
+#include "framework/CouponAmountCalculators.h"
+#include "framework/DateUtil.h"
+#include "framework/OffsetConventions.h"
+#include "framework/RateCalculationMethods.h"
+#include "framework/RegularCouponsBehaviour.h"
+#include "framework/legs/FRN.h"
+#include "framework/legs/FloatingCouponAmountCalculators.h"
+#include "framework/legs/LegCalculators.h"
+#include "framework/legs/LegFactory.h"
+#include "framework/legs/RateSetBehaviours.h"
+
+void PrintTo(const CTamberDate& d, std::ostream* os);
+
+namespace {
+
+CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
+boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+const CTamberDate kNone(0.0);
+
+struct TBuildCase {
+    std::string Name;
+    bool Fixed;
+    CTamberDate Value;
+    CTamberDate Effective;
+    CTamberDate FirstCoupon;        // 0: none
+    CTamberDate PenultimateCoupon;  // 0: none
+    CTamberDate Maturity;
+    int32_t ResetFrequency;
+    int32_t PaymentFrequency;
+    int32_t BusinessDay;
+    int32_t ResetOffsetDays;
+    bool BuildForward;
+    bool Holidays;     // quarter days and month ends of every year are holidays
+    bool Amortising;   // the notional steps down every 15 March
+    int32_t NotionalPayment;
+};
+
+void PrintTo(const TBuildCase& c, std::ostream* os) { *os << c.Name; }
+
+boost::shared_ptr<IRate> Curve(const CTamberDate& base, double level = 0.02)
+{
+    boost::shared_ptr<CZeroCurve> c(
+        new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
+    c->SetInterpolateDiscountFactors(false);
+    c->Add(CZeroCurveRow(0, level, true));
+    for (int32_t year = 1; year <= 12; ++year)
+        c->Add(CZeroCurveRow(365 * year, level + 0.002 * year, true));
+    c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+    return c;
+}
+
+boost::shared_ptr<IRate> Amortising(const CTamberDate& base)
+{
+    boost::shared_ptr<CRateCurve> c(
+        new CRateCurve(base, boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation())));
+    for (int32_t year = 2022; year <= 2033; ++year)
+        c->Add(D(year, 3, 15), 1000000.0 - 60000.0 * (year - 2022));
+    return c;
+}
+
+boost::shared_ptr<CDateVector> Holidays(bool any)
+{
+    boost::shared_ptr<CDateVector> h(new CDateVector());
+    if (any)
+        for (int32_t year = 2022; year <= 2033; ++year)
+            for (int32_t month : {3, 6, 9, 12}) {
+                h->Add(D(year, month, 15));
+                h->Add(D(year, month, 16));
+            }
+    if (any)
+        for (int32_t year = 2022; year <= 2033; ++year) {
+            h->Add(D(year, 2, 28));
+            h->Add(D(year, 8, 31));
+        }
+    return h;
+}
+
+// What the makers are given besides the case.
+struct TSources {
+    explicit TSources(const TBuildCase& c)
+        : Curve(::Curve(c.Value)),
+          Notional(c.Amortising ? Amortising(c.Value) : Flat(1000000.0)),
+          PastRates(Flat(0.031)),
+          Margin(Flat(0.001)),
+          CouponRate(Flat(0.045)),
+          HolidayList(Holidays(c.Holidays))
+    {
+    }
+    boost::shared_ptr<IRate> Curve, Notional, PastRates, Margin, CouponRate;
+    boost::shared_ptr<CDateVector> HolidayList;
+};
+
+FRNPtr MadeLeg(const TBuildCase& c, const TSources& s)
+{
+    FRNPtr leg(new CFRN());
+    if (c.Fixed)
+        MakeFixedLeg(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
+                     c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), true, c.BuildForward, false, true,
+                     c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDay, Basis_30_360_US,
+                     Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate, s.Curve, Flat(1.0),
+                     s.HolidayList, leg, 4);
+    else
+        MakeFloatingLeg(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
+                        c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), c.BuildForward, false, true,
+                        c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDay, Basis_Act_360,
+                        Basis_Act_360, Basis_Act_360, Basis_Act_360, c.ResetOffsetDays, s.Notional, s.PastRates,
+                        s.Curve, s.Margin, s.Curve, Flat(1.0), s.HolidayList, leg, false, 4);
+    return leg;
+}
+
+// The same leg through CreateFRN with a convention object for every holder: the
+// coupons behaviour, the leg and its maturity each adjust with their own.
+FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
+{
+    FRNPtr leg(new CFRN());
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(c.NotionalPayment);
+    RegularCouponsParameters parameters(flags.Notional);
+    parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(
+        GetBDC(c.BusinessDay, s.HolidayList));
+    const boost::shared_ptr<CRegularCouponsBehaviour> coupons(new CRegularCouponsBehaviour(parameters));
+    const boost::shared_ptr<IRate> zero = Flat(0.0);
+    const OffsetConventionPtr none(new CNoOffsetConvention());
+    if (c.Fixed) {
+        CouponAmountCalculatorPtr amounts(new CNormalCouponAmountCalculator());
+        amounts->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(s.CouponRate)));
+        leg->SetCouponRate(s.CouponRate);
+        CreateFRN(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
+                  c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), 0.0, c.BuildForward, true, false, true,
+                  false, flags.Notional, false, c.ResetFrequency, c.PaymentFrequency, c.BusinessDay, c.BusinessDay,
+                  Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate,
+                  s.Curve, zero, zero, s.Curve, s.HolidayList, coupons,
+                  FRNCalculatorPtr(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
+                  FRNCalculatorPtr(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))), amounts,
+                  none, none, leg, &GetFrequency, 4);
+    } else {
+        const OffsetConventionPtr offset =
+            c.ResetOffsetDays > 0
+                ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(c.ResetOffsetDays, s.HolidayList))
+                : none;
+        CreateFRN(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
+                  c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), 0.0, c.BuildForward, true, false, true,
+                  false, flags.Notional, false, c.ResetFrequency, c.PaymentFrequency, c.BusinessDay, c.BusinessDay,
+                  Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, s.Notional, s.PastRates, s.Curve,
+                  zero, s.Margin, s.Curve, s.HolidayList, coupons,
+                  FRNCalculatorPtr(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
+                  FRNCalculatorPtr(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
+                  CouponAmountCalculatorPtr(new CFRNCouponAmountCalculator()), none, offset, leg,
+                  &GetSwapFrequency, 4);
+    }
+    // The schedule is derived from the stored dates again after a new convention,
+    // and the derivation may move them: the dates go in again as given.
+    leg->SetBusinessDayConvention(GetBDC(c.BusinessDay, s.HolidayList));
+    leg->SetMaturityBDC(GetNonEOMBDC(c.BusinessDay, s.HolidayList));
+    leg->SetDates(c.Effective, c.FirstCoupon, c.PenultimateCoupon, c.Maturity);
+    const CTamberDate periodStart = LegPeriodStart(c.Value.GetSerial(), *leg->GetCouponFrequency(),
+                                                   *(c.Fixed ? GetFrequency : GetSwapFrequency)(c.ResetFrequency));
+    leg->DealMap = leg->DealMapFactory.BuildDealMap(c.Value, c.Value, periodStart, c.Maturity, leg);
+    return leg;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+#define EXPECT_SAME_DATE(field) EXPECT_TRUE(SameBits(a.field.GetSerial(), b.field.GetSerial())) << #field
+#define EXPECT_SAME_NUMBER(field) EXPECT_TRUE(SameBits(a.field, b.field)) << #field << " " << a.field << " " << b.field
+
+void ExpectSameEvent(const CDealMapEvent& a, const CDealMapEvent& b)
+{
+    ASSERT_EQ(a.GetEventType(), b.GetEventType());
+    EXPECT_SAME_DATE(StartDate);
+    EXPECT_SAME_DATE(EndDate);
+    EXPECT_SAME_DATE(NominalEventDate);
+    EXPECT_SAME_DATE(ActualEventDate);
+    EXPECT_EQ(a.Virtual, b.Virtual);
+    EXPECT_EQ(a.Customised, b.Customised);
+    EXPECT_SAME_NUMBER(Value);
+    if (a.GetEventType() == EVENT_COUPON) {
+        const CCouponEvent& x = static_cast<const CCouponEvent&>(a);
+        const CCouponEvent& y = static_cast<const CCouponEvent&>(b);
+        EXPECT_TRUE(SameBits(x.AccrualStartDate.GetSerial(), y.AccrualStartDate.GetSerial()));
+        EXPECT_TRUE(SameBits(x.AccrualEndDate.GetSerial(), y.AccrualEndDate.GetSerial()));
+        EXPECT_TRUE(SameBits(x.DiscountDate.GetSerial(), y.DiscountDate.GetSerial()));
+        for (auto field : {&CCouponEvent::Percentage, &CCouponEvent::ActualDays, &CCouponEvent::AccrualDays,
+                           &CCouponEvent::RateUsed, &CCouponEvent::DiscountFactor, &CCouponEvent::ExchangeRate})
+            EXPECT_TRUE(SameBits(x.*field, y.*field));
+    } else if (a.GetEventType() == EVENT_RATESET) {
+        const CRateSetEvent& x = static_cast<const CRateSetEvent&>(a);
+        const CRateSetEvent& y = static_cast<const CRateSetEvent&>(b);
+        EXPECT_EQ(x.ResetDate, y.ResetDate);
+        EXPECT_EQ(x.RateStartDate, y.RateStartDate);
+        EXPECT_EQ(x.RateEndDate, y.RateEndDate);
+    } else if (a.GetEventType() == EVENT_FACEVALUE) {
+        const CFaceValueEvent& x = static_cast<const CFaceValueEvent&>(a);
+        const CFaceValueEvent& y = static_cast<const CFaceValueEvent&>(b);
+        EXPECT_TRUE(SameBits(x.PercentageChange, y.PercentageChange));
+        EXPECT_TRUE(SameBits(x.Change, y.Change));
+        EXPECT_EQ(x.Notional, y.Notional);
+    }
+}
+
+class LegBuildTest : public ::testing::TestWithParam<TBuildCase> {};
+
+TEST_P(LegBuildTest, AgreesToTheBitWithConventionsOfTheirOwn)
+{
+    const TBuildCase& c = GetParam();
+    const TSources s(c);
+    const FRNPtr made = MadeLeg(c, s);
+    const FRNPtr plain = PlainLeg(c, s);
+    // The made leg shares its convention and the plain one does not, else the
+    // comparison proves nothing.
+    const bool endOfMonth = c.BusinessDay >= 6 && c.BusinessDay <= 8;
+    EXPECT_EQ(made->GetBusinessDayConvention() == made->GetMaturityBDC(), !endOfMonth);
+    EXPECT_NE(plain->GetBusinessDayConvention(), plain->GetMaturityBDC());
+
+    ASSERT_EQ(made->DealMap.Count(), plain->DealMap.Count());
+    ASSERT_GT(made->DealMap.Count(), 8);
+    int32_t index = 0;
+    for (CDealMap::Position a = made->DealMap.Begin(), b = plain->DealMap.Begin(); a != made->DealMap.End();
+         ++a, ++b, ++index) {
+        SCOPED_TRACE("event " + std::to_string(index) + " filed on " + a->first.ToText());
+        EXPECT_TRUE(SameBits(a->first.GetSerial(), b->first.GetSerial()));
+        ExpectSameEvent(*a->second, *b->second);
+    }
+
+    BondPriceResult x, y;
+    made->Calculate(x, c.Value, c.Value, 0.0, 2);
+    plain->Calculate(y, c.Value, c.Value, 0.0, 2);
+    EXPECT_TRUE(SameBits(x.DirtyAmount, y.DirtyAmount)) << x.DirtyAmount << " " << y.DirtyAmount;
+}
+
+TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
+{
+    const TBuildCase& c = GetParam();
+    const TSources s(c);
+    const FRNPtr leg = MadeLeg(c, s);
+    const bool couponBased =
+        boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
+    const OffsetConventionPtr offset =
+        !c.Fixed && c.ResetOffsetDays > 0
+            ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(c.ResetOffsetDays, s.HolidayList))
+            : OffsetConventionPtr(new CNoOffsetConvention());
+    const CTamberDate dated = leg->GetDatedDate();
+    const CTamberDate maturity = leg->GetMaturityDate();
+
+    int32_t sets = 0, moved = 0;
+    for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it) {
+        if (it->second->GetEventType() != EVENT_RATESET)
+            continue;
+        const CRateSetEvent& e = static_cast<const CRateSetEvent&>(*it->second);
+        SCOPED_TRACE("rate set from " + e.StartDate.ToText() + " to " + e.EndDate.ToText());
+        ++sets;
+        // A convention of its own for every date: nothing carried from the period before.
+        CTamberDate start = GetBDC(c.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.StartDate);
+        if (qvfw::WholeDay(start) < qvfw::WholeDay(dated) ||
+            (couponBased && qvfw::WholeDay(e.StartDate) <= qvfw::WholeDay(dated)))
+            start = dated;
+        CTamberDate end = GetBDC(c.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.EndDate);
+        if (qvfw::WholeDay(end) > qvfw::WholeDay(maturity))
+            end = maturity;
+        CTamberDate reset(0.0);
+        offset->Apply(reset, start);
+        EXPECT_TRUE(SameBits(e.RateStartDate.GetSerial(), start.GetSerial())) << e.RateStartDate.ToText();
+        EXPECT_TRUE(SameBits(e.RateEndDate.GetSerial(), end.GetSerial())) << e.RateEndDate.ToText();
+        EXPECT_TRUE(SameBits(e.ResetDate.GetSerial(), reset.GetSerial())) << e.ResetDate.ToText();
+        EXPECT_TRUE(SameBits(e.ActualEventDate.GetSerial(), start.GetSerial()));
+        if (qvfw::WholeDay(e.RateEndDate) != qvfw::WholeDay(e.EndDate))
+            ++moved;
+    }
+    EXPECT_GT(sets, 2);
+    // The holiday cases must move some period ends, or the cache was never tried.
+    if (c.Holidays && c.BusinessDay != 1) {
+        EXPECT_GT(moved, 0);
+    }
+}
+
+std::vector<const CRateSetEvent*> RateSetsOf(const CDealMap& map)
+{
+    std::vector<const CRateSetEvent*> out;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->second->GetEventType() == EVENT_RATESET)
+            out.push_back(static_cast<const CRateSetEvent*>(it->second.get()));
+    return out;
+}
+
+TEST_P(LegBuildTest, RefixedRateSetsAreThoseOfANewBuildOnTheNewCurve)
+{
+    const TBuildCase& c = GetParam();
+    const TSources s(c);
+    const FRNPtr leg = MadeLeg(c, s);
+    TSources moved(c);
+    moved.Curve = Curve(c.Value, 0.027);
+    const FRNPtr rebuilt = MadeLeg(c, moved);
+
+    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
+    sources->SetForwardCurve(moved.Curve);
+    sources->RefixRateSets(leg->DealMap, leg, c.Value);
+    const std::vector<const CRateSetEvent*> refixed = RateSetsOf(leg->DealMap);
+    const std::vector<const CRateSetEvent*> expected = RateSetsOf(rebuilt->DealMap);
+    ASSERT_EQ(refixed.size(), expected.size());
+    for (size_t i = 0; i < refixed.size(); ++i)
+        EXPECT_TRUE(SameBits(refixed[i]->Value, expected[i]->Value))
+            << "rate set " << i << ": " << refixed[i]->Value << " against " << expected[i]->Value;
+}
+
+TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
+{
+    const TBuildCase& c = GetParam();
+    const TSources s(c);
+    const FRNPtr leg = MadeLeg(c, s);
+    const bool couponBased =
+        boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
+    std::vector<const CRateSetEvent*> sets = RateSetsOf(leg->DealMap);
+    ASSERT_GE(sets.size(), 6u);
+    // Moved after the build, as a customised schedule would be.
+    const_cast<CRateSetEvent*>(sets[2])->RateEndDate = sets[2]->RateEndDate.AddDays(1);
+    const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
+    const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
+
+    const boost::shared_ptr<IRate> curve = Curve(c.Value, 0.027);
+    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
+    sources->SetForwardCurve(curve);
+    sources->RefixRateSets(leg->DealMap, leg, c.Value);
+
+    const boost::shared_ptr<IDaysBasis> basis = couponBased ? leg->GetAccrualBasis() : leg->GetResetBasis();
+    const boost::shared_ptr<IPeriodFrequency> frequency =
+        couponBased ? leg->GetCouponFrequency() : leg->GetCompoundingFrequency();
+    const boost::shared_ptr<IRate> past = c.Fixed ? s.CouponRate : s.PastRates;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const CRateSetEvent& e = *sets[i];
+        const double expected =
+            qvfw::WholeDay(e.ResetDate) <= qvfw::WholeDay(c.Value)
+                ? past->Rate(e.RateStartDate)
+                : curve->ForwardRate(c.Value, e.RateStartDate, e.RateEndDate,
+                                     basis->DaysBetween(e.RateStartDate, e.RateEndDate),
+                                     basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *frequency));
+        // The makers' reset margin is zero.
+        EXPECT_TRUE(SameBits(e.Value, expected + 0.0)) << "rate set " << i << ": " << e.Value << " against "
+                                                        << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, LegBuildTest,
+    ::testing::Values(
+        TBuildCase{"FloatingQuarterlyBackward", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                   3, 3, 3, 2, false, true, false, 2},
+        TBuildCase{"FloatingQuarterlyForward", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                   3, 3, 3, 2, true, true, false, 2},
+        TBuildCase{"FloatingMonthlyResetsQuarterlyPayments", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone,
+                   D(2029, 3, 15), 4, 3, 2, 1, false, true, true, 3},
+        TBuildCase{"FloatingMonthEndsLeapYear", false, D(2024, 2, 27), D(2024, 2, 29), kNone, kNone,
+                   D(2030, 2, 28), 3, 3, 7, 2, false, true, false, 2},
+        TBuildCase{"FloatingMonthEndsForwardPreceding", false, D(2024, 1, 29), D(2024, 1, 31), kNone, kNone,
+                   D(2029, 1, 31), 4, 2, 8, 0, true, true, false, 2},
+        TBuildCase{"FloatingPrecedingNoHolidays", false, D(2024, 3, 13), D(2024, 3, 16), kNone, kNone,
+                   D(2030, 3, 16), 2, 2, 4, 0, false, false, false, 2},
+        TBuildCase{"FloatingNoAdjustment", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15), 3,
+                   3, 1, 2, false, true, false, 1},
+        TBuildCase{"FloatingShortFirstStub", false, D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone,
+                   D(2030, 3, 15), 3, 3, 3, 2, false, true, true, 2},
+        TBuildCase{"FloatingLongLastStub", false, D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15),
+                   D(2030, 5, 2), 3, 3, 5, 2, true, true, true, 2},
+        TBuildCase{"FloatingSeasonedWithPastFixings", false, D(2025, 8, 20), D(2023, 3, 15), kNone, kNone,
+                   D(2030, 3, 15), 3, 3, 3, 2, false, true, true, 2},
+        TBuildCase{"FloatingSeasonedOnAResetDate", false, D(2026, 3, 17), D(2023, 3, 15), kNone, kNone,
+                   D(2030, 3, 15), 3, 3, 3, 2, true, true, true, 3},
+        TBuildCase{"FixedSemiAnnual", true, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15), 2, 2, 3,
+                   0, false, true, false, 2},
+        TBuildCase{"FixedAmortisingWithExchangeForward", true, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone,
+                   D(2030, 3, 15), 2, 2, 2, 0, true, true, true, 3},
+        TBuildCase{"FixedMonthEnds", true, D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28), 2, 2, 6, 0,
+                   false, true, false, 2},
+        TBuildCase{"FixedLongFirstStubSeasoned", true, D(2025, 1, 10), D(2024, 3, 15), D(2024, 11, 29), kNone,
+                   D(2030, 3, 15), 2, 2, 3, 0, false, true, true, 2}),
+    [](const ::testing::TestParamInfo<TBuildCase>& info) { return info.param.Name; });
+
+} // namespace
