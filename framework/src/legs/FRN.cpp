@@ -34,14 +34,14 @@ CFRN::CFRN()
 
 void CFRN::SetCalculator(const BondCalculatorPtr& calculator)
 {
-    if (!boost::dynamic_pointer_cast<IFRNCalculator>(calculator))
+    if (!dynamic_cast<IFRNCalculator*>(calculator.get()))
         throw CInvalidParameterError(kNeedsFRNCalculator, kSource);
     CBond::SetCalculator(calculator);
 }
 
 void CFRN::SetFinalPeriodCalculator(const BondCalculatorPtr& calculator)
 {
-    if (!boost::dynamic_pointer_cast<IFRNCalculator>(calculator))
+    if (!dynamic_cast<IFRNCalculator*>(calculator.get()))
         throw CInvalidParameterError(kNeedsFRNCalculator, kSource);
     CBond::SetFinalPeriodCalculator(calculator);
 }

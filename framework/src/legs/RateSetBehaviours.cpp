@@ -423,7 +423,8 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     }
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
-    StartDays(m_BuiltDays, c, 0);
+    // A rough count of the periods in the window, so the record grows at most once or twice.
+    StartDays(m_BuiltDays, c, w1 > w0 ? static_cast<size_t>(w1 - w0) / 90 + 2 : 2);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
         InsertRateSet(map, c, adjusted, m_BuiltDays, S, T);
         if (buildForward) {
