@@ -497,6 +497,38 @@ TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
     }
 }
 
+TEST(DealMapScan, ReadingsNestedInAWalkOverAnotherKindLeaveTheWalkIntact)
+{
+    CDealMap m;
+    const double jan = D(2013, 1, 1).GetSerial();
+    for (int32_t k = 0; k < 12; ++k) {
+        m.Insert(Coupon(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * (k + 1))));
+        m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * k),
+                                                     100.0 - k)));
+    }
+    std::vector<DealMapEventPtr> want;
+    m.ExtractRangeEvents(want, CTamberDate(jan), CTamberDate(jan + 5000), EVENT_COUPON, true, false);
+    const qvfw::CDealMapReadScope scope(m);
+    // Each step asks for other kinds, so the scope learns new ones mid-walk.
+    const int32_t others[] = {EVENT_FACEVALUE, EVENT_FACEVALUE | EVENT_COUPON, EVENT_RATE, EVENT_RATESET,
+                              EVENT_RATE | EVENT_RATESET, EVENT_FACEVALUE | EVENT_RATE};
+    std::vector<DealMapEventPtr> got;
+    std::size_t step = 0;
+    qvfw::ForEachInRange(m, CTamberDate(jan), CTamberDate(jan + 5000), EVENT_COUPON, true, false,
+                         [&](const DealMapEventPtr& e) {
+                             got.push_back(e);
+                             const int32_t other = others[step++ % (sizeof(others) / sizeof(others[0]))];
+                             std::vector<DealMapEventPtr> plain;
+                             m.ExtractRangeEvents(plain, e->NominalEventDate, e->NominalEventDate, other, true,
+                                                  false);
+                             EXPECT_EQ(plain.empty() ? nullptr : plain.front().get(),
+                                       qvfw::FirstInRange(m, e->NominalEventDate, e->NominalEventDate, other, true,
+                                                          false));
+                             return true;
+                         });
+    EXPECT_EQ(want, got);
+}
+
 namespace {
 
 // What the extractions file, worked the plain way: on a copy filed under the current
