@@ -94,7 +94,7 @@ void CDealMapReadScope::Learn()
         CDealMapEvent* e = it->second.get();
         if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
             filed = false;
-        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType()};
+        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType(), &it->second};
         m_Entries.push_back(entry);
     }
     m_Filed = filed ? 1 : 0;
@@ -112,8 +112,8 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
                                   int32_t mask, CDealMapEvent*& first)
 {
     first = nullptr;
-    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
-    if (!scope || !scope->FiledAtNominal()) {
+    const std::vector<CDealMapReadScope::TEntry>* entries = FiledEntriesOf(map);
+    if (!entries) {
         std::size_t n = 0;
         ForEachInRange(map, fromDate, toDate, mask, false, false, [&n, &first](const DealMapEventPtr& e) {
             if (n++ == 0)
@@ -128,15 +128,23 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
     const double to = toDate.GetSerial();
     if (std::isnan(from))
         return 0;
-    typedef CDealMapReadScope::TEntry TEntry;
-    const std::vector<TEntry>& entries = scope->Entries();
-    std::vector<TEntry>::const_iterator it = std::lower_bound(
-        entries.begin(), entries.end(), from, [](const TEntry& e, double d) { return e.Key < d; });
     std::size_t n = 0;
-    for (; it != entries.end() && !(it->Key > to); ++it)
+    for (detail::TEntryIt it = detail::FirstEntryFrom(*entries, from); it != entries->end() && !(it->Key > to); ++it)
         if ((it->Kind & mask) != 0 && n++ == 0)
             first = it->Event;
     return n;
+}
+
+const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map)
+{
+    if (!t_InnermostScope)
+        return nullptr;
+    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
+    if (!scope || !scope->FiledAtNominal())
+        return nullptr;
+    // Learning the entries checks the filing again, for an opener that said so.
+    const std::vector<CDealMapReadScope::TEntry>& entries = scope->Entries();
+    return scope->FiledAtNominal() ? &entries : nullptr;
 }
 
 bool DealMapFiledAtNominal(const CDealMap& map)

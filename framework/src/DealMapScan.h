@@ -2,6 +2,7 @@
 // Allocation-free readings of the events CDealMap::ExtractRangeEvents would return,
 // for the calculators that only need the first event or a count: building the
 // vector of shared pointers per query dominated the pricing path.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,7 @@ public:
         double Key;
         CDealMapEvent* Event;
         int32_t Kind;
+        const DealMapEventPtr* Ptr;  // the map's own pointer, for callers that take one
     };
     const std::vector<TEntry>& Entries();
     bool FiledAtNominal();
@@ -67,12 +69,48 @@ private:
 // order is the order a re-filed copy would have.
 bool DealMapFiledAtNominal(const CDealMap& map);
 
+// The entries of the innermost scope alive for the map when the map is filed at
+// nominal, else null: one look-up serves both questions of a range reading.
+const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map);
+
+namespace detail {
+typedef std::vector<CDealMapReadScope::TEntry>::const_iterator TEntryIt;
+// The first entry whose key is not before the date; keys of a filed map are in
+// order and none compares with nothing.
+inline TEntryIt FirstEntryFrom(const std::vector<CDealMapReadScope::TEntry>& entries, double from)
+{
+    return std::lower_bound(entries.begin(), entries.end(), from,
+                            [](const CDealMapReadScope::TEntry& e, double d) { return e.Key < d; });
+}
+} // namespace detail
+
 // Calls f(const DealMapEventPtr&) on each event ExtractRangeEvents would return, in
 // its order, until f returns false.
 template <class F>
 void ForEachInRange(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate, int32_t mask,
                     bool includePreceding, bool skipVirtual, F f)
 {
+    if (const std::vector<CDealMapReadScope::TEntry>* entries = FiledEntriesOf(map)) {
+        // The same walk as below over the scope's array: one binary search instead
+        // of a tree search and node steps.
+        const double from = fromDate.GetSerial();
+        const double to = toDate.GetSerial();
+        const detail::TEntryIt end = entries->end();
+        const detail::TEntryIt it0 = std::isnan(from) ? end : detail::FirstEntryFrom(*entries, from);
+        if (includePreceding)
+            for (detail::TEntryIt back = it0; back != entries->begin();) {
+                --back;
+                if ((back->Kind & mask) != 0) {
+                    if (!f(*back->Ptr))
+                        return;
+                    break;
+                }
+            }
+        for (detail::TEntryIt it = it0; it != end && !(it->Key > to); ++it)
+            if ((it->Kind & mask) != 0 && !(skipVirtual && it->Event->Virtual) && !f(*it->Ptr))
+                return;
+        return;
+    }
     if (!DealMapFiledAtNominal(map)) {
         std::vector<DealMapEventPtr> events;
         map.ExtractRangeEvents(events, fromDate, toDate, mask, includePreceding, skipVirtual);
@@ -116,6 +154,26 @@ template <class F>
 void ForEachInRangeBackward(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate, int32_t mask,
                             bool skipVirtual, F f)
 {
+    if (const std::vector<CDealMapReadScope::TEntry>* entries = FiledEntriesOf(map)) {
+        const double from = fromDate.GetSerial();
+        if (std::isnan(from))
+            return;
+        const double to = toDate.GetSerial();
+        // The range ends before the first key past its end.
+        detail::TEntryIt it = std::isnan(to) ? entries->end()
+                                             : std::upper_bound(entries->begin(), entries->end(), to,
+                                                                [](double d, const CDealMapReadScope::TEntry& e) {
+                                                                    return d < e.Key;
+                                                                });
+        while (it != entries->begin()) {
+            --it;
+            if (it->Key < from)
+                return;
+            if ((it->Kind & mask) != 0 && !(skipVirtual && it->Event->Virtual) && !f(*it->Ptr))
+                return;
+        }
+        return;
+    }
     if (!DealMapFiledAtNominal(map)) {
         std::vector<DealMapEventPtr> events;
         map.ExtractRangeEvents(events, fromDate, toDate, mask, false, skipVirtual);

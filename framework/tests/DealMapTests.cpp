@@ -402,6 +402,22 @@ void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const
         EXPECT_EQ(Extracted(m, c, true).size(), qvfw::CountInRange(m, CTamberDate(c.from), CTamberDate(c.to),
                                                                    c.mask, true, c.skipVirtual))
             << where << ": " << c.name;
+        // Forward, with and without the event in force at the start, in full and
+        // stopping at the first.
+        for (const bool preceding : {false, true}) {
+            const std::vector<DealMapEventPtr> wanted = Extracted(m, c, preceding);
+            std::vector<DealMapEventPtr> forward;
+            qvfw::ForEachInRange(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, c.skipVirtual,
+                                 [&forward](const DealMapEventPtr& e) {
+                                     forward.push_back(e);
+                                     return true;
+                                 });
+            EXPECT_EQ(wanted, forward) << where << ": " << c.name << (preceding ? ", preceding" : "");
+            EXPECT_EQ(wanted.empty() ? nullptr : wanted.front().get(),
+                      qvfw::FirstInRange(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding,
+                                         c.skipVirtual))
+                << where << ": " << c.name << (preceding ? ", preceding" : "");
+        }
         // Stopping early hands over the last event first (the reference lasts only
         // for the call).
         DealMapEventPtr last;
@@ -444,6 +460,9 @@ TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
         {"no kind", jan - 1000, jan + 10000, EVENT_RATE, false},
         {"start compares with nothing", nan, jan + 10000, EVENT_COUPON, false},
         {"end compares with nothing", jan + 91 * 2, nan, EVENT_COUPON, false},
+        {"starts on equal keys", jan + 91 * 3, jan + 91 * 4, EVENT_COUPON | EVENT_FACEVALUE, false},
+        {"preceding is virtual", jan + 1, jan + 91 * 2, EVENT_COUPON, true},
+        {"empty between equal keys", jan + 91 * 3 + 1, jan + 91 * 3 + 2, EVENT_COUPON | EVENT_FACEVALUE, true},
     };
     CheckReadings(m, cases, "plain");
     {
@@ -458,6 +477,56 @@ TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
         CheckReadings(m, cases, "moved, in a scope");
     }
     CheckReadings(CDealMap(), cases, "empty");
+    {
+        const CDealMap empty;
+        const qvfw::CDealMapReadScope scope(empty);
+        CheckReadings(empty, cases, "empty, in a scope");
+    }
+    {
+        const qvfw::CDealMapReadScope scope(m, false);
+        CheckReadings(m, cases, "moved, said to be so");
+    }
+    // Moved back, a new scope reads the map in place again; one filed into while a
+    // scope is alive is relearned.
+    m.Last()->second->NominalEventDate = m.Last()->first;
+    {
+        const qvfw::CDealMapReadScope scope(m);
+        CheckReadings(m, cases, "moved back, in a scope");
+        m.Insert(Coupon(CTamberDate(jan + 91.0 * 3), CTamberDate(jan + 91.0 * 4)));
+        CheckReadings(m, cases, "filed into, in a scope");
+    }
+}
+
+TEST(DealMapScan, ReadingsNestedInAWalkOverAnotherKindLeaveTheWalkIntact)
+{
+    CDealMap m;
+    const double jan = D(2013, 1, 1).GetSerial();
+    for (int32_t k = 0; k < 12; ++k) {
+        m.Insert(Coupon(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * (k + 1))));
+        m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * k),
+                                                     100.0 - k)));
+    }
+    std::vector<DealMapEventPtr> want;
+    m.ExtractRangeEvents(want, CTamberDate(jan), CTamberDate(jan + 5000), EVENT_COUPON, true, false);
+    const qvfw::CDealMapReadScope scope(m);
+    // Each step asks for other kinds, so the scope learns new ones mid-walk.
+    const int32_t others[] = {EVENT_FACEVALUE, EVENT_FACEVALUE | EVENT_COUPON, EVENT_RATE, EVENT_RATESET,
+                              EVENT_RATE | EVENT_RATESET, EVENT_FACEVALUE | EVENT_RATE};
+    std::vector<DealMapEventPtr> got;
+    std::size_t step = 0;
+    qvfw::ForEachInRange(m, CTamberDate(jan), CTamberDate(jan + 5000), EVENT_COUPON, true, false,
+                         [&](const DealMapEventPtr& e) {
+                             got.push_back(e);
+                             const int32_t other = others[step++ % (sizeof(others) / sizeof(others[0]))];
+                             std::vector<DealMapEventPtr> plain;
+                             m.ExtractRangeEvents(plain, e->NominalEventDate, e->NominalEventDate, other, true,
+                                                  false);
+                             EXPECT_EQ(plain.empty() ? nullptr : plain.front().get(),
+                                       qvfw::FirstInRange(m, e->NominalEventDate, e->NominalEventDate, other, true,
+                                                          false));
+                             return true;
+                         });
+    EXPECT_EQ(want, got);
 }
 
 namespace {

@@ -42,6 +42,11 @@ public:
         bool pastRange = false;
         const CDealMapEvent* inForceBefore = nullptr;
         const CDealMapEvent* inForceOn = nullptr;
+        // No kind outnumbers the map: one allocation each instead of a chain of regrowths.
+        const std::size_t count = static_cast<std::size_t>(map.Count());
+        m_Coupons.reserve(count);
+        m_FaceValues.reserve(count);
+        m_SuffixMin.reserve(count);
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
             CDealMapEvent* e = it->second.get();
             const double key = it->first.GetSerial();

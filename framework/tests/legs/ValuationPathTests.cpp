@@ -14,6 +14,7 @@
 #include <tovic/RateCurve.h>
 #include <tovic/ZeroCurve.h>
 #include "framework/RateCalculationMethods.h"
+#include "../../src/DealMapScan.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/LegCalculators.h"
 #include "framework/legs/LegFactory.h"
@@ -110,7 +111,7 @@ DealMapEventPtr PlainRate(const CTamberDate& date, double rate)
 // virtual set to skip, and no events at all.
 std::vector<CDealMap> RateMaps()
 {
-    std::vector<CDealMap> maps(4);
+    std::vector<CDealMap> maps(6);
     const CTamberDate quarters[] = {D(2023, 11, 30), D(2024, 2, 29), D(2024, 5, 31), D(2024, 8, 31),
                                     D(2024, 11, 30), D(2025, 2, 28), D(2025, 5, 31)};
     for (std::size_t i = 0; i + 1 < sizeof(quarters) / sizeof(quarters[0]); ++i)
@@ -123,6 +124,16 @@ std::vector<CDealMap> RateMaps()
     maps[2].Insert(RateSet(D(2024, 4, 15), D(2024, 4, 15), D(2024, 7, 15), 0.09, true));
     maps[2].Insert(PlainRate(D(2024, 5, 29), 0.027));
     maps[2].Insert(PlainRate(D(2024, 12, 31), 0.031));
+    // Sets filed under one date keep their filing order; a virtual one among them.
+    maps[4].Insert(RateSet(D(2024, 2, 29), D(2024, 2, 29), D(2024, 5, 31), 0.032));
+    maps[4].Insert(RateSet(D(2024, 2, 29), D(2024, 3, 15), D(2024, 6, 14), 0.036));
+    maps[4].Insert(RateSet(D(2024, 2, 29), D(2024, 3, 31), D(2024, 6, 30), 0.05, true));
+    maps[4].Insert(RateSet(D(2024, 5, 31), D(2024, 5, 31), D(2024, 8, 30), 0.034));
+    // Sets whose nominal dates moved after filing, one of them past its neighbour.
+    for (std::size_t i = 0; i + 1 < sizeof(quarters) / sizeof(quarters[0]); ++i)
+        maps[5].Insert(RateSet(quarters[i], quarters[i], quarters[i + 1], 0.02 + 0.002 * i));
+    for (CDealMap::Position it = maps[5].Begin(); it != maps[5].End(); ++it)
+        it->second->NominalEventDate = it->second->NominalEventDate.AddDays(it == maps[5].Begin() ? 100 : 3);
     return maps;
 }
 
@@ -169,6 +180,13 @@ TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryStretch)
                 EXPECT_EQ(expected, rate) << "map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
                 EXPECT_EQ(expectedDays, days) << "map " << m << ", basis " << code << ", from "
                                               << p.Start.GetWholeSerial();
+                // In a read scope, as the coupons' recalculations read it.
+                const qvfw::CDealMapReadScope scope(maps[m]);
+                double scopedDays = unset;
+                EXPECT_EQ(expected, method.CalculateRate(p.Start, p.End, maps[m], basis, scopedDays))
+                    << "in a scope, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
+                EXPECT_EQ(expectedDays, scopedDays)
+                    << "in a scope, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
             }
         }
 }
