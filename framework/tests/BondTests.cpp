@@ -758,7 +758,7 @@ TEST(RegularCoupons, UnadjustedCouponDatesMatchTheConventionsOwnAdjustment)
         }
     }
     // A convention that moves dates still moves the payment dates off the holidays.
-    const TTermsCase& c = TermsCases().front();
+    const TTermsCase c = TermsCases().front();
     const BondPtr moved = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_Following(holidays)));
     int32_t movedCoupons = 0;
     for (CDealMap::Position it = moved->DealMap.Begin(); it != moved->DealMap.End(); ++it) {
