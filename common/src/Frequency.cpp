@@ -58,6 +58,15 @@ int32_t CMonthStepFrequency::GetNthNextPeriodStartSerial(const CTamberDate& anch
     return CTamberDate::SerialFromYMD(y, month, day);
 }
 
+CMonthStepWalk::CMonthStepWalk(const CMonthStepFrequency& frequency, const CTamberDate& anchor, int32_t direction)
+    : m_Year(anchor.GetYear()), m_Month0(anchor.GetMonth() - 1), m_Day(anchor.GetDay()),
+      m_StepYears(static_cast<int64_t>(direction) * (frequency.GetMonthsInPeriod() / 12)),
+      m_StepMonths(direction * (frequency.GetMonthsInPeriod() % 12))
+{
+}
+
+void CMonthStepWalk::OutOfRange() { throw CInvalidParameterError(STR_DateOutOfRange, kSource); }
+
 const CMonthStepFrequency* CMonthStepFrequency::LibraryMonthStep(const IPeriodFrequency& frequency)
 {
     const std::type_info& t = typeid(frequency);

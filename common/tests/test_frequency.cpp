@@ -168,3 +168,46 @@ TEST(Frequency, MonthStepSerialsMatchTheDatedSteps)
     EXPECT_EQ(&plain, CMonthStepFrequency::LibraryMonthStep(plain));
 }
 }  // namespace
+
+namespace
+{
+// A walk carried from step to step must give each step's serial as the frequency's own
+// step from the anchor does, and fail at the same step.
+TEST(Frequency, MonthStepWalkMatchesTheDatedSteps)
+{
+    const CTamberDate anchors[] = {CTamberDate(2043, 1, 15), CTamberDate(2012, 2, 29), CTamberDate(2011, 8, 31),
+                                   CTamberDate(2016, 12, 31), CTamberDate(2013, 11, 30), CTamberDate(1, 3, 31),
+                                   CTamberDate(9999, 10, 30), CTamberDate(1900, 2, 28)};
+    const CMonthStepFrequency odd5(5, Freq_Term, 0.0), odd13(13, Freq_Term, 0.0), odd25(25, Freq_Term, 0.0);
+    std::vector<const CMonthStepFrequency*> kinds = {&odd5, &odd13, &odd25};
+    std::vector<IPeriodFrequencyPtr> keep;
+    for (int32_t code : {Freq_Annual, Freq_SemiAnnual, Freq_Quarterly, Freq_Monthly, Freq_Term, Freq_Continuous})
+    {
+        keep.push_back(GetFrequency(code));
+        kinds.push_back(CMonthStepFrequency::LibraryMonthStep(*keep.back()));
+        ASSERT_NE(nullptr, kinds.back()) << code;
+    }
+    for (const CMonthStepFrequency* f : kinds)
+        for (const CTamberDate& a : anchors)
+            for (int32_t direction : {1, -1})
+            {
+                CMonthStepWalk walk(*f, CTamberDate(a.GetSerial()), direction);
+                for (int32_t k = 1; k <= 400; ++k)
+                {
+                    const int32_t n = direction * k;
+                    bool datedThrew = false, walkThrew = false;
+                    double dated = 0.0;
+                    int32_t serial = 0;
+                    try { dated = f->GetNthNextPeriodStartDate(a, n).GetSerial(); }
+                    catch (const CInvalidParameterError&) { datedThrew = true; }
+                    try { serial = walk.Next(); }
+                    catch (const CInvalidParameterError&) { walkThrew = true; }
+                    ASSERT_EQ(datedThrew, walkThrew) << f->GetMonthsInPeriod() << " " << a.ToText() << " " << n;
+                    if (datedThrew)
+                        break;
+                    ASSERT_EQ(dated, static_cast<double>(serial))
+                        << f->GetMonthsInPeriod() << " " << a.ToText() << " " << n;
+                }
+            }
+}
+}  // namespace

@@ -5,6 +5,7 @@
 #include "DealMapScan.h"
 
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 #include <boost/make_shared.hpp>
 
@@ -43,6 +44,28 @@ const AccrualCalculatorPtr& DefaultAccrualCalculator()
     static const AccrualCalculatorPtr c = boost::make_shared<CNormalCouponAccrualCalculator>();
     return c;
 }
+
+// The whole-day coupon steps n = direction, 2 * direction, ... from one anchor, taken in
+// turn: a library month step carries its month arithmetic from step to step, any
+// other frequency is asked for each step.
+class TCouponSteps {
+public:
+    TCouponSteps(const IPeriodFrequency& frequency, const CTamberDate& anchor, int32_t direction)
+        : m_Frequency(frequency), m_Anchor(anchor)
+    {
+        if (const CMonthStepFrequency* m = CMonthStepFrequency::LibraryMonthStep(frequency))
+            m_Walk.emplace(*m, anchor, direction);
+    }
+    int32_t Step(int32_t n)
+    {
+        return m_Walk ? m_Walk->Next() : WholeDay(m_Frequency.GetNthNextPeriodStartDate(m_Anchor, n));
+    }
+
+private:
+    const IPeriodFrequency& m_Frequency;
+    const CTamberDate& m_Anchor;
+    std::optional<CMonthStepWalk> m_Walk;
+};
 
 } // namespace
 
@@ -168,12 +191,6 @@ int32_t CBond::Roll(int32_t serial) const
     return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(serial))));
 }
 
-int32_t CBond::StepSerial(const CMonthStepFrequency* monthStep, const CTamberDate& anchor, int32_t n) const
-{
-    return monthStep ? monthStep->GetNthNextPeriodStartSerial(anchor, n)
-                     : WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(anchor, n));
-}
-
 int32_t CBond::StepFrom(int32_t serial, int32_t n) const
 {
     return WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(CTamberDate(static_cast<double>(serial)), n));
@@ -237,8 +254,6 @@ void CBond::UpdateDates() const
     const bool penultimateGiven = p != 0;
     const int32_t startAnchor = firstGiven ? f : d;
     const int32_t endAnchor = penultimateGiven ? p : m;
-    // The library's month steps give the walk their serials without building dates.
-    const CMonthStepFrequency* monthStep = CMonthStepFrequency::LibraryMonthStep(*m_CouponFrequency);
 
     if (m_BuildForward) {
         int32_t x = startAnchor;
@@ -246,10 +261,11 @@ void CBond::UpdateDates() const
             // One anchor date for the whole walk, split once rather than per step.
             const CTamberDate anchor(static_cast<double>(startAnchor));
             m_Walk.Start(m_CouponFrequency.get(), startAnchor, 1, m_AdjustToEndOfMonth);
+            TCouponSteps steps(*m_CouponFrequency, anchor, 1);
             for (int32_t n = 1;; ++n) {
                 if (n > kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(StepSerial(monthStep, anchor, n));
+                x = Roll(steps.Step(n));
                 m_Walk.Steps.push_back(x);
                 if (x >= endAnchor)
                     break;
@@ -262,10 +278,11 @@ void CBond::UpdateDates() const
         if (endAnchor > startAnchor) {
             const CTamberDate anchor(static_cast<double>(endAnchor));
             m_Walk.Start(m_CouponFrequency.get(), endAnchor, -1, m_AdjustToEndOfMonth);
+            TCouponSteps steps(*m_CouponFrequency, anchor, -1);
             for (int32_t n = -1;; --n) {
                 if (n < -kMaxSteps)
                     throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(StepSerial(monthStep, anchor, n));
+                x = Roll(steps.Step(n));
                 m_Walk.Steps.push_back(x);
                 if (x <= startAnchor)
                     break;

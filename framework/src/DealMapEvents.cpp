@@ -120,17 +120,6 @@ CDealMapEvent::CDealMapEvent()
 {
 }
 
-CDealMapEvent::CDealMapEvent(const CTamberDate& start, const CTamberDate& end)
-    : CDealMapEvent(start, end, 0.0)
-{
-}
-
-CDealMapEvent::CDealMapEvent(const CTamberDate& start, const CTamberDate& end, double value)
-    : StartDate(start), EndDate(end), NominalEventDate(end), ActualEventDate(end),
-      Virtual(false), Customised(false), Value(value)
-{
-}
-
 CDealMapEvent::~CDealMapEvent() {}
 
 std::string CDealMapEvent::DebugText() const
@@ -149,19 +138,6 @@ std::string CDealMapEvent::DebugText() const
 CCouponEvent::CCouponEvent()
     : AccrualStartDate(0.0), AccrualEndDate(0.0), DiscountDate(0.0), Percentage(0.0),
       ActualDays(0.0), AccrualDays(0.0), RateUsed(0.0), DiscountFactor(0.0), ExchangeRate(1.0)
-{
-}
-
-CCouponEvent::CCouponEvent(const CTamberDate& start, const CTamberDate& end)
-    : CCouponEvent(start, end, 0.0, 0.0)
-{
-}
-
-CCouponEvent::CCouponEvent(const CTamberDate& start, const CTamberDate& end, double value, double percentage)
-    : CDealMapEvent(start, end, value), AccrualStartDate(start), AccrualEndDate(end), DiscountDate(end),
-      Percentage(percentage), ActualDays(qvfw::SerialOf(end) - qvfw::SerialOf(start)),
-      AccrualDays(qvfw::SerialOf(end) - qvfw::SerialOf(start)), RateUsed(0.0), DiscountFactor(0.0),
-      ExchangeRate(1.0)
 {
 }
 

@@ -38,6 +38,16 @@ TInterface* TermsOf(IInstrument* instrument)
     return RequireInterface<TInterface>(instrument, kSource);
 }
 
+// The convention applied to a whole day. Leaving dates as they are gives back a whole
+// day of the calendar as Whole builds it, so that call is skipped; a day outside the
+// calendar still goes to the convention, which raises its error.
+CTamberDate AdjustedWhole(const IBusinessDayConvention& convention, bool leavesDates, int32_t serial)
+{
+    if (leavesDates && serial >= CTamberDate::MinSerial && serial < CTamberDate::MaxSerial + 1.0)
+        return Whole(serial);
+    return convention.GetAdjustedBusinessDay(Whole(serial));
+}
+
 } // namespace
 
 RegularCouponsParameters::RegularCouponsParameters(bool notionalEvents)
@@ -170,11 +180,12 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
     if (it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
-        CTamberDate accrualStart = m_BDC->GetAdjustedBusinessDay(Whole(*it));
+        const bool leavesDates = typeid(*m_BDC) == typeid(CBDC_No_Adjustment);
+        CTamberDate accrualStart = AdjustedWhole(*m_BDC, leavesDates, *it);
         for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
             const bool last = zInSchedule && *next == Z;
             const IBusinessDayConvention& conv = (last && *next >= M) ? *maturityBdc : *bdc;
-            const CTamberDate accrualEnd = m_BDC->GetAdjustedBusinessDay(Whole(*next));
+            const CTamberDate accrualEnd = AdjustedWhole(*m_BDC, leavesDates, *next);
             MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv);
             if (last)
                 break;

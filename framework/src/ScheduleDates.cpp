@@ -134,7 +134,21 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
             s.push_back(start);
             const CTamberDate startDate(static_cast<double>(start));
             const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, start, 1, endOfMonth) : nullptr;
-            for (int32_t n = 1;; ++n) {
+            // The kept steps first, read straight (no more of them than the step limit
+            // allows), then fresh steps where they run out.
+            int32_t n = 1;
+            bool done = false;
+            if (kept) {
+                for (const int32_t x : *kept) {
+                    if (x > end) {
+                        done = true;
+                        break;
+                    }
+                    s.push_back(x);
+                    ++n;
+                }
+            }
+            for (; !done; ++n) {
                 CheckSteps(n);
                 const int32_t x = KeptOrScheduleStep(kept, f, startDate, n, endOfMonth);
                 if (x > end)
@@ -147,7 +161,19 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
         const CTamberDate endDate(static_cast<double>(end));
         const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, end, -1, endOfMonth) : nullptr;
         if (end > start) {
-            for (int32_t n = -1;; --n) {
+            int32_t n = -1;
+            bool done = false;
+            if (kept) {
+                for (const int32_t x : *kept) {
+                    s.push_back(x);
+                    --n;
+                    if (x <= start) {
+                        done = true;
+                        break;
+                    }
+                }
+            }
+            for (; !done; --n) {
                 CheckSteps(n);
                 const int32_t x = KeptOrScheduleStep(kept, f, endDate, n, endOfMonth);
                 s.push_back(x);

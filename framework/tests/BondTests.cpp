@@ -692,7 +692,8 @@ public:
     explicit CPlainNoAdjustment(const CDateVectorPtr& holidays) : CBDC_No_Adjustment(holidays) {}
 };
 
-BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr& bondBdc)
+BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr& bondBdc,
+                           const IBusinessDayConventionPtr& couponBdc = IBusinessDayConventionPtr())
 {
     BondPtr bond(new CBond());
     bond->SetCouponFrequency(FrequencyOf(c.frequency));
@@ -708,8 +709,10 @@ BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr&
     bond->SetBusinessDayConvention(bondBdc);
     bond->SetMaturityBDC(bondBdc);
     bond->SetDates(c.dated, c.first, c.penultimate, c.maturity);
-    bond->DealMapFactory.AddBehaviour(
-        boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(RegularCouponsParameters(false))));
+    RegularCouponsParameters p(false);
+    if (couponBdc)
+        p.WithBusinessDayConvention(couponBdc);
+    bond->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(p)));
     bond->DealMap = bond->DealMapFactory.BuildDealMap(c.settle, c.settle, c.settle, c.maturity, bond);
     return bond;
 }
@@ -728,7 +731,9 @@ TEST(RegularCoupons, UnadjustedCouponDatesMatchTheConventionsOwnAdjustment)
     }
     for (const TTermsCase& c : TermsCases()) {
         const BondPtr fast = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_No_Adjustment(holidays)));
-        const BondPtr plain = MakeConventionBond(c, IBusinessDayConventionPtr(new CPlainNoAdjustment(holidays)));
+        // The plain bond asks its conventions, the coupons' own included, for every date.
+        const BondPtr plain = MakeConventionBond(c, IBusinessDayConventionPtr(new CPlainNoAdjustment(holidays)),
+                                                 IBusinessDayConventionPtr(new CPlainNoAdjustment(holidays)));
         ASSERT_EQ(plain->DealMap.Count(), fast->DealMap.Count()) << c.name;
         CDealMap::Position a = fast->DealMap.Begin();
         for (CDealMap::Position b = plain->DealMap.Begin(); b != plain->DealMap.End(); ++a, ++b) {
@@ -742,14 +747,18 @@ TEST(RegularCoupons, UnadjustedCouponDatesMatchTheConventionsOwnAdjustment)
             EXPECT_EQ(y.Value, x.Value) << c.name;
             EXPECT_EQ(y.Virtual, x.Virtual) << c.name;
             if (x.GetEventType() == EVENT_COUPON) {
+                ExpectSameDate(static_cast<const CCouponEvent&>(y).AccrualStartDate,
+                               static_cast<const CCouponEvent&>(x).AccrualStartDate, c.name);
                 ExpectSameDate(static_cast<const CCouponEvent&>(y).AccrualEndDate,
                                static_cast<const CCouponEvent&>(x).AccrualEndDate, c.name);
+                EXPECT_EQ(static_cast<const CCouponEvent&>(y).AccrualDays,
+                          static_cast<const CCouponEvent&>(x).AccrualDays) << c.name;
                 EXPECT_EQ(qvfw::WholeDay(x.NominalEventDate), qvfw::WholeDay(x.ActualEventDate)) << c.name;
             }
         }
     }
     // A convention that moves dates still moves the payment dates off the holidays.
-    const TTermsCase& c = TermsCases().front();
+    const TTermsCase c = TermsCases().front();
     const BondPtr moved = MakeConventionBond(c, IBusinessDayConventionPtr(new CBDC_Following(holidays)));
     int32_t movedCoupons = 0;
     for (CDealMap::Position it = moved->DealMap.Begin(); it != moved->DealMap.End(); ++it) {

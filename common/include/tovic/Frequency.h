@@ -74,6 +74,45 @@ private:
     double m_PeriodsInYear;
 };
 
+// The serials of steps 1, 2, 3, ... (direction 1) or -1, -2, ... (direction -1) of a
+// month-step frequency from one anchor: GetNthNextPeriodStartSerial(anchor, n) for each
+// n in turn, the month arithmetic carried from step to step.
+class TOVIC_API CMonthStepWalk
+{
+public:
+    CMonthStepWalk(const CMonthStepFrequency& frequency, const CTamberDate& anchor, int32_t direction);
+    // The next step's serial; a step outside the calendar's years: CInvalidParameterError.
+    int32_t Next()
+    {
+        m_Year += m_StepYears;
+        m_Month0 += m_StepMonths;
+        if (m_Month0 >= 12)
+        {
+            m_Month0 -= 12;
+            ++m_Year;
+        }
+        else if (m_Month0 < 0)
+        {
+            m_Month0 += 12;
+            --m_Year;
+        }
+        if (m_Year < CTamberDate::MinYear || m_Year > CTamberDate::MaxYear)
+            OutOfRange();
+        const int32_t y = static_cast<int32_t>(m_Year);
+        const int32_t last = LastDayOfMonth(m_Month0 + 1, y);
+        return CTamberDate::SerialFromYMD(y, m_Month0 + 1, m_Day > last ? last : m_Day);
+    }
+
+private:
+    [[noreturn]] static void OutOfRange();
+
+    int64_t m_Year;
+    int32_t m_Month0;  // 0 to 11
+    int32_t m_Day;
+    int64_t m_StepYears;  // whole years of one step, signed
+    int32_t m_StepMonths;  // the remaining months, signed, -11 to 11
+};
+
 // Steps whole days from the anchor.
 class TOVIC_API CDayStepFrequency : public IPeriodFrequency
 {

@@ -127,9 +127,6 @@ protected:
     void FixIrregularSchedule(bool deriveFirst) const;
     int32_t Roll(int32_t serial) const;
     int32_t StepFrom(int32_t serial, int32_t n) const;
-    // WholeDay of the n-th coupon step from the anchor, read straight from the month
-    // arithmetic when monthStep (the coupon frequency as a library month step) is set.
-    int32_t StepSerial(const CMonthStepFrequency* monthStep, const CTamberDate& anchor, int32_t n) const;
     IBondCalculator& ChooseCalculator(const CTamberDate& date);
 
     boost::shared_ptr<IPeriodFrequency> m_CouponFrequency;

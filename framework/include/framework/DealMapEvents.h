@@ -35,8 +35,13 @@ public:
     double Value;
 
     CDealMapEvent();
-    CDealMapEvent(const CTamberDate& start, const CTamberDate& end);
-    CDealMapEvent(const CTamberDate& start, const CTamberDate& end, double value);
+    // Inline: behaviours lay dozens of events per build.
+    CDealMapEvent(const CTamberDate& start, const CTamberDate& end) : CDealMapEvent(start, end, 0.0) {}
+    CDealMapEvent(const CTamberDate& start, const CTamberDate& end, double value)
+        : StartDate(start), EndDate(end), NominalEventDate(end), ActualEventDate(end), Virtual(false),
+          Customised(false), Value(value)
+    {
+    }
     ~CDealMapEvent() override;
 
     void Dump() const override = 0;
@@ -57,8 +62,13 @@ public:
     double ExchangeRate;
 
     CCouponEvent();
-    CCouponEvent(const CTamberDate& start, const CTamberDate& end);
-    CCouponEvent(const CTamberDate& start, const CTamberDate& end, double value, double percentage);
+    CCouponEvent(const CTamberDate& start, const CTamberDate& end) : CCouponEvent(start, end, 0.0, 0.0) {}
+    CCouponEvent(const CTamberDate& start, const CTamberDate& end, double value, double percentage)
+        : CDealMapEvent(start, end, value), AccrualStartDate(start), AccrualEndDate(end), DiscountDate(end),
+          Percentage(percentage), ActualDays(end.GetSerial() - start.GetSerial()),
+          AccrualDays(end.GetSerial() - start.GetSerial()), RateUsed(0.0), DiscountFactor(0.0), ExchangeRate(1.0)
+    {
+    }
 
     void Dump() const override;
     std::string DebugText() const override;
