@@ -459,7 +459,9 @@ IPeriodFrequencyPtr FrequencyOf(int32_t perYear)
     return IPeriodFrequencyPtr(new CSemiAnnualFrequency());
 }
 
-BondPtr MakeTermsBond(const TTermsCase& c, bool general)
+// A bond with the case's frequency, basis, coupon and flags; dates and conventions
+// are left to the caller.
+BondPtr TermsBond(const TTermsCase& c)
 {
     BondPtr bond(new CBond());
     bond->SetCouponFrequency(FrequencyOf(c.frequency));
@@ -472,6 +474,12 @@ BondPtr MakeTermsBond(const TTermsCase& c, bool general)
     bond->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
     bond->SetBuildForward(c.forward);
     bond->SetEqualCoupons(c.equalCoupons);
+    return bond;
+}
+
+BondPtr MakeTermsBond(const TTermsCase& c, bool general)
+{
+    BondPtr bond = TermsBond(c);
     RegularCouponsParameters p(false);
     if (c.holidays) {
         const CDateVectorPtr holidays(new CDateVector());
@@ -695,17 +703,7 @@ public:
 BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr& bondBdc,
                            const IBusinessDayConventionPtr& couponBdc = IBusinessDayConventionPtr())
 {
-    BondPtr bond(new CBond());
-    bond->SetCouponFrequency(FrequencyOf(c.frequency));
-    bond->SetCompoundingFrequency(FrequencyOf(c.frequency));
-    bond->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
-    bond->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
-    bond->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(c.basis));
-    bond->SetCouponRate(boost::shared_ptr<IRate>(new CRate(0.0475)));
-    bond->SetFaceValue(100.0);
-    bond->SetAdjustCouponsToEndOfMonth(c.endOfMonth);
-    bond->SetBuildForward(c.forward);
-    bond->SetEqualCoupons(c.equalCoupons);
+    BondPtr bond = TermsBond(c);
     bond->SetBusinessDayConvention(bondBdc);
     bond->SetMaturityBDC(bondBdc);
     bond->SetDates(c.dated, c.first, c.penultimate, c.maturity);
