@@ -28,13 +28,9 @@ bool BothLeaveDates(const IBusinessDayConvention& a, const IBusinessDayConventio
     return typeid(a) == typeid(CBDC_No_Adjustment) && typeid(b) == typeid(CBDC_No_Adjustment);
 }
 
-// RequireInterface, with the framework's own bond answered without a cross-cast
-// (a cross-cast costs as much as laying out several coupons).
 template <class TInterface>
 TInterface* TermsOf(IInstrument* instrument)
 {
-    if (instrument && typeid(*instrument) == typeid(CBond))
-        return static_cast<CBond*>(instrument);
     return RequireInterface<TInterface>(instrument, kSource);
 }
 

@@ -3,6 +3,7 @@
 // and read by the calculators. Fields are public by design.
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -122,6 +123,19 @@ template <class TEvent, class... TArgs>
 boost::shared_ptr<TEvent> MakeEvent(TArgs&&... args)
 {
     return boost::allocate_shared<TEvent>(TCachingAllocator<TEvent>(), std::forward<TArgs>(args)...);
+}
+
+// dynamic_cast, without the hierarchy walk for an event of exactly that class.
+template <class T>
+T* EventAs(CDealMapEvent* e)
+{
+    return typeid(*e) == typeid(T) ? static_cast<T*>(e) : dynamic_cast<T*>(e);
+}
+
+template <class T>
+const T* EventAs(const CDealMapEvent* e)
+{
+    return EventAs<T>(const_cast<CDealMapEvent*>(e));
 }
 
 } // namespace qvfw

@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
+#include "framework/FrameworkErrors.h"
 #include "framework/legs/FRN.h"
 
 namespace {
@@ -18,8 +19,8 @@ void RequireEvent(const CCouponEvent* event, const char* source)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event", source);
 }
 
-// Every swap leg is exactly a note: its terms are then reached without the cast
-// across the term interfaces, which cost more than the rest of a coupon's amount.
+// Every swap leg is exactly a note: its terms are then read in place, without
+// copying the shared bases and margin out through the term interfaces.
 CFRN* ExactNote(IBasicBond* bond)
 {
     return typeid(*bond) == typeid(CFRN) ? static_cast<CFRN*>(static_cast<CBond*>(bond)) : nullptr;
@@ -28,12 +29,7 @@ CFRN* ExactNote(IBasicBond* bond)
 // The regular amount needs the floating terms only.
 IBasicFRN& RequireBasicFRN(IBasicBond* bond, const CCouponEvent* event, const char* source)
 {
-    IBasicFRN* frn = nullptr;
-    if (bond) {
-        frn = ExactNote(bond);
-        if (!frn)
-            frn = dynamic_cast<IBasicFRN*>(bond);
-    }
+    IBasicFRN* frn = qvfw::InterfaceCast<IBasicFRN>(bond);
     if (!frn)
         throw CUnsupportedInterfaceError(kMessage, source);
     RequireEvent(event, source);
@@ -43,12 +39,7 @@ IBasicFRN& RequireBasicFRN(IBasicBond* bond, const CCouponEvent* event, const ch
 // The stubs need the note itself.
 CFRN& RequireNote(IBasicBond* bond, const CCouponEvent* event, const char* source)
 {
-    CFRN* frn = nullptr;
-    if (bond) {
-        frn = ExactNote(bond);
-        if (!frn)
-            frn = dynamic_cast<CFRN*>(bond);
-    }
+    CFRN* frn = qvfw::InterfaceCast<CFRN>(bond);
     if (!frn)
         throw CInvalidParameterError(kMessage, source);
     RequireEvent(event, source);

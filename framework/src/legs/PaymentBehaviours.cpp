@@ -144,13 +144,6 @@ std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
     return events;
 }
 
-// dynamic_cast, without the hierarchy walk for an event of exactly that class.
-template <class T>
-T* EventAs(CDealMapEvent* e)
-{
-    return typeid(*e) == typeid(T) ? static_cast<T*>(e) : dynamic_cast<T*>(e);
-}
-
 } // namespace
 
 void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,

@@ -7,8 +7,6 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
-#include "framework/legs/FRN.h"
-#include <typeinfo>
 
 using namespace qvfw;
 
@@ -22,16 +20,6 @@ void RequireNotNull(const boost::shared_ptr<T>& p, const char* source)
 {
     if (!p)
         throw CInvalidParameterError(STR_NullPointer, source);
-}
-
-// RequireInterface, with the framework's own note answered by plain upcasts: a
-// cross-cast through its many term interfaces costs more than fixing several rates.
-template <class TInterface>
-TInterface* TermsOf(IInstrument* instrument, const char* source)
-{
-    if (instrument && typeid(*instrument) == typeid(CFRN))
-        return static_cast<CFRN*>(static_cast<CBond*>(instrument));
-    return RequireInterface<TInterface>(instrument, source);
 }
 
 // What one fixing needs besides its period.
@@ -194,9 +182,7 @@ void StartDays(TRateSetDays& built, const TRateSetContext& c, size_t expected)
 
 const IRate* ResetMarginOf(IInstrument* instrument)
 {
-    IHasResetMargin* has = instrument && typeid(*instrument) == typeid(CFRN)
-                               ? static_cast<CFRN*>(static_cast<CBond*>(instrument))
-                               : dynamic_cast<IHasResetMargin*>(instrument);
+    IHasResetMargin* has = InterfaceCast<IHasResetMargin>(instrument);
     return has ? has->GetResetMargin().get() : nullptr;
 }
 
@@ -265,10 +251,10 @@ TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDa
                                    const IOffsetConvention* resetOffset, const IRate* forwardCurve,
                                    const IRate* pastRates)
 {
-    IHasDatedDate* dated = TermsOf<IHasDatedDate>(inst, kCouponBasedSource);
-    IHasMaturityDate* maturity = TermsOf<IHasMaturityDate>(inst, kCouponBasedSource);
-    IHasAccrualBasis* accrual = TermsOf<IHasAccrualBasis>(inst, kCouponBasedSource);
-    IHasCouponFrequency* frequency = TermsOf<IHasCouponFrequency>(inst, kCouponBasedSource);
+    IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kCouponBasedSource);
+    IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kCouponBasedSource);
+    IHasAccrualBasis* accrual = RequireInterface<IHasAccrualBasis>(inst, kCouponBasedSource);
+    IHasCouponFrequency* frequency = RequireInterface<IHasCouponFrequency>(inst, kCouponBasedSource);
 
     const boost::shared_ptr<IDaysBasis> basis = accrual->GetAccrualBasis();
     const boost::shared_ptr<IPeriodFrequency> freq = frequency->GetCouponFrequency();
@@ -303,9 +289,7 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
     std::vector<const CCouponEvent*> coupons;
     coupons.reserve(static_cast<size_t>(map.Count()));
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-        CDealMapEvent* e = it->second.get();
-        const CCouponEvent* coupon = typeid(*e) == typeid(CCouponEvent) ? static_cast<const CCouponEvent*>(e)
-                                                                         : dynamic_cast<const CCouponEvent*>(e);
+        const CCouponEvent* coupon = EventAs<CCouponEvent>(it->second.get());
         if (coupon && coupon->ActualDays > 0.0)
             coupons.push_back(coupon);
     }
@@ -362,10 +346,10 @@ TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate,
                                 const IOffsetConvention* resetOffset, const IRate* forwardCurve,
                                 const IRate* pastRates)
 {
-    IHasDatedDate* dated = TermsOf<IHasDatedDate>(inst, kPeriodicSource);
-    IHasMaturityDate* maturity = TermsOf<IHasMaturityDate>(inst, kPeriodicSource);
-    IHasResetBasis* resetBasis = TermsOf<IHasResetBasis>(inst, kPeriodicSource);
-    IHasCompoundingFrequency* compounding = TermsOf<IHasCompoundingFrequency>(inst, kPeriodicSource);
+    IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kPeriodicSource);
+    IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kPeriodicSource);
+    IHasResetBasis* resetBasis = RequireInterface<IHasResetBasis>(inst, kPeriodicSource);
+    IHasCompoundingFrequency* compounding = RequireInterface<IHasCompoundingFrequency>(inst, kPeriodicSource);
 
     const boost::shared_ptr<IDaysBasis> basis = resetBasis->GetResetBasis();
     const boost::shared_ptr<IPeriodFrequency> compoundingFrequency = compounding->GetCompoundingFrequency();
@@ -392,7 +376,7 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
                                                const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
 {
     IInstrument* inst = instrument.get();
-    IHasBuildForward* forward = TermsOf<IHasBuildForward>(inst, kPeriodicSource);
+    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
     const TRateSetContext c = PeriodicContext(inst, valueDate, m_BDC.get(), m_ResetOffset.get(),
                                               m_ForwardCurve.get(), m_PastRates.get());
 
