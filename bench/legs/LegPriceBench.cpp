@@ -1,6 +1,8 @@
 // Long swap legs priced through their exports with risk figures: each call makes the
 // leg and values it three times (base, one basis point up, one down) on a 40-point
-// zero curve. Reported as legs per second.
+// zero curve. Reported as legs per second. Each call gets a fresh copy of the curve, as
+// the add-in builds its curve from the cells on every call: the discount factors a
+// curve remembers must not carry over from one leg to the next.
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
@@ -23,7 +25,7 @@ const double kValueDate = Serial(2024, 3, 13);
 const double kEffectiveDate = Serial(2024, 3, 15);
 const double kMaturityDate = Serial(2054, 3, 15);
 
-BelmundRatePtr FortyPointCurve()
+boost::shared_ptr<CZeroCurve> FortyPointCurve()
 {
     boost::shared_ptr<CZeroCurve> curve = boost::make_shared<CZeroCurve>(
         CTamberDate(kValueDate), boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
@@ -37,7 +39,7 @@ BelmundRatePtr FortyPointCurve()
 
 void FloatingLeg30YQuarterly(benchmark::State& state)
 {
-    const BelmundRatePtr curve = FortyPointCurve();
+    const boost::shared_ptr<CZeroCurve> source = FortyPointCurve();
     const BelmundRatePtr margin = boost::make_shared<CRate>(0.001);
     const BelmundRatePtr notional = boost::make_shared<CRate>(1000000.0);
     const BelmundRatePtr past = boost::make_shared<CRate>(0.03);
@@ -47,6 +49,7 @@ void FloatingLeg30YQuarterly(benchmark::State& state)
     BondPriceResult result;
     for (auto _ : state)
     {
+        const BelmundRatePtr curve = boost::make_shared<CZeroCurve>(*source);
         const bool ok = FloatingLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 3, 3,
                                          margin, notional, 2, past, curve, curve, Basis_Act_360, Basis_Act_360,
                                          Basis_Act_360, Basis_Act_360, 3, 2, false, holidays, true, true,
@@ -64,7 +67,7 @@ void FloatingLeg30YQuarterly(benchmark::State& state)
 
 void FixedLeg30YSemiAnnual(benchmark::State& state)
 {
-    const BelmundRatePtr curve = FortyPointCurve();
+    const boost::shared_ptr<CZeroCurve> source = FortyPointCurve();
     const BelmundRatePtr notional = boost::make_shared<CRate>(1000000.0);
     const BelmundRatePtr coupon = boost::make_shared<CRate>(0.045);
     const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
@@ -73,6 +76,7 @@ void FixedLeg30YSemiAnnual(benchmark::State& state)
     BondPriceResult result;
     for (auto _ : state)
     {
+        const BelmundRatePtr curve = boost::make_shared<CZeroCurve>(*source);
         const bool ok = FixedLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 2, 2,
                                       notional, 2, coupon, curve, Basis_30_360_US, Basis_30_360_US,
                                       Basis_30_360_US, 3, true, false, holidays, true, &annuity, &ratio, &result,

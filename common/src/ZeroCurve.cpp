@@ -111,7 +111,8 @@ CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
                        const boost::shared_ptr<IInterpolationMethod>& interpolation)
     : InterpolateDiscountFactors(!GetInterpolateRates()), m_baseDate(baseDate), m_shift(0.0),
       m_interpolation(Checked(interpolation)), m_linear(IsPlainLinear(*m_interpolation)),
-      m_baseWhole(baseDate.GetWholeSerial())  // refuses a base date outside the calendar
+      m_baseWhole(baseDate.GetWholeSerial()),  // refuses a base date outside the calendar
+      m_discountMemo(), m_memoEpoch(1)
 {
 }
 
@@ -170,6 +171,7 @@ void CZeroCurve::Add(const CZeroCurveRow& row)
     m_x.push_back(d);
     m_rates.push_back(shifted.m_rate);
     m_dfs.push_back(shifted.m_discountFactor);
+    ForgetDiscountFactors();
 }
 
 void CZeroCurve::Add(CZeroCurveRow* row)
@@ -213,6 +215,33 @@ void CZeroCurve::Reprice()
     m_rows.swap(rows);
     m_rates.swap(rates);
     m_dfs.swap(dfs);
+    ForgetDiscountFactors();
+}
+
+void CZeroCurve::ForgetDiscountFactors()
+{
+    if (++m_memoEpoch < (1u << 30))
+        return;
+    // Once in a billion changes the epochs start again from an empty memo.
+    for (TDiscountMemo& slot : m_discountMemo)
+        slot.Tag = 0;
+    m_memoEpoch = 1;
+}
+
+double CZeroCurve::MemoDiscountFactor(int32_t dayIndex) const
+{
+    // Fibonacci hashing spreads the evenly spaced days of a schedule over the slots.
+    const size_t slot = (static_cast<uint32_t>(dayIndex) * 2654435769u) >> 24;
+    static_assert(kDiscountMemoSize == 256, "the hash keeps the top 8 bits");
+    const uint32_t tag = (m_memoEpoch << 1) | (InterpolateDiscountFactors ? 1u : 0u);
+    TDiscountMemo& memo = m_discountMemo[slot];
+    if (memo.Tag == tag && memo.Day == dayIndex)
+        return memo.Value;
+    const double df = Evaluate(dayIndex, false);  // a failure is not remembered
+    memo.Day = dayIndex;
+    memo.Tag = tag;
+    memo.Value = df;
+    return df;
 }
 
 int32_t CZeroCurve::DayIndex(const CTamberDate& date) const
@@ -268,7 +297,7 @@ double CZeroCurve::RateAtDay(int32_t dayIndex) const
 
 double CZeroCurve::DiscountFactorAtDay(int32_t dayIndex) const
 {
-    return Evaluate(dayIndex, false);
+    return MemoDiscountFactor(dayIndex);
 }
 
 double CZeroCurve::Rate(const CTamberDate& date) const
@@ -295,7 +324,7 @@ double CZeroCurve::Rate(const CTamberDate& date, const boost::shared_ptr<IPeriod
 
 double CZeroCurve::DiscountFactor(const CTamberDate& date) const
 {
-    return Evaluate(DayIndex(date), false);
+    return MemoDiscountFactor(DayIndex(date));
 }
 
 double CZeroCurve::DiscountFactor(const CTamberDate& from, const CTamberDate& to) const
@@ -303,7 +332,7 @@ double CZeroCurve::DiscountFactor(const CTamberDate& from, const CTamberDate& to
     const int32_t a = DayIndex(from), b = DayIndex(to);
     if (a == b)
         return 1.0;
-    return Evaluate(b, false) / Evaluate(a, false);
+    return MemoDiscountFactor(b) / MemoDiscountFactor(a);
 }
 
 boost::shared_ptr<IRate> CZeroCurve::Shift(double basisPoints) const
@@ -362,14 +391,17 @@ void CZeroCurve::SetInterpolation(const boost::shared_ptr<IInterpolationMethod>&
 {
     m_interpolation = Checked(method);
     m_linear = IsPlainLinear(*m_interpolation);
+    ForgetDiscountFactors();
 }
 
 void CZeroCurve::SetStartExtrapolation(const boost::shared_ptr<IInterpolationMethod>& method)
 {
     m_start = Checked(method);
+    ForgetDiscountFactors();
 }
 
 void CZeroCurve::SetEndExtrapolation(const boost::shared_ptr<IInterpolationMethod>& method)
 {
     m_end = Checked(method);
+    ForgetDiscountFactors();
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "tovic/ZeroCurve.h"
 #include "tovic/TamberError.h"
@@ -225,6 +227,99 @@ TEST(ZeroCurve, RowsBeforeTheBaseDate)
     EXPECT_NEAR(curve.DiscountFactor(Day(-30)), std::pow(1.03, 30.0 / 365.0), 1e-15);
     EXPECT_EQ(curve.DiscountFactor(Day(0)), 1.0);
     EXPECT_NEAR(curve.Rate(Day(0)), 0.03, 1e-16);
+}
+
+// A curve remembers the discount factors it has worked out. After each change below,
+// a curve that had answered before the change must give exactly what a curve built
+// afresh in the new state gives. Each sweep asks for fewer days than the curve keeps,
+// at a step that lands on row days and between them, so most answers after a change
+// could come from memory; the last change sweeps densely, where days displace one
+// another in memory.
+TEST(ZeroCurve, RememberedDiscountFactorsFollowEveryChange)
+{
+    typedef std::function<void(CZeroCurve&)> TChange;
+    const boost::shared_ptr<IInterpolationMethod> previous(new CPreviousItemInterpolation);
+    const boost::shared_ptr<IInterpolationMethod> next(new CNextItemInterpolation);
+    const boost::shared_ptr<IInterpolationMethod> linear(new CLinearInterpolation);
+    const std::vector<TChange> changes = {
+        [](CZeroCurve& c) {
+            c.InterpolateDiscountFactors = false;
+            c.Add(CZeroCurveRow(91, 0.04, true));
+            c.Add(CZeroCurveRow(365, 0.05, true));
+        },
+        [&](CZeroCurve& c) { c.SetEndExtrapolation(next); },
+        [&](CZeroCurve& c) { c.SetStartExtrapolation(previous); },
+        [](CZeroCurve& c) { c.Add(CZeroCurveRow(730, 0.9, false)); },  // moves the end
+        [](CZeroCurve& c) { c.InterpolateDiscountFactors = true; },
+        [&](CZeroCurve& c) { c.SetInterpolation(previous); },
+        [](CZeroCurve& c) { c.ShiftCurve(25.0); },
+        [](CZeroCurve& c) { c.InterpolateDiscountFactors = false; },
+        [&](CZeroCurve& c) { c.SetInterpolation(linear); },
+        [&](CZeroCurve& c) { c.SetEndExtrapolation(linear); },
+        [](CZeroCurve& c) { c.ShiftCurve(-25.0); },
+    };
+    int32_t step = 13;
+    const auto sweep = [&step](const CZeroCurve& c, std::vector<double>& out) {
+        out.clear();
+        for (int32_t d = -39; d <= 1200; d += step)
+        {
+            double df = -1.0;  // stands for a refused day
+            try
+            {
+                df = c.DiscountFactor(Day(d));
+            }
+            catch (const CZeroCurveError&)
+            {
+            }
+            out.push_back(df);
+        }
+    };
+    CZeroCurve warm{CTamberDate(kBase)};
+    std::vector<double> seen, again, expected;
+    for (std::size_t k = 0; k < changes.size(); ++k)
+    {
+        if (k + 1 == changes.size())
+            step = 1;
+        changes[k](warm);
+        CZeroCurve fresh{CTamberDate(kBase)};
+        for (std::size_t j = 0; j <= k; ++j)
+            changes[j](fresh);
+        sweep(fresh, expected);
+        sweep(warm, seen);
+        sweep(warm, again);  // now every answer comes from memory
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(seen[i], expected[i]) << "change " << k << ", day " << -39 + step * static_cast<int>(i);
+            ASSERT_EQ(again[i], expected[i]) << "change " << k << ", day " << -39 + step * static_cast<int>(i);
+        }
+        // A copy carries what was remembered, and it still holds for the copy.
+        const CZeroCurve copy(warm);
+        sweep(copy, seen);
+        EXPECT_EQ(seen, expected) << "copy after change " << k;
+        // The shifting copy starts afresh.
+        const CZeroCurve up(warm, 10.0);
+        CZeroCurve upFresh{CTamberDate(kBase)};
+        for (std::size_t j = 0; j <= k; ++j)
+            changes[j](upFresh);
+        upFresh.ShiftCurve(10.0);
+        std::vector<double> upSeen, upExpected;
+        sweep(up, upSeen);
+        sweep(upFresh, upExpected);
+        EXPECT_EQ(upSeen, upExpected) << "shifted copy after change " << k;
+    }
+}
+
+// A day the curve cannot answer is refused every time it is asked, not remembered.
+TEST(ZeroCurve, RefusedDayStaysRefused)
+{
+    CZeroCurve curve{CTamberDate(kBase)};
+    curve.InterpolateDiscountFactors = false;
+    curve.Add(CZeroCurveRow(30, 0.03, true));
+    curve.Add(CZeroCurveRow(60, 0.03, true));
+    EXPECT_THROW(curve.DiscountFactor(Day(90)), CZeroCurveError);
+    EXPECT_THROW(curve.DiscountFactor(Day(90)), CZeroCurveError);
+    curve.SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CNextItemInterpolation));
+    EXPECT_EQ(curve.DiscountFactor(Day(90)), std::pow(1.03, -90.0 / 365.0));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 //     DF' = DF * ((1 + r) / (1 + r + x/10000))^(d/365).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -134,4 +135,20 @@ private:
     // segment it has already found instead of a second search behind a virtual call.
     bool m_linear;
     int32_t m_baseWhole;  // trunc(base date), checked once at construction
+
+    // Discount factors already worked out, by day index. A leg asks for the same day
+    // several times (a period's end is the next period's start and its payment date),
+    // and each answer costs a search and a power. The answer depends on the rows, the
+    // methods and the public switch only: the switch is part of the key, and changing
+    // the rows or a method forgets everything. A curve belongs to one thread.
+    struct TDiscountMemo {
+        int32_t Day;
+        uint32_t Tag;  // the epoch it was worked out in, times two, plus the switch
+        double Value;
+    };
+    static const size_t kDiscountMemoSize = 256;
+    mutable std::array<TDiscountMemo, kDiscountMemoSize> m_discountMemo;
+    uint32_t m_memoEpoch;  // from 1; forgetting moves it on, so no slot need be cleared
+    void ForgetDiscountFactors();
+    double MemoDiscountFactor(int32_t dayIndex) const;
 };
