@@ -421,7 +421,11 @@ BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOff
         ReplaceRiskFigures(base, [&](double basisPoints) {
             const boost::shared_ptr<IRate> projection =
                 shiftProjection ? ShiftedCurve(projectionCurve, basisPoints) : projectionCurve;
-            const boost::shared_ptr<IRate> discount = ShiftedCurve(discountCurve, basisPoints);
+            // One curve that both forecasts and discounts is shifted once: the copy is
+            // the same, and its remembered discount factors then serve both.
+            const boost::shared_ptr<IRate> discount = shiftProjection && discountCurve == projectionCurve
+                                                          ? projection
+                                                          : ShiftedCurve(discountCurve, basisPoints);
             if (revaluable)
             {
                 behaviours.RateSets->SetForwardCurve(projection);
