@@ -231,8 +231,8 @@ void CZeroCurve::ForgetDiscountFactors()
 double CZeroCurve::MemoDiscountFactor(int32_t dayIndex) const
 {
     // Fibonacci hashing spreads the evenly spaced days of a schedule over the slots.
-    const size_t slot = (static_cast<uint32_t>(dayIndex) * 2654435769u) >> 24;
-    static_assert(kDiscountMemoSize == 256, "the hash keeps the top 8 bits");
+    const size_t slot = (static_cast<uint32_t>(dayIndex) * 2654435769u) >> 23;
+    static_assert(kDiscountMemoSize == 512, "the hash keeps the top 9 bits");
     const uint32_t tag = (m_memoEpoch << 1) | (InterpolateDiscountFactors ? 1u : 0u);
     TDiscountMemo& memo = m_discountMemo[slot];
     if (memo.Tag == tag && memo.Day == dayIndex)

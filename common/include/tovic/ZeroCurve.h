@@ -146,7 +146,7 @@ private:
         uint32_t Tag;  // the epoch it was worked out in, times two, plus the switch
         double Value;
     };
-    static const size_t kDiscountMemoSize = 256;
+    static const size_t kDiscountMemoSize = 512;
     mutable std::array<TDiscountMemo, kDiscountMemoSize> m_discountMemo;
     uint32_t m_memoEpoch;  // from 1; forgetting moves it on, so no slot need be cleared
     void ForgetDiscountFactors();
