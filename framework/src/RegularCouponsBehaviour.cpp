@@ -281,11 +281,33 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
     if (!calc)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
 
-    AdjustAmounts(map, bond, *calc);
+    m_RecordedCalculator.reset();
+    if (calc->RecordAmounts(&bond, map, m_Record)) {
+        ApplyRecordedAmounts();
+        // The stubs' adjustment moves their coupons' dates: the record would no longer
+        // hold, and recalculation refuses such a map anyway.
+        if (StubInPlay(bond, valueDate))
+            m_Record.Clear();
+        else
+            m_RecordedCalculator = calc;
+    } else {
+        AdjustAmounts(map, bond, *calc);
+    }
     if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
         AdjustFirstStub(map, bond, *calc);
     if (bond.HasLastStub())
         AdjustLastStub(map, bond, *calc);
+}
+
+void CRegularCouponsBehaviour::ApplyRecordedAmounts() const
+{
+    for (const TCouponAmountRecord::TCoupon& c : m_Record.Coupons) {
+        CCouponEvent& e = *c.Event;
+        e.RateUsed = c.Rate;
+        e.Value = c.Amount;
+        SetPercentage(e, c.Amount, c.FaceValue);
+        e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+    }
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
@@ -310,6 +332,12 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
     if (StubInPlay(bond, valueDate))
         return false;
+    // Only the rate events' values change between a build and its recalculations: the
+    // build's record then gives the amounts without reading the map again.
+    if (calc == m_RecordedCalculator && calc->ReplayAmounts(&bond, map, m_Record)) {
+        ApplyRecordedAmounts();
+        return true;
+    }
     AdjustAmounts(map, bond, *calc);
     return true;
 }
