@@ -1,6 +1,7 @@
 #pragma once
 // Coupon-amount calculators: turn one coupon event into the amount paid and
 // report the rate and face value used.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 #include <boost/shared_ptr.hpp>
@@ -35,14 +36,11 @@ public:
     // as CalculateAmount gives them in map order, left in the record's coupons
     // together with what ReplayAmounts needs; no event is touched. False, with the
     // record cleared, when the calculator cannot work that way for this map.
-    virtual bool RecordAmounts(IBasicBond* /*bond*/, const CDealMap& /*map*/, TCouponAmountRecord& record) const;
+    virtual bool RecordAmounts(IBasicBond* bond, const CDealMap& map, TCouponAmountRecord& record) const;
     // The same figures again, on the record of an earlier RecordAmounts, for a map whose
     // rate events took new values and nothing else changed. False, with nothing
     // changed, when anything the record was made from is no longer so.
-    virtual bool ReplayAmounts(IBasicBond* /*bond*/, const CDealMap& /*map*/, TCouponAmountRecord& /*record*/) const
-    {
-        return false;
-    }
+    virtual bool ReplayAmounts(IBasicBond*, const CDealMap&, TCouponAmountRecord&) const { return false; }
 };
 
 // What a calculator read to work out one build's regular coupon amounts: every event
