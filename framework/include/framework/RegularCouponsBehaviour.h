@@ -59,10 +59,15 @@ private:
     // map keeps the event alive.
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
                                   int32_t start, int32_t end, const IBusinessDayConvention& convention) const;
-    // The same with the accrual dates already adjusted by the behaviour's convention.
+    // The same with the accrual dates already adjusted by the behaviour's convention;
+    // paysOnAccrualEnd is PaysOnAccrualEnd(convention).
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
                                   int32_t start, int32_t end, const CTamberDate& accrualStart,
-                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention) const;
+                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
+                                  bool paysOnAccrualEnd) const;
+    // Whether the convention moves every date as the behaviour's own does, so that a
+    // coupon's payment date is its adjusted accrual end.
+    bool PaysOnAccrualEnd(const IBusinessDayConvention& convention) const;
     void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
     void MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue, const CTamberDate& date,
                             bool startForm) const;
