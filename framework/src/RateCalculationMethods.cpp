@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 using namespace qvfw;
@@ -72,8 +73,43 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
     return totalDays > 0.0 ? (product - 1.0) * 365.0 / totalDays : 0.0;
 }
 
+CStretchBasis::CStretchBasis(const IDaysBasis& basis) : m_Basis(basis), m_FixedYear(0.0)
+{
+    // Only the library's own classes are known to count this way.
+    if (typeid(basis) != typeid(CDaysBasis) && typeid(basis) != typeid(CDB_ACT_365))
+        return;
+    switch (basis.GetBasis()) {
+    case Basis_Act_360: m_FixedYear = 360.0; break;
+    case Basis_Act_365F: m_FixedYear = 365.0; break;
+    case Basis_Act_364: m_FixedYear = 364.0; break;
+    default: break;
+    }
+}
+
+double CStretchBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end) const
+{
+    if (m_FixedYear == 0.0)
+        return m_Basis.DaysBetween(start, end);
+    // The end's whole day is read first, as the basis reads it; a reversed period's
+    // negated forward count is the same difference.
+    const int32_t e = end.GetWholeSerial();
+    const int32_t s = start.GetWholeSerial();
+    return static_cast<double>(e - s);
+}
+
+double CStretchBasis::CouponDaysInYear(const CTamberDate& start, const CTamberDate& end,
+                                       const IPeriodFrequency& frequency) const
+{
+    if (m_FixedYear == 0.0)
+        return m_Basis.CouponDaysInYear(start, end, frequency);
+    // The basis checks both dates before it gives its fixed year.
+    static_cast<void>(start.GetWholeSerial());
+    static_cast<void>(end.GetWholeSerial());
+    return m_FixedYear;
+}
+
 bool CompoundedStretch(double start, double end, const CTamberDate& endDate, const CDealMapEvent& e,
-                       const CDealMapEvent* next, const IDaysBasis& basis, double& stretchDays, double& year)
+                       const CDealMapEvent* next, const CStretchBasis& basis, double& stretchDays, double& year)
 {
     static const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
     const CRateSetEvent* rs = AsRateSet(&e);
@@ -114,11 +150,12 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
     const double start = SerialOf(startDate);
     const double end = SerialOf(endDate);
     CCompounding compounding(days);
+    const CStretchBasis stretchBasis(*basis);
     ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
         if (!compounding.Started())
             compounding.Start();
         double d = 0.0, y = 0.0;
-        if (CompoundedStretch(start, end, endDate, e, next, *basis, d, y))
+        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y))
             compounding.Add(d, y, e.Value);
     });
     return compounding.Rate();

@@ -55,11 +55,26 @@ private:
     double m_Fraction = 0.0;
 };
 
+// A basis as the compounded stretches ask it. The library's actual-day bases with a
+// year of fixed length count a stretch's days as the difference of its whole days and
+// its year as that length: those figures are worked out here, with the same checks of
+// the dates, rather than asked of the basis per stretch.
+class CStretchBasis {
+public:
+    explicit CStretchBasis(const IDaysBasis& basis);
+    double DaysBetween(const CTamberDate& start, const CTamberDate& end) const;
+    double CouponDaysInYear(const CTamberDate& start, const CTamberDate& end, const IPeriodFrequency& frequency) const;
+
+private:
+    const IDaysBasis& m_Basis;
+    double m_FixedYear;  // 0: every figure is asked of the basis
+};
+
 // The stretch of a period from start to end (serials start and end of the dates)
 // that the rate event e covers, next being the event after it (null for the last):
 // false when it counts no days, else its days and year on the basis.
 bool CompoundedStretch(double start, double end, const CTamberDate& endDate, const CDealMapEvent& e,
-                       const CDealMapEvent* next, const IDaysBasis& basis, double& stretchDays, double& year);
+                       const CDealMapEvent* next, const CStretchBasis& basis, double& stretchDays, double& year);
 
 class CCompoundedRateCalculationMethod : public IRateCalculationMethod {
 public:

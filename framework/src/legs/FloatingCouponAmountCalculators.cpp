@@ -237,6 +237,7 @@ bool CFRNCouponAmountCalculator::RecordAmounts(IBasicBond* bond, const CDealMap&
     record.Bases[0] = note->ResetBasisRef();
     record.Bases[1] = note->CouponBasisRef();
     const IDaysBasis& resetBasis = *record.Bases[0];
+    const CStretchBasis stretchBasis(resetBasis);
     const IDaysBasis& couponBasis = *record.Bases[1];
     std::vector<uint32_t> events;
     std::size_t periodHint = 0, faceHint = 0;
@@ -258,7 +259,7 @@ bool CFRNCouponAmountCalculator::RecordAmounts(IBasicBond* bond, const CDealMap&
             const CDealMapEvent& rateEvent = *record.Events[events[k]].Event;
             const CDealMapEvent* next = k + 1 < events.size() ? record.Events[events[k + 1]].Event : nullptr;
             double d = 0.0, y = 0.0;
-            if (CompoundedStretch(start, end, e.AccrualEndDate, rateEvent, next, resetBasis, d, y) &&
+            if (CompoundedStretch(start, end, e.AccrualEndDate, rateEvent, next, stretchBasis, d, y) &&
                 CCompounding::Counts(d, y))
                 record.Stretches.push_back(TCouponAmountRecord::TStretch{&rateEvent, d, y});
         }

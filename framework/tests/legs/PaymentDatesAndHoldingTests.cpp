@@ -1,19 +1,23 @@
-// Two short cuts against the general rule they stand for: a coupon's payment date taken
+// Short cuts against the general rule they stand for: a coupon's payment date taken
 // from its adjusted accrual end when the payment convention moves dates as the
-// coupons behaviour's own does, and a coupon's holding test read as a comparison of
-// whole days when the leg has no ex-dividend offset.
+// coupons behaviour's own does, a coupon's holding test read as a comparison of whole
+// days when the leg has no ex-dividend offset, and the compounded stretches' day
+// counts worked out for the fixed-year actual bases.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 #include <tovic/BusinessDay.h>
 #include <tovic/Calendar.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/Frequency.h>
 #include <tovic/Interpolation.h>
 #include <tovic/Rate.h>
 #include <tovic/RateCurve.h>
 #include <tovic/ZeroCurve.h>
 #include "framework/DealMap.h"
 #include "framework/OffsetConventions.h"
+#include "framework/RateCalculationMethods.h"
 #include "framework/RegularCouponsBehaviour.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/LegCalculators.h"
@@ -254,5 +258,45 @@ INSTANTIATE_TEST_SUITE_P(
                       THoldingCase{"FixedLateOnAPaymentDate", true, D(2026, 2, 27), 0.9, false, 2},
                       THoldingCase{"FixedLeapDay", true, D(2028, 2, 29), 0.0, true, 2}),
     [](const ::testing::TestParamInfo<THoldingCase>& info) { return info.param.Name; });
+
+// ---------------------------------------------------------------------------
+// Stretch day counts.
+
+TEST(StretchBasisTest, GivesEveryBasisItsOwnFiguresToTheBit)
+{
+    const int32_t bases[] = {Basis_30_360_US,    Basis_30E_360,      Basis_Act_360,      Basis_Act_365F,
+                             Basis_Act_Act_ISDA, Basis_Act_Act_ICMA, Basis_Act_365L,     Basis_30E_360_ISDA,
+                             Basis_Act_364,      Basis_NL_365,       Basis_30_365,       Basis_NL_360,
+                             Basis_Act_Act_AFB};
+    struct TPair {
+        CTamberDate Start, End;
+    };
+    const TPair pairs[] = {
+        {D(2024, 2, 28), D(2024, 3, 1)},                          // over a leap day
+        {D(2023, 2, 28), D(2023, 3, 1)},                          // the same, no leap day
+        {D(2024, 1, 31), D(2024, 4, 30)},                         // month ends
+        {D(2024, 3, 15), D(2024, 3, 15)},                         // nothing
+        {D(2024, 6, 30), D(2024, 3, 31)},                         // reversed
+        {CTamberDate(45300.75), CTamberDate(45391.25)},           // parts of days
+        {D(2031, 12, 31), D(2032, 2, 29)},                        // into a leap February
+    };
+    const boost::shared_ptr<IPeriodFrequency> quarterly = GetFrequency(4);
+    for (int32_t code : bases) {
+        const IDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(code);
+        const CStretchBasis stretch(*basis);
+        for (const TPair& p : pairs) {
+            const std::string at = "basis " + std::to_string(code) + ", from " + std::to_string(p.Start.GetSerial());
+            EXPECT_EQ(basis->DaysBetween(p.Start, p.End), stretch.DaysBetween(p.Start, p.End)) << at;
+            EXPECT_EQ(basis->CouponDaysInYear(p.Start, p.End, *quarterly),
+                      stretch.CouponDaysInYear(p.Start, p.End, *quarterly))
+                << at;
+        }
+        // A date out of the calendar fails as it does on the basis.
+        const CTamberDate outside(1.0e7);
+        EXPECT_THROW(stretch.DaysBetween(D(2024, 1, 1), outside), CInvalidParameterError) << code;
+        EXPECT_THROW(stretch.CouponDaysInYear(outside, D(2024, 1, 1), *quarterly), CInvalidParameterError) << code;
+        EXPECT_THROW(basis->DaysBetween(D(2024, 1, 1), outside), CInvalidParameterError) << code;
+    }
+}
 
 } // namespace
