@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 using namespace qvfw;
@@ -72,6 +73,73 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
     return totalDays > 0.0 ? (product - 1.0) * 365.0 / totalDays : 0.0;
 }
 
+CStretchBasis::CStretchBasis(const IDaysBasis& basis) : m_Basis(basis), m_FixedYear(0.0)
+{
+    // Only the library's own classes are known to count this way.
+    if (typeid(basis) != typeid(CDaysBasis) && typeid(basis) != typeid(CDB_ACT_365))
+        return;
+    switch (basis.GetBasis()) {
+    case Basis_Act_360: m_FixedYear = 360.0; break;
+    case Basis_Act_365F: m_FixedYear = 365.0; break;
+    case Basis_Act_364: m_FixedYear = 364.0; break;
+    default: break;
+    }
+}
+
+double CStretchBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end) const
+{
+    if (m_FixedYear == 0.0)
+        return m_Basis.DaysBetween(start, end);
+    // The end's whole day is read first, as the basis reads it; a reversed period's
+    // negated forward count is the same difference.
+    const int32_t e = end.GetWholeSerial();
+    const int32_t s = start.GetWholeSerial();
+    return static_cast<double>(e - s);
+}
+
+double CStretchBasis::CouponDaysInYear(const CTamberDate& start, const CTamberDate& end,
+                                       const IPeriodFrequency& frequency) const
+{
+    if (m_FixedYear == 0.0)
+        return m_Basis.CouponDaysInYear(start, end, frequency);
+    // The basis checks both dates before it gives its fixed year.
+    static_cast<void>(start.GetWholeSerial());
+    static_cast<void>(end.GetWholeSerial());
+    return m_FixedYear;
+}
+
+bool CompoundedStretch(double start, double end, const CTamberDate& endDate, const CDealMapEvent& e,
+                       const CDealMapEvent* next, const CStretchBasis& basis, double& stretchDays, double& year)
+{
+    static const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
+    const CRateSetEvent* rs = AsRateSet(&e);
+    // A stretch that starts where it ends counts no days on any basis, so neither
+    // its year nor its days are asked for: the period's first event usually
+    // ends exactly where the period starts.
+    if (next) {
+        const double setStart = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
+        const double setEnd = rs ? SerialOf(rs->RateEndDate) : SerialOf(next->ActualEventDate);
+        double pe = setEnd;
+        const CRateSetEvent* nextSet = AsRateSet(next);
+        if (nextSet && SerialOf(nextSet->RateStartDate) < pe)
+            pe = SerialOf(nextSet->RateStartDate);
+        const double ps = std::max(setStart, start);
+        pe = std::min(pe, end);
+        if (!(pe >= start && ps <= end && ps != pe))
+            return false;
+        year = basis.CouponDaysInYear(CTamberDate(setStart), CTamberDate(setEnd), *frequency);
+        stretchDays = basis.DaysBetween(CTamberDate(ps), CTamberDate(pe));
+        return true;
+    }
+    const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate), start);
+    const double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(e.ActualEventDate);
+    if (ps > end || pe < start || ps == end)
+        return false;
+    year = basis.CouponDaysInYear(CTamberDate(ps), endDate, *frequency);
+    stretchDays = basis.DaysBetween(CTamberDate(ps), CTamberDate(end));
+    return true;
+}
+
 double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startDate, const CTamberDate& endDate,
                                                        const CDealMap& map,
                                                        const boost::shared_ptr<IDaysBasis>& basis,
@@ -81,53 +149,16 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
         throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
     const double start = SerialOf(startDate);
     const double end = SerialOf(endDate);
-    static const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
-    bool any = false;
-    double product = 1.0;
-    double fraction = 0.0;
-    auto accumulate = [&](double ps, double pe, double y, double rate) {
-        const double d = basis->DaysBetween(CTamberDate(ps), CTamberDate(pe));
-        if (d > 0.0 && y > 0.0) {
-            days += d;
-            const double f = d / y;
-            fraction += f;
-            product *= 1.0 + f * rate;
-        }
-    };
+    CCompounding compounding(days);
+    const CStretchBasis stretchBasis(*basis);
     ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
-        if (!any) {
-            any = true;
-            days = 0.0;
-        }
-        const CRateSetEvent* rs = AsRateSet(&e);
-        // A stretch that starts where it ends counts no days on any basis, so neither
-        // its year nor its days are asked for: the period's first event usually
-        // ends exactly where the period starts.
-        if (next) {
-            const double setStart = rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate);
-            const double setEnd = rs ? SerialOf(rs->RateEndDate) : SerialOf(next->ActualEventDate);
-            double pe = setEnd;
-            const CRateSetEvent* nextSet = AsRateSet(next);
-            if (nextSet && SerialOf(nextSet->RateStartDate) < pe)
-                pe = SerialOf(nextSet->RateStartDate);
-            const double ps = std::max(setStart, start);
-            pe = std::min(pe, end);
-            if (pe >= start && ps <= end && ps != pe) {
-                const double y = basis->CouponDaysInYear(CTamberDate(setStart), CTamberDate(setEnd), *frequency);
-                accumulate(ps, pe, y, e.Value);
-            }
-            return;
-        }
-        const double ps = std::max(rs ? SerialOf(rs->RateStartDate) : SerialOf(e.ActualEventDate), start);
-        const double pe = rs ? SerialOf(rs->RateEndDate) : SerialOf(e.ActualEventDate);
-        if (!(ps > end || pe < start) && ps != end) {
-            const double y = basis->CouponDaysInYear(CTamberDate(ps), endDate, *frequency);
-            accumulate(ps, end, y, e.Value);
-        }
+        if (!compounding.Started())
+            compounding.Start();
+        double d = 0.0, y = 0.0;
+        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y))
+            compounding.Add(d, y, e.Value);
     });
-    if (!any)
-        return 0.0;
-    return fraction > 0.0 ? (product - 1.0) / fraction : 0.0;
+    return compounding.Rate();
 }
 
 CCurveRateCalculationMethod::CCurveRateCalculationMethod(const boost::shared_ptr<IRate>& curve)

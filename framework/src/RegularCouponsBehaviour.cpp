@@ -22,10 +22,19 @@ CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(seria
 CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
 
 // Leaving dates as they are depends on nothing but the date (neither holidays nor week
-// days), so two such conventions move every date alike.
-bool BothLeaveDates(const IBusinessDayConvention& a, const IBusinessDayConvention& b)
+// days), so two such conventions move every date alike. Two of the same other plain
+// kind move every date alike when they read the same holiday set and week days.
+bool MoveDatesAlike(const IBusinessDayConvention& a, const IBusinessDayConvention& b)
 {
-    return typeid(a) == typeid(CBDC_No_Adjustment) && typeid(b) == typeid(CBDC_No_Adjustment);
+    const std::type_info& kind = typeid(a);
+    if (kind != typeid(b))
+        return false;
+    if (kind == typeid(CBDC_No_Adjustment))
+        return true;
+    if (kind != typeid(CBDC_Following) && kind != typeid(CBDC_ModifiedFollowing) && kind != typeid(CBDC_Previous) &&
+        kind != typeid(CBDC_ModifiedPrevious))
+        return false;
+    return a.Holidays().get() == b.Holidays().get() && a.WeekDays() == b.WeekDays();
 }
 
 template <class TInterface>
@@ -102,13 +111,19 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
                                                        const IBusinessDayConvention& convention) const
 {
     return MakeCouponEvent(map, accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
-                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention);
+                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
+}
+
+bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& convention) const
+{
+    return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
 CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
                                                        const IPeriodFrequency& frequency, int32_t start, int32_t end,
                                                        const CTamberDate& accrualStart, const CTamberDate& accrualEnd,
-                                                       const IBusinessDayConvention& convention) const
+                                                       const IBusinessDayConvention& convention,
+                                                       bool paysOnAccrualEnd) const
 {
     boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
@@ -120,9 +135,8 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
         coupon->AccrualDays = SerialOf(coupon->AccrualEndDate) - SerialOf(coupon->AccrualStartDate);
     // The nominal date is the end: under the behaviour's own convention, or one that
     // moves dates exactly as it does, it is already adjusted.
-    coupon->ActualEventDate = &convention == m_BDC.get() || BothLeaveDates(convention, *m_BDC)
-                                  ? accrualEnd
-                                  : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
+    coupon->ActualEventDate =
+        paysOnAccrualEnd ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
     map.Insert(DealMapEventPtr(std::move(e)));
     return coupon;
 }
@@ -177,12 +191,16 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     if (it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
         const bool leavesDates = typeid(*m_BDC) == typeid(CBDC_No_Adjustment);
+        // Whether a payment date is the accrual end, asked once per convention.
+        const bool paysOnEnd = PaysOnAccrualEnd(*bdc);
         CTamberDate accrualStart = AdjustedWhole(*m_BDC, leavesDates, *it);
         for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
             const bool last = zInSchedule && *next == Z;
-            const IBusinessDayConvention& conv = (last && *next >= M) ? *maturityBdc : *bdc;
+            const bool atMaturity = last && *next >= M;
+            const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
             const CTamberDate accrualEnd = AdjustedWhole(*m_BDC, leavesDates, *next);
-            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv);
+            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
+                            atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd);
             if (last)
                 break;
             accrualStart = accrualEnd;
@@ -281,11 +299,33 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
     if (!calc)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
 
-    AdjustAmounts(map, bond, *calc);
+    m_RecordedCalculator.reset();
+    if (calc->RecordAmounts(&bond, map, m_Record)) {
+        ApplyRecordedAmounts();
+        // The stubs' adjustment moves their coupons' dates: the record would no longer
+        // hold, and recalculation refuses such a map anyway.
+        if (StubInPlay(bond, valueDate))
+            m_Record.Clear();
+        else
+            m_RecordedCalculator = calc;
+    } else {
+        AdjustAmounts(map, bond, *calc);
+    }
     if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
         AdjustFirstStub(map, bond, *calc);
     if (bond.HasLastStub())
         AdjustLastStub(map, bond, *calc);
+}
+
+void CRegularCouponsBehaviour::ApplyRecordedAmounts() const
+{
+    for (const TCouponAmountRecord::TCoupon& c : m_Record.Coupons) {
+        CCouponEvent& e = *c.Event;
+        e.RateUsed = c.Rate;
+        e.Value = c.Amount;
+        SetPercentage(e, c.Amount, c.FaceValue);
+        e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
+    }
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
@@ -310,6 +350,12 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
     if (StubInPlay(bond, valueDate))
         return false;
+    // Only the rate events' values change between a build and its recalculations: the
+    // build's record then gives the amounts without reading the map again.
+    if (calc == m_RecordedCalculator && calc->ReplayAmounts(&bond, map, m_Record)) {
+        ApplyRecordedAmounts();
+        return true;
+    }
     AdjustAmounts(map, bond, *calc);
     return true;
 }

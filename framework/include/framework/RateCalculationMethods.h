@@ -17,6 +17,65 @@ public:
 
 typedef boost::shared_ptr<IRateCalculationMethod> RateCalculationMethodPtr;
 
+// The compounding of one period at day counts of a basis: each stretch that counts
+// days at a positive year adds its days and multiplies in its growth. The coupons'
+// record of a build replays its stretches through the same steps, so the rate comes
+// out bit for bit as the method gives it.
+class CCompounding {
+public:
+    // The days counted go to days, which the first event of the period zeroes.
+    explicit CCompounding(double& days) : m_Days(days) {}
+    void Start()
+    {
+        m_Any = true;
+        m_Days = 0.0;
+    }
+    bool Started() const { return m_Any; }
+    static bool Counts(double stretchDays, double year) { return stretchDays > 0.0 && year > 0.0; }
+    void Add(double stretchDays, double year, double rate)
+    {
+        if (Counts(stretchDays, year)) {
+            m_Days += stretchDays;
+            const double f = stretchDays / year;
+            m_Fraction += f;
+            m_Product *= 1.0 + f * rate;
+        }
+    }
+    double Rate() const
+    {
+        if (!m_Any)
+            return 0.0;
+        return m_Fraction > 0.0 ? (m_Product - 1.0) / m_Fraction : 0.0;
+    }
+
+private:
+    double& m_Days;
+    bool m_Any = false;
+    double m_Product = 1.0;
+    double m_Fraction = 0.0;
+};
+
+// A basis as the compounded stretches ask it. The library's actual-day bases with a
+// year of fixed length count a stretch's days as the difference of its whole days and
+// its year as that length: those figures are worked out here, with the same checks of
+// the dates, rather than asked of the basis per stretch.
+class CStretchBasis {
+public:
+    explicit CStretchBasis(const IDaysBasis& basis);
+    double DaysBetween(const CTamberDate& start, const CTamberDate& end) const;
+    double CouponDaysInYear(const CTamberDate& start, const CTamberDate& end, const IPeriodFrequency& frequency) const;
+
+private:
+    const IDaysBasis& m_Basis;
+    double m_FixedYear;  // 0: every figure is asked of the basis
+};
+
+// The stretch of a period from start to end (serials start and end of the dates)
+// that the rate event e covers, next being the event after it (null for the last):
+// false when it counts no days, else its days and year on the basis.
+bool CompoundedStretch(double start, double end, const CTamberDate& endDate, const CDealMapEvent& e,
+                       const CDealMapEvent* next, const CStretchBasis& basis, double& stretchDays, double& year);
+
 class CCompoundedRateCalculationMethod : public IRateCalculationMethod {
 public:
     double CalculateRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map) const override;

@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include <tovic/BusinessDay.h>
 #include <tovic/Rate.h>
+#include "framework/CouponAmountCalculators.h"
 #include "framework/DealMap.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
@@ -45,18 +46,28 @@ public:
     bool RecalculateAmounts(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                             const CTamberDate& valueDate) const;
     bool CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument, const CTamberDate& valueDate) const;
+    // How many coupons the last build's record holds for recalculation without
+    // reading the map again: zero when the calculator keeps none or a stub is in play.
+    std::size_t RecordedCoupons() const { return m_RecordedCalculator ? m_Record.Coupons.size() : 0; }
 
 private:
     bool StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const;
     void AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
+    // The record's figures put on its coupons as the adjustment sweep puts them.
+    void ApplyRecordedAmounts() const;
     // The bond's accrual basis and coupon frequency come in read once per build. The
     // map keeps the event alive.
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
                                   int32_t start, int32_t end, const IBusinessDayConvention& convention) const;
-    // The same with the accrual dates already adjusted by the behaviour's convention.
+    // The same with the accrual dates already adjusted by the behaviour's convention;
+    // paysOnAccrualEnd is PaysOnAccrualEnd(convention).
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
                                   int32_t start, int32_t end, const CTamberDate& accrualStart,
-                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention) const;
+                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
+                                  bool paysOnAccrualEnd) const;
+    // Whether the convention moves every date as the behaviour's own does, so that a
+    // coupon's payment date is its adjusted accrual end.
+    bool PaysOnAccrualEnd(const IBusinessDayConvention& convention) const;
     void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
     void MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue, const CTamberDate& date,
                             bool startForm) const;
@@ -73,4 +84,9 @@ private:
     bool m_NotionalEvents;
     boost::shared_ptr<IRate> m_AmountFactor;
     boost::shared_ptr<IBusinessDayConvention> m_BDC;
+    // What the last build's calculator recorded of its regular amounts, and the
+    // calculator itself (held, so that no other can take its address). The figures in
+    // the record are rewritten by each recalculation.
+    mutable TCouponAmountRecord m_Record;
+    CouponAmountCalculatorPtr m_RecordedCalculator;
 };

@@ -1,8 +1,10 @@
 #include "framework/legs/FloatingCouponAmountCalculators.h"
 
 #include <typeinfo>
+#include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
+#include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/legs/FRN.h"
 
@@ -106,6 +108,46 @@ double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bon
     return r + terms.MarginAt(e.AccrualStartDate);
 }
 
+// The record of a regular floating coupon is kept for exactly the FRN calculator
+// with the compounded method on exactly a note: any other class may read more than
+// the record holds.
+const CFRN* RecordableNote(const ICouponAmountCalculator& calc, const RateCalculationMethodPtr& method,
+                           IBasicBond* bond)
+{
+    const CFRN* note = bond ? ExactNote(bond) : nullptr;
+    if (!note || typeid(calc) != typeid(CFRNCouponAmountCalculator) || !method ||
+        typeid(*method) != typeid(CCompoundedRateCalculationMethod) || !note->ResetBasisRef() ||
+        !note->CouponBasisRef() || !note->CouponMarginRef())
+        return nullptr;
+    return note;
+}
+
+// A recorded coupon's figures, in the steps of RegularFloatingRate and the FRN
+// amount, on the rate events' and face value's current values.
+void RecordedFigures(IBasicBond* bond, const CFRN& note, const TCouponAmountRecord& record,
+                     TCouponAmountRecord::TCoupon& c)
+{
+    const CCouponEvent& e = *c.Event;
+    const double face = c.Face ? c.Face->Value : bond->GetFaceValue();
+    double x = 0.0;
+    CCompounding compounding(x);
+    if (c.AnyRateEvent) {
+        compounding.Start();
+        const TCouponAmountRecord::TStretch* s = record.Stretches.data() + c.FirstStretch;
+        for (const TCouponAmountRecord::TStretch* end = s + c.StretchCount; s != end; ++s)
+            compounding.Add(s->Days, s->Year, s->Rate->Value);
+    }
+    double r = compounding.Rate();
+    if (c.B != 0.0)
+        r = r * c.C / c.B;
+    if (c.A != 0.0)
+        r = r * x / c.A;
+    const double rate = r + note.CouponMarginRef()->Rate(e.AccrualStartDate);
+    c.Rate = rate;
+    c.FaceValue = face;
+    c.Amount = c.A / c.C * rate * face;
+}
+
 // A floating long first stub pays the coupons from the first in the map up to and
 // including the first real one; nothing when no coupon lies on or before the first
 // coupon date.
@@ -180,6 +222,68 @@ double CFRNCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDeal
     double a = 0.0, c = 0.0;
     rate = RegularFloatingRate(*m_Method, bond, map, *event, kFRNSource, a, c, faceValue);
     return a / c * rate * faceValue;
+}
+
+bool CFRNCouponAmountCalculator::RecordAmounts(IBasicBond* bond, const CDealMap& map,
+                                               TCouponAmountRecord& record) const
+{
+    record.Clear();
+    const CFRN* note = RecordableNote(*this, m_Method, bond);
+    if (!note || !record.LayOut(map))
+        return false;
+    record.Calculator = this;
+    record.Instrument = bond;
+    record.Method = m_Method;
+    record.Bases[0] = note->ResetBasisRef();
+    record.Bases[1] = note->CouponBasisRef();
+    const IDaysBasis& resetBasis = *record.Bases[0];
+    const CStretchBasis stretchBasis(resetBasis);
+    const IDaysBasis& couponBasis = *record.Bases[1];
+    std::vector<uint32_t> events;
+    std::size_t periodHint = 0, faceHint = 0;
+    for (const TCouponAmountRecord::TEvent& t : record.Events) {
+        if (t.Kind != EVENT_COUPON || t.Customised)
+            continue;
+        // The map's own event, which the adjustment sweep writes.
+        CCouponEvent& e = *static_cast<CCouponEvent*>(const_cast<CDealMapEvent*>(t.Event));
+        TCouponAmountRecord::TCoupon c = TCouponAmountRecord::TCoupon();
+        c.Event = &e;
+        c.Face = record.FaceAtStart(e, faceHint);
+        // CCompoundedRateCalculationMethod::CalculateRate's stretches, kept when they count.
+        record.PeriodEvents(e.AccrualStartDate, e.AccrualEndDate, events, periodHint);
+        c.AnyRateEvent = !events.empty();
+        c.FirstStretch = static_cast<uint32_t>(record.Stretches.size());
+        const double start = qvfw::SerialOf(e.AccrualStartDate);
+        const double end = qvfw::SerialOf(e.AccrualEndDate);
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            const CDealMapEvent& rateEvent = *record.Events[events[k]].Event;
+            const CDealMapEvent* next = k + 1 < events.size() ? record.Events[events[k + 1]].Event : nullptr;
+            double d = 0.0, y = 0.0;
+            if (CompoundedStretch(start, end, e.AccrualEndDate, rateEvent, next, stretchBasis, d, y) &&
+                CCompounding::Counts(d, y))
+                record.Stretches.push_back(TCouponAmountRecord::TStretch{&rateEvent, d, y});
+        }
+        c.StretchCount = static_cast<uint32_t>(record.Stretches.size()) - c.FirstStretch;
+        c.A = couponBasis.DaysBetween(e.AccrualStartDate, e.ActualEventDate);
+        c.B = resetBasis.BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+        c.C = couponBasis.BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
+        record.Coupons.push_back(c);
+        RecordedFigures(bond, *note, record, record.Coupons.back());
+    }
+    return true;
+}
+
+bool CFRNCouponAmountCalculator::ReplayAmounts(IBasicBond* bond, const CDealMap& map,
+                                               TCouponAmountRecord& record) const
+{
+    const CFRN* note = RecordableNote(*this, m_Method, bond);
+    if (!note || record.Calculator != this || record.Instrument != bond || record.Method != m_Method ||
+        record.Bases[0] != note->ResetBasisRef() || record.Bases[1] != note->CouponBasisRef() ||
+        !record.StillHolds(map))
+        return false;
+    for (TCouponAmountRecord::TCoupon& c : record.Coupons)
+        RecordedFigures(bond, *note, record, c);
+    return true;
 }
 
 double CFRNCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,

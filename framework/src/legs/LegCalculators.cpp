@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
+#include "framework/OffsetConventions.h"
 #include "framework/legs/FRN.h"
 #include "../DealMapScan.h"
 
@@ -47,13 +49,7 @@ public:
         m_Coupons.reserve(count);
         m_FaceValues.reserve(count);
         m_SuffixMin.reserve(count);
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-            CDealMapEvent* e = it->second.get();
-            const double key = it->first.GetSerial();
-            if (key != e->NominalEventDate.GetSerial())
-                filed = false;
-            const int32_t kind = e->GetEventType();
-            const double d = e->ActualEventDate.GetSerial();
+        auto read = [&](double key, int32_t kind, CDealMapEvent* e) {
             if (kind == EVENT_FACEVALUE) {
                 // Filed before the day, the last one is in force; else the first
                 // real one filed on it.
@@ -62,16 +58,32 @@ public:
                 else if (!inForceOn && !(key > f) && !e->Virtual)
                     inForceOn = e;
                 // A date that compares with nothing is never before a payment.
+                const double d = e->ActualEventDate.GetSerial();
                 if (!std::isnan(d)) {
                     m_FaceValues.push_back(static_cast<const CFaceValueEvent*>(e));
                     m_SuffixMin.push_back(d);
                 }
             } else if (kind == EVENT_COUPON && !pastRange) {
                 // The extraction stops at the first coupon past the range.
+                const double d = e->ActualEventDate.GetSerial();
                 if (d > t)
                     pastRange = true;
                 else if (d >= f)
                     m_Coupons.push_back(static_cast<CCouponEvent*>(e));
+            }
+        };
+        if (const std::vector<CDealMapReadScope::TEntry>* entries = FiledEntriesOf(map)) {
+            // What a read scope learned of the map: every key and kind, and that the
+            // map is filed at nominal. No tree steps, no kind asked of an event.
+            for (const CDealMapReadScope::TEntry& entry : *entries)
+                read(entry.Key, entry.Kind, entry.Event);
+        } else {
+            for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+                CDealMapEvent* e = it->second.get();
+                const double key = it->first.GetSerial();
+                if (key != e->NominalEventDate.GetSerial())
+                    filed = false;
+                read(key, e->GetEventType(), e);
             }
         }
         if (filed && !std::isnan(f)) {
@@ -134,6 +146,11 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
         throw CNullPointerError("LegCalculator");
 
     CLegEvents events(leg.DealMap, after, horizon);
+    // With no offset a coupon's offset date is its own date: the test is a comparison
+    // of whole days, asked of no convention.
+    const bool noOffset = typeid(*exDividend) == typeid(CNoOffsetConvention);
+    const bool inclusive = exDividend->IsInclusive();
+    const int32_t settlementDay = WholeDay(s);
 
     double F = leg.GetFaceValue();
     bool notional = false;
@@ -156,7 +173,10 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
         double amount = 0.0;
         if (!coupon->Virtual) {
-            if (exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate))
+            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon->ActualEventDate)
+                                                    : settlementDay < WholeDay(coupon->ActualEventDate))
+                                       : exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate);
+            if (held)
                 amount = coupon->Value;
             if (withAnnuity) {
                 if (coupon->RateUsed != 0.0)

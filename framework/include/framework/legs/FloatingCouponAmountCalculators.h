@@ -34,6 +34,9 @@ public:
                                     double& faceValue) const override;
     double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
+    // Recorded for exactly this class on exactly a note with the compounded method.
+    bool RecordAmounts(IBasicBond* bond, const CDealMap& map, TCouponAmountRecord& record) const override;
+    bool ReplayAmounts(IBasicBond* bond, const CDealMap& map, TCouponAmountRecord& record) const override;
 };
 
 // Floating coupons accrued from the previous coupon's payment date to this one's.
