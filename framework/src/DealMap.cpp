@@ -1,6 +1,7 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include "DealMapScan.h"
 #include "framework/FrameworkErrors.h"
@@ -8,6 +9,15 @@
 namespace {
 
 thread_local qvfw::CDealMapReadScope* t_InnermostScope = nullptr;
+
+typedef qvfw::CDealMapReadScope::TEntry TEntry;
+
+// The entries of the map this thread learned last, under its stamp (0: none).
+struct TLearned {
+    uint64_t Stamp = 0;
+    std::vector<TEntry> Entries;
+};
+thread_local TLearned t_Learned;
 
 bool ScanFiledAtNominal(const CDealMap& map)
 {
@@ -17,15 +27,28 @@ bool ScanFiledAtNominal(const CDealMap& map)
     return true;
 }
 
+// The same test on learned entries: the keys are the map's, the dates read now.
+bool EntriesFiledAtNominal(const std::vector<TEntry>& entries)
+{
+    for (const TEntry& e : entries)
+        if (e.Key != e.Event->NominalEventDate.GetSerial())
+            return false;
+    return true;
+}
+
+// The thread's entries when they are those of the map, else null.
+const std::vector<TEntry>* CachedEntriesOf(const CDealMap& map)
+{
+    const TLearned& l = t_Learned;
+    return l.Stamp != 0 && l.Stamp == map.Stamp() ? &l.Entries : nullptr;
+}
+
 } // namespace
 
 namespace qvfw {
 
-static const void* FirstEventOf(const CDealMap& map) { return map.Count() == 0 ? nullptr : &*map.Begin(); }
-
 CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
-    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map)),
-      m_HaveEntries(false)
+    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Stamp(map.Stamp()), m_HaveEntries(false)
 {
     t_InnermostScope = this;
 }
@@ -41,7 +64,7 @@ CDealMapReadScope* CDealMapReadScope::Find(const CDealMap& map)
 {
     for (CDealMapReadScope* s = t_InnermostScope; s; s = s->m_Outer)
         if (&s->m_Map == &map) {
-            if (s->m_Count != map.Count() || s->m_First != FirstEventOf(map))
+            if (s->m_Stamp != map.Stamp())
                 s->Forget();
             return s;
         }
@@ -54,8 +77,7 @@ void CDealMapReadScope::Forget()
     m_Indexes.clear();
     m_HaveEntries = false;
     m_Entries.clear();
-    m_Count = m_Map.Count();
-    m_First = FirstEventOf(m_Map);
+    m_Stamp = m_Map.Stamp();
 }
 
 bool CDealMapReadScope::FiledAtNominal()
@@ -87,18 +109,29 @@ const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t ma
 
 void CDealMapReadScope::Learn()
 {
-    m_Entries.clear();
-    m_Entries.reserve(static_cast<std::size_t>(m_Map.Count()));
-    bool filed = true;
-    for (CDealMap::Position it = m_Map.Begin(); it != m_Map.End(); ++it) {
-        CDealMapEvent* e = it->second.get();
-        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
-            filed = false;
-        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType(), &it->second};
-        m_Entries.push_back(entry);
-    }
-    m_Filed = filed ? 1 : 0;
+    // A copy of the thread's entries: another map learned while this scope is alive
+    // replaces those.
+    m_Entries = LearnedEntries(m_Map);
+    m_Filed = EntriesFiledAtNominal(m_Entries) ? 1 : 0;
     m_HaveEntries = true;
+}
+
+const std::vector<TEntry>& LearnedEntries(const CDealMap& map)
+{
+    if (const std::vector<TEntry>* cached = CachedEntriesOf(map))
+        return *cached;
+    TLearned& l = t_Learned;
+    // Cleared first, so that a failure part way leaves nothing that passes for learned.
+    l.Stamp = 0;
+    l.Entries.clear();
+    l.Entries.reserve(static_cast<std::size_t>(map.Count()));
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        CDealMapEvent* e = it->second.get();
+        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType(), it};
+        l.Entries.push_back(entry);
+    }
+    l.Stamp = map.Stamp();
+    return l.Entries;
 }
 
 const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
@@ -151,6 +184,10 @@ bool DealMapFiledAtNominal(const CDealMap& map)
 {
     if (CDealMapReadScope* scope = CDealMapReadScope::Find(map))
         return scope->FiledAtNominal();
+    // Learned entries are an array walk; a map not learned is scanned in place, as
+    // learning it would cost more than the scan when no reading follows.
+    if (const std::vector<TEntry>* cached = CachedEntriesOf(map))
+        return EntriesFiledAtNominal(*cached);
     return ScanFiledAtNominal(map);
 }
 
@@ -158,11 +195,35 @@ bool DealMapFiledAtNominal(const CDealMap& map)
 
 using qvfw::CDealMapReadScope;
 
+uint64_t CDealMap::NextStamp()
+{
+    static std::atomic<uint64_t> last(0);
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CDealMap& CDealMap::operator=(const CDealMap& other)
+{
+    if (this != &other) {
+        m_Events = other.m_Events;
+        m_Stamp = NextStamp();
+    }
+    return *this;
+}
+
+CDealMap& CDealMap::operator=(CDealMap&& other)
+{
+    if (this != &other) {
+        m_Events = std::move(other.m_Events);
+        m_Stamp = other.m_Stamp;
+        other.m_Stamp = NextStamp();
+    }
+    return *this;
+}
+
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
-    if (t_InnermostScope)
-        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-            scope->Forget();
+    // A new stamp tells scopes and learned entries that the nodes changed.
+    m_Stamp = NextStamp();
     // Equal keys go after the existing ones either way; the end hint makes the
     // usual in-date-order build constant time per event.
     return m_Events.emplace_hint(m_Events.end(), event->NominalEventDate, event);
@@ -170,9 +231,7 @@ CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 
 CDealMap::Position CDealMap::Insert(DealMapEventPtr&& event)
 {
-    if (t_InnermostScope)
-        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-            scope->Forget();
+    m_Stamp = NextStamp();
     // The key refers into the event itself, which stays put while the pointer moves.
     const CTamberDate& key = event->NominalEventDate;
     return m_Events.emplace_hint(m_Events.end(), key, std::move(event));

@@ -7,6 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
+#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -80,9 +81,13 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
 {
     const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
     size_t next = 0;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_RATESET) {
-            CRateSetEvent& e = static_cast<CRateSetEvent&>(*it->second);
+    // The map's events in its order: an array walk when the map's nodes are those
+    // this thread learned last, as they are between the valuations of one leg. A copy,
+    // as a rate source is free to read another map meanwhile.
+    const std::vector<CDealMapReadScope::TEntry> entries = LearnedEntries(map);
+    for (const CDealMapReadScope::TEntry& entry : entries)
+        if (entry.Kind == EVENT_RATESET) {
+            CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
             if (ResetIsPast(c, e)) {
                 e.Value = RateSetValue(c, e, 0.0, 0.0);
                 continue;
