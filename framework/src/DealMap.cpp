@@ -120,16 +120,16 @@ const std::vector<TEntry>& LearnedEntries(const CDealMap& map)
 {
     if (const std::vector<TEntry>* cached = CachedEntriesOf(map))
         return *cached;
-    TLearned& l = t_Learned;
-    // Cleared first, so that a failure part way leaves nothing that passes for learned.
-    l.Stamp = 0;
-    l.Entries.clear();
-    l.Entries.reserve(static_cast<std::size_t>(map.Count()));
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+    // Gathered aside and then handed over: the thread's record is reached once, and a
+    // failure part way leaves the previous record whole.
+    std::vector<TEntry> entries(static_cast<std::size_t>(map.Count()));
+    std::size_t n = 0;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++n) {
         CDealMapEvent* e = it->second.get();
-        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType(), it};
-        l.Entries.push_back(entry);
+        entries[n] = {it->first.GetSerial(), e, e->GetEventType(), it};
     }
+    TLearned& l = t_Learned;
+    l.Entries.swap(entries);
     l.Stamp = map.Stamp();
     return l.Entries;
 }

@@ -27,7 +27,8 @@ public:
     // nodes over with their stamp, and the emptied map gets a new one.
     CDealMap(const CDealMap& other) : m_Events(other.m_Events), m_Stamp(NextStamp()) {}
     CDealMap& operator=(const CDealMap& other);
-    CDealMap(CDealMap&& other) : m_Events(std::move(other.m_Events)), m_Stamp(other.m_Stamp)
+    CDealMap(CDealMap&& other)
+        : m_Events(std::move(other.m_Events)), m_Stamp(other.m_Stamp)
     {
         other.m_Stamp = NextStamp();
     }
