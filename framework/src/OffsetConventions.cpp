@@ -26,9 +26,14 @@ CTamberDate IOffsetConvention::Adjust(const CTamberDate& d) const
 
 bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, const CTamberDate& couponDate) const
 {
+    const int32_t s = WholeDay(settlementDate);
+    // No offset leaves the date as it is: valuations ask this for every coupon.
+    if (typeid(*this) == typeid(CNoOffsetConvention)) {
+        const int32_t o = WholeDay(couponDate);
+        return m_Inclusive ? s <= o : s < o;
+    }
     CTamberDate offset(0.0);
     Apply(offset, couponDate);
-    const int32_t s = WholeDay(settlementDate);
     const int32_t o = WholeDay(offset);
     return m_Inclusive ? s <= o : s < o;
 }

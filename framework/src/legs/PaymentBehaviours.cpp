@@ -11,6 +11,7 @@
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
+#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -144,6 +145,20 @@ std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
     return events;
 }
 
+// The same from the entries this thread learns of the map: the face values are
+// adjusted on a finished map, and the coupon amounts read the same entries next.
+std::vector<CDealMapEvent*> LearnedEventsOfKind(const CDealMap& map, int32_t mask)
+{
+    std::vector<CDealMapEvent*> events;
+    for (const CDealMapReadScope::TEntry& e : LearnedEntries(map)) {
+        if (e.Key != e.Event->NominalEventDate.GetSerial())
+            return EventsOfKind(map, mask);
+        if ((e.Kind & mask) != 0)
+            events.push_back(e.Event);
+    }
+    return events;
+}
+
 } // namespace
 
 void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,
@@ -172,7 +187,7 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&)
 {
     double previous = 0.0;
-    for (CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
+    for (CDealMapEvent* e : LearnedEventsOfKind(map, EVENT_FACEVALUE)) {
         CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
         if (!p)
             continue;
