@@ -81,13 +81,15 @@ CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(int32_t count,
 
 void CBusinessDaysOffsetConvention::SetPlain()
 {
-    // Only the exact library classes: none of them overrides the business-day test,
-    // and each leaves a business day in the calendar as it is. The convention keeps
-    // its holiday set for life, so the set's address is taken once.
+    // Only the exact plain library classes: none of them overrides the business-day
+    // test, and each leaves a business day in the calendar as it is. (The month-end
+    // one hands most dates to a plain convention of its own, whose week days and
+    // holidays may differ.) The convention keeps its holiday set for life, so the
+    // set's address is taken once.
     const IBusinessDayConvention& b = *m_BDC;
     const std::type_info& t = typeid(b);
     if (t == typeid(CBDC_No_Adjustment) || t == typeid(CBDC_Following) || t == typeid(CBDC_ModifiedFollowing) ||
-        t == typeid(CBDC_Previous) || t == typeid(CBDC_ModifiedPrevious) || t == typeid(CBDC_EndOfMonth)) {
+        t == typeid(CBDC_Previous) || t == typeid(CBDC_ModifiedPrevious)) {
         m_Plain = static_cast<const CBusinessDayConventionBase*>(&b);
         m_Holidays = m_Plain->Holidays().get();
     }
