@@ -172,13 +172,8 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
         // One cached block for the event and its count: a leg files one per coupon.
-        boost::shared_ptr<CFaceValueEvent> fv =
-            MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional);
-        fv->NominalEventDate = d;
-        fv->ActualEventDate = d;
-        fv->PercentageChange = 0.0;
-        fv->Change = 0.0;
-        map.Insert(DealMapEventPtr(std::move(fv)));
+        // Filed and acting on the date, with no change until the adjustment.
+        map.Insert(DealMapEventPtr(MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional)));
     }
 }
 
