@@ -15,7 +15,7 @@ typedef qvfw::CDealMapReadScope::TEntry TEntry;
 // The entries of the map this thread learned last, under its stamp (0: none).
 struct TLearned {
     uint64_t Stamp = 0;
-    std::vector<TEntry> Entries;
+    qvfw::CDealMapReadScope::TEntriesPtr Entries;
 };
 thread_local TLearned t_Learned;
 
@@ -40,7 +40,7 @@ bool EntriesFiledAtNominal(const std::vector<TEntry>& entries)
 const std::vector<TEntry>* CachedEntriesOf(const CDealMap& map)
 {
     const TLearned& l = t_Learned;
-    return l.Stamp != 0 && l.Stamp == map.Stamp() ? &l.Entries : nullptr;
+    return l.Stamp != 0 && l.Stamp == map.Stamp() ? l.Entries.get() : nullptr;
 }
 
 } // namespace
@@ -76,7 +76,7 @@ void CDealMapReadScope::Forget()
     m_Filed = -1;
     m_Indexes.clear();
     m_HaveEntries = false;
-    m_Entries.clear();
+    m_Entries.reset();
     m_Stamp = m_Map.Stamp();
 }
 
@@ -109,27 +109,42 @@ const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t ma
 
 void CDealMapReadScope::Learn()
 {
-    // A copy of the thread's entries: another map learned while this scope is alive
-    // replaces those.
-    m_Entries = LearnedEntries(m_Map);
-    m_Filed = EntriesFiledAtNominal(m_Entries) ? 1 : 0;
+    bool filed = false;
+    m_Entries = LearnedEntries(m_Map, &filed);
+    m_Filed = filed ? 1 : 0;
     m_HaveEntries = true;
 }
 
-const std::vector<TEntry>& LearnedEntries(const CDealMap& map)
+CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed)
 {
-    if (const std::vector<TEntry>* cached = CachedEntriesOf(map))
-        return *cached;
-    // Gathered aside and then handed over: the thread's record is reached once, and a
-    // failure part way leaves the previous record whole.
-    std::vector<TEntry> entries(static_cast<std::size_t>(map.Count()));
-    std::size_t n = 0;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++n) {
-        CDealMapEvent* e = it->second.get();
-        entries[n] = {it->first.GetSerial(), e, e->GetEventType(), it};
-    }
     TLearned& l = t_Learned;
-    l.Entries.swap(entries);
+    if (l.Stamp != 0 && l.Stamp == map.Stamp()) {
+        if (filed)
+            *filed = EntriesFiledAtNominal(*l.Entries);
+        return l.Entries;
+    }
+    // The filing is read in the same walk. A record no one else holds lends its
+    // storage: maps are learned one after another, mostly of like sizes.
+    const std::size_t n = static_cast<std::size_t>(map.Count());
+    std::shared_ptr<std::vector<TEntry>> entries;
+    if (l.Entries.use_count() == 1) {
+        l.Stamp = 0;
+        entries = std::const_pointer_cast<std::vector<TEntry>>(std::move(l.Entries));
+        entries->resize(n);
+    } else {
+        entries = std::make_shared<std::vector<TEntry>>(n);
+    }
+    TEntry* out = entries->data();
+    bool atNominal = true;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++out) {
+        CDealMapEvent* e = it->second.get();
+        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
+            atNominal = false;
+        *out = {it->first.GetSerial(), e, e->GetEventType(), it};
+    }
+    if (filed)
+        *filed = atNominal;
+    l.Entries = std::move(entries);
     l.Stamp = map.Stamp();
     return l.Entries;
 }
@@ -138,7 +153,7 @@ const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
 {
     if (!m_HaveEntries)
         Learn();
-    return m_Entries;
+    return *m_Entries;
 }
 
 std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate,
@@ -170,14 +185,20 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
 
 const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map)
 {
-    if (!t_InnermostScope)
+    // Find, FiledAtNominal and Entries in one: the thread's scopes are reached once.
+    CDealMapReadScope* scope = t_InnermostScope;
+    while (scope && &scope->m_Map != &map)
+        scope = scope->m_Outer;
+    if (!scope)
         return nullptr;
-    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
-    if (!scope || !scope->FiledAtNominal())
+    if (scope->m_Stamp != map.Stamp())
+        scope->Forget();
+    if (scope->m_Filed == 0)
         return nullptr;
     // Learning the entries checks the filing again, for an opener that said so.
-    const std::vector<CDealMapReadScope::TEntry>& entries = scope->Entries();
-    return scope->FiledAtNominal() ? &entries : nullptr;
+    if (!scope->m_HaveEntries)
+        scope->Learn();
+    return scope->m_Filed == 1 ? scope->m_Entries.get() : nullptr;
 }
 
 bool DealMapFiledAtNominal(const CDealMap& map)

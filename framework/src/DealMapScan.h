@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 #include "framework/DealMap.h"
 
@@ -48,8 +49,11 @@ public:
         CDealMap::Position Pos;  // the map's own node, for callers that take its pointer
         const DealMapEventPtr& Ptr() const { return Pos->second; }
     };
+    typedef std::shared_ptr<const std::vector<TEntry>> TEntriesPtr;
     const std::vector<TEntry>& Entries();
     bool FiledAtNominal();
+    // Asked per reading: one look for the scope and at what it learned.
+    friend const std::vector<TEntry>* FiledEntriesOf(const CDealMap& map);
 
 private:
     const CDealMap& m_Map;
@@ -62,7 +66,7 @@ private:
 
     std::vector<TActualIndex> m_Indexes;
     bool m_HaveEntries;
-    std::vector<TEntry> m_Entries;
+    TEntriesPtr m_Entries;  // shared with the thread's record, which may move on
 };
 
 // True when every event sits under its current nominal date, so the map's own
@@ -76,8 +80,10 @@ const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map
 // Every event of the map in its order with key and kind, whether or not it is filed
 // at nominal. The thread keeps the entries of the map it last learned, by stamp, so
 // repeated walks over an unchanged map (its events' dates and values may change) are
-// walks over an array. Valid until this thread next learns a map or files into this one.
-const std::vector<CDealMapReadScope::TEntry>& LearnedEntries(const CDealMap& map);
+// walks over an array. The entries stay valid while the map's stamp does; holding them
+// keeps them even when the thread learns another map. When filed is given, it is set
+// to whether the map is filed at nominal now.
+CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed = nullptr);
 
 namespace detail {
 typedef std::vector<CDealMapReadScope::TEntry>::const_iterator TEntryIt;

@@ -150,7 +150,8 @@ std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 std::vector<CDealMapEvent*> LearnedEventsOfKind(const CDealMap& map, int32_t mask)
 {
     std::vector<CDealMapEvent*> events;
-    for (const CDealMapReadScope::TEntry& e : LearnedEntries(map)) {
+    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
+    for (const CDealMapReadScope::TEntry& e : *entries) {
         if (e.Key != e.Event->NominalEventDate.GetSerial())
             return EventsOfKind(map, mask);
         if ((e.Kind & mask) != 0)

@@ -82,10 +82,10 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
     const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
     size_t next = 0;
     // The map's events in its order: an array walk when the map's nodes are those
-    // this thread learned last, as they are between the valuations of one leg. A copy,
-    // as a rate source is free to read another map meanwhile.
-    const std::vector<CDealMapReadScope::TEntry> entries = LearnedEntries(map);
-    for (const CDealMapReadScope::TEntry& entry : entries)
+    // this thread learned last, as they are between the valuations of one leg. Held
+    // here, as a rate source is free to read another map meanwhile.
+    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
+    for (const CDealMapReadScope::TEntry& entry : *entries)
         if (entry.Kind == EVENT_RATESET) {
             CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
             if (ResetIsPast(c, e)) {

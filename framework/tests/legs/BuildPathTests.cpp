@@ -251,20 +251,42 @@ TEST(BuildPaths, LearnedEntriesFollowTheMapThroughFilingsMovesAndOtherMaps)
 {
     CDealMap a = LegLikeMap(45000.0, 6);
     CDealMap other = LegLikeMap(46000.0, 3);
-    ExpectEntriesOf(a, qvfw::LearnedEntries(a));
-    ExpectEntriesOf(other, qvfw::LearnedEntries(other));
-    ExpectEntriesOf(a, qvfw::LearnedEntries(a));
+    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
+    ExpectEntriesOf(other, *qvfw::LearnedEntries(other));
+    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
     a.Insert(FaceValue(45000.0 + 91.0 * 2, 777.0));  // among equal keys
-    ExpectEntriesOf(a, qvfw::LearnedEntries(a));
+    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
     CDealMap held = std::move(a);
-    ExpectEntriesOf(held, qvfw::LearnedEntries(held));
-    ExpectEntriesOf(a, qvfw::LearnedEntries(a));
+    ExpectEntriesOf(held, *qvfw::LearnedEntries(held));
+    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
     const CDealMap copy(held);
-    ExpectEntriesOf(copy, qvfw::LearnedEntries(copy));
-    ExpectEntriesOf(held, qvfw::LearnedEntries(held));
+    ExpectEntriesOf(copy, *qvfw::LearnedEntries(copy));
+    ExpectEntriesOf(held, *qvfw::LearnedEntries(held));
+
+    // Entries held outlive the thread's learning another map.
+    const qvfw::CDealMapReadScope::TEntriesPtr kept = qvfw::LearnedEntries(held);
+    qvfw::LearnedEntries(other);
+    ExpectEntriesOf(held, *kept);
 
     // The filing test reads the events' dates now, learned or not.
     EXPECT_TRUE(qvfw::DealMapFiledAtNominal(held));
+    for (int learned = 0; learned < 2; ++learned) {
+        if (learned)
+            qvfw::LearnedEntries(held);
+        else
+            qvfw::LearnedEntries(other);
+        bool filed = false;
+        qvfw::LearnedEntries(held, &filed);
+        EXPECT_TRUE(filed);
+        held.Begin()->second->NominalEventDate = CTamberDate(50000.0);
+        if (learned)
+            qvfw::LearnedEntries(held);
+        else
+            qvfw::LearnedEntries(other);
+        qvfw::LearnedEntries(held, &filed);
+        EXPECT_FALSE(filed) << learned;
+        held.Begin()->second->NominalEventDate = held.Begin()->first;
+    }
     held.Last()->second->NominalEventDate = CTamberDate(40000.0);
     EXPECT_EQ(ScannedFiledAtNominal(held), qvfw::DealMapFiledAtNominal(held));
     EXPECT_FALSE(qvfw::DealMapFiledAtNominal(held));
