@@ -1,6 +1,7 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include "DealMapScan.h"
 #include "framework/FrameworkErrors.h"
@@ -8,6 +9,15 @@
 namespace {
 
 thread_local qvfw::CDealMapReadScope* t_InnermostScope = nullptr;
+
+typedef qvfw::CDealMapReadScope::TEntry TEntry;
+
+// The entries of the map this thread learned last, under its stamp (0: none).
+struct TLearned {
+    uint64_t Stamp = 0;
+    qvfw::CDealMapReadScope::TEntriesPtr Entries;
+};
+thread_local TLearned t_Learned;
 
 bool ScanFiledAtNominal(const CDealMap& map)
 {
@@ -17,15 +27,28 @@ bool ScanFiledAtNominal(const CDealMap& map)
     return true;
 }
 
+// The same test on learned entries: the keys are the map's, the dates read now.
+bool EntriesFiledAtNominal(const std::vector<TEntry>& entries)
+{
+    for (const TEntry& e : entries)
+        if (e.Key != e.Event->NominalEventDate.GetSerial())
+            return false;
+    return true;
+}
+
+// The thread's entries when they are those of the map, else null.
+const std::vector<TEntry>* CachedEntriesOf(const CDealMap& map)
+{
+    const TLearned& l = t_Learned;
+    return l.Stamp != 0 && l.Stamp == map.Stamp() ? l.Entries.get() : nullptr;
+}
+
 } // namespace
 
 namespace qvfw {
 
-static const void* FirstEventOf(const CDealMap& map) { return map.Count() == 0 ? nullptr : &*map.Begin(); }
-
 CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
-    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Count(map.Count()), m_First(FirstEventOf(map)),
-      m_HaveEntries(false)
+    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Stamp(map.Stamp()), m_HaveEntries(false)
 {
     t_InnermostScope = this;
 }
@@ -41,7 +64,7 @@ CDealMapReadScope* CDealMapReadScope::Find(const CDealMap& map)
 {
     for (CDealMapReadScope* s = t_InnermostScope; s; s = s->m_Outer)
         if (&s->m_Map == &map) {
-            if (s->m_Count != map.Count() || s->m_First != FirstEventOf(map))
+            if (s->m_Stamp != map.Stamp())
                 s->Forget();
             return s;
         }
@@ -53,9 +76,8 @@ void CDealMapReadScope::Forget()
     m_Filed = -1;
     m_Indexes.clear();
     m_HaveEntries = false;
-    m_Entries.clear();
-    m_Count = m_Map.Count();
-    m_First = FirstEventOf(m_Map);
+    m_Entries.reset();
+    m_Stamp = m_Map.Stamp();
 }
 
 bool CDealMapReadScope::FiledAtNominal()
@@ -87,25 +109,51 @@ const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t ma
 
 void CDealMapReadScope::Learn()
 {
-    m_Entries.clear();
-    m_Entries.reserve(static_cast<std::size_t>(m_Map.Count()));
-    bool filed = true;
-    for (CDealMap::Position it = m_Map.Begin(); it != m_Map.End(); ++it) {
-        CDealMapEvent* e = it->second.get();
-        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
-            filed = false;
-        const TEntry entry = {it->first.GetSerial(), e, e->GetEventType(), &it->second};
-        m_Entries.push_back(entry);
-    }
+    bool filed = false;
+    m_Entries = LearnedEntries(m_Map, &filed);
     m_Filed = filed ? 1 : 0;
     m_HaveEntries = true;
+}
+
+CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed)
+{
+    TLearned& l = t_Learned;
+    if (l.Stamp != 0 && l.Stamp == map.Stamp()) {
+        if (filed)
+            *filed = EntriesFiledAtNominal(*l.Entries);
+        return l.Entries;
+    }
+    // The filing is read in the same walk. A record no one else holds lends its
+    // storage: maps are learned one after another, mostly of like sizes.
+    const std::size_t n = static_cast<std::size_t>(map.Count());
+    std::shared_ptr<std::vector<TEntry>> entries;
+    if (l.Entries.use_count() == 1) {
+        l.Stamp = 0;
+        entries = std::const_pointer_cast<std::vector<TEntry>>(std::move(l.Entries));
+        entries->resize(n);
+    } else {
+        entries = std::make_shared<std::vector<TEntry>>(n);
+    }
+    TEntry* out = entries->data();
+    bool atNominal = true;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++out) {
+        CDealMapEvent* e = it->second.get();
+        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
+            atNominal = false;
+        *out = {it->first.GetSerial(), e, e->GetEventType(), it};
+    }
+    if (filed)
+        *filed = atNominal;
+    l.Entries = std::move(entries);
+    l.Stamp = map.Stamp();
+    return l.Entries;
 }
 
 const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
 {
     if (!m_HaveEntries)
         Learn();
-    return m_Entries;
+    return *m_Entries;
 }
 
 std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate,
@@ -137,20 +185,30 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
 
 const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map)
 {
-    if (!t_InnermostScope)
+    // Find, FiledAtNominal and Entries in one: the thread's scopes are reached once.
+    CDealMapReadScope* scope = t_InnermostScope;
+    while (scope && &scope->m_Map != &map)
+        scope = scope->m_Outer;
+    if (!scope)
         return nullptr;
-    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
-    if (!scope || !scope->FiledAtNominal())
+    if (scope->m_Stamp != map.Stamp())
+        scope->Forget();
+    if (scope->m_Filed == 0)
         return nullptr;
     // Learning the entries checks the filing again, for an opener that said so.
-    const std::vector<CDealMapReadScope::TEntry>& entries = scope->Entries();
-    return scope->FiledAtNominal() ? &entries : nullptr;
+    if (!scope->m_HaveEntries)
+        scope->Learn();
+    return scope->m_Filed == 1 ? scope->m_Entries.get() : nullptr;
 }
 
 bool DealMapFiledAtNominal(const CDealMap& map)
 {
     if (CDealMapReadScope* scope = CDealMapReadScope::Find(map))
         return scope->FiledAtNominal();
+    // Learned entries are an array walk; a map not learned is scanned in place, as
+    // learning it would cost more than the scan when no reading follows.
+    if (const std::vector<TEntry>* cached = CachedEntriesOf(map))
+        return EntriesFiledAtNominal(*cached);
     return ScanFiledAtNominal(map);
 }
 
@@ -158,11 +216,35 @@ bool DealMapFiledAtNominal(const CDealMap& map)
 
 using qvfw::CDealMapReadScope;
 
+uint64_t CDealMap::NextStamp()
+{
+    static std::atomic<uint64_t> last(0);
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CDealMap& CDealMap::operator=(const CDealMap& other)
+{
+    if (this != &other) {
+        m_Events = other.m_Events;
+        m_Stamp = NextStamp();
+    }
+    return *this;
+}
+
+CDealMap& CDealMap::operator=(CDealMap&& other)
+{
+    if (this != &other) {
+        m_Events = std::move(other.m_Events);
+        m_Stamp = other.m_Stamp;
+        other.m_Stamp = NextStamp();
+    }
+    return *this;
+}
+
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
-    if (t_InnermostScope)
-        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-            scope->Forget();
+    // A new stamp tells scopes and learned entries that the nodes changed.
+    m_Stamp = NextStamp();
     // Equal keys go after the existing ones either way; the end hint makes the
     // usual in-date-order build constant time per event.
     return m_Events.emplace_hint(m_Events.end(), event->NominalEventDate, event);
@@ -170,9 +252,7 @@ CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 
 CDealMap::Position CDealMap::Insert(DealMapEventPtr&& event)
 {
-    if (t_InnermostScope)
-        if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this))
-            scope->Forget();
+    m_Stamp = NextStamp();
     // The key refers into the event itself, which stays put while the pointer moves.
     const CTamberDate& key = event->NominalEventDate;
     return m_Events.emplace_hint(m_Events.end(), key, std::move(event));

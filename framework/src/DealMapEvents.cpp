@@ -181,11 +181,6 @@ CFaceValueEvent::CFaceValueEvent(const CTamberDate& start, const CTamberDate& en
 {
 }
 
-CFaceValueEvent::CFaceValueEvent(const CTamberDate& start, const CTamberDate& end, double value, bool notional)
-    : CDealMapEvent(start, end, value), PercentageChange(0.0), Change(0.0), Notional(notional)
-{
-}
-
 std::string CFaceValueEvent::DebugText() const
 {
     std::string t = CDealMapEvent::DebugText();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 #include "framework/DealMap.h"
 
@@ -15,7 +16,7 @@ namespace qvfw {
 // While a scope is alive for a map, its opener promises that none of the map's
 // events changes its dates or virtual flag: readings of the map may then reuse what
 // earlier readings learned instead of rescanning it per query. Filing an event into
-// the map drops what was learned. Scopes belong to their thread and nest.
+// the map (a new stamp) drops what was learned. Scopes belong to their thread and nest.
 class CDealMapReadScope {
 public:
     explicit CDealMapReadScope(const CDealMap& map);
@@ -45,24 +46,27 @@ public:
         double Key;
         CDealMapEvent* Event;
         int32_t Kind;
-        const DealMapEventPtr* Ptr;  // the map's own pointer, for callers that take one
+        CDealMap::Position Pos;  // the map's own node, for callers that take its pointer
+        const DealMapEventPtr& Ptr() const { return Pos->second; }
     };
+    typedef std::shared_ptr<const std::vector<TEntry>> TEntriesPtr;
     const std::vector<TEntry>& Entries();
     bool FiledAtNominal();
+    // Asked per reading: one look for the scope and at what it learned.
+    friend const std::vector<TEntry>* FiledEntriesOf(const CDealMap& map);
 
 private:
     const CDealMap& m_Map;
     CDealMapReadScope* m_Outer;
     int m_Filed;  // -1 until read
-    // The map's size and first event when learning began: a map replaced wholesale
-    // is noticed and relearned.
-    int32_t m_Count;
-    const void* m_First;
+    // The map's stamp when learning began: a map filed into or replaced is noticed
+    // and relearned.
+    uint64_t m_Stamp;
     void Learn();
 
     std::vector<TActualIndex> m_Indexes;
     bool m_HaveEntries;
-    std::vector<TEntry> m_Entries;
+    TEntriesPtr m_Entries;  // shared with the thread's record, which may move on
 };
 
 // True when every event sits under its current nominal date, so the map's own
@@ -72,6 +76,14 @@ bool DealMapFiledAtNominal(const CDealMap& map);
 // The entries of the innermost scope alive for the map when the map is filed at
 // nominal, else null: one look-up serves both questions of a range reading.
 const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map);
+
+// Every event of the map in its order with key and kind, whether or not it is filed
+// at nominal. The thread keeps the entries of the map it last learned, by stamp, so
+// repeated walks over an unchanged map (its events' dates and values may change) are
+// walks over an array. The entries stay valid while the map's stamp does; holding them
+// keeps them even when the thread learns another map. When filed is given, it is set
+// to whether the map is filed at nominal now.
+CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed = nullptr);
 
 namespace detail {
 typedef std::vector<CDealMapReadScope::TEntry>::const_iterator TEntryIt;
@@ -101,13 +113,13 @@ void ForEachInRange(const CDealMap& map, const CTamberDate& fromDate, const CTam
             for (detail::TEntryIt back = it0; back != entries->begin();) {
                 --back;
                 if ((back->Kind & mask) != 0) {
-                    if (!f(*back->Ptr))
+                    if (!f(back->Ptr()))
                         return;
                     break;
                 }
             }
         for (detail::TEntryIt it = it0; it != end && !(it->Key > to); ++it)
-            if ((it->Kind & mask) != 0 && !(skipVirtual && it->Event->Virtual) && !f(*it->Ptr))
+            if ((it->Kind & mask) != 0 && !(skipVirtual && it->Event->Virtual) && !f(it->Ptr()))
                 return;
         return;
     }
@@ -169,7 +181,7 @@ void ForEachInRangeBackward(const CDealMap& map, const CTamberDate& fromDate, co
             --it;
             if (it->Key < from)
                 return;
-            if ((it->Kind & mask) != 0 && !(skipVirtual && it->Event->Virtual) && !f(*it->Ptr))
+            if ((it->Kind & mask) != 0 && !(skipVirtual && it->Event->Virtual) && !f(it->Ptr()))
                 return;
         }
         return;

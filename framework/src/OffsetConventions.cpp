@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 using namespace qvfw;
 
@@ -25,9 +26,14 @@ CTamberDate IOffsetConvention::Adjust(const CTamberDate& d) const
 
 bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, const CTamberDate& couponDate) const
 {
+    const int32_t s = WholeDay(settlementDate);
+    // No offset leaves the date as it is: valuations ask this for every coupon.
+    if (typeid(*this) == typeid(CNoOffsetConvention)) {
+        const int32_t o = WholeDay(couponDate);
+        return m_Inclusive ? s <= o : s < o;
+    }
     CTamberDate offset(0.0);
     Apply(offset, couponDate);
-    const int32_t s = WholeDay(settlementDate);
     const int32_t o = WholeDay(offset);
     return m_Inclusive ? s <= o : s < o;
 }
@@ -60,20 +66,68 @@ void CCalendarDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& d
 
 CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc,
                                                              int32_t count)
-    : IOffsetConvention(bdc), m_Count(count)
+    : IOffsetConvention(bdc), m_Count(count), m_Plain(nullptr), m_Holidays(nullptr)
 {
+    SetPlain();
 }
 
 CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(int32_t count,
                                                              const boost::shared_ptr<CDateVector>& holidays)
-    : IOffsetConvention(boost::shared_ptr<IBusinessDayConvention>(new CBDC_Previous(holidays))), m_Count(count)
+    : IOffsetConvention(boost::shared_ptr<IBusinessDayConvention>(new CBDC_Previous(holidays))), m_Count(count),
+      m_Plain(nullptr), m_Holidays(nullptr)
 {
+    SetPlain();
+}
+
+void CBusinessDaysOffsetConvention::SetPlain()
+{
+    // Only the exact plain library classes: none of them overrides the business-day
+    // test, and each leaves a business day in the calendar as it is. (The month-end
+    // one hands most dates to a plain convention of its own, whose week days and
+    // holidays may differ.) The convention keeps its holiday set for life, so the
+    // set's address is taken once.
+    const IBusinessDayConvention& b = *m_BDC;
+    const std::type_info& t = typeid(b);
+    if (t == typeid(CBDC_No_Adjustment) || t == typeid(CBDC_Following) || t == typeid(CBDC_ModifiedFollowing) ||
+        t == typeid(CBDC_Previous) || t == typeid(CBDC_ModifiedPrevious)) {
+        m_Plain = static_cast<const CBusinessDayConventionBase*>(&b);
+        m_Holidays = m_Plain->Holidays().get();
+    }
 }
 
 bool CBusinessDaysOffsetConvention::IsBusinessDay(const CTamberDate& date) const
 {
     return m_BDC->IsBusinessDay(date);
 }
+
+namespace {
+
+// The walk of Apply on the week days and holidays of a library convention, day by
+// day as there. False, with d untouched, when a day it would test is outside the
+// calendar: the general walk then raises the error the date itself would.
+bool ApplyPlain(const CBusinessDayConventionBase& bdc, const CDateVector& holidays, int32_t step, int32_t moves,
+                double& d)
+{
+    const CWeekDays& weekDays = bdc.WeekDays();
+    double w = d;
+    for (int32_t i = 0; i < moves; ++i) {
+        w = std::trunc(w) + step;
+        for (;; w += step) {
+            if (!(w >= CTamberDate::MinSerial && w < CTamberDate::MaxSerial + 1.0))
+                return false;
+            const int32_t s = static_cast<int32_t>(w);
+            int32_t weekDay = s % 7;
+            if (weekDay <= 0)
+                weekDay += 7;
+            if (weekDays.IsWeekDay(weekDay) && !holidays.ExistsSerial(s))
+                break;
+        }
+    }
+    d = w;
+    return true;
+}
+
+} // namespace
 
 void CBusinessDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& date) const
 {
@@ -84,6 +138,12 @@ void CBusinessDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& d
     double d = SerialOf(date);
     const int32_t step = m_Count > 0 ? -1 : 1;
     const int32_t moves = m_Count > 0 ? m_Count : -m_Count;
+    if (m_Plain && moves > 0 && ApplyPlain(*m_Plain, *m_Holidays, step, moves, d)) {
+        // The walk ends on a business day in the calendar, which the library's
+        // conventions give back as it is.
+        out = CTamberDate(d);
+        return;
+    }
     for (int32_t i = 0; i < moves; ++i) {
         d = std::trunc(d) + step;
         while (!IsBusinessDay(CTamberDate(d)))

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
@@ -21,12 +22,24 @@ public:
         EventMap;
     typedef EventMap::const_iterator Position;
 
-    CDealMap() {}
-    CDealMap(const CDealMap&) = default;
-    CDealMap& operator=(const CDealMap&) = default;
-    CDealMap(CDealMap&&) = default;
-    CDealMap& operator=(CDealMap&&) = default;
+    CDealMap() : m_Stamp(NextStamp()) {}
+    // A copy is a new set of nodes, so it gets a stamp of its own. A move hands the
+    // nodes over with their stamp, and the emptied map gets a new one.
+    CDealMap(const CDealMap& other) : m_Events(other.m_Events), m_Stamp(NextStamp()) {}
+    CDealMap& operator=(const CDealMap& other);
+    CDealMap(CDealMap&& other)
+        : m_Events(std::move(other.m_Events)), m_Stamp(other.m_Stamp)
+    {
+        other.m_Stamp = NextStamp();
+    }
+    CDealMap& operator=(CDealMap&& other);
     ~CDealMap() override {}
+
+    // Differs from every stamp any map has had before, and changes whenever the set of
+    // nodes does (filing, assignment): what a reading learned of the nodes of the map
+    // holding a stamp holds while it keeps that stamp. Dates and values of the events
+    // are not covered.
+    uint64_t Stamp() const { return m_Stamp; }
 
     // Files the event under its current NominalEventDate, after any events already
     // filed under that date. The map never re-sorts afterwards.
@@ -62,8 +75,10 @@ private:
     void Extract(CDealMap& out, double from, double to, int32_t mask, bool includePreceding, bool skipVirtual,
                  bool actual) const;
     bool FiledAtNominal() const;
+    static uint64_t NextStamp();
 
     EventMap m_Events;
+    uint64_t m_Stamp;
 };
 
 inline bool EventMatches(const CDealMapEvent& e, int32_t mask) { return (e.GetEventType() & mask) != 0; }

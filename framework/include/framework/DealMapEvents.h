@@ -93,6 +93,15 @@ public:
     CTamberDate RateEndDate;
 
     CRateSetEvent();
+    // A rate set with its dates, filed at the start of its period and acting on the
+    // start of its rate: behaviours lay one per period.
+    CRateSetEvent(const CTamberDate& start, const CTamberDate& end, const CTamberDate& reset,
+                  const CTamberDate& rateStart, const CTamberDate& rateEnd)
+        : CRateEvent(start, end, 0.0), ResetDate(reset), RateStartDate(rateStart), RateEndDate(rateEnd)
+    {
+        NominalEventDate = start;
+        ActualEventDate = rateStart;
+    }
 
     void Dump() const override;
     int32_t GetEventType() const override { return EVENT_RATESET; }
@@ -105,7 +114,11 @@ public:
     bool Notional;
 
     CFaceValueEvent(const CTamberDate& start, const CTamberDate& end, bool notional = false);
-    CFaceValueEvent(const CTamberDate& start, const CTamberDate& end, double value, bool notional = false);
+    // Inline: a leg lays one per coupon.
+    CFaceValueEvent(const CTamberDate& start, const CTamberDate& end, double value, bool notional = false)
+        : CDealMapEvent(start, end, value), PercentageChange(0.0), Change(0.0), Notional(notional)
+    {
+    }
 
     void Dump() const override;
     std::string DebugText() const override;

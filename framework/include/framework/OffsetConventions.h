@@ -55,6 +55,12 @@ public:
 
 private:
     int32_t m_Count;
+    // Set when the convention is one of the library's plain ones, whose business-day test
+    // is its week days and holiday set: the walk then reads them directly rather
+    // than through a virtual call and a date per day.
+    const CBusinessDayConventionBase* m_Plain;
+    const CDateVector* m_Holidays;
+    void SetPlain();
 };
 
 class CNoOffsetConvention : public IOffsetConvention {

@@ -11,6 +11,7 @@
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
+#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -144,6 +145,21 @@ std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
     return events;
 }
 
+// The same from the entries this thread learns of the map: the face values are
+// adjusted on a finished map, and the coupon amounts read the same entries next.
+std::vector<CDealMapEvent*> LearnedEventsOfKind(const CDealMap& map, int32_t mask)
+{
+    std::vector<CDealMapEvent*> events;
+    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
+    for (const CDealMapReadScope::TEntry& e : *entries) {
+        if (e.Key != e.Event->NominalEventDate.GetSerial())
+            return EventsOfKind(map, mask);
+        if ((e.Kind & mask) != 0)
+            events.push_back(e.Event);
+    }
+    return events;
+}
+
 } // namespace
 
 void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,
@@ -157,13 +173,8 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
         // One cached block for the event and its count: a leg files one per coupon.
-        boost::shared_ptr<CFaceValueEvent> fv =
-            MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional);
-        fv->NominalEventDate = d;
-        fv->ActualEventDate = d;
-        fv->PercentageChange = 0.0;
-        fv->Change = 0.0;
-        map.Insert(DealMapEventPtr(std::move(fv)));
+        // Filed and acting on the date, with no change until the adjustment.
+        map.Insert(DealMapEventPtr(MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional)));
     }
 }
 
@@ -172,7 +183,7 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&)
 {
     double previous = 0.0;
-    for (CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
+    for (CDealMapEvent* e : LearnedEventsOfKind(map, EVENT_FACEVALUE)) {
         CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
         if (!p)
             continue;

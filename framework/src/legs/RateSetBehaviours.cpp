@@ -7,6 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
+#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -80,9 +81,13 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
 {
     const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
     size_t next = 0;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_RATESET) {
-            CRateSetEvent& e = static_cast<CRateSetEvent&>(*it->second);
+    // The map's events in its order: an array walk when the map's nodes are those
+    // this thread learned last, as they are between the valuations of one leg. Held
+    // here, as a rate source is free to read another map meanwhile.
+    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
+    for (const CDealMapReadScope::TEntry& entry : *entries)
+        if (entry.Kind == EVENT_RATESET) {
+            CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
             if (ResetIsPast(c, e)) {
                 e.Value = RateSetValue(c, e, 0.0, 0.0);
                 continue;
@@ -135,30 +140,20 @@ private:
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetDays& built,
                    const CTamberDate& start, const CTamberDate& end)
 {
-    boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>();
-    e->StartDate = start;
-    e->EndDate = end;
-    e->NominalEventDate = start;
-
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
     adjusted.Remember(start, adjustedStart, end, adjustedEnd);
 
-    CTamberDate rateStart = adjustedStart;
-    if (WholeDay(rateStart) < WholeDay(c.DatedDate) ||
-        (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)))
-        rateStart = c.DatedDate;
-    e->RateStartDate = rateStart;
-
+    const CTamberDate& rateStart = WholeDay(adjustedStart) < WholeDay(c.DatedDate) ||
+                                           (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate))
+                                       ? c.DatedDate
+                                       : adjustedStart;
     CTamberDate reset(0.0);
     c.ResetOffset->Apply(reset, rateStart);
-    e->ResetDate = reset;
-    e->ActualEventDate = rateStart;
+    const CTamberDate& rateEnd = WholeDay(adjustedEnd) > WholeDay(c.MaturityDate) ? c.MaturityDate : adjustedEnd;
 
-    CTamberDate rateEnd = adjustedEnd;
-    if (WholeDay(rateEnd) > WholeDay(c.MaturityDate))
-        rateEnd = c.MaturityDate;
-    e->RateEndDate = rateEnd;
+    // Made with every date at once rather than defaulted and then overwritten.
+    boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
 
     double days = 0.0, daysInYear = 0.0;
     if (!ResetIsPast(c, *e)) {
@@ -166,8 +161,6 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
         built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
     }
     e->Value = RateSetValue(c, *e, days, daysInYear);
-    e->Virtual = false;
-    e->Customised = false;
     map.Insert(DealMapEventPtr(std::move(e)));
 }
 
