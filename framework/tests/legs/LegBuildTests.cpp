@@ -27,10 +27,12 @@
 
 void PrintTo(const CTamberDate& d, std::ostream* os);
 
+#include "LegTestCurves.h"
+
 namespace {
 
-CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
-boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+using namespace legtest;
+
 const CTamberDate kNone(0.0);
 
 struct TBuildCase {
@@ -55,23 +57,12 @@ void PrintTo(const TBuildCase& c, std::ostream* os) { *os << c.Name; }
 
 boost::shared_ptr<IRate> Curve(const CTamberDate& base, double level = 0.02)
 {
-    boost::shared_ptr<CZeroCurve> c(
-        new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
-    c->SetInterpolateDiscountFactors(false);
-    c->Add(CZeroCurveRow(0, level, true));
-    for (int32_t year = 1; year <= 12; ++year)
-        c->Add(CZeroCurveRow(365 * year, level + 0.002 * year, true));
-    c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
-    return c;
+    return YearlyZeroCurve(base, 12, level);
 }
 
 boost::shared_ptr<IRate> Amortising(const CTamberDate& base)
 {
-    boost::shared_ptr<CRateCurve> c(
-        new CRateCurve(base, boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation())));
-    for (int32_t year = 2022; year <= 2033; ++year)
-        c->Add(D(year, 3, 15), 1000000.0 - 60000.0 * (year - 2022));
-    return c;
+    return YearlySteps(base, 2022, 2033, 1000000.0, -60000.0, FifteenthOfMarch);
 }
 
 boost::shared_ptr<CDateVector> Holidays(bool any)

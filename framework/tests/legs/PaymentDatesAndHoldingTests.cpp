@@ -23,10 +23,12 @@
 #include "framework/legs/LegCalculators.h"
 #include "framework/legs/LegFactory.h"
 
+#include "LegTestCurves.h"
+
 namespace {
 
-CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
-boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+using namespace legtest;
+
 
 // Month ends, quarter days and 29 February of every year: dates that roll forward,
 // back and across month ends under the modified conventions.
@@ -44,25 +46,11 @@ boost::shared_ptr<CDateVector> MonthEndHolidays()
     return h;
 }
 
-boost::shared_ptr<IRate> Curve(const CTamberDate& base)
-{
-    boost::shared_ptr<CZeroCurve> c(
-        new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
-    c->SetInterpolateDiscountFactors(false);
-    c->Add(CZeroCurveRow(0, 0.02, true));
-    for (int32_t year = 1; year <= 15; ++year)
-        c->Add(CZeroCurveRow(365 * year, 0.02 + 0.002 * year, true));
-    c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
-    return c;
-}
+boost::shared_ptr<IRate> Curve(const CTamberDate& base) { return YearlyZeroCurve(base, 15, 0.02); }
 
 boost::shared_ptr<IRate> Amortising(const CTamberDate& base)
 {
-    boost::shared_ptr<CRateCurve> c(
-        new CRateCurve(base, boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation())));
-    for (int32_t year = 2024; year <= 2035; ++year)
-        c->Add(D(year, 2, 29 - (year % 4 != 0)), 1000000.0 - 50000.0 * (year - 2024));
-    return c;
+    return YearlySteps(base, 2024, 2035, 1000000.0, -50000.0, LastOfFebruary);
 }
 
 enum THolidaySet { kNoHolidays, kSameSet, kEqualCopy, kOtherSet };

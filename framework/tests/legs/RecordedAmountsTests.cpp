@@ -21,10 +21,12 @@
 #include "framework/legs/LegFactory.h"
 #include "framework/legs/RateSetBehaviours.h"
 
+#include "LegTestCurves.h"
+
 namespace {
 
-CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
-boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+using namespace legtest;
+
 const CTamberDate kNone(0.0);
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -58,23 +60,12 @@ void PrintTo(const TAmountCase& c, std::ostream* os) { *os << c.Name; }
 
 boost::shared_ptr<IRate> Curve(const CTamberDate& base, double level)
 {
-    boost::shared_ptr<CZeroCurve> c(
-        new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
-    c->SetInterpolateDiscountFactors(false);
-    c->Add(CZeroCurveRow(0, level, true));
-    for (int32_t year = 1; year <= 12; ++year)
-        c->Add(CZeroCurveRow(365 * year, level + 0.002 * year - 0.0001 * year * year, true));
-    c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
-    return c;
+    return YearlyZeroCurve(base, 12, level, 0.002, -0.0001);
 }
 
 boost::shared_ptr<IRate> Steps(const CTamberDate& base, double first, double step)
 {
-    boost::shared_ptr<CRateCurve> c(
-        new CRateCurve(base, boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation())));
-    for (int32_t year = 2020; year <= 2033; ++year)
-        c->Add(D(year, 3, 15), first + step * (year - 2020));
-    return c;
+    return YearlySteps(base, 2020, 2033, first, step, FifteenthOfMarch);
 }
 
 boost::shared_ptr<CDateVector> Holidays(bool any)

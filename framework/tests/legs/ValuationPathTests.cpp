@@ -19,10 +19,12 @@
 #include "framework/legs/LegCalculators.h"
 #include "framework/legs/LegFactory.h"
 
+#include "LegTestCurves.h"
+
 namespace {
 
-CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
-boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+using namespace legtest;
+
 
 const int32_t kAllBases[] = {Basis_30_360_US,    Basis_30E_360, Basis_Act_360, Basis_Act_365F, Basis_Act_Act_ISDA,
                              Basis_Act_Act_ICMA, Basis_Act_365L, Basis_30E_360_ISDA, Basis_Act_364, Basis_NL_365,
@@ -259,26 +261,12 @@ TReferenceValue ReferenceValue(CFRN& leg, const IRate& curve, bool initialExchan
     return v;
 }
 
-boost::shared_ptr<IRate> Curve(const CTamberDate& base)
-{
-    boost::shared_ptr<CZeroCurve> c(
-        new CZeroCurve(base, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
-    c->SetInterpolateDiscountFactors(false);
-    c->Add(CZeroCurveRow(0, 0.02, true));
-    for (int32_t year = 1; year <= 12; ++year)
-        c->Add(CZeroCurveRow(365 * year, 0.02 + 0.002 * year, true));
-    c->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
-    return c;
-}
+boost::shared_ptr<IRate> Curve(const CTamberDate& base) { return YearlyZeroCurve(base, 12, 0.02); }
 
 // A notional stepping down every year on 15 March, read as the step in force.
 boost::shared_ptr<IRate> Amortising(const CTamberDate& base)
 {
-    boost::shared_ptr<CRateCurve> c(
-        new CRateCurve(base, boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation())));
-    for (int32_t year = 2024; year <= 2031; ++year)
-        c->Add(D(year, 3, 15), 1000000.0 - 100000.0 * (year - 2024));
-    return c;
+    return YearlySteps(base, 2024, 2031, 1000000.0, -100000.0, FifteenthOfMarch);
 }
 
 struct TLegCase {
