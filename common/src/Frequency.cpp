@@ -16,46 +16,21 @@ CTamberDate ClampedDate(int64_t year, int32_t month, int32_t day)
     // the fields, so a schedule that reads the new date's month or day does not split it.
     return CTamberDate(static_cast<int32_t>(year), month, day);
 }
+}  // namespace
 
-// The year and month (1 to 12) n steps of stepMonths from the anchor's month.
-void StepMonths(const CTamberDate& anchor, int32_t n, int32_t stepMonths, int64_t& year, int32_t& month)
+CTamberDate CMonthStepFrequency::GetNthNextPeriodStartDate(const CTamberDate& anchor, int32_t n) const
 {
     // 64-bit month arithmetic: n times the step may exceed 32 bits for long steps.
     const int64_t months = static_cast<int64_t>(anchor.GetYear()) * 12 + (anchor.GetMonth() - 1) +
-                           static_cast<int64_t>(n) * stepMonths;
-    year = months / 12;
+                           static_cast<int64_t>(n) * m_Months;
+    int64_t year = months / 12;
     int64_t month0 = months % 12;
     if (month0 < 0)
     {
         month0 += 12;
         --year;
     }
-    month = static_cast<int32_t>(month0) + 1;
-}
-}  // namespace
-
-CTamberDate CMonthStepFrequency::GetNthNextPeriodStartDate(const CTamberDate& anchor, int32_t n) const
-{
-    int64_t year = 0;
-    int32_t month = 0;
-    StepMonths(anchor, n, m_Months, year, month);
-    return ClampedDate(year, month, anchor.GetDay());
-}
-
-int32_t CMonthStepFrequency::GetNthNextPeriodStartSerial(const CTamberDate& anchor, int32_t n) const
-{
-    int64_t year = 0;
-    int32_t month = 0;
-    StepMonths(anchor, n, m_Months, year, month);
-    if (year < CTamberDate::MinYear || year > CTamberDate::MaxYear)
-        throw CInvalidParameterError(STR_DateOutOfRange, kSource);
-    // The day cut to the month's end, as the calendar constructor cuts it.
-    const int32_t y = static_cast<int32_t>(year);
-    int32_t day = anchor.GetDay();
-    const int32_t last = LastDayOfMonth(month, y);
-    if (day > last)
-        day = last;
-    return CTamberDate::SerialFromYMD(y, month, day);
+    return ClampedDate(year, static_cast<int32_t>(month0) + 1, anchor.GetDay());
 }
 
 CMonthStepWalk::CMonthStepWalk(const CMonthStepFrequency& frequency, const CTamberDate& anchor, int32_t direction)

@@ -36,7 +36,7 @@ double CLinearInterpolation::Interpolate(const std::vector<double>& x, const std
         return y[lo];
     if (at == x[hi])
         return y[hi];
-    return y[lo] + (y[hi] - y[lo]) * (at - x[lo]) / (x[hi] - x[lo]);
+    return InSegment(x, y, hi, at);
 }
 
 double CNoInterpolation::Interpolate(const std::vector<double>& x, const std::vector<double>& y,

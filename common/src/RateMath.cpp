@@ -110,10 +110,7 @@ double ConvertRate(double rate, const IPeriodFrequency& inFrequency, const IDays
 
 boost::shared_ptr<IDaysBasis> Actual365Basis()
 {
-    // A basis holds no state beyond its code: one shared instance, not one per rate.
-    static const boost::shared_ptr<IDaysBasis> basis =
-        CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault);
-    return basis;
+    return CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault);
 }
 
 void CheckFinite(double value, const char* what, const char* source)

@@ -80,14 +80,6 @@ inline size_t LowerBound(const std::vector<double>& xs, double x)
     return static_cast<size_t>(base - xs.data()) + (*base < x ? 1 : 0);
 }
 
-// CLinearInterpolation::Interpolate inside the segment (hi - 1, hi), `at` strictly
-// between its ends: the same operations in the same order, so the same bits.
-inline double LinearInSegment(const std::vector<double>& x, const std::vector<double>& y, size_t hi,
-                              double at)
-{
-    const size_t lo = hi - 1;
-    return y[lo] + (y[hi] - y[lo]) * (at - x[lo]) / (x[hi] - x[lo]);
-}
 }  // namespace
 
 CZeroCurveRow::CZeroCurveRow(int32_t dayIndex, double rate, double discountFactor)
@@ -278,13 +270,13 @@ double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
     // Strictly inside the rows: m_x[i - 1] < x < m_x[i].
     if (InterpolateDiscountFactors && dayIndex != 0)
     {
-        const double df = m_linear ? LinearInSegment(m_x, m_dfs, i, x)
+        const double df = m_linear ? CLinearInterpolation::InSegment(m_x, m_dfs, i, x)
                                    : m_interpolation->Interpolate(m_x, m_dfs, x);
         if (!(df > 0.0) || !std::isfinite(df))
             Fail("Error - the interpolated Zero Curve discount factor is not greater than zero");
         return wantRate ? RateFromDiscount(df, x) : df;
     }
-    const double r = m_linear ? LinearInSegment(m_x, m_rates, i, x)
+    const double r = m_linear ? CLinearInterpolation::InSegment(m_x, m_rates, i, x)
                               : m_interpolation->Interpolate(m_x, m_rates, x);
     CheckFiniteZC(r, "interpolated rate");
     return wantRate ? r : DiscountFromRate(r, x);

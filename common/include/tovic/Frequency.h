@@ -57,9 +57,6 @@ public:
     CMonthStepFrequency(int32_t months, int32_t kind, double periodsInYear)
         : m_Months(months), m_Kind(kind), m_PeriodsInYear(periodsInYear) {}
     CTamberDate GetNthNextPeriodStartDate(const CTamberDate& anchor, int32_t n) const override;
-    // The whole serial of GetNthNextPeriodStartDate(anchor, n), with the same errors,
-    // for schedule walks that keep only the serial.
-    int32_t GetNthNextPeriodStartSerial(const CTamberDate& anchor, int32_t n) const;
     // The frequency itself when it is one of the library's month-step kinds, whose
     // steps are this class's own; else null (a class derived elsewhere may step
     // otherwise).
@@ -75,8 +72,8 @@ private:
 };
 
 // The serials of steps 1, 2, 3, ... (direction 1) or -1, -2, ... (direction -1) of a
-// month-step frequency from one anchor: GetNthNextPeriodStartSerial(anchor, n) for each
-// n in turn, the month arithmetic carried from step to step.
+// month-step frequency from one anchor: the whole serial of GetNthNextPeriodStartDate
+// (anchor, n) for each n in turn, the month arithmetic carried from step to step.
 class TOVIC_API CMonthStepWalk
 {
 public:

@@ -31,6 +31,13 @@ class TOVIC_API CLinearInterpolation : public IInterpolationMethod {
 public:
     double Interpolate(const std::vector<double>& x, const std::vector<double>& y,
                        double at) const override;
+    // The straight line through points hi - 1 and hi, read at `at`: the formula itself,
+    // for a caller that has already found the segment.
+    static double InSegment(const std::vector<double>& x, const std::vector<double>& y, size_t hi, double at)
+    {
+        const size_t lo = hi - 1;
+        return y[lo] + (y[hi] - y[lo]) * (at - x[lo]) / (x[hi] - x[lo]);
+    }
 };
 
 // A point's value on its own x only, 0.0 everywhere else (a dividend schedule pays
