@@ -168,6 +168,8 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
         });
         return n;
     }
+    // Its own walk over the array rather than ForEachInRange's: the general walk's
+    // per-event tests made a bond's coupon terms about an eighth dearer to collect.
     // The keys are in order and none compares with nothing; a start that compares
     // with nothing takes no event, an end that does takes all from the start.
     const double from = fromDate.GetSerial();
