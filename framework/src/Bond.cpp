@@ -255,39 +255,28 @@ void CBond::UpdateDates() const
     const int32_t startAnchor = firstGiven ? f : d;
     const int32_t endAnchor = penultimateGiven ? p : m;
 
-    if (m_BuildForward) {
-        int32_t x = startAnchor;
-        if (startAnchor < endAnchor) {
-            // One anchor date for the whole walk, split once rather than per step.
-            const CTamberDate anchor(static_cast<double>(startAnchor));
-            m_Walk.Start(m_CouponFrequency.get(), startAnchor, 1, m_AdjustToEndOfMonth);
-            TCouponSteps steps(*m_CouponFrequency, anchor, 1);
-            for (int32_t n = 1;; ++n) {
-                if (n > kMaxSteps)
-                    throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(steps.Step(n));
-                m_Walk.Steps.push_back(x);
-                if (x >= endAnchor)
-                    break;
-            }
+    // Steps from one anchor towards the other until they reach or pass it, kept for
+    // the schedule; the last step taken is returned.
+    const auto walk = [this](int32_t from, int32_t to, int32_t direction) {
+        // One anchor date for the whole walk, split once rather than per step.
+        const CTamberDate anchor(static_cast<double>(from));
+        m_Walk.Start(m_CouponFrequency.get(), from, direction, m_AdjustToEndOfMonth);
+        TCouponSteps steps(*m_CouponFrequency, anchor, direction);
+        for (int32_t k = 1;; ++k) {
+            if (k > kMaxSteps)
+                throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+            const int32_t x = Roll(steps.Step(direction * k));
+            m_Walk.Steps.push_back(x);
+            if (direction > 0 ? x >= to : x <= to)
+                return x;
         }
+    };
+    if (m_BuildForward) {
+        const int32_t x = startAnchor < endAnchor ? walk(startAnchor, endAnchor, 1) : startAnchor;
         if (x != endAnchor)
             FixIrregularSchedule(penultimateGiven && !firstGiven);
     } else {
-        int32_t x = endAnchor;
-        if (endAnchor > startAnchor) {
-            const CTamberDate anchor(static_cast<double>(endAnchor));
-            m_Walk.Start(m_CouponFrequency.get(), endAnchor, -1, m_AdjustToEndOfMonth);
-            TCouponSteps steps(*m_CouponFrequency, anchor, -1);
-            for (int32_t n = -1;; --n) {
-                if (n < -kMaxSteps)
-                    throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
-                x = Roll(steps.Step(n));
-                m_Walk.Steps.push_back(x);
-                if (x <= startAnchor)
-                    break;
-            }
-        }
+        const int32_t x = endAnchor > startAnchor ? walk(endAnchor, startAnchor, -1) : endAnchor;
         if (x != startAnchor)
             FixIrregularSchedule(!(firstGiven && !penultimateGiven));
         if (WholeDay(m_PenultimateCouponDate) == 0 && m_AdjustToEndOfMonth &&

@@ -48,7 +48,7 @@ const std::vector<TEntry>* CachedEntriesOf(const CDealMap& map)
 namespace qvfw {
 
 CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
-    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Stamp(map.Stamp()), m_HaveEntries(false)
+    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Stamp(map.Stamp())
 {
     t_InnermostScope = this;
 }
@@ -75,7 +75,6 @@ void CDealMapReadScope::Forget()
 {
     m_Filed = -1;
     m_Indexes.clear();
-    m_HaveEntries = false;
     m_Entries.reset();
     m_Stamp = m_Map.Stamp();
 }
@@ -112,7 +111,6 @@ void CDealMapReadScope::Learn()
     bool filed = false;
     m_Entries = LearnedEntries(m_Map, &filed);
     m_Filed = filed ? 1 : 0;
-    m_HaveEntries = true;
 }
 
 CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed)
@@ -151,7 +149,7 @@ CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed)
 
 const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
 {
-    if (!m_HaveEntries)
+    if (!m_Entries)
         Learn();
     return *m_Entries;
 }
@@ -170,6 +168,8 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
         });
         return n;
     }
+    // Its own walk over the array rather than ForEachInRange's: the general walk's
+    // per-event tests made a bond's coupon terms about an eighth dearer to collect.
     // The keys are in order and none compares with nothing; a start that compares
     // with nothing takes no event, an end that does takes all from the start.
     const double from = fromDate.GetSerial();
@@ -185,18 +185,12 @@ std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDa
 
 const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map)
 {
-    // Find, FiledAtNominal and Entries in one: the thread's scopes are reached once.
-    CDealMapReadScope* scope = t_InnermostScope;
-    while (scope && &scope->m_Map != &map)
-        scope = scope->m_Outer;
-    if (!scope)
-        return nullptr;
-    if (scope->m_Stamp != map.Stamp())
-        scope->Forget();
-    if (scope->m_Filed == 0)
+    // FiledAtNominal and Entries in one: the thread's scopes are reached once.
+    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
+    if (!scope || scope->m_Filed == 0)
         return nullptr;
     // Learning the entries checks the filing again, for an opener that said so.
-    if (!scope->m_HaveEntries)
+    if (!scope->m_Entries)
         scope->Learn();
     return scope->m_Filed == 1 ? scope->m_Entries.get() : nullptr;
 }

@@ -66,19 +66,15 @@ void ReleaseSlow(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
         return;
     }
-    const std::size_t cls = (bytes - 1) / kGranule;
     TFreeLists& lists = t_FreeLists;
-    // A thread that only frees still hands its blocks back when it ends.
-    if (!lists.Registered)
+    // A thread that only frees still hands its blocks back when it ends; once set up,
+    // the list takes the block unless it is full (or closed).
+    if (!lists.Registered) {
         Register(lists);
-    if (lists.Count[cls] >= kCaps.Of[cls]) {
-        std::free(block);
+        CachedRelease(block, bytes);
         return;
     }
-    TFreeBlock* b = static_cast<TFreeBlock*>(block);
-    b->Next = lists.Head[cls];
-    lists.Head[cls] = b;
-    ++lists.Count[cls];
+    std::free(block);
 }
 
 } // namespace detail

@@ -65,8 +65,7 @@ private:
     void Learn();
 
     std::vector<TActualIndex> m_Indexes;
-    bool m_HaveEntries;
-    TEntriesPtr m_Entries;  // shared with the thread's record, which may move on
+    TEntriesPtr m_Entries;  // null until learned; shared with the thread's record, which may move on
 };
 
 // True when every event sits under its current nominal date, so the map's own

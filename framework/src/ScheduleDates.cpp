@@ -135,7 +135,7 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
             const CTamberDate startDate(static_cast<double>(start));
             const std::vector<int32_t>* kept = walk ? walk->StepsOf(f, start, 1, endOfMonth) : nullptr;
             // The kept steps first, read straight (no more of them than the step limit
-            // allows), then fresh steps where they run out.
+            // allows), then fresh steps once they have run out.
             int32_t n = 1;
             bool done = false;
             if (kept) {
@@ -150,7 +150,7 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
             }
             for (; !done; ++n) {
                 CheckSteps(n);
-                const int32_t x = KeptOrScheduleStep(kept, f, startDate, n, endOfMonth);
+                const int32_t x = ScheduleStep(f, startDate, n, endOfMonth);
                 if (x > end)
                     break;
                 s.push_back(x);
@@ -175,7 +175,7 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
             }
             for (; !done; --n) {
                 CheckSteps(n);
-                const int32_t x = KeptOrScheduleStep(kept, f, endDate, n, endOfMonth);
+                const int32_t x = ScheduleStep(f, endDate, n, endOfMonth);
                 s.push_back(x);
                 if (x <= start)
                     break;

@@ -328,6 +328,24 @@ TEST(CachingAllocator, FreedBlocksAreReusedAndLargeOnesBypassTheCache)
     EXPECT_THROW(many.allocate(static_cast<std::size_t>(-1) / 4), std::bad_array_new_length);
 }
 
+TEST(CachingAllocator, AThreadThatOnlyFreesKeepsTheBlockForReuse)
+{
+#ifdef QV_CACHING_ALLOCATOR_BYPASS
+    GTEST_SKIP() << "blocks go straight to operator new under AddressSanitizer";
+#else
+    typedef std::array<char, 40> TBlock;
+    qvfw::TCachingAllocator<TBlock> alloc;
+    TBlock* a = alloc.allocate(1);
+    std::size_t kept = 0;
+    std::thread other([&] {
+        alloc.deallocate(a, 1);
+        kept = qvfw::CachedBlockCount(sizeof(TBlock));
+    });
+    other.join();
+    EXPECT_EQ(1u, kept);
+#endif
+}
+
 TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
 {
     std::vector<DealMapEventPtr> kept;
