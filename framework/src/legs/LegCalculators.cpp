@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
-#include "framework/OffsetConventions.h"
 #include "framework/legs/FRN.h"
 #include "../DealMapScan.h"
 
@@ -146,11 +144,6 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
         throw CNullPointerError("LegCalculator");
 
     CLegEvents events(leg.DealMap, after, horizon);
-    // With no offset a coupon's offset date is its own date: the test is a comparison
-    // of whole days, asked of no convention.
-    const bool noOffset = typeid(*exDividend) == typeid(CNoOffsetConvention);
-    const bool inclusive = exDividend->IsInclusive();
-    const int32_t settlementDay = WholeDay(s);
 
     double F = leg.GetFaceValue();
     bool notional = false;
@@ -173,10 +166,7 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
         double amount = 0.0;
         if (!coupon->Virtual) {
-            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon->ActualEventDate)
-                                                    : settlementDay < WholeDay(coupon->ActualEventDate))
-                                       : exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate);
-            if (held)
+            if (exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate))
                 amount = coupon->Value;
             if (withAnnuity) {
                 if (coupon->RateUsed != 0.0)
