@@ -66,14 +66,6 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, double day
     return value;
 }
 
-double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
-{
-    double days = 0.0, daysInYear = 0.0;
-    if (!ResetIsPast(c, e))
-        ForwardDays(c, e, days, daysInYear);
-    return RateSetValue(c, e, days, daysInYear);
-}
-
 // Every rate set of the map fixed again from the context's rate sources; the dates
 // stay as they were built. The days of a rate set whose dates, day count and
 // frequency are those the build counted them for are taken from the build.
@@ -88,18 +80,19 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
     for (const CDealMapReadScope::TEntry& entry : *entries)
         if (entry.Kind == EVENT_RATESET) {
             CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
-            if (ResetIsPast(c, e)) {
-                e.Value = RateSetValue(c, e, 0.0, 0.0);
-                continue;
+            double days = 0.0, daysInYear = 0.0;
+            if (!ResetIsPast(c, e)) {
+                if (useBuilt && next < built.Periods.size() &&
+                    built.Periods[next].Start == e.RateStartDate.GetSerial() &&
+                    built.Periods[next].End == e.RateEndDate.GetSerial()) {
+                    days = built.Periods[next].Days;
+                    daysInYear = built.Periods[next].DaysInYear;
+                    ++next;
+                } else {
+                    ForwardDays(c, e, days, daysInYear);
+                }
             }
-            if (useBuilt && next < built.Periods.size() &&
-                built.Periods[next].Start == e.RateStartDate.GetSerial() &&
-                built.Periods[next].End == e.RateEndDate.GetSerial()) {
-                const TRateSetDays::TPeriod& p = built.Periods[next++];
-                e.Value = RateSetValue(c, e, p.Days, p.DaysInYear);
-                continue;
-            }
-            e.Value = RateSetValue(c, e);
+            e.Value = RateSetValue(c, e, days, daysInYear);
         }
 }
 
