@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
+#include "framework/OffsetConventions.h"
 #include "framework/legs/FRN.h"
 #include "../DealMapScan.h"
 
@@ -144,6 +146,12 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
         throw CNullPointerError("LegCalculator");
 
     CLegEvents events(leg.DealMap, after, horizon);
+    // With no offset a coupon's offset date is its own date: the test is a comparison
+    // of whole days, asked of no convention. The convention's own test judges no offset
+    // the same way but pays a type check per coupon, so the kind is read once per leg.
+    const bool noOffset = typeid(*exDividend) == typeid(CNoOffsetConvention);
+    const bool inclusive = exDividend->IsInclusive();
+    const int32_t settlementDay = WholeDay(s);
 
     double F = leg.GetFaceValue();
     bool notional = false;
@@ -166,7 +174,10 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
         double amount = 0.0;
         if (!coupon->Virtual) {
-            if (exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate))
+            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon->ActualEventDate)
+                                                    : settlementDay < WholeDay(coupon->ActualEventDate))
+                                       : exDividend->IsBeforeOffsetDate(s, coupon->ActualEventDate);
+            if (held)
                 amount = coupon->Value;
             if (withAnnuity) {
                 if (coupon->RateUsed != 0.0)
