@@ -106,10 +106,12 @@ public:
 
     CTamberDate Adjusted(const CTamberDate& d) const
     {
-        if (m_Count > 0 && d == m_Raw[0])
-            return m_Adjusted[0];
-        if (m_Count > 1 && d == m_Raw[1])
-            return m_Adjusted[1];
+        if (m_Remembered) {
+            if (d == m_Raw[0])
+                return m_Adjusted[0];
+            if (d == m_Raw[1])
+                return m_Adjusted[1];
+        }
         return m_BDC.GetAdjustedBusinessDay(d);
     }
 
@@ -120,14 +122,14 @@ public:
         m_Adjusted[0] = adjustedStart;
         m_Raw[1] = end;
         m_Adjusted[1] = adjustedEnd;
-        m_Count = 2;
+        m_Remembered = true;
     }
 
 private:
     const IBusinessDayConvention& m_BDC;
     CTamberDate m_Raw[2];
     CTamberDate m_Adjusted[2];
-    int32_t m_Count = 0;
+    bool m_Remembered = false;  // both pairs, or neither
 };
 
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetDays& built,
