@@ -336,6 +336,9 @@ TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate,
 {
     IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kPeriodicSource);
     IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kPeriodicSource);
+    // Only the build reads it, but an instrument missing several terms is told of the
+    // same one first either way.
+    RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
     IHasResetBasis* resetBasis = RequireInterface<IHasResetBasis>(inst, kPeriodicSource);
     IHasCompoundingFrequency* compounding = RequireInterface<IHasCompoundingFrequency>(inst, kPeriodicSource);
 
@@ -364,9 +367,9 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
                                                const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
 {
     IInstrument* inst = instrument.get();
-    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
     const TRateSetContext c = PeriodicContext(inst, valueDate, m_BDC.get(), m_ResetOffset.get(),
                                               m_ForwardCurve.get(), m_PastRates.get());
+    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
 
     const CTamberDate& D = c.DatedDate;
     const CTamberDate& M = c.MaturityDate;
