@@ -52,12 +52,12 @@ bool ResetIsPast(const TRateSetContext& c, const CRateSetEvent& e)
 }
 
 // The fixing of a rate set from its dates: the past rate once its reset is on or
-// before the value date, else the forward rate of the curve over the given days;
-// the reset margin on top.
-double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, double days, double daysInYear)
+// before the value date (past, as ResetIsPast tells), else the forward rate of the
+// curve over the given days; the reset margin on top.
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past, double days, double daysInYear)
 {
     double value;
-    if (ResetIsPast(c, e))
+    if (past)
         value = c.PastRates->Rate(e.RateStartDate);
     else
         value = c.ForwardCurve->ForwardRate(c.ValueDate, e.RateStartDate, e.RateEndDate, days, daysInYear);
@@ -80,8 +80,9 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
     for (const CDealMapReadScope::TEntry& entry : *entries)
         if (entry.Kind == EVENT_RATESET) {
             CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
+            const bool past = ResetIsPast(c, e);
             double days = 0.0, daysInYear = 0.0;
-            if (!ResetIsPast(c, e)) {
+            if (!past) {
                 if (useBuilt && next < built.Periods.size() &&
                     built.Periods[next].Start == e.RateStartDate.GetSerial() &&
                     built.Periods[next].End == e.RateEndDate.GetSerial()) {
@@ -92,7 +93,7 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
                     ForwardDays(c, e, days, daysInYear);
                 }
             }
-            e.Value = RateSetValue(c, e, days, daysInYear);
+            e.Value = RateSetValue(c, e, past, days, daysInYear);
         }
 }
 
@@ -150,12 +151,13 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     // Made with every date at once rather than defaulted and then overwritten.
     boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
 
+    const bool past = ResetIsPast(c, *e);
     double days = 0.0, daysInYear = 0.0;
-    if (!ResetIsPast(c, *e)) {
+    if (!past) {
         ForwardDays(c, *e, days, daysInYear);
         built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
     }
-    e->Value = RateSetValue(c, *e, days, daysInYear);
+    e->Value = RateSetValue(c, *e, past, days, daysInYear);
     map.Insert(DealMapEventPtr(std::move(e)));
 }
 
