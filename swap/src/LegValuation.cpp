@@ -202,31 +202,27 @@ bool Revaluable(const FRNPtr& leg, double valueDate, TLegBehaviours& behaviours)
 }
 
 // Values the map the leg's factory built on new rate sources without building it
-// again: no curve moves a date, so fixing the rate sets again and recalculating the
-// coupon amounts gives the map a new build would. The face values follow the notional
-// schedule alone. False when only a new build will do (a stub in play, or behaviours
-// of other kinds); the map is then left for that build to replace.
-bool RevalueDealMap(CFRN& leg, const FRNPtr& legPtr, double valueDate, const TLegBehaviours& behaviours)
+// again: no curve moves a date, so fixing the rate sets again from their (already
+// replaced) sources and recalculating the coupon amounts gives the map a new build
+// would. The face values follow the notional schedule alone. False when only a new
+// build will do (a stub in play, or behaviours of other kinds); the map is then left
+// for that build to replace.
+bool RevalueDealMap(const FRNPtr& leg, double valueDate, const TLegBehaviours& behaviours)
 {
     const CTamberDate value(valueDate);
-    behaviours.RateSets->RefixRateSets(leg.DealMap, legPtr, value);
-    return behaviours.Coupons->RecalculateAmounts(leg.DealMap, legPtr, value);
+    behaviours.RateSets->RefixRateSets(leg->DealMap, leg, value);
+    return behaviours.Coupons->RecalculateAmounts(leg->DealMap, leg, value);
 }
 
-// The dirty value of a shifted valuation on the map the leg already holds: fresh
-// calculators on the shifted discounting and, with behaviours to revalue, the rate sets
-// fixed again from their (already replaced) sources and the amounts recalculated.
-// False when only a new build will do.
+// The dirty value of a shifted valuation on the map the leg already holds, with fresh
+// calculators on the shifted discounting. The coupon amounts do not read them.
 template <class Calculator>
-bool ValueOnHeldMap(const TLegPricingTerms& terms, bool initialExchange, const boost::shared_ptr<IRate>& discount,
-                    const TLegBehaviours* revalue, const FRNPtr& leg, double& dirty)
+double ValueOnHeldMap(const TLegPricingTerms& terms, bool initialExchange, const boost::shared_ptr<IRate>& discount,
+                      const FRNPtr& leg)
 {
     ResetCalculators<Calculator>(*leg, discount, initialExchange, terms.ExchangeRate);
-    if (revalue && !RevalueDealMap(*leg, leg, terms.ValueDate, *revalue))
-        return false;
     boost::shared_ptr<Calculator> calculator;
-    dirty = CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false).DirtyAmount;
-    return true;
+    return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false).DirtyAmount;
 }
 
 // Whether a fixed leg's coupon amounts read nothing but its coupon rate, its face
@@ -429,10 +425,8 @@ BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOff
             if (revaluable)
             {
                 behaviours.RateSets->SetForwardCurve(projection);
-                double dirty = 0.0;
-                if (ValueOnHeldMap<CFloatingLegCalculator>(terms, flags.InitialExchange, discount, &behaviours, leg,
-                                                           dirty))
-                    return dirty;
+                if (RevalueDealMap(leg, terms.ValueDate, behaviours))
+                    return ValueOnHeldMap<CFloatingLegCalculator>(terms, flags.InitialExchange, discount, leg);
                 revaluable = false;
             }
             double scratch = 0.0;
@@ -467,19 +461,16 @@ BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared
         bool revaluable = !discountingOnly && Revaluable(leg, terms.ValueDate, behaviours);
         ReplaceRiskFigures(base, [&](double basisPoints) {
             const boost::shared_ptr<IRate> shifted = ShiftedCurve(curve, basisPoints);
-            double dirty = 0.0;
-            if (discountingOnly &&
-                ValueOnHeldMap<CFixedLegCalculator>(terms, flags.InitialExchange, shifted, nullptr, leg, dirty))
-                return dirty;
+            if (discountingOnly)
+                return ValueOnHeldMap<CFixedLegCalculator>(terms, flags.InitialExchange, shifted, leg);
             if (revaluable)
             {
                 // As the fixed valuation step sets them: the coupon rate stands in
                 // for the past rates, the curve forecasts.
                 behaviours.RateSets->SetPastRates(couponRate);
                 behaviours.RateSets->SetForwardCurve(shifted);
-                if (ValueOnHeldMap<CFixedLegCalculator>(terms, flags.InitialExchange, shifted, &behaviours, leg,
-                                                        dirty))
-                    return dirty;
+                if (RevalueDealMap(leg, terms.ValueDate, behaviours))
+                    return ValueOnHeldMap<CFixedLegCalculator>(terms, flags.InitialExchange, shifted, leg);
                 revaluable = false;
             }
             double scratchAnnuity = 0.0, scratchRatio = 0.0;

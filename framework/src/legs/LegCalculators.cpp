@@ -147,7 +147,8 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
     CLegEvents events(leg.DealMap, after, horizon);
     // With no offset a coupon's offset date is its own date: the test is a comparison
-    // of whole days, asked of no convention.
+    // of whole days, asked of no convention. The convention's own test judges no offset
+    // the same way but pays a type check per coupon, so the kind is read once per leg.
     const bool noOffset = typeid(*exDividend) == typeid(CNoOffsetConvention);
     const bool inclusive = exDividend->IsInclusive();
     const int32_t settlementDay = WholeDay(s);

@@ -119,29 +119,31 @@ CCouponBasedFaceValueBehaviour::CCouponBasedFaceValueBehaviour(const boost::shar
 
 namespace {
 
+// The events of one kind from a re-filed copy of them, in its order. The map keeps
+// them alive once the copy is gone.
+std::vector<CDealMapEvent*> RefiledEventsOfKind(const CDealMap& map, int32_t mask)
+{
+    std::vector<CDealMapEvent*> events;
+    CDealMap copy;
+    map.CopyEventsOfKind(copy, mask, false);
+    for (CDealMap::Position it = copy.Begin(); it != copy.End(); ++it)
+        events.push_back(it->second.get());
+    return events;
+}
+
 // The events of one kind in the order a re-filed copy of them would have, without
 // building the copy when the map already has that order. One pass both gathers them
 // and checks that every event sits under its nominal date.
 std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 {
     std::vector<CDealMapEvent*> events;
-    bool filed = true;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         CDealMapEvent* e = it->second.get();
-        if (it->first.GetSerial() != e->NominalEventDate.GetSerial()) {
-            filed = false;
-            break;
-        }
+        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
+            return RefiledEventsOfKind(map, mask);
         if (EventMatches(*e, mask))
             events.push_back(e);
     }
-    if (filed)
-        return events;
-    events.clear();
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, mask, false);
-    for (CDealMap::Position it = copy.Begin(); it != copy.End(); ++it)
-        events.push_back(it->second.get());
     return events;
 }
 
@@ -153,7 +155,7 @@ std::vector<CDealMapEvent*> LearnedEventsOfKind(const CDealMap& map, int32_t mas
     const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
     for (const CDealMapReadScope::TEntry& e : *entries) {
         if (e.Key != e.Event->NominalEventDate.GetSerial())
-            return EventsOfKind(map, mask);
+            return RefiledEventsOfKind(map, mask);
         if ((e.Kind & mask) != 0)
             events.push_back(e.Event);
     }

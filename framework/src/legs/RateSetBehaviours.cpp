@@ -52,26 +52,18 @@ bool ResetIsPast(const TRateSetContext& c, const CRateSetEvent& e)
 }
 
 // The fixing of a rate set from its dates: the past rate once its reset is on or
-// before the value date, else the forward rate of the curve over the given days;
-// the reset margin on top.
-double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, double days, double daysInYear)
+// before the value date (past, as ResetIsPast tells), else the forward rate of the
+// curve over the given days; the reset margin on top.
+double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past, double days, double daysInYear)
 {
     double value;
-    if (ResetIsPast(c, e))
+    if (past)
         value = c.PastRates->Rate(e.RateStartDate);
     else
         value = c.ForwardCurve->ForwardRate(c.ValueDate, e.RateStartDate, e.RateEndDate, days, daysInYear);
     if (c.ResetMargin)
         value += c.ResetMargin->Rate(e.RateStartDate);
     return value;
-}
-
-double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e)
-{
-    double days = 0.0, daysInYear = 0.0;
-    if (!ResetIsPast(c, e))
-        ForwardDays(c, e, days, daysInYear);
-    return RateSetValue(c, e, days, daysInYear);
 }
 
 // Every rate set of the map fixed again from the context's rate sources; the dates
@@ -88,18 +80,20 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
     for (const CDealMapReadScope::TEntry& entry : *entries)
         if (entry.Kind == EVENT_RATESET) {
             CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
-            if (ResetIsPast(c, e)) {
-                e.Value = RateSetValue(c, e, 0.0, 0.0);
-                continue;
+            const bool past = ResetIsPast(c, e);
+            double days = 0.0, daysInYear = 0.0;
+            if (!past) {
+                if (useBuilt && next < built.Periods.size() &&
+                    built.Periods[next].Start == e.RateStartDate.GetSerial() &&
+                    built.Periods[next].End == e.RateEndDate.GetSerial()) {
+                    days = built.Periods[next].Days;
+                    daysInYear = built.Periods[next].DaysInYear;
+                    ++next;
+                } else {
+                    ForwardDays(c, e, days, daysInYear);
+                }
             }
-            if (useBuilt && next < built.Periods.size() &&
-                built.Periods[next].Start == e.RateStartDate.GetSerial() &&
-                built.Periods[next].End == e.RateEndDate.GetSerial()) {
-                const TRateSetDays::TPeriod& p = built.Periods[next++];
-                e.Value = RateSetValue(c, e, p.Days, p.DaysInYear);
-                continue;
-            }
-            e.Value = RateSetValue(c, e);
+            e.Value = RateSetValue(c, e, past, days, daysInYear);
         }
 }
 
@@ -113,10 +107,12 @@ public:
 
     CTamberDate Adjusted(const CTamberDate& d) const
     {
-        if (m_Count > 0 && d == m_Raw[0])
-            return m_Adjusted[0];
-        if (m_Count > 1 && d == m_Raw[1])
-            return m_Adjusted[1];
+        if (m_Remembered) {
+            if (d == m_Raw[0])
+                return m_Adjusted[0];
+            if (d == m_Raw[1])
+                return m_Adjusted[1];
+        }
         return m_BDC.GetAdjustedBusinessDay(d);
     }
 
@@ -127,14 +123,14 @@ public:
         m_Adjusted[0] = adjustedStart;
         m_Raw[1] = end;
         m_Adjusted[1] = adjustedEnd;
-        m_Count = 2;
+        m_Remembered = true;
     }
 
 private:
     const IBusinessDayConvention& m_BDC;
     CTamberDate m_Raw[2];
     CTamberDate m_Adjusted[2];
-    int32_t m_Count = 0;
+    bool m_Remembered = false;  // both pairs, or neither
 };
 
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetDays& built,
@@ -155,12 +151,13 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     // Made with every date at once rather than defaulted and then overwritten.
     boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
 
+    const bool past = ResetIsPast(c, *e);
     double days = 0.0, daysInYear = 0.0;
-    if (!ResetIsPast(c, *e)) {
+    if (!past) {
         ForwardDays(c, *e, days, daysInYear);
         built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
     }
-    e->Value = RateSetValue(c, *e, days, daysInYear);
+    e->Value = RateSetValue(c, *e, past, days, daysInYear);
     map.Insert(DealMapEventPtr(std::move(e)));
 }
 
@@ -341,6 +338,9 @@ TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate,
 {
     IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kPeriodicSource);
     IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kPeriodicSource);
+    // Only the build reads it, but an instrument missing several terms is told of the
+    // same one first either way.
+    RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
     IHasResetBasis* resetBasis = RequireInterface<IHasResetBasis>(inst, kPeriodicSource);
     IHasCompoundingFrequency* compounding = RequireInterface<IHasCompoundingFrequency>(inst, kPeriodicSource);
 
@@ -369,9 +369,9 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
                                                const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
 {
     IInstrument* inst = instrument.get();
-    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
     const TRateSetContext c = PeriodicContext(inst, valueDate, m_BDC.get(), m_ResetOffset.get(),
                                               m_ForwardCurve.get(), m_PastRates.get());
+    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
 
     const CTamberDate& D = c.DatedDate;
     const CTamberDate& M = c.MaturityDate;

@@ -1,6 +1,7 @@
 // Rate-set, payment and face-value behaviours.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
@@ -8,6 +9,8 @@
 #include <tovic/RateCurve.h>
 #include <tovic/Interpolation.h>
 #include <tovic/TamberError.h>
+#include "framework/FrameworkErrors.h"
+#include "framework/InstrumentTerms.h"
 #include "framework/OffsetConventions.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/PaymentBehaviours.h"
@@ -181,6 +184,40 @@ TEST_F(RateSetTest, MissingTermsAreTheUnsupportedInterfaceError)
     EXPECT_TRUE(couponBased->SupportsInstrument(note));
     EXPECT_THROW(periodic->GenerateEvents(map, bare, D(2020, 1, 1), D(2020, 1, 1), D(2020, 1, 1), D(2021, 1, 1)),
                  CUnsupportedInterfaceError);
+}
+
+// Dates and nothing else.
+class CDatesOnlyInstrument : public IInstrument, public IHasDatedDate, public IHasMaturityDate {
+public:
+    CTamberDate GetDatedDate() const override { return D(2020, 1, 1); }
+    CTamberDate GetMaturityDate() const override { return D(2022, 1, 1); }
+};
+
+TEST_F(RateSetTest, PeriodicBuildNamesTheFirstMissingTermInTheOrderTheTermsAreRead)
+{
+    // The dated date, the maturity, the build direction, then the reset terms.
+    const struct {
+        boost::shared_ptr<IInstrument> instrument;
+        std::string missing;
+    } cases[] = {
+        {boost::shared_ptr<IInstrument>(new CBareInstrument()),
+         MakeUnsupportedInterfaceError<IHasDatedDate>("").GetMessage()},
+        {boost::shared_ptr<IInstrument>(new CDatesOnlyInstrument()),
+         MakeUnsupportedInterfaceError<IHasBuildForward>("").GetMessage()},
+    };
+    auto periodic = Periodic(Flat(0.05), Flat(0.01));
+    for (const auto& c : cases) {
+        CDealMap map;
+        try {
+            periodic->GenerateEvents(map, c.instrument, D(2020, 1, 1), D(2020, 1, 1), D(2020, 1, 1),
+                                     D(2021, 1, 1));
+            ADD_FAILURE() << "expected an error for " << c.missing;
+        } catch (const CUnsupportedInterfaceError& e) {
+            EXPECT_EQ(e.GetMessage(), c.missing);
+            EXPECT_EQ(e.GetSource(), "PeriodicRatesetBehaviour");
+        }
+        EXPECT_EQ(map.Count(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
