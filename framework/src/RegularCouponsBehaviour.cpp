@@ -65,6 +65,16 @@ void PutFigures(CCouponEvent& e, double rate, double amount, double face, const 
     e.Value = amount * amountFactor.Rate(e.ActualEventDate);
 }
 
+// The instrument's coupon-amount calculator, which every amount needs.
+CouponAmountCalculatorPtr AmountCalculatorOf(IInstrument* instrument)
+{
+    const CouponAmountCalculatorPtr calc =
+        TermsOf<IHasCouponAmountCalculator>(instrument)->GetCouponAmountCalculator();
+    if (!calc)
+        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    return calc;
+}
+
 // The first stub's adjustment runs until its coupon date has passed.
 bool FirstStubInPlay(IBasicBond& bond, const CTamberDate& valueDate)
 {
@@ -312,10 +322,7 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
                                             const CTamberDate&)
 {
     IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const CouponAmountCalculatorPtr calc =
-        TermsOf<IHasCouponAmountCalculator>(instrument.get())->GetCouponAmountCalculator();
-    if (!calc)
-        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
 
     m_RecordedCalculator.reset();
     if (calc->RecordAmounts(&bond, map, m_Record)) {
@@ -356,10 +363,7 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
                                                   const CTamberDate& valueDate) const
 {
     IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const CouponAmountCalculatorPtr calc =
-        TermsOf<IHasCouponAmountCalculator>(instrument.get())->GetCouponAmountCalculator();
-    if (!calc)
-        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
     if (StubInPlay(bond, valueDate))
         return false;
     // Only the rate events' values change between a build and its recalculations: the

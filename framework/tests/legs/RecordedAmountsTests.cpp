@@ -329,6 +329,18 @@ INSTANTIATE_TEST_SUITE_P(
                     CCouponEvent* e = static_cast<CCouponEvent*>(FirstOfKind(l->DealMap, EVENT_COUPON, 9));
                     e->AccrualStartDate = e->AccrualStartDate.AddDays(1);
                 }},
+        TChange{"CouponAccrualEndMoved", false,
+                [](const FRNPtr& l) {
+                    CCouponEvent* e = static_cast<CCouponEvent*>(FirstOfKind(l->DealMap, EVENT_COUPON, 8));
+                    e->AccrualEndDate = e->AccrualEndDate.AddDays(-1);
+                }},
+        TChange{"RateSetFixedOnAnotherDay", false,
+                [](const FRNPtr& l) {
+                    CRateSetEvent* e = RateSetsIn(l->DealMap)[6];
+                    e->ActualEventDate = e->ActualEventDate.AddDays(1);
+                }},
+        TChange{"FaceValueMadeVirtual", true,
+                [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_FACEVALUE, 2)->Virtual = true; }},
         TChange{"RateEventAdded", false,
                 [](const FRNPtr& l) {
                     l->DealMap.Insert(
