@@ -1,6 +1,7 @@
 #pragma once
-// The curves, yearly schedules and leg shapes the leg tests build their legs on, and
-// the bit-for-bit comparison they check figures with.
+// What the leg tests build their legs from (curves, yearly schedules, leg shapes and
+// the floating leg maker) and check them with (refixing, event lists, bit-for-bit
+// comparison).
 #include <cstdint>
 #include <cstring>
 #include <vector>
