@@ -53,6 +53,34 @@ CTamberDate AdjustedWhole(const IBusinessDayConvention& convention, bool leavesD
     return convention.GetAdjustedBusinessDay(Whole(serial));
 }
 
+double PercentageOf(double amount, double face) { return face != 0.0 ? amount / face * 100.0 : 0.0; }
+
+// A regular coupon's figures as the adjustment sweep puts them, whichever path
+// worked them out: the amount is scaled by the factor at payment after its
+// percentage of the face value is taken.
+void PutFigures(CCouponEvent& e, double rate, double amount, double face, const IRate& amountFactor)
+{
+    e.RateUsed = rate;
+    e.Percentage = PercentageOf(amount, face);
+    e.Value = amount * amountFactor.Rate(e.ActualEventDate);
+}
+
+// The instrument's coupon-amount calculator, which every amount needs.
+CouponAmountCalculatorPtr AmountCalculatorOf(IInstrument* instrument)
+{
+    const CouponAmountCalculatorPtr calc =
+        TermsOf<IHasCouponAmountCalculator>(instrument)->GetCouponAmountCalculator();
+    if (!calc)
+        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    return calc;
+}
+
+// The first stub's adjustment runs until its coupon date has passed.
+bool FirstStubInPlay(IBasicBond& bond, const CTamberDate& valueDate)
+{
+    return bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate());
+}
+
 } // namespace
 
 RegularCouponsParameters::RegularCouponsParameters(bool notionalEvents)
@@ -286,7 +314,7 @@ void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
 
 void CRegularCouponsBehaviour::SetPercentage(CCouponEvent& e, double amount, double face) const
 {
-    e.Percentage = face != 0.0 ? amount / face * 100.0 : 0.0;
+    e.Percentage = PercentageOf(amount, face);
 }
 
 void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -294,10 +322,7 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
                                             const CTamberDate&)
 {
     IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const CouponAmountCalculatorPtr calc =
-        TermsOf<IHasCouponAmountCalculator>(instrument.get())->GetCouponAmountCalculator();
-    if (!calc)
-        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
 
     m_RecordedCalculator.reset();
     if (calc->RecordAmounts(&bond, map, m_Record)) {
@@ -311,7 +336,7 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
     } else {
         AdjustAmounts(map, bond, *calc);
     }
-    if (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate()))
+    if (FirstStubInPlay(bond, valueDate))
         AdjustFirstStub(map, bond, *calc);
     if (bond.HasLastStub())
         AdjustLastStub(map, bond, *calc);
@@ -319,19 +344,13 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
 
 void CRegularCouponsBehaviour::ApplyRecordedAmounts() const
 {
-    for (const TCouponAmountRecord::TCoupon& c : m_Record.Coupons) {
-        CCouponEvent& e = *c.Event;
-        e.RateUsed = c.Rate;
-        e.Value = c.Amount;
-        SetPercentage(e, c.Amount, c.FaceValue);
-        e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
-    }
+    for (const TCouponAmountRecord::TCoupon& c : m_Record.Coupons)
+        PutFigures(*c.Event, c.Rate, c.Amount, c.FaceValue, *m_AmountFactor);
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
 {
-    return (bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate())) ||
-           bond.HasLastStub();
+    return FirstStubInPlay(bond, valueDate) || bond.HasLastStub();
 }
 
 bool CRegularCouponsBehaviour::CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument,
@@ -344,10 +363,7 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
                                                   const CTamberDate& valueDate) const
 {
     IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const CouponAmountCalculatorPtr calc =
-        TermsOf<IHasCouponAmountCalculator>(instrument.get())->GetCouponAmountCalculator();
-    if (!calc)
-        throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
+    const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
     if (StubInPlay(bond, valueDate))
         return false;
     // Only the rate events' values change between a build and its recalculations: the
@@ -371,27 +387,16 @@ void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, IC
     const auto adjust = [&](CCouponEvent& e) {
         if (e.Customised)
             return;
-        if (sharedAmount && haveShared && flatFactor) {
+        if (haveShared) {
             e.RateUsed = sharedRate;
             e.Percentage = sharedPercentage;
-            e.Value = sharedValue;
+            e.Value = flatFactor ? sharedValue : sharedAmountValue * m_AmountFactor->Rate(e.ActualEventDate);
             return;
         }
-        double rate = 0.0, face = 0.0, amount;
-        if (sharedAmount && haveShared) {
-            rate = sharedRate;
-            amount = sharedAmountValue;
-        } else {
-            amount = calc.CalculateAmount(&bond, map, &e, rate, face);
-        }
-        e.RateUsed = rate;
-        e.Value = amount;
-        if (sharedAmount && haveShared)
-            e.Percentage = sharedPercentage;
-        else
-            SetPercentage(e, amount, face);
-        e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
-        if (sharedAmount && !haveShared) {
+        double rate = 0.0, face = 0.0;
+        const double amount = calc.CalculateAmount(&bond, map, &e, rate, face);
+        PutFigures(e, rate, amount, face, *m_AmountFactor);
+        if (sharedAmount) {
             haveShared = true;
             sharedRate = rate;
             sharedAmountValue = amount;

@@ -87,6 +87,21 @@ private:
     boost::shared_ptr<IRate> m_HeldMargin;
 };
 
+// The compounded rate r over x days of the reset basis's year b, as a rate of the
+// coupon basis's year c over the a days the coupon pays for.
+double CouponBasisRate(double r, double x, double a, double b, double c)
+{
+    if (b != 0.0)
+        r = r * c / b;
+    if (a != 0.0)
+        r = r * x / a;
+    return r;
+}
+
+// The amount of a regular floating coupon of the rate and face value, its day
+// counts a and c as CouponBasisRate takes them.
+double RegularFloatingAmount(double a, double c, double rate, double face) { return a / c * rate * face; }
+
 // The floating regular coupon's rate up to and including the margin, with the day
 // counts of its amount a / c * rate * face.
 double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bond, const CDealMap& map,
@@ -95,17 +110,11 @@ double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bon
     const CFloatingTerms terms(bond, &e, source);
     face = FaceValueAtStart(bond, map, e);
     double x = 0.0;
-    double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, terms.ResetBasis(), x);
+    const double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, terms.ResetBasis(), x);
     a = terms.CouponBasis()->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
     const double b = terms.ResetBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
     c = terms.CouponBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-    // From the reset basis's year to the coupon basis's, then from the days the
-    // rate covers to the days the coupon pays for.
-    if (b != 0.0)
-        r = r * c / b;
-    if (a != 0.0)
-        r = r * x / a;
-    return r + terms.MarginAt(e.AccrualStartDate);
+    return CouponBasisRate(r, x, a, b, c) + terms.MarginAt(e.AccrualStartDate);
 }
 
 // The record of a regular floating coupon is kept for exactly the FRN calculator
@@ -137,15 +146,11 @@ void RecordedFigures(IBasicBond* bond, const CFRN& note, const TCouponAmountReco
         for (const TCouponAmountRecord::TStretch* end = s + c.StretchCount; s != end; ++s)
             compounding.Add(s->Days, s->Year, s->Rate->Value);
     }
-    double r = compounding.Rate();
-    if (c.B != 0.0)
-        r = r * c.C / c.B;
-    if (c.A != 0.0)
-        r = r * x / c.A;
-    const double rate = r + note.CouponMarginRef()->Rate(e.AccrualStartDate);
+    const double rate =
+        CouponBasisRate(compounding.Rate(), x, c.A, c.B, c.C) + note.CouponMarginRef()->Rate(e.AccrualStartDate);
     c.Rate = rate;
     c.FaceValue = face;
-    c.Amount = c.A / c.C * rate * face;
+    c.Amount = RegularFloatingAmount(c.A, c.C, rate, face);
 }
 
 // A floating long first stub pays the coupons from the first in the map up to and
@@ -221,7 +226,7 @@ double CFRNCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDeal
 {
     double a = 0.0, c = 0.0;
     rate = RegularFloatingRate(*m_Method, bond, map, *event, kFRNSource, a, c, faceValue);
-    return a / c * rate * faceValue;
+    return RegularFloatingAmount(a, c, rate, faceValue);
 }
 
 bool CFRNCouponAmountCalculator::RecordAmounts(IBasicBond* bond, const CDealMap& map,

@@ -5,7 +5,6 @@
 // fresh adjustment of its own dates.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 #include <tovic/BusinessDay.h>
@@ -33,24 +32,11 @@ namespace {
 
 using namespace legtest;
 
-const CTamberDate kNone(0.0);
-
 struct TBuildCase {
     std::string Name;
     bool Fixed;
-    CTamberDate Value;
-    CTamberDate Effective;
-    CTamberDate FirstCoupon;        // 0: none
-    CTamberDate PenultimateCoupon;  // 0: none
-    CTamberDate Maturity;
-    int32_t ResetFrequency;
-    int32_t PaymentFrequency;
-    int32_t BusinessDay;
-    int32_t ResetOffsetDays;
-    bool BuildForward;
-    bool Holidays;     // quarter days and month ends of every year are holidays
-    bool Amortising;   // the notional steps down every 15 March
-    int32_t NotionalPayment;
+    // Holidays: quarter days and month ends of every year.
+    TLegShape Leg;
 };
 
 void PrintTo(const TBuildCase& c, std::ostream* os) { *os << c.Name; }
@@ -85,12 +71,12 @@ boost::shared_ptr<CDateVector> Holidays(bool any)
 // What the makers are given besides the case.
 struct TSources {
     explicit TSources(const TBuildCase& c)
-        : Curve(::Curve(c.Value)),
-          Notional(c.Amortising ? Amortising(c.Value) : Flat(1000000.0)),
+        : Curve(::Curve(c.Leg.Value)),
+          Notional(c.Leg.Amortising ? Amortising(c.Leg.Value) : Flat(1000000.0)),
           PastRates(Flat(0.031)),
           Margin(Flat(0.001)),
           CouponRate(Flat(0.045)),
-          HolidayList(Holidays(c.Holidays))
+          HolidayList(Holidays(c.Leg.Holidays))
     {
     }
     boost::shared_ptr<IRate> Curve, Notional, PastRates, Margin, CouponRate;
@@ -99,19 +85,16 @@ struct TSources {
 
 FRNPtr MadeLeg(const TBuildCase& c, const TSources& s)
 {
+    if (!c.Fixed)
+        return MadeFloatingLeg(c.Leg, Basis_Act_360, Basis_Act_360, s.Notional, s.PastRates, s.Curve, s.Margin,
+                               Flat(1.0), s.HolidayList);
+    const TLegShape& l = c.Leg;
     FRNPtr leg(new CFRN());
-    if (c.Fixed)
-        MakeFixedLeg(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
-                     c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), true, c.BuildForward, false, true,
-                     c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDay, Basis_30_360_US,
-                     Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate, s.Curve, Flat(1.0),
-                     s.HolidayList, leg, 4);
-    else
-        MakeFloatingLeg(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
-                        c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), c.BuildForward, false, true,
-                        c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDay, Basis_Act_360,
-                        Basis_Act_360, Basis_Act_360, Basis_Act_360, c.ResetOffsetDays, s.Notional, s.PastRates,
-                        s.Curve, s.Margin, s.Curve, Flat(1.0), s.HolidayList, leg, false, 4);
+    MakeFixedLeg(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
+                 l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), true, l.BuildForward, false, true,
+                 l.ResetFrequency, l.PaymentFrequency, l.NotionalPayment, l.BusinessDay, Basis_30_360_US,
+                 Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate, s.Curve, Flat(1.0), s.HolidayList, leg,
+                 4);
     return leg;
 }
 
@@ -119,11 +102,12 @@ FRNPtr MadeLeg(const TBuildCase& c, const TSources& s)
 // coupons behaviour, the leg and its maturity each adjust with their own.
 FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
 {
+    const TLegShape& l = c.Leg;
     FRNPtr leg(new CFRN());
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(c.NotionalPayment);
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(l.NotionalPayment);
     RegularCouponsParameters parameters(flags.Notional);
     parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(
-        GetBDC(c.BusinessDay, s.HolidayList));
+        GetBDC(l.BusinessDay, s.HolidayList));
     const boost::shared_ptr<CRegularCouponsBehaviour> coupons(new CRegularCouponsBehaviour(parameters));
     const boost::shared_ptr<IRate> zero = Flat(0.0);
     const OffsetConventionPtr none(new CNoOffsetConvention());
@@ -131,9 +115,9 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
         CouponAmountCalculatorPtr amounts(new CNormalCouponAmountCalculator());
         amounts->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(s.CouponRate)));
         leg->SetCouponRate(s.CouponRate);
-        CreateFRN(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
-                  c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), 0.0, c.BuildForward, true, false, true,
-                  false, flags.Notional, false, c.ResetFrequency, c.PaymentFrequency, c.BusinessDay, c.BusinessDay,
+        CreateFRN(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
+                  l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), 0.0, l.BuildForward, true, false, true,
+                  false, flags.Notional, false, l.ResetFrequency, l.PaymentFrequency, l.BusinessDay, l.BusinessDay,
                   Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate,
                   s.Curve, zero, zero, s.Curve, s.HolidayList, coupons,
                   FRNCalculatorPtr(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
@@ -141,12 +125,12 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
                   none, none, leg, &GetFrequency, 4);
     } else {
         const OffsetConventionPtr offset =
-            c.ResetOffsetDays > 0
-                ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(c.ResetOffsetDays, s.HolidayList))
+            l.ResetOffsetDays > 0
+                ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(l.ResetOffsetDays, s.HolidayList))
                 : none;
-        CreateFRN(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
-                  c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), 0.0, c.BuildForward, true, false, true,
-                  false, flags.Notional, false, c.ResetFrequency, c.PaymentFrequency, c.BusinessDay, c.BusinessDay,
+        CreateFRN(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
+                  l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), 0.0, l.BuildForward, true, false, true,
+                  false, flags.Notional, false, l.ResetFrequency, l.PaymentFrequency, l.BusinessDay, l.BusinessDay,
                   Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, s.Notional, s.PastRates, s.Curve,
                   zero, s.Margin, s.Curve, s.HolidayList, coupons,
                   FRNCalculatorPtr(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
@@ -156,16 +140,14 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
     }
     // The schedule is derived from the stored dates again after a new convention,
     // and the derivation may move them: the dates go in again as given.
-    leg->SetBusinessDayConvention(GetBDC(c.BusinessDay, s.HolidayList));
-    leg->SetMaturityBDC(GetNonEOMBDC(c.BusinessDay, s.HolidayList));
-    leg->SetDates(c.Effective, c.FirstCoupon, c.PenultimateCoupon, c.Maturity);
-    const CTamberDate periodStart = LegPeriodStart(c.Value.GetSerial(), *leg->GetCouponFrequency(),
-                                                   *(c.Fixed ? GetFrequency : GetSwapFrequency)(c.ResetFrequency));
-    leg->DealMap = leg->DealMapFactory.BuildDealMap(c.Value, c.Value, periodStart, c.Maturity, leg);
+    leg->SetBusinessDayConvention(GetBDC(l.BusinessDay, s.HolidayList));
+    leg->SetMaturityBDC(GetNonEOMBDC(l.BusinessDay, s.HolidayList));
+    leg->SetDates(l.Effective, l.FirstCoupon, l.PenultimateCoupon, l.Maturity);
+    const CTamberDate periodStart = LegPeriodStart(l.Value.GetSerial(), *leg->GetCouponFrequency(),
+                                                   *(c.Fixed ? GetFrequency : GetSwapFrequency)(l.ResetFrequency));
+    leg->DealMap = leg->DealMapFactory.BuildDealMap(l.Value, l.Value, periodStart, l.Maturity, leg);
     return leg;
 }
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 #define EXPECT_SAME_DATE(field) EXPECT_TRUE(SameBits(a.field.GetSerial(), b.field.GetSerial())) << #field
 #define EXPECT_SAME_NUMBER(field) EXPECT_TRUE(SameBits(a.field, b.field)) << #field << " " << a.field << " " << b.field
@@ -214,7 +196,7 @@ TEST_P(LegBuildTest, AgreesToTheBitWithConventionsOfTheirOwn)
     const FRNPtr plain = PlainLeg(c, s);
     // The made leg shares its convention and the plain one does not, else the
     // comparison proves nothing.
-    const bool endOfMonth = c.BusinessDay >= 6 && c.BusinessDay <= 8;
+    const bool endOfMonth = c.Leg.BusinessDay >= 6 && c.Leg.BusinessDay <= 8;
     EXPECT_EQ(made->GetBusinessDayConvention() == made->GetMaturityBDC(), !endOfMonth);
     EXPECT_NE(plain->GetBusinessDayConvention(), plain->GetMaturityBDC());
 
@@ -229,8 +211,8 @@ TEST_P(LegBuildTest, AgreesToTheBitWithConventionsOfTheirOwn)
     }
 
     BondPriceResult x, y;
-    made->Calculate(x, c.Value, c.Value, 0.0, 2);
-    plain->Calculate(y, c.Value, c.Value, 0.0, 2);
+    made->Calculate(x, c.Leg.Value, c.Leg.Value, 0.0, 2);
+    plain->Calculate(y, c.Leg.Value, c.Leg.Value, 0.0, 2);
     EXPECT_TRUE(SameBits(x.DirtyAmount, y.DirtyAmount)) << x.DirtyAmount << " " << y.DirtyAmount;
 }
 
@@ -242,8 +224,8 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
     const bool couponBased =
         boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
     const OffsetConventionPtr offset =
-        !c.Fixed && c.ResetOffsetDays > 0
-            ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(c.ResetOffsetDays, s.HolidayList))
+        !c.Fixed && c.Leg.ResetOffsetDays > 0
+            ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(c.Leg.ResetOffsetDays, s.HolidayList))
             : OffsetConventionPtr(new CNoOffsetConvention());
     const CTamberDate dated = leg->GetDatedDate();
     const CTamberDate maturity = leg->GetMaturityDate();
@@ -256,11 +238,11 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
         SCOPED_TRACE("rate set from " + e.StartDate.ToText() + " to " + e.EndDate.ToText());
         ++sets;
         // A convention of its own for every date: nothing carried from the period before.
-        CTamberDate start = GetBDC(c.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.StartDate);
+        CTamberDate start = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.StartDate);
         if (qvfw::WholeDay(start) < qvfw::WholeDay(dated) ||
             (couponBased && qvfw::WholeDay(e.StartDate) <= qvfw::WholeDay(dated)))
             start = dated;
-        CTamberDate end = GetBDC(c.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.EndDate);
+        CTamberDate end = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.EndDate);
         if (qvfw::WholeDay(end) > qvfw::WholeDay(maturity))
             end = maturity;
         CTamberDate reset(0.0);
@@ -274,18 +256,14 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
     }
     EXPECT_GT(sets, 2);
     // The holiday cases must move some period ends, or the cache was never tried.
-    if (c.Holidays && c.BusinessDay != 1) {
+    if (c.Leg.Holidays && c.Leg.BusinessDay != 1) {
         EXPECT_GT(moved, 0);
     }
 }
 
 std::vector<const CRateSetEvent*> RateSetsOf(const CDealMap& map)
 {
-    std::vector<const CRateSetEvent*> out;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_RATESET)
-            out.push_back(static_cast<const CRateSetEvent*>(it->second.get()));
-    return out;
+    return EventsOf<const CRateSetEvent>(map, EVENT_RATESET);
 }
 
 TEST_P(LegBuildTest, RefixedRateSetsAreThoseOfANewBuildOnTheNewCurve)
@@ -294,12 +272,10 @@ TEST_P(LegBuildTest, RefixedRateSetsAreThoseOfANewBuildOnTheNewCurve)
     const TSources s(c);
     const FRNPtr leg = MadeLeg(c, s);
     TSources moved(c);
-    moved.Curve = Curve(c.Value, 0.027);
+    moved.Curve = Curve(c.Leg.Value, 0.027);
     const FRNPtr rebuilt = MadeLeg(c, moved);
 
-    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
-    sources->SetForwardCurve(moved.Curve);
-    sources->RefixRateSets(leg->DealMap, leg, c.Value);
+    Refix(leg, moved.Curve, c.Leg.Value);
     const std::vector<const CRateSetEvent*> refixed = RateSetsOf(leg->DealMap);
     const std::vector<const CRateSetEvent*> expected = RateSetsOf(rebuilt->DealMap);
     ASSERT_EQ(refixed.size(), expected.size());
@@ -322,10 +298,8 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
     const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
     const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
 
-    const boost::shared_ptr<IRate> curve = Curve(c.Value, 0.027);
-    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
-    sources->SetForwardCurve(curve);
-    sources->RefixRateSets(leg->DealMap, leg, c.Value);
+    const boost::shared_ptr<IRate> curve = Curve(c.Leg.Value, 0.027);
+    Refix(leg, curve, c.Leg.Value);
 
     const boost::shared_ptr<IDaysBasis> basis = couponBased ? leg->GetAccrualBasis() : leg->GetResetBasis();
     const boost::shared_ptr<IPeriodFrequency> frequency =
@@ -334,9 +308,9 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
     for (size_t i = 0; i < sets.size(); ++i) {
         const CRateSetEvent& e = *sets[i];
         const double expected =
-            qvfw::WholeDay(e.ResetDate) <= qvfw::WholeDay(c.Value)
+            qvfw::WholeDay(e.ResetDate) <= qvfw::WholeDay(c.Leg.Value)
                 ? past->Rate(e.RateStartDate)
-                : curve->ForwardRate(c.Value, e.RateStartDate, e.RateEndDate,
+                : curve->ForwardRate(c.Leg.Value, e.RateStartDate, e.RateEndDate,
                                      basis->DaysBetween(e.RateStartDate, e.RateEndDate),
                                      basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *frequency));
         // The makers' reset margin is zero.
@@ -348,36 +322,51 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
 INSTANTIATE_TEST_SUITE_P(
     Legs, LegBuildTest,
     ::testing::Values(
-        TBuildCase{"FloatingQuarterlyBackward", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
-                   3, 3, 3, 2, false, true, false, 2},
-        TBuildCase{"FloatingQuarterlyForward", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
-                   3, 3, 3, 2, true, true, false, 2},
-        TBuildCase{"FloatingMonthlyResetsQuarterlyPayments", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone,
-                   D(2029, 3, 15), 4, 3, 2, 1, false, true, true, 3},
-        TBuildCase{"FloatingMonthEndsLeapYear", false, D(2024, 2, 27), D(2024, 2, 29), kNone, kNone,
-                   D(2030, 2, 28), 3, 3, 7, 2, false, true, false, 2},
-        TBuildCase{"FloatingMonthEndsForwardPreceding", false, D(2024, 1, 29), D(2024, 1, 31), kNone, kNone,
-                   D(2029, 1, 31), 4, 2, 8, 0, true, true, false, 2},
-        TBuildCase{"FloatingPrecedingNoHolidays", false, D(2024, 3, 13), D(2024, 3, 16), kNone, kNone,
-                   D(2030, 3, 16), 2, 2, 4, 0, false, false, false, 2},
-        TBuildCase{"FloatingNoAdjustment", false, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15), 3,
-                   3, 1, 2, false, true, false, 1},
-        TBuildCase{"FloatingShortFirstStub", false, D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone,
-                   D(2030, 3, 15), 3, 3, 3, 2, false, true, true, 2},
-        TBuildCase{"FloatingLongLastStub", false, D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15),
-                   D(2030, 5, 2), 3, 3, 5, 2, true, true, true, 2},
-        TBuildCase{"FloatingSeasonedWithPastFixings", false, D(2025, 8, 20), D(2023, 3, 15), kNone, kNone,
-                   D(2030, 3, 15), 3, 3, 3, 2, false, true, true, 2},
-        TBuildCase{"FloatingSeasonedOnAResetDate", false, D(2026, 3, 17), D(2023, 3, 15), kNone, kNone,
-                   D(2030, 3, 15), 3, 3, 3, 2, true, true, true, 3},
-        TBuildCase{"FixedSemiAnnual", true, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15), 2, 2, 3,
-                   0, false, true, false, 2},
-        TBuildCase{"FixedAmortisingWithExchangeForward", true, D(2024, 3, 13), D(2024, 3, 15), kNone, kNone,
-                   D(2030, 3, 15), 2, 2, 2, 0, true, true, true, 3},
-        TBuildCase{"FixedMonthEnds", true, D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28), 2, 2, 6, 0,
-                   false, true, false, 2},
-        TBuildCase{"FixedLongFirstStubSeasoned", true, D(2025, 1, 10), D(2024, 3, 15), D(2024, 11, 29), kNone,
-                   D(2030, 3, 15), 2, 2, 3, 0, false, true, true, 2}),
+        TBuildCase{"FloatingQuarterlyBackward", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, false, true, false, 2}},
+        TBuildCase{"FloatingQuarterlyForward", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, true, true, false, 2}},
+        TBuildCase{"FloatingMonthlyResetsQuarterlyPayments", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2029, 3, 15),
+                    4, 3, 2, 1, false, true, true, 3}},
+        TBuildCase{"FloatingMonthEndsLeapYear", false,
+                   {D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28),
+                    3, 3, 7, 2, false, true, false, 2}},
+        TBuildCase{"FloatingMonthEndsForwardPreceding", false,
+                   {D(2024, 1, 29), D(2024, 1, 31), kNone, kNone, D(2029, 1, 31),
+                    4, 2, 8, 0, true, true, false, 2}},
+        TBuildCase{"FloatingPrecedingNoHolidays", false,
+                   {D(2024, 3, 13), D(2024, 3, 16), kNone, kNone, D(2030, 3, 16),
+                    2, 2, 4, 0, false, false, false, 2}},
+        TBuildCase{"FloatingNoAdjustment", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    3, 3, 1, 2, false, true, false, 1}},
+        TBuildCase{"FloatingShortFirstStub", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, false, true, true, 2}},
+        TBuildCase{"FloatingLongLastStub", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15), D(2030, 5, 2),
+                    3, 3, 5, 2, true, true, true, 2}},
+        TBuildCase{"FloatingSeasonedWithPastFixings", false,
+                   {D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, false, true, true, 2}},
+        TBuildCase{"FloatingSeasonedOnAResetDate", false,
+                   {D(2026, 3, 17), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, true, true, true, 3}},
+        TBuildCase{"FixedSemiAnnual", true,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    2, 2, 3, 0, false, true, false, 2}},
+        TBuildCase{"FixedAmortisingWithExchangeForward", true,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                    2, 2, 2, 0, true, true, true, 3}},
+        TBuildCase{"FixedMonthEnds", true,
+                   {D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28),
+                    2, 2, 6, 0, false, true, false, 2}},
+        TBuildCase{"FixedLongFirstStubSeasoned", true,
+                   {D(2025, 1, 10), D(2024, 3, 15), D(2024, 11, 29), kNone, D(2030, 3, 15),
+                    2, 2, 3, 0, false, true, true, 2}}),
     [](const ::testing::TestParamInfo<TBuildCase>& info) { return info.param.Name; });
 
 } // namespace

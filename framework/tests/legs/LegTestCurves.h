@@ -1,6 +1,10 @@
 #pragma once
-// The curves and yearly schedules the leg tests build their legs on.
+// What the leg tests build their legs from (curves, yearly schedules, leg shapes and
+// the floating leg maker) and check them with (refixing, event lists, bit-for-bit
+// comparison).
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -9,10 +13,16 @@
 #include <tovic/RateCurve.h>
 #include <tovic/TamberDate.h>
 #include <tovic/ZeroCurve.h>
+#include "framework/DealMap.h"
+#include "framework/legs/FRN.h"
+#include "framework/legs/LegFactory.h"
+#include "framework/legs/RateSetBehaviours.h"
 
 namespace legtest {
 
 inline CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
+// A date left out (no first or penultimate coupon date).
+const CTamberDate kNone(0.0);
 inline boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
 
 // A zero curve with a point a year for `years` years, r(y) = level + slope y + bend y²,
@@ -44,5 +54,60 @@ inline boost::shared_ptr<IRate> YearlySteps(const CTamberDate& base, int32_t fir
 
 inline CTamberDate FifteenthOfMarch(int32_t year) { return D(year, 3, 15); }
 inline CTamberDate LastOfFebruary(int32_t year) { return D(year, 2, 29 - (year % 4 != 0)); }
+
+inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The events of one kind in a map, in map order.
+template <class TEvent>
+std::vector<TEvent*> EventsOf(const CDealMap& map, int32_t kind)
+{
+    std::vector<TEvent*> out;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->second->GetEventType() == kind)
+            out.push_back(static_cast<TEvent*>(it->second.get()));
+    return out;
+}
+
+// The dates and conventions of a leg as the leg makers take them.
+struct TLegShape {
+    CTamberDate Value;
+    CTamberDate Effective;
+    CTamberDate FirstCoupon;        // kNone: none
+    CTamberDate PenultimateCoupon;  // kNone: none
+    CTamberDate Maturity;
+    int32_t ResetFrequency;
+    int32_t PaymentFrequency;
+    int32_t BusinessDay;
+    int32_t ResetOffsetDays;
+    bool BuildForward;
+    bool Holidays;    // the test's holiday set, else none
+    bool Amortising;  // the notional steps down every 15 March
+    int32_t NotionalPayment;
+};
+
+// A floating leg of the shape made, valued and settled on the shape's value date, its
+// accrual and yield bases the coupon basis, projected and discounted on one curve.
+inline FRNPtr MadeFloatingLeg(const TLegShape& l, int32_t resetBasis, int32_t couponBasis,
+                              const boost::shared_ptr<IRate>& notional, const boost::shared_ptr<IRate>& pastRates,
+                              const boost::shared_ptr<IRate>& curve, const boost::shared_ptr<IRate>& margin,
+                              const boost::shared_ptr<IRate>& exchangeRate,
+                              const boost::shared_ptr<CDateVector>& holidays, bool qdrx = false)
+{
+    FRNPtr leg(new CFRN());
+    MakeFloatingLeg(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
+                    l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), l.BuildForward, false, true,
+                    l.ResetFrequency, l.PaymentFrequency, l.NotionalPayment, l.BusinessDay, resetBasis, couponBasis,
+                    couponBasis, couponBasis, l.ResetOffsetDays, notional, pastRates, curve, margin, curve,
+                    exchangeRate, holidays, leg, qdrx, 4);
+    return leg;
+}
+
+// The leg's rate sets fixed again on a new forward curve, as of the value date.
+inline void Refix(const FRNPtr& leg, const boost::shared_ptr<IRate>& curve, const CTamberDate& value)
+{
+    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
+    sources->SetForwardCurve(curve);
+    sources->RefixRateSets(leg->DealMap, leg, value);
+}
 
 } // namespace legtest

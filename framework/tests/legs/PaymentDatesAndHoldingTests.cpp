@@ -29,7 +29,6 @@ namespace {
 
 using namespace legtest;
 
-
 // Month ends, quarter days and 29 February of every year: dates that roll forward,
 // back and across month ends under the modified conventions.
 boost::shared_ptr<CDateVector> MonthEndHolidays()
@@ -130,8 +129,6 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
     }
     EXPECT_GE(coupons, 38);
 }
-
-const CTamberDate kNone(0.0);
 
 INSTANTIATE_TEST_SUITE_P(
     Conventions, PaymentDateTest,

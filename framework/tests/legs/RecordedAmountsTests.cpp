@@ -4,7 +4,6 @@
 // it was recorded from, leaving the general path to give the figures.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,28 +26,13 @@ namespace {
 
 using namespace legtest;
 
-const CTamberDate kNone(0.0);
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 struct TAmountCase {
     std::string Name;
-    CTamberDate Value;
-    CTamberDate Effective;
-    CTamberDate FirstCoupon;        // 0: none
-    CTamberDate PenultimateCoupon;  // 0: none
-    CTamberDate Maturity;
-    int32_t ResetFrequency;
-    int32_t PaymentFrequency;
-    int32_t BusinessDay;
-    int32_t ResetOffsetDays;
-    bool BuildForward;
-    bool Holidays;       // quarter days and some month ends are holidays
-    bool Amortising;     // the notional steps down every 15 March
+    // Holidays: quarter days and some month ends.
+    TLegShape Leg;
     bool SteppedMargin;  // the margin steps up every 15 March, else a flat margin
     int32_t ResetBasis;
     int32_t CouponBasis;
-    int32_t NotionalPayment;
     double ExchangeRate;
     bool StubInPlay;  // then only a new build gives the amounts
     // Whether the built map is filed under its nominal dates, the only maps recorded;
@@ -83,16 +67,11 @@ boost::shared_ptr<CDateVector> Holidays(bool any)
 
 FRNPtr MadeLeg(const TAmountCase& c, const boost::shared_ptr<IRate>& curve, bool qdrx = false)
 {
-    FRNPtr leg(new CFRN());
-    const boost::shared_ptr<IRate> notional =
-        c.Amortising ? Steps(c.Value, 1000000.0, -70000.0) : Flat(1000000.0);
-    const boost::shared_ptr<IRate> margin = c.SteppedMargin ? Steps(c.Value, 0.001, 0.0005) : Flat(0.0015);
-    MakeFloatingLeg(c.Value.GetSerial(), c.Value.GetSerial(), c.Effective.GetSerial(), c.FirstCoupon.GetSerial(),
-                    c.PenultimateCoupon.GetSerial(), c.Maturity.GetSerial(), c.BuildForward, false, true,
-                    c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDay, c.ResetBasis,
-                    c.CouponBasis, c.CouponBasis, c.CouponBasis, c.ResetOffsetDays, notional, Flat(0.031), curve,
-                    margin, curve, Flat(c.ExchangeRate), Holidays(c.Holidays), leg, qdrx, 4);
-    return leg;
+    const CTamberDate& value = c.Leg.Value;
+    const boost::shared_ptr<IRate> notional = c.Leg.Amortising ? Steps(value, 1000000.0, -70000.0) : Flat(1000000.0);
+    const boost::shared_ptr<IRate> margin = c.SteppedMargin ? Steps(value, 0.001, 0.0005) : Flat(0.0015);
+    return MadeFloatingLeg(c.Leg, c.ResetBasis, c.CouponBasis, notional, Flat(0.031), curve, margin,
+                           Flat(c.ExchangeRate), Holidays(c.Leg.Holidays), qdrx);
 }
 
 CRegularCouponsBehaviour& CouponsOf(const CFRN& leg)
@@ -104,21 +83,7 @@ CRegularCouponsBehaviour& CouponsOf(const CFRN& leg)
     throw std::logic_error("the leg has no coupons behaviour");
 }
 
-void Refix(const FRNPtr& leg, const TAmountCase& c, const boost::shared_ptr<IRate>& curve)
-{
-    const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
-    sources->SetForwardCurve(curve);
-    sources->RefixRateSets(leg->DealMap, leg, c.Value);
-}
-
-std::vector<CCouponEvent*> CouponsIn(const CDealMap& map)
-{
-    std::vector<CCouponEvent*> out;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_COUPON)
-            out.push_back(static_cast<CCouponEvent*>(it->second.get()));
-    return out;
-}
+std::vector<CCouponEvent*> CouponsIn(const CDealMap& map) { return EventsOf<CCouponEvent>(map, EVENT_COUPON); }
 
 struct TFigures {
     double Value, RateUsed, Percentage;
@@ -166,7 +131,7 @@ class RecordedAmounts : public ::testing::TestWithParam<TAmountCase> {
 TEST_P(RecordedAmounts, RecordAndReplayGiveTheCalculatorsFigures)
 {
     const TAmountCase& c = GetParam();
-    const FRNPtr leg = MadeLeg(c, Curve(c.Value, 0.021));
+    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
     const ICouponAmountCalculator& calc = *leg->GetCouponAmountCalculator();
 
     TCouponAmountRecord record;
@@ -178,7 +143,7 @@ TEST_P(RecordedAmounts, RecordAndReplayGiveTheCalculatorsFigures)
     ExpectRecordIsTheCalculator(calc, leg, record);
     const std::vector<TCouponAmountRecord::TCoupon> before = record.Coupons;
 
-    Refix(leg, c, Curve(c.Value, 0.027));
+    Refix(leg, Curve(c.Leg.Value, 0.027), c.Leg.Value);
     ASSERT_TRUE(calc.ReplayAmounts(leg.get(), leg->DealMap, record));
     ExpectRecordIsTheCalculator(calc, leg, record);
     // The replay read the new rates: some coupon still to fix moved.
@@ -191,13 +156,13 @@ TEST_P(RecordedAmounts, RecordAndReplayGiveTheCalculatorsFigures)
 TEST_P(RecordedAmounts, RevaluedAmountsAreThoseOfANewBuildAndOfTheGeneralPath)
 {
     const TAmountCase& c = GetParam();
-    const FRNPtr leg = MadeLeg(c, Curve(c.Value, 0.021));
+    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
     CRegularCouponsBehaviour& coupons = CouponsOf(*leg);
     EXPECT_EQ(coupons.RecordedCoupons() > 0, c.Recorded && !c.StubInPlay);
 
-    const boost::shared_ptr<IRate> moved = Curve(c.Value, 0.027);
-    Refix(leg, c, moved);
-    const bool revalued = coupons.RecalculateAmounts(leg->DealMap, leg, c.Value);
+    const boost::shared_ptr<IRate> moved = Curve(c.Leg.Value, 0.027);
+    Refix(leg, moved, c.Leg.Value);
+    const bool revalued = coupons.RecalculateAmounts(leg->DealMap, leg, c.Leg.Value);
     ASSERT_EQ(revalued, !c.StubInPlay);
     if (!revalued)
         return;
@@ -208,21 +173,21 @@ TEST_P(RecordedAmounts, RevaluedAmountsAreThoseOfANewBuildAndOfTheGeneralPath)
     leg->SetCouponAmountCalculator(CouponAmountCalculatorPtr(new CFRNCouponAmountCalculator()));
     for (CCouponEvent* e : CouponsIn(leg->DealMap))
         e->Value = e->RateUsed = e->Percentage = 0.0;
-    ASSERT_TRUE(coupons.RecalculateAmounts(leg->DealMap, leg, c.Value));
+    ASSERT_TRUE(coupons.RecalculateAmounts(leg->DealMap, leg, c.Leg.Value));
     ExpectSameFigures(replayed, FiguresOf(leg->DealMap));
 }
 
 TEST_P(RecordedAmounts, OtherCalculatorsKeepNoRecord)
 {
     const TAmountCase& c = GetParam();
-    const FRNPtr leg = MadeLeg(c, Curve(c.Value, 0.021), true);
+    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021), true);
     TCouponAmountRecord record;
     EXPECT_FALSE(leg->GetCouponAmountCalculator()->RecordAmounts(leg.get(), leg->DealMap, record));
     EXPECT_TRUE(record.Coupons.empty() && record.Events.empty());
     EXPECT_EQ(CouponsOf(*leg).RecordedCoupons(), 0u);
 
     // Nor does a compounded calculator that reads a curve instead.
-    const FRNPtr curveLeg = MadeLeg(c, Curve(c.Value, 0.021));
+    const FRNPtr curveLeg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
     CouponAmountCalculatorPtr onCurve(new CFRNCouponAmountCalculator());
     onCurve->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(Flat(0.04))));
     EXPECT_FALSE(onCurve->RecordAmounts(curveLeg.get(), curveLeg->DealMap, record));
@@ -233,30 +198,50 @@ TEST_P(RecordedAmounts, OtherCalculatorsKeepNoRecord)
 INSTANTIATE_TEST_SUITE_P(
     Legs, RecordedAmounts,
     ::testing::Values(
-        TAmountCase{"QuarterlyActual360", D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15), 3, 3, 3, 2,
-                    false, true, false, false, Basis_Act_360, Basis_Act_360, 2, 1.0, false, true},
-        TAmountCase{"MonthlyResetsQuarterlyPaymentsAmortising", D(2024, 3, 13), D(2024, 3, 15), kNone, kNone,
-                    D(2029, 3, 15), 4, 3, 2, 1, false, true, true, true, Basis_Act_365F, Basis_Act_360, 3, 1.35,
-                    false, true},
-        TAmountCase{"WeeklyResetsSemiAnnualPayments", D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2027, 3, 15),
-                    5, 2, 3, 0, false, false, false, false, Basis_Act_360, Basis_30_360_US, 2, 1.0, false, true},
-        TAmountCase{"MonthEndsLeapYearForward", D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28), 3, 3,
-                    7, 2, true, true, false, true, Basis_Act_Act_ISDA, Basis_Act_365F, 2, 0.8, false, true},
-        TAmountCase{"SeasonedWithPastFixings", D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15), 4, 3, 3,
-                    2, false, true, true, true, Basis_Act_360, Basis_Act_360, 2, 1.0, false, true},
-        TAmountCase{"SeasonedOnAResetDate", D(2026, 3, 17), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15), 3, 3, 3,
-                    2, true, true, true, false, Basis_Act_365F, Basis_Act_365F, 3, 1.0, false, true},
-        TAmountCase{"NoAdjustmentNoPrincipal", D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15), 3, 3,
-                    1, 0, false, true, false, false, Basis_Act_360, Basis_Act_360, 0, 1.0, false, true},
-        TAmountCase{"ShortFirstStub", D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone, D(2030, 3, 15), 3, 3,
-                    3, 2, false, true, true, false, Basis_Act_360, Basis_Act_360, 2, 1.0, true, false},
-        TAmountCase{"LongLastStub", D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15), D(2030, 5, 2), 4, 3,
-                    5, 2, true, true, true, true, Basis_Act_360, Basis_Act_365F, 2, 1.0, true, false},
-        TAmountCase{"FirstStubPassedRollingOffMaturity", D(2025, 1, 8), D(2024, 3, 15), D(2024, 6, 17), kNone,
-                    D(2030, 3, 15), 3, 3, 3, 2, false, true, false, false, Basis_Act_360, Basis_Act_360, 2, 1.0, true, false},
-        TAmountCase{"FirstStubPassedOnTheMaturityRollDay", D(2025, 1, 8), D(2024, 4, 2), D(2024, 6, 15), kNone,
-                    D(2030, 3, 15), 4, 3, 3, 2, false, true, true, true, Basis_Act_365F, Basis_Act_360, 2, 1.0,
-                    false, true}),
+        TAmountCase{"QuarterlyActual360",
+                    {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                     3, 3, 3, 2, false, true, false, 2},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, false, true},
+        TAmountCase{"MonthlyResetsQuarterlyPaymentsAmortising",
+                    {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2029, 3, 15),
+                     4, 3, 2, 1, false, true, true, 3},
+                    true, Basis_Act_365F, Basis_Act_360, 1.35, false, true},
+        TAmountCase{"WeeklyResetsSemiAnnualPayments",
+                    {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2027, 3, 15),
+                     5, 2, 3, 0, false, false, false, 2},
+                    false, Basis_Act_360, Basis_30_360_US, 1.0, false, true},
+        TAmountCase{"MonthEndsLeapYearForward",
+                    {D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28),
+                     3, 3, 7, 2, true, true, false, 2},
+                    true, Basis_Act_Act_ISDA, Basis_Act_365F, 0.8, false, true},
+        TAmountCase{"SeasonedWithPastFixings",
+                    {D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
+                     4, 3, 3, 2, false, true, true, 2},
+                    true, Basis_Act_360, Basis_Act_360, 1.0, false, true},
+        TAmountCase{"SeasonedOnAResetDate",
+                    {D(2026, 3, 17), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
+                     3, 3, 3, 2, true, true, true, 3},
+                    false, Basis_Act_365F, Basis_Act_365F, 1.0, false, true},
+        TAmountCase{"NoAdjustmentNoPrincipal",
+                    {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
+                     3, 3, 1, 0, false, true, false, 0},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, false, true},
+        TAmountCase{"ShortFirstStub",
+                    {D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone, D(2030, 3, 15),
+                     3, 3, 3, 2, false, true, true, 2},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, true, false},
+        TAmountCase{"LongLastStub",
+                    {D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15), D(2030, 5, 2),
+                     4, 3, 5, 2, true, true, true, 2},
+                    true, Basis_Act_360, Basis_Act_365F, 1.0, true, false},
+        TAmountCase{"FirstStubPassedRollingOffMaturity",
+                    {D(2025, 1, 8), D(2024, 3, 15), D(2024, 6, 17), kNone, D(2030, 3, 15),
+                     3, 3, 3, 2, false, true, false, 2},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, true, false},
+        TAmountCase{"FirstStubPassedOnTheMaturityRollDay",
+                    {D(2025, 1, 8), D(2024, 4, 2), D(2024, 6, 15), kNone, D(2030, 3, 15),
+                     4, 3, 3, 2, false, true, true, 2},
+                    true, Basis_Act_365F, Basis_Act_360, 1.0, false, true}),
     [](const ::testing::TestParamInfo<TAmountCase>& info) { return info.param.Name; });
 
 // What may and may not change between a build and a replay of its record.
@@ -268,14 +253,7 @@ struct TChange {
 
 void PrintTo(const TChange& c, std::ostream* os) { *os << c.Name; }
 
-std::vector<CRateSetEvent*> RateSetsIn(const CDealMap& map)
-{
-    std::vector<CRateSetEvent*> out;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_RATESET)
-            out.push_back(static_cast<CRateSetEvent*>(it->second.get()));
-    return out;
-}
+std::vector<CRateSetEvent*> RateSetsIn(const CDealMap& map) { return EventsOf<CRateSetEvent>(map, EVENT_RATESET); }
 
 CDealMapEvent* FirstOfKind(const CDealMap& map, int32_t kind, int32_t skip = 0)
 {
@@ -291,14 +269,16 @@ class ReplayAfterChange : public ::testing::TestWithParam<TChange> {
 TEST_P(ReplayAfterChange, HoldsOnlyForTheSameMapAndTerms)
 {
     const TChange& change = GetParam();
-    const TAmountCase c{"", D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15), 4, 3, 3, 2, false, true,
-                        true, true, Basis_Act_365F, Basis_Act_360, 2, 1.0, false, true};
-    const FRNPtr leg = MadeLeg(c, Curve(c.Value, 0.021));
+    const TAmountCase c{"",
+                        {D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15), 4, 3, 3, 2, false, true, true,
+                         2},
+                        true, Basis_Act_365F, Basis_Act_360, 1.0, false, true};
+    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
     const CouponAmountCalculatorPtr calc = leg->GetCouponAmountCalculator();
     TCouponAmountRecord record;
     ASSERT_TRUE(calc->RecordAmounts(leg.get(), leg->DealMap, record));
 
-    Refix(leg, c, Curve(c.Value, 0.027));
+    Refix(leg, Curve(c.Leg.Value, 0.027), c.Leg.Value);
     change.Apply(leg);
     const CouponAmountCalculatorPtr now = leg->GetCouponAmountCalculator();
     EXPECT_EQ(now->ReplayAmounts(leg.get(), leg->DealMap, record), change.Replays);
@@ -306,7 +286,7 @@ TEST_P(ReplayAfterChange, HoldsOnlyForTheSameMapAndTerms)
         ExpectRecordIsTheCalculator(*now, leg, record);
 
     // Through the behaviour, whichever path it takes, the figures are the calculator's.
-    ASSERT_TRUE(CouponsOf(*leg).RecalculateAmounts(leg->DealMap, leg, c.Value));
+    ASSERT_TRUE(CouponsOf(*leg).RecalculateAmounts(leg->DealMap, leg, c.Leg.Value));
     for (const CCouponEvent* e : CouponsIn(leg->DealMap)) {
         if (e->Customised)
             continue;
@@ -349,6 +329,18 @@ INSTANTIATE_TEST_SUITE_P(
                     CCouponEvent* e = static_cast<CCouponEvent*>(FirstOfKind(l->DealMap, EVENT_COUPON, 9));
                     e->AccrualStartDate = e->AccrualStartDate.AddDays(1);
                 }},
+        TChange{"CouponAccrualEndMoved", false,
+                [](const FRNPtr& l) {
+                    CCouponEvent* e = static_cast<CCouponEvent*>(FirstOfKind(l->DealMap, EVENT_COUPON, 8));
+                    e->AccrualEndDate = e->AccrualEndDate.AddDays(-1);
+                }},
+        TChange{"RateSetFixedOnAnotherDay", false,
+                [](const FRNPtr& l) {
+                    CRateSetEvent* e = RateSetsIn(l->DealMap)[6];
+                    e->ActualEventDate = e->ActualEventDate.AddDays(1);
+                }},
+        TChange{"FaceValueMadeVirtual", true,
+                [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_FACEVALUE, 2)->Virtual = true; }},
         TChange{"RateEventAdded", false,
                 [](const FRNPtr& l) {
                     l->DealMap.Insert(
