@@ -3,29 +3,22 @@
 #include <cstring>
 
 #include "ModulePaths.h"
+#include "qvmod/BondPricingExports.h"
+#include "qvmod/ExoticOptionsExports.h"
+#include "qvmod/HedgeAnalysisExports.h"
+#include "qvmod/VanillaOptionsExports.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
 
 namespace {
 
-const char* const kVanillaNames[] = {
-    "BLACK", "BLACK_IF", "BLACK_IV", "BLACK_IX", "BS", "BS_IS", "BS_IV", "BS_IX", "GK",
-    "GK_IS", "GK_IV", "GK_IX", "GBS", "GBS_IS", "GBS_IV", "GBS_IX", "BSdd", "BSdd_IS",
-    "BSdd_IV", "BSdd_IX", "BIN", "BIN_IS", "BIN_IV", "BIN_IX", "BAW", "BAW_IS", "BAW_IV",
-    "BAW_IX", "BIN2", "BIN2_IS", "BIN2_IV", "BIN2_IX", "RGW", "RGW_IS", "RGW_IV", "RGW_IX",
-    "BSw", "BSw_IS", "BSw_Isd", "BSw_IX", "TrinomialOption", "GBS_ZCC", "FxFwd"};
-
-const char* const kBondNames[] = {
-    "BondXX_Price", "BondXX_Yield", "BondXX_CashflowMap", "BondXX_CashflowInfo",
-    "BondXX_EquivalentYield", "GenericBond_Price", "GenericBond_Yield",
-    "GenericBond_CashflowMap", "GenericBond_CashflowInfo", "GenericBond_EquivalentYield",
-    "MoneyMarketCouponYield", "MoneyMarketCouponPrice", "MoneyMarketDiscountYield",
-    "MoneyMarketDiscountPrice", "MoneyMarketConvertToYield",
-    "MoneyMarketConvertToDiscountRate", "FRNStandardPrice", "FRNStandardDiscountMargin",
-    "FRNStandardDateTable", "FRNStandardCouponTable", "FRNCustomPrice",
-    "FRNCustomDiscountMargin", "FRNCustomResetDates", "FRNCustomCouponDates",
-    "FRNCustomCashflowMap", "FRNCustomResetMap"};
+#define QV_EXPORT_NAME(name) #name,
+const char* const kVanillaNames[] = {QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
+const char* const kBondNames[] = {QV_BOND_PRICING_EXPORTS(QV_EXPORT_NAME)};
+const char* const kHedgeNames[] = {QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_NAME)};
+const char* const kExoticNames[] = {QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
+#undef QV_EXPORT_NAME
 
 const char* const kSwapNames[] = {
     "FloatingLegPrice", "FloatingLegCFM", "FixedLegPrice", "FixedLegCFM", "SwapResetDates",
@@ -38,35 +31,6 @@ const char* const kIRONames[] = {
     "IRODealPrice", "IRODealCFM", "ZeroCostCollar", "IRODealDates", "SwaptionPrice",
     "SwaptionIV", "CreateSwapMap", "IROTreeOption", "IROBarrierPrice", "IROBarrierCFM",
     "OptionAdjustedSpread"};
-
-const char* const kHedgeNames[] = {"LeastSquaresProb", "LeastSquaresRange",
-                                   "DollarOffsetRatio", "VolatilityReduction"};
-
-const char* const kExoticNames[] = {
-    "AdjustBarrier", "AmericanAssetExchangeCall", "AmericanAssetExchangeCallImp",
-    "ArithmeticAverageRateMC", "ArithmeticAverageStrikeMC", "AssetBinaryBarrierOption",
-    "AssetOrNothingOption", "AssetOrNothingOptionImp", "CashBinaryBarrierOption",
-    "CashOrNothingOption", "CashOrNothingOptionImp", "ComplexChooserOption",
-    "ComplexChooserOptionImp", "ContinuousGeometricAvgSpot", "CurranAAO", "CurranAAOImp",
-    "DiscreteGeometricAvgSpot", "DiscreteGeometricAvgSpotImp", "DiscreteGeometricAvgStrike",
-    "DiscreteGeometricAvgStrikeImp", "DoubleBarrierOption", "EquityLinkedForExOption",
-    "EquityLinkedForExOptionImp", "EuropeanAssetExchangeCall",
-    "EuropeanAssetExchangeCallImp", "ExecutiveStockOption", "ExecutiveStockOptionImp",
-    "ExtremeSpreadOption", "FixedStrikeLookbackOption", "FixedStrikeLookbackOptionImp",
-    "FloatingStrikeLookbackOption", "FloatingStrikeLookbackOptionImp",
-    "ForeignEquityOption", "ForeignEquityOptionImp", "ForwardStartOption",
-    "ForwardStartOptionImp", "FuturesSpreadOption", "FuturesSpreadOptionImp", "GapOption",
-    "GapOptionImp", "HolderExtendibleOption", "LevyAAO", "LevyAAOImp", "LookBarrierOption",
-    "MaxMinOption", "MaxMinOptionImp", "OptionOnOption", "OptionOnOptionImp",
-    "PartialTimeFloatingStrikeLookbackOption", "PartialTimeFixedStrikeLookbackOption",
-    "PartialTimeFixedStrikeLookbackOptionImp", "Quanto", "QuantoImp", "RatchetOption",
-    "RatchetOptionImp", "SimpleChooserOption", "SimpleChooserOptionImp",
-    "SoftBarrierOption", "SoftBarrierOptionImp", "StandardBarrierOption",
-    "SupershareOption", "SupershareOptionImp", "TakeoverForExCallOption",
-    "TakeoverForExCallOptionImp", "TimeSwitchOption", "TimeSwitchOptionImp",
-    "TurnbullWakemanAAO", "TurnbullWakemanAAOImp", "TwoAssetCashOrNothingOption",
-    "TwoAssetCashOrNothingOptionImp", "TwoAssetCorrelationOption",
-    "TwoAssetCorrelationOptionImp", "WriterExtendibleOption", "WindowBarrierMC"};
 
 template <std::size_t N>
 constexpr std::size_t Count(const char* const (&)[N]) { return N; }

@@ -1,0 +1,71 @@
+// The calling form shared by the four outside pricing modules ("Vanilla Options",
+// "Bond Pricing", "Hedge Analysis", "Exotic Options"). Each module's exports are
+// declared once, in its own header beside this one, which the module and the add-in
+// both include: a change of signature breaks the build on both sides instead of the
+// stack at run time.
+//
+// Every export:
+// - is a plain C function; arguments by value in the export's order (32-bit whole
+//   numbers for codes, counts and flags; doubles for dates, prices, rates and amounts;
+//   booleans in a 32-bit slot of which only the low byte counts; shared pointers by
+//   value, kept by the callee only for the call);
+// - then pointers to result storage the caller owns and has set up (zeroed doubles, an
+//   empty vector, a row buffer), then the caller's error text buffer of
+//   kModuleErrorTextSize bytes;
+// - returns exactly 0 or 1; on 0 the buffer holds a NUL-terminated message of at most
+//   kModuleErrorTextMaxLength characters, on 1 the buffer is not read;
+// - lets no exception out, and keeps nothing between calls.
+// Day-count codes arrive 0-based (worksheet code minus 1); every other code as typed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "tovic/TamberError.h"
+
+#if defined(QVMOD_BUILDING)
+#define QVMOD_API extern "C" __attribute__((visibility("default")))
+#else
+#define QVMOD_API extern "C"
+#endif
+
+namespace qvmod {
+
+inline constexpr int32_t kModuleErrorTextSize = 252;
+inline constexpr int32_t kModuleErrorTextMaxLength = kModuleErrorTextSize - 1;
+
+// Copies a message into the caller's buffer, cut to what the buffer holds. A null
+// buffer loses the message.
+inline void CopyModuleError(char* errorText, const char* message) noexcept {
+  if (!errorText) return;
+  if (!message) message = "";
+  std::size_t n = std::strlen(message);
+  if (n > static_cast<std::size_t>(kModuleErrorTextMaxLength)) n = kModuleErrorTextMaxLength;
+  std::memcpy(errorText, message, n);
+  errorText[n] = '\0';
+}
+
+// The one guarded body of a module export: work() returns nothing and throws on
+// failure; a CTamberError gives its message, a failed allocation the library's
+// out-of-memory text, anything else its generic error text.
+template <class Work>
+bool GuardedExport(char* errorText, Work&& work) noexcept {
+  try {
+    work();
+    return true;
+  } catch (const CTamberError& e) {
+    CopyModuleError(errorText, e.GetMessage().c_str());
+  } catch (const std::bad_alloc&) {
+    CopyModuleError(errorText, STR_OutOfMemory);
+  } catch (const std::exception& e) {
+    CopyModuleError(errorText, e.what());
+  } catch (...) {
+    CopyModuleError(errorText, STR_Unknown);
+  }
+  return false;
+}
+
+}  // namespace qvmod
