@@ -4,7 +4,6 @@
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -61,8 +60,8 @@ void PerPeriodDiscountSlopes(double yield, double c, double p, double v, double&
 
 double FaceValueAtSettlement(CBond* bond, const CTamberDate& settlementDate)
 {
-    const CDealMapEvent* fv =
-        FirstInRange(bond->DealMap, settlementDate, settlementDate, EVENT_FACEVALUE, true, true);
+    const CDealMapEvent* fv = bond->DealMap.First(
+        TEventRange::Between(settlementDate, settlementDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
     return fv ? fv->Value : bond->GetFaceValue();
 }
 
@@ -139,7 +138,7 @@ double CCompoundYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, 
                                 "CompoundYieldCalculator");
 
     const double N =
-        static_cast<double>(CountInRange(bond->DealMap, s, bond->GetMaturityDate(), EVENT_COUPON, false, false));
+        static_cast<double>(bond->DealMap.CountIn(TEventRange::Between(s, bond->GetMaturityDate(), EVENT_COUPON)));
     const double x = m_FirstPeriod->GetFirstPeriodFraction(bond, s);
     const double r = bond->GetCouponRate();
     double y0 = 100.0 * r / cleanPrice + std::pow(100.0 / cleanPrice, 1.0 / (x + N - 1.0)) - 1.0;

@@ -2,7 +2,6 @@
 #include <boost/make_shared.hpp>
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,8 +198,8 @@ const CDealMapEvent* TCouponAmountRecord::FaceAtStart(const CCouponEvent& coupon
 
 double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
 {
-    const CDealMapEvent* fv =
-        FirstInRange(map, event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE, true, true);
+    const CDealMapEvent* fv = map.First(
+        TEventRange::Between(event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
     return fv ? fv->Value : bond->GetFaceValue();
 }
 

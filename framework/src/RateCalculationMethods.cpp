@@ -1,7 +1,6 @@
 #include "framework/RateCalculationMethods.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +18,16 @@ template <class F>
 void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, F f)
 {
     const CDealMapEvent* held = nullptr;
-    ForEachInRange(map, start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET,
-                   true, true, [&](const DealMapEventPtr& e) {
-                       if (held)
-                           f(*held, e.get());
-                       held = e.get();
-                       return true;
-                   });
+    const TEventRange range =
+        TEventRange::Between(start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET)
+            .WithPreceding()
+            .WithoutVirtual();
+    map.ForEach(range, [&](const DealMapEventPtr& e) {
+        if (held)
+            f(*held, e.get());
+        held = e.get();
+        return true;
+    });
     if (held)
         f(*held, nullptr);
 }

@@ -3,7 +3,6 @@
 #include "framework/CouponAmountCalculators.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 #include "ScheduleDatesList.h"
 
 #include <algorithm>
@@ -165,13 +164,13 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
     // moves dates exactly as it does, it is already adjusted.
     coupon->ActualEventDate =
         paysOnAccrualEnd ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
-    map.Insert(DealMapEventPtr(std::move(e)));
+    map.File(std::move(e));
     return coupon;
 }
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
 {
-    map.Insert(DealMapEventPtr(MakeEvent<CRateEvent>(date, date, rate)));
+    map.File(MakeEvent<CRateEvent>(date, date, rate));
 }
 
 void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue,
@@ -181,7 +180,7 @@ void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bon
     e->Value = startForm ? faceValue : 0.0;
     e->Change = startForm ? faceValue : -faceValue;
     e->ActualEventDate = bond.GetBusinessDayConvention()->GetAdjustedBusinessDay(date);
-    map.Insert(DealMapEventPtr(std::move(e)));
+    map.File(std::move(e));
 }
 
 void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -404,32 +403,16 @@ void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, IC
             sharedValue = e.Value;
         }
     };
-    if (sharedAmount && flatFactor) {
-        // Every coupon gets the same figures, so the order they are visited in does not
-        // matter: the map's own order saves learning how it is filed.
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-            if (EventMatches(*it->second, EVENT_COUPON))
-                adjust(*AsCoupon(it->second));
-    } else if (DealMapFiledAtNominal(map)) {
-        // The amounts change no event's dates or flags, so the calculators' readings
-        // of the map can reuse what earlier readings learned.
-        const CDealMapReadScope scope(map, true);
-        // The order a re-filed copy of the coupons would have, without building it.
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-            if (EventMatches(*it->second, EVENT_COUPON))
-                adjust(*AsCoupon(it->second));
-    } else {
-        CDealMap coupons;
-        map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
-        for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it)
-            adjust(*AsCoupon(it->second));
-    }
+    // In the order a re-filed copy of the coupons would have.
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&adjust](const DealMapEventPtr& e) {
+        adjust(*AsCoupon(e));
+        return true;
+    });
 }
 
 void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    const CDealMap copy = map.Refiled(EVENT_COUPON);
     CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, bond.GetFirstCouponDate().AddDays(1));
     if (pos == copy.End())
         return;
@@ -458,8 +441,7 @@ void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, 
 
 void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    const CDealMap copy = map.Refiled(EVENT_COUPON);
     const CTamberDate P = bond.GetPenultimateCouponDate();
     const CTamberDate M = bond.GetMaturityDate();
     CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, M.AddDays(1));
@@ -478,9 +460,10 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, I
             SetPercentage(v, v.Value, vFace);
         }
     }
+    // The last stub's generation already dated it at maturity (its nominal date files
+    // it in the frozen map); the rest of its dates are completed here.
     e.StartDate = P;
     e.EndDate = M;
-    e.NominalEventDate = e.EndDate;
     e.ActualEventDate = bond.GetMaturityBDC()->GetAdjustedBusinessDay(e.NominalEventDate);
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
     e.DiscountDate = M;

@@ -7,7 +7,6 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
-#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -73,13 +72,9 @@ void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& 
 {
     const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
     size_t next = 0;
-    // The map's events in its order: an array walk when the map's nodes are those
-    // this thread learned last, as they are between the valuations of one leg. Held
-    // here, as a rate source is free to read another map meanwhile.
-    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
-    for (const CDealMapReadScope::TEntry& entry : *entries)
-        if (entry.Kind == EVENT_RATESET) {
-            CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->Kind == EVENT_RATESET) {
+            CRateSetEvent& e = static_cast<CRateSetEvent&>(*it->second);
             const bool past = ResetIsPast(c, e);
             double days = 0.0, daysInYear = 0.0;
             if (!past) {
@@ -158,7 +153,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
         built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
     }
     e->Value = RateSetValue(c, *e, past, days, daysInYear);
-    map.Insert(DealMapEventPtr(std::move(e)));
+    map.File(std::move(e));
 }
 
 // Starts the record of a build's days for the rate sets about to be laid.

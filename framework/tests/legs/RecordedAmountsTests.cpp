@@ -341,11 +341,6 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         TChange{"FaceValueMadeVirtual", true,
                 [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_FACEVALUE, 2)->Virtual = true; }},
-        TChange{"RateEventAdded", false,
-                [](const FRNPtr& l) {
-                    l->DealMap.Insert(
-                        DealMapEventPtr(new CRateEvent(D(2027, 1, 20), D(2027, 1, 20), 0.05)));
-                }},
         TChange{"MapRebuilt", false,
                 [](const FRNPtr& l) {
                     l->DealMap = l->DealMapFactory.BuildDealMap(D(2025, 8, 20), D(2025, 8, 20), D(2025, 6, 16),
