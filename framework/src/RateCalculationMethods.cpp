@@ -142,6 +142,39 @@ bool CompoundedStretch(double start, double end, const CTamberDate& endDate, con
     return true;
 }
 
+bool CCompoundedRateCalculationMethod::PlanRate(const CTamberDate& startDate, const CTamberDate& endDate,
+                                                const CDealMap& map, const IDaysBasis& basis, TCouponPlan& plan,
+                                                TCouponPlan::TCoupon& coupon) const
+{
+    const double start = SerialOf(startDate);
+    const double end = SerialOf(endDate);
+    const CStretchBasis stretchBasis(basis);
+    coupon.Compounded = true;
+    coupon.AnyRateEvent = false;
+    coupon.FirstStretch = static_cast<uint32_t>(plan.Stretches.size());
+    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
+        coupon.AnyRateEvent = true;
+        double d = 0.0, y = 0.0;
+        // A stretch that counts no days adds nothing to the compounding.
+        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) && CCompounding::Counts(d, y))
+            plan.Stretches.push_back(TCouponPlan::TStretch{&e, d, y});
+    });
+    coupon.StretchCount = static_cast<uint32_t>(plan.Stretches.size()) - coupon.FirstStretch;
+    return true;
+}
+
+double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, double& days)
+{
+    CCompounding compounding(days);
+    if (coupon.AnyRateEvent) {
+        compounding.Start();
+        const TCouponPlan::TStretch* s = plan.Stretches.data() + coupon.FirstStretch;
+        for (const TCouponPlan::TStretch* end = s + coupon.StretchCount; s != end; ++s)
+            compounding.Add(s->Days, s->Year, s->Rate->Value);
+    }
+    return compounding.Rate();
+}
+
 double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startDate, const CTamberDate& endDate,
                                                        const CDealMap& map,
                                                        const boost::shared_ptr<IDaysBasis>& basis,
@@ -149,18 +182,10 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
 {
     if (!basis)
         throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
-    const double start = SerialOf(startDate);
-    const double end = SerialOf(endDate);
-    CCompounding compounding(days);
-    const CStretchBasis stretchBasis(*basis);
-    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
-        if (!compounding.Started())
-            compounding.Start();
-        double d = 0.0, y = 0.0;
-        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y))
-            compounding.Add(d, y, e.Value);
-    });
-    return compounding.Rate();
+    TCouponPlan plan;
+    TCouponPlan::TCoupon coupon;
+    PlanRate(startDate, endDate, map, *basis, plan, coupon);
+    return PlannedCompoundedRate(plan, coupon, days);
 }
 
 CCurveRateCalculationMethod::CCurveRateCalculationMethod(const boost::shared_ptr<IRate>& curve)

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <iterator>
-#include <typeinfo>
 
 using namespace qvfw;
 
@@ -322,29 +321,19 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
 {
     IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
     const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
-
-    m_RecordedCalculator.reset();
-    if (calc->RecordAmounts(&bond, map, m_Record)) {
-        ApplyRecordedAmounts();
-        // The stubs' adjustment moves their coupons' dates: the record would no longer
-        // hold, and recalculation refuses such a map anyway.
-        if (StubInPlay(bond, valueDate))
-            m_Record.Clear();
-        else
-            m_RecordedCalculator = calc;
-    } else {
-        AdjustAmounts(map, bond, *calc);
-    }
+    // The plan of a frozen map stays with it for the revaluations; a map still open may
+    // yet change, so its plan serves only this sweep.
+    TCouponPlan local;
+    TCouponPlan& plan = map.IsFrozen() ? map.BuildPlan().Coupons : local;
+    plan = TCouponPlan();
+    Plan(map, bond, *calc, plan);
+    plan.Calculator = calc;
+    plan.Complete = !StubInPlay(bond, valueDate);
+    PutAmounts(map, bond, *calc, plan);
     if (FirstStubInPlay(bond, valueDate))
         AdjustFirstStub(map, bond, *calc);
     if (bond.HasLastStub())
         AdjustLastStub(map, bond, *calc);
-}
-
-void CRegularCouponsBehaviour::ApplyRecordedAmounts() const
-{
-    for (const TCouponAmountRecord::TCoupon& c : m_Record.Coupons)
-        PutFigures(*c.Event, c.Rate, c.Amount, c.FaceValue, *m_AmountFactor);
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
@@ -365,49 +354,42 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
     const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
     if (StubInPlay(bond, valueDate))
         return false;
-    // Only the rate events' values change between a build and its recalculations: the
-    // build's record then gives the amounts without reading the map again.
-    if (calc == m_RecordedCalculator && calc->ReplayAmounts(&bond, map, m_Record)) {
-        ApplyRecordedAmounts();
+    // The build's plan, made by this calculator; a map without one (or with another
+    // calculator since) is planned afresh.
+    const TValuationPlan* built = map.Plan();
+    if (built && built->Coupons.Complete && built->Coupons.Calculator == calc) {
+        PutAmounts(map, bond, *calc, built->Coupons);
         return true;
     }
-    AdjustAmounts(map, bond, *calc);
+    TCouponPlan plan;
+    Plan(map, bond, *calc, plan);
+    PutAmounts(map, bond, *calc, plan);
     return true;
 }
 
-void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+void CRegularCouponsBehaviour::Plan(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+                                    TCouponPlan& plan) const
 {
-    // The normal calculator's equal coupons read neither the event nor the map, and a
-    // flat factor reads no date: their figures are worked out once and shared.
-    const bool sharedAmount = typeid(calc) == typeid(CNormalCouponAmountCalculator) && bond.GetEqualCoupons();
-    const bool flatFactor = typeid(*m_AmountFactor) == typeid(CRate);
-    bool haveShared = false;
-    double sharedRate = 0.0, sharedAmountValue = 0.0, sharedPercentage = 0.0, sharedValue = 0.0;
-    const auto adjust = [&](CCouponEvent& e) {
-        if (e.Customised)
-            return;
-        if (haveShared) {
-            e.RateUsed = sharedRate;
-            e.Percentage = sharedPercentage;
-            e.Value = flatFactor ? sharedValue : sharedAmountValue * m_AmountFactor->Rate(e.ActualEventDate);
-            return;
-        }
-        double rate = 0.0, face = 0.0;
-        const double amount = calc.CalculateAmount(&bond, map, &e, rate, face);
-        PutFigures(e, rate, amount, face, *m_AmountFactor);
-        if (sharedAmount) {
-            haveShared = true;
-            sharedRate = rate;
-            sharedAmountValue = amount;
-            sharedPercentage = e.Percentage;
-            sharedValue = e.Value;
-        }
-    };
-    // In the order a re-filed copy of the coupons would have.
-    map.ForEach(TEventRange::All(EVENT_COUPON), [&adjust](const DealMapEventPtr& e) {
-        adjust(*AsCoupon(e));
+    // In the order a re-filed copy of the coupons would have; a customised coupon keeps
+    // its value.
+    std::vector<CCouponEvent*> coupons;
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
+        CCouponEvent* c = AsCoupon(e);
+        if (!c->Customised)
+            coupons.push_back(c);
         return true;
     });
+    calc.PlanAmounts(&bond, map, coupons, plan);
+}
+
+void CRegularCouponsBehaviour::PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+                                          const TCouponPlan& plan) const
+{
+    std::vector<TCouponFigures> figures;
+    calc.PlannedAmounts(&bond, map, plan, figures);
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        PutFigures(*plan.Coupons[i].Event, figures[i].Rate, figures[i].Amount, figures[i].FaceValue,
+                   *m_AmountFactor);
 }
 
 void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const

@@ -293,10 +293,12 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
         boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
     std::vector<const CRateSetEvent*> sets = RateSetsOf(leg->DealMap);
     ASSERT_GE(sets.size(), 6u);
-    // Moved after the build, as a customised schedule would be.
+    // Moved after the build, as a customised schedule would be, and the map filed
+    // again by the explicit step: the new map's fixings are counted on the new dates.
     const_cast<CRateSetEvent*>(sets[2])->RateEndDate = sets[2]->RateEndDate.AddDays(1);
     const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
     const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
+    leg->DealMap = leg->DealMap.Refiled();
 
     const boost::shared_ptr<IRate> curve = Curve(c.Leg.Value, 0.027);
     Refix(leg, curve, c.Leg.Value);
