@@ -226,9 +226,14 @@ class CRatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // Repeated runs report their median; a single run its own time.
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                m_Seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (!run.error_occurred &&
+                (run.run_type == Run::RT_Iteration ? !m_Medians : run.aggregate_name == "median")) {
+                if (run.run_type == Run::RT_Aggregate)
+                    m_Medians = true;
+                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const
@@ -257,6 +262,7 @@ private:
         return it == m_Seconds.end() ? 0.0 : it->second;
     }
     std::map<std::string, double> m_Seconds;
+    bool m_Medians = false;
 };
 
 }  // namespace

@@ -368,9 +368,9 @@ LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
 {
     // The behaviours hold no state: one of the right kind is kept and reused.
     if (HasLastStub()) {
-        if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(COddLastPeriodBehaviour))
+        if (!m_LastPeriodBehaviour || !m_LastPeriodBehaviour->ForLastStub())
             m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
-    } else if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(CNormalLastPeriodBehaviour)) {
+    } else if (!m_LastPeriodBehaviour || m_LastPeriodBehaviour->ForLastStub()) {
         m_LastPeriodBehaviour = boost::make_shared<CNormalLastPeriodBehaviour>();
     }
     return m_LastPeriodBehaviour;
@@ -413,9 +413,7 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     IBondCalculator& calc = ChooseCalculator(A);
     // Nothing below changes the bond or its map: the framework's calculator may read
     // its price setup once for the price, the yield and the derivatives.
-    const CCompoundYieldCalculator::CSetupHold hold(typeid(calc) == typeid(CCompoundYieldCalculator)
-                                                        ? static_cast<CCompoundYieldCalculator*>(&calc)
-                                                        : nullptr);
+    const CPriceSetupHold hold(calc);
     const IPPHRoundingConvention& rounding = *m_Rounding;
     const double a0 = calc.CalculateAccruedInterest(this, A, false);
     double clean, dirty, yield;

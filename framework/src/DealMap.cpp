@@ -17,7 +17,7 @@ double NominalOf(const TFiledEvent& e) { return e.second->NominalEventDate.GetSe
 
 } // namespace
 
-CDealMap::CDealMap() : m_Frozen(false), m_FiledAtNominal(false) {}
+CDealMap::CDealMap() : m_PendingDescending(false), m_Frozen(false), m_FiledAtNominal(false) {}
 CDealMap::CDealMap(const CDealMap&) = default;
 CDealMap::CDealMap(CDealMap&&) noexcept = default;
 CDealMap& CDealMap::operator=(const CDealMap&) = default;
@@ -31,6 +31,15 @@ void CDealMap::File(DealMapEventPtr event)
     if (!event)
         throw CInvalidParameterError(STR_NullPointer, kSource);
     const CTamberDate date = event->NominalEventDate;
+    // The pending events are one run in date order, or in strictly reverse order (a
+    // schedule laid backward); an event that breaks the run puts the run in order first.
+    if (!m_Pending.empty()) {
+        const bool earlier = DateBefore(date.GetSerial(), m_Pending.back().first.GetSerial());
+        if (m_Pending.size() == 1)
+            m_PendingDescending = earlier;
+        else if (earlier != m_PendingDescending)
+            Settle();
+    }
     m_Pending.emplace_back(date, std::move(event));
 }
 
@@ -46,16 +55,17 @@ CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
     return Position(after - 1);
 }
 
-void CDealMap::Settle() const
+void CDealMap::SettlePending() const
 {
-    if (m_Pending.empty())
-        return;
     const auto before = [](const TFiledEvent& a, const TFiledEvent& b) {
         return DateBefore(a.first.GetSerial(), b.first.GetSerial());
     };
     // Events of one date keep the order they were filed in: those already in order
-    // first, then the new ones in their own order.
-    std::stable_sort(m_Pending.begin(), m_Pending.end(), before);
+    // first, then the new ones in their own order. The run is in order, or in strictly
+    // reverse order (no two of one date).
+    if (m_PendingDescending)
+        std::reverse(m_Pending.begin(), m_Pending.end());
+    m_PendingDescending = false;
     const std::size_t filed = m_Events.size();
     const bool appends = filed == 0 || !before(m_Pending.front(), m_Events.back());
     m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
@@ -96,18 +106,6 @@ TValuationPlan& CDealMap::BuildPlan()
     if (!m_Plan)
         m_Plan = std::make_shared<TValuationPlan>();
     return *m_Plan;
-}
-
-CDealMap::Position CDealMap::Begin() const
-{
-    Settle();
-    return m_Events.begin();
-}
-
-CDealMap::Position CDealMap::End() const
-{
-    Settle();
-    return m_Events.end();
 }
 
 CDealMap::Position CDealMap::Last() const
@@ -179,20 +177,17 @@ CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate&
     return m_Events.end();
 }
 
-CDealMap::COrder::COrder(const CDealMap& map, int32_t mask) : m_Events((map.Settle(), map.m_Events)), m_Index(nullptr)
+void CDealMap::COrder::Refile(int32_t mask)
 {
-    if (map.m_Frozen) {
-        if (!map.m_FiledAtNominal)
-            m_Index = &map.m_NominalOrder;
-        return;
-    }
-    // An open map may have moved events since they were filed: re-file what is read.
     for (uint32_t i = 0; i < m_Events.size(); ++i)
         if ((m_Events[i].Kind & mask) != 0)
             m_Own.push_back(i);
-    std::stable_sort(m_Own.begin(), m_Own.end(), [this](uint32_t a, uint32_t b) {
+    const auto before = [this](uint32_t a, uint32_t b) {
         return DateBefore(NominalOf(m_Events[a]), NominalOf(m_Events[b]));
-    });
+    };
+    // Most maps being built still hold their events under their nominal dates.
+    if (!std::is_sorted(m_Own.begin(), m_Own.end(), before))
+        std::stable_sort(m_Own.begin(), m_Own.end(), before);
     m_Index = &m_Own;
 }
 

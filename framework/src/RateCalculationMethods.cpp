@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 using namespace qvfw;
@@ -75,18 +74,7 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
     return totalDays > 0.0 ? (product - 1.0) * 365.0 / totalDays : 0.0;
 }
 
-CStretchBasis::CStretchBasis(const IDaysBasis& basis) : m_Basis(basis), m_FixedYear(0.0)
-{
-    // Only the library's own classes are known to count this way.
-    if (typeid(basis) != typeid(CDaysBasis) && typeid(basis) != typeid(CDB_ACT_365))
-        return;
-    switch (basis.GetBasis()) {
-    case Basis_Act_360: m_FixedYear = 360.0; break;
-    case Basis_Act_365F: m_FixedYear = 365.0; break;
-    case Basis_Act_364: m_FixedYear = 364.0; break;
-    default: break;
-    }
-}
+CStretchBasis::CStretchBasis(const IDaysBasis& basis) : m_Basis(basis), m_FixedYear(basis.FixedYearOfActualDays()) {}
 
 double CStretchBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end) const
 {

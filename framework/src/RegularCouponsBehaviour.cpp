@@ -19,19 +19,18 @@ CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(seria
 
 CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
 
+// Whether the convention is plain and leaves every date as it is.
+bool LeavesDates(const IBusinessDayConvention& c) { return c.AsPlain() && c.GetCode() == BDC_NoAdjustment; }
+
 // Leaving dates as they are depends on nothing but the date (neither holidays nor week
-// days), so two such conventions move every date alike. Two of the same other plain
-// kind move every date alike when they read the same holiday set and week days.
+// days), so two such conventions move every date alike. Two plain ones of the same
+// rule move every date alike when they read the same holiday set and week days.
 bool MoveDatesAlike(const IBusinessDayConvention& a, const IBusinessDayConvention& b)
 {
-    const std::type_info& kind = typeid(a);
-    if (kind != typeid(b))
+    if (!a.AsPlain() || !b.AsPlain() || a.GetCode() != b.GetCode())
         return false;
-    if (kind == typeid(CBDC_No_Adjustment))
+    if (LeavesDates(a))
         return true;
-    if (kind != typeid(CBDC_Following) && kind != typeid(CBDC_ModifiedFollowing) && kind != typeid(CBDC_Previous) &&
-        kind != typeid(CBDC_ModifiedPrevious))
-        return false;
     return a.Holidays().get() == b.Holidays().get() && a.WeekDays() == b.WeekDays();
 }
 
@@ -216,7 +215,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
     if (it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
-        const bool leavesDates = typeid(*m_BDC) == typeid(CBDC_No_Adjustment);
+        const bool leavesDates = LeavesDates(*m_BDC);
         // Whether a payment date is the accrual end, asked once per convention.
         const bool paysOnEnd = PaysOnAccrualEnd(*bdc);
         CTamberDate accrualStart = AdjustedWhole(*m_BDC, leavesDates, *it);

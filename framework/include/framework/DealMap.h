@@ -99,8 +99,16 @@ public:
     // them in order when it is next read.
     void File(DealMapEventPtr event);
 
-    Position Begin() const;
-    Position End() const;
+    Position Begin() const
+    {
+        Settle();
+        return m_Events.begin();
+    }
+    Position End() const
+    {
+        Settle();
+        return m_Events.end();
+    }
     Position Last() const;
     int32_t Count() const;
     int32_t CountVirtual() const;
@@ -146,13 +154,22 @@ private:
     // The order a re-filed copy would have, as positions into the settled events.
     class COrder {
     public:
-        COrder(const CDealMap& map, int32_t mask);
+        COrder(const CDealMap& map, int32_t mask) : m_Events((map.Settle(), map.m_Events)), m_Index(nullptr)
+        {
+            if (!map.m_Frozen)
+                Refile(mask);
+            else if (!map.m_FiledAtNominal)
+                m_Index = &map.m_NominalOrder;
+        }
         COrder(const COrder&) = delete;
         COrder& operator=(const COrder&) = delete;
         std::size_t Size() const { return m_Index ? m_Index->size() : m_Events.size(); }
         const TFiledEvent& At(std::size_t k) const { return m_Index ? m_Events[(*m_Index)[k]] : m_Events[k]; }
 
     private:
+        // An open map may have moved events since they were filed: what is read is
+        // re-filed.
+        void Refile(int32_t mask);
         const std::vector<TFiledEvent>& m_Events;
         const std::vector<uint32_t>* m_Index;
         std::vector<uint32_t> m_Own;
@@ -170,11 +187,18 @@ private:
     {
         return range.Actual ? e.second->ActualEventDate.GetSerial() : e.second->NominalEventDate.GetSerial();
     }
-    void Settle() const;
+    // Puts the pending events in order: every reading starts with it.
+    void Settle() const
+    {
+        if (!m_Pending.empty())
+            SettlePending();
+    }
+    void SettlePending() const;
     void Extract(CDealMap& out, const TEventRange& range) const;
 
     mutable std::vector<TFiledEvent> m_Events;   // in filed order
-    mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order
+    mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order: one run of dates
+    mutable bool m_PendingDescending;            // the run is in strictly reverse date order
     bool m_Frozen;
     bool m_FiledAtNominal;                      // frozen: every event sits under its nominal date
     std::vector<uint32_t> m_NominalOrder;        // frozen and not filed at nominal: the re-filed order

@@ -68,10 +68,10 @@ private:
     double m_Fraction = 0.0;
 };
 
-// A basis as the compounded stretches ask it. The library's actual-day bases with a
-// year of fixed length count a stretch's days as the difference of its whole days and
-// its year as that length: those figures are worked out here, with the same checks of
-// the dates, rather than asked of the basis per stretch.
+// A basis as the compounded stretches ask it. A basis that counts actual days over a
+// year of fixed length (it says so) counts a stretch's days as the difference of its
+// whole days and its year as that length: those figures are worked out here, with the
+// same checks of the dates, rather than asked of the basis per stretch.
 class CStretchBasis {
 public:
     explicit CStretchBasis(const IDaysBasis& basis);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 #include <tovic/Strings.h>
@@ -97,9 +96,8 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
     CLegEvents events(leg.DealMap, after, horizon);
     // With no offset a coupon's offset date is its own date: the test is a comparison
-    // of whole days, asked of no convention. The convention's own test judges no offset
-    // the same way but pays a type check per coupon, so the kind is read once per leg.
-    const bool noOffset = typeid(*exDividend) == typeid(CNoOffsetConvention);
+    // of whole days, asked of no convention.
+    const bool noOffset = exDividend->IsNoOffset();
     const bool inclusive = exDividend->IsInclusive();
     const int32_t settlementDay = WholeDay(s);
 

@@ -269,8 +269,6 @@ struct TChange {
 
 void PrintTo(const TChange& c, std::ostream* os) { *os << c.Name; }
 
-std::vector<CRateSetEvent*> RateSetsIn(const CDealMap& map) { return EventsOf<CRateSetEvent>(map, EVENT_RATESET); }
-
 CDealMapEvent* FirstOfKind(const CDealMap& map, int32_t kind, int32_t skip = 0)
 {
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
