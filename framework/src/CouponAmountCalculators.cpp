@@ -31,6 +31,7 @@ void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, IBasicBond* 
 void ICouponAmountCalculator::PlanAmounts(IBasicBond*, const CDealMap&, const std::vector<CCouponEvent*>& coupons,
                                           TCouponPlan& plan) const
 {
+    plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
     for (CCouponEvent* e : coupons) {
         TCouponPlan::TCoupon c;
         c.Event = e;
@@ -109,14 +110,41 @@ void CNormalCouponAmountCalculator::SetRateCalculationMethod(const RateCalculati
     m_Method = method;
 }
 
+namespace {
+
+// An equal coupon: the coupon rate over the periods a year on the face value.
+TCouponFigures EqualCoupon(IBasicBond* bond)
+{
+    TCouponFigures f;
+    f.Rate = bond->GetCouponRate();
+    f.FaceValue = bond->GetFaceValue();
+    f.Amount = f.Rate / bond->GetCouponFrequency()->GetPeriodsInYear(365.0) * f.FaceValue;
+    return f;
+}
+
+} // namespace
+
+void CNormalCouponAmountCalculator::PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
+                                                   std::vector<TCouponFigures>& figures) const
+{
+    if (!bond || !bond->GetEqualCoupons() || plan.Coupons.empty()) {
+        ICouponAmountCalculator::PlannedAmounts(bond, map, plan, figures);
+        return;
+    }
+    for (const TCouponPlan::TCoupon& c : plan.Coupons)
+        CheckArguments(bond, c.Event);
+    figures.assign(plan.Coupons.size(), EqualCoupon(bond));
+}
+
 double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
                                                       double& rate, double& faceValue) const
 {
     CheckArguments(bond, event);
     if (bond->GetEqualCoupons()) {
-        rate = bond->GetCouponRate();
-        faceValue = bond->GetFaceValue();
-        return rate / bond->GetCouponFrequency()->GetPeriodsInYear(365.0) * faceValue;
+        const TCouponFigures f = EqualCoupon(bond);
+        rate = f.Rate;
+        faceValue = f.FaceValue;
+        return f.Amount;
     }
     const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
     rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);

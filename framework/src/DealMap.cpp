@@ -33,7 +33,10 @@ void CDealMap::File(DealMapEventPtr event)
     const CTamberDate date = event->NominalEventDate;
     // The pending events are one run in date order, or in strictly reverse order (a
     // schedule laid backward); an event that breaks the run puts the run in order first.
-    if (!m_Pending.empty()) {
+    if (m_Pending.empty()) {
+        if (m_Pending.capacity() == 0)
+            m_Pending.reserve(64);
+    } else {
         const bool earlier = DateBefore(date.GetSerial(), m_Pending.back().first.GetSerial());
         if (m_Pending.size() == 1)
             m_PendingDescending = earlier;
@@ -67,13 +70,22 @@ void CDealMap::SettlePending() const
         std::reverse(m_Pending.begin(), m_Pending.end());
     m_PendingDescending = false;
     const std::size_t filed = m_Events.size();
-    const bool appends = filed == 0 || !before(m_Pending.front(), m_Events.back());
-    m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
-                    std::make_move_iterator(m_Pending.end()));
-    m_Pending.clear();
-    if (!appends)
+    if (filed == 0 || !before(m_Pending.front(), m_Events.back())) {
+        if (m_Events.capacity() < filed + m_Pending.size())
+            m_Events.reserve(std::max<std::size_t>(2 * filed, filed + m_Pending.size() + 64));
+        m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
+                        std::make_move_iterator(m_Pending.end()));
+    } else if (m_Pending.size() <= 8) {
+        // A few events (a bond's start and maturity events) go straight to their places.
+        for (TFiledEvent& e : m_Pending)
+            m_Events.insert(std::upper_bound(m_Events.begin(), m_Events.end(), e, before), std::move(e));
+    } else {
+        m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
+                        std::make_move_iterator(m_Pending.end()));
         std::inplace_merge(m_Events.begin(), m_Events.begin() + static_cast<std::ptrdiff_t>(filed), m_Events.end(),
                            before);
+    }
+    m_Pending.clear();
 }
 
 void CDealMap::Freeze()
@@ -221,6 +233,9 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
     const std::size_t start = k;
     for (; k < n; ++k) {
         const TFiledEvent& e = order.At(k);
+        // Nominal dates are in order: past the end no event of any kind is in range.
+        if (!r.Actual && NominalOf(e) > r.To)
+            break;
         if ((e.Kind & r.Mask) == 0)
             continue;
         const double d = dateOf(e);
@@ -235,7 +250,7 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
     if (needStop && took) {
         for (k = span.First; k < n; ++k) {
             const TFiledEvent& e = order.At(k);
-            if ((e.Kind & r.Mask) != 0 && dateOf(e) > r.To)
+            if ((r.Actual ? (e.Kind & r.Mask) != 0 : true) && dateOf(e) > r.To)
                 break;
         }
         span.Stop = k;

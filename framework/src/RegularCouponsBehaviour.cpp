@@ -372,6 +372,7 @@ void CRegularCouponsBehaviour::Plan(const CDealMap& map, IBasicBond& bond, const
     // In the order a re-filed copy of the coupons would have; a customised coupon keeps
     // its value.
     std::vector<CCouponEvent*> coupons;
+    coupons.reserve(static_cast<std::size_t>(map.Count()));
     map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
         CCouponEvent* c = AsCoupon(e);
         if (!c->Customised)

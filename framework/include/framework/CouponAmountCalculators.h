@@ -60,7 +60,10 @@ public:
     CNormalCouponAmountCalculator();
     using ICouponAmountCalculator::CalculateAmount;
     double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                           double& faceValue) const override;
+                           double& faceValue) const final;
+    // Equal coupons are one amount, worked out once for the plan.
+    void PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
+                        std::vector<TCouponFigures>& figures) const final;
     double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
     double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,

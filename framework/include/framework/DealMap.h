@@ -217,6 +217,9 @@ void CDealMap::ForEach(const TEventRange& range, F&& f) const
     const std::size_t n = order.Size();
     for (std::size_t k = span.First; k < n; ++k) {
         const TFiledEvent& e = order.At(k);
+        // Nominal dates are in order: past the end no event of any kind is in range.
+        if (range.Bounded && !range.Actual && e.second->NominalEventDate.GetSerial() > range.To)
+            break;
         if ((e.Kind & range.Mask) == 0)
             continue;
         if (range.Bounded) {
