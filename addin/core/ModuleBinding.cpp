@@ -18,14 +18,8 @@ const char* const kVanillaNames[] = {QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_NAME)}
 const char* const kBondNames[] = {QV_BOND_PRICING_EXPORTS(QV_EXPORT_NAME)};
 const char* const kHedgeNames[] = {QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kExoticNames[] = {QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
+const char* const kSwapNames[] = {BELMUND_EXPORTS(QV_EXPORT_NAME)};
 #undef QV_EXPORT_NAME
-
-const char* const kSwapNames[] = {
-    "FloatingLegPrice", "FloatingLegCFM", "FixedLegPrice", "FixedLegCFM", "SwapResetDates",
-    "SwapCouponDates", "CommodityFloatingLeg", "CommodityFixedLeg",
-    "CommodityFloatingLegCFM", "CommodityFixedLegCFM", "MakeCashSwapZC",
-    "KnockoutFloatingLegPrice", "KnockoutFixedLegPrice", "KnockoutFloatingLegCFM",
-    "KnockoutFixedLegCFM", "FindSwapLeg", "SwapMap", "SwapLegValue", "AssetSwapSpread"};
 
 const char* const kIRONames[] = {
     "IRODealPrice", "IRODealCFM", "ZeroCostCollar", "IRODealDates", "SwaptionPrice",

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "belmund/BelmundExports.h"
 #include "qv/platform/Module.h"
 
 namespace quorvane {
@@ -53,13 +54,9 @@ const TModuleInfo* FindModuleInfo(ModuleId id) noexcept;
 const TModuleInfo* FindModuleInfo(const std::string& title) noexcept;
 
 // Export indices, in the order the binder resolves them.
-enum class SwapExport : int {
-  FloatingLegPrice, FloatingLegCFM, FixedLegPrice, FixedLegCFM, SwapResetDates,
-  SwapCouponDates, CommodityFloatingLeg, CommodityFixedLeg, CommodityFloatingLegCFM,
-  CommodityFixedLegCFM, MakeCashSwapZC, KnockoutFloatingLegPrice, KnockoutFixedLegPrice,
-  KnockoutFloatingLegCFM, KnockoutFixedLegCFM, FindSwapLeg, SwapMap, SwapLegValue,
-  AssetSwapSpread, Count
-};
+#define QV_SWAP_EXPORT_SLOT(name) name,
+enum class SwapExport : int { BELMUND_EXPORTS(QV_SWAP_EXPORT_SLOT) Count };
+#undef QV_SWAP_EXPORT_SLOT
 enum class IROExport : int {
   IRODealPrice, IRODealCFM, ZeroCostCollar, IRODealDates, SwaptionPrice, SwaptionIV,
   CreateSwapMap, IROTreeOption, IROBarrierPrice, IROBarrierCFM, OptionAdjustedSpread, Count

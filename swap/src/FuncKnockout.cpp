@@ -6,8 +6,8 @@
 // legs are made by the knock-out leg makers; the price exports value them with the
 // shared leg valuation (factory step, valuation step, shifted-curve risk), the maps
 // list the deal map the maker built.
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
 
 #include <cmath>
 #include <initializer_list>

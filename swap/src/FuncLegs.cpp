@@ -11,8 +11,8 @@
 #include <framework/FrameworkErrors.h>
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
 
 using namespace belmund;
 

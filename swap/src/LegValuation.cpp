@@ -1,5 +1,5 @@
 // Swap leg valuation: the factory and valuation steps and the shifted-curve risk.
-#include "belmund/LegValuation.h"
+#include "LegValuation.h"
 
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>

@@ -1,6 +1,6 @@
 // Legs described by swap-definition records, and FindSwapLeg, the solve for an
 // unknown leg's coupon rate or margin.
-#include "belmund/SwapDefinitionLegs.h"
+#include "SwapDefinitionLegs.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include <framework/FrameworkErrors.h>
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
 
 namespace belmund
 {

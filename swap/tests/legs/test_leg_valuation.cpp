@@ -11,7 +11,7 @@
 
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/LegValuation.h"
+#include "LegValuation.h"
 
 using namespace belmund;
 
