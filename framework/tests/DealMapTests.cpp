@@ -4,6 +4,9 @@
 #include <cmath>
 #include <thread>
 #include "framework/CachingAllocator.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include "framework/DealMap.h"
 
 namespace {
@@ -303,9 +306,6 @@ TEST(DealMapFactory, PhasesOrderTheSweeps)
 
 TEST(CachingAllocator, FreedBlocksAreReusedAndLargeOnesBypassTheCache)
 {
-#ifdef QV_CACHING_ALLOCATOR_BYPASS
-    GTEST_SKIP() << "blocks go straight to operator new under AddressSanitizer";
-#else
     typedef std::array<char, 40> TBlock;  // the 48-byte class
     qvfw::TCachingAllocator<TBlock> alloc;
     const std::size_t before = qvfw::CachedBlockCount(sizeof(TBlock));
@@ -328,16 +328,12 @@ TEST(CachingAllocator, FreedBlocksAreReusedAndLargeOnesBypassTheCache)
     big.deallocate(p, 1);
     EXPECT_EQ(0u, qvfw::CachedBlockCount(600));
     EXPECT_EQ(0u, qvfw::CachedBlockCount(0));
-#endif
     qvfw::TCachingAllocator<double> many;
     EXPECT_THROW(many.allocate(static_cast<std::size_t>(-1) / 4), std::bad_array_new_length);
 }
 
 TEST(CachingAllocator, AThreadThatOnlyFreesKeepsTheBlockForReuse)
 {
-#ifdef QV_CACHING_ALLOCATOR_BYPASS
-    GTEST_SKIP() << "blocks go straight to operator new under AddressSanitizer";
-#else
     typedef std::array<char, 40> TBlock;
     qvfw::TCachingAllocator<TBlock> alloc;
     TBlock* a = alloc.allocate(1);
@@ -348,8 +344,28 @@ TEST(CachingAllocator, AThreadThatOnlyFreesKeepsTheBlockForReuse)
     });
     other.join();
     EXPECT_EQ(1u, kept);
-#endif
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer a cached block is poisoned while it waits, and a reused one only
+// as far as it was asked for: a use after free or a write past the size is reported.
+TEST(CachingAllocator, CachedBlocksArePoisonedUnderTheSanitizer)
+{
+    typedef std::array<char, 40> TBlock;  // the 48-byte class
+    qvfw::TCachingAllocator<TBlock> alloc;
+    TBlock* a = alloc.allocate(1);
+    EXPECT_FALSE(__asan_address_is_poisoned(a->data() + 39));
+    alloc.deallocate(a, 1);
+    EXPECT_TRUE(__asan_address_is_poisoned(a->data()));
+    EXPECT_TRUE(__asan_address_is_poisoned(a->data() + 39));
+    TBlock* b = alloc.allocate(1);
+    ASSERT_EQ(a, b);
+    EXPECT_FALSE(__asan_address_is_poisoned(b->data()));
+    EXPECT_FALSE(__asan_address_is_poisoned(b->data() + 39));
+    EXPECT_TRUE(__asan_address_is_poisoned(b->data() + 40));
+    alloc.deallocate(b, 1);
+}
+#endif
 
 TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
 {
