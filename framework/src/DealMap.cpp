@@ -17,7 +17,7 @@ double NominalOf(const TFiledEvent& e) { return e.second->NominalEventDate.GetSe
 
 } // namespace
 
-CDealMap::CDealMap() : m_PendingDescending(false), m_Frozen(false), m_FiledAtNominal(false) {}
+CDealMap::CDealMap() : m_PendingDescending(false), m_Frozen(false), m_InNominalOrder(false) {}
 CDealMap::CDealMap(const CDealMap&) = default;
 CDealMap::CDealMap(CDealMap&&) noexcept = default;
 CDealMap& CDealMap::operator=(const CDealMap&) = default;
@@ -92,11 +92,11 @@ void CDealMap::Freeze()
 {
     Settle();
     m_Frozen = true;
-    m_FiledAtNominal = std::all_of(m_Events.begin(), m_Events.end(), [](const TFiledEvent& e) {
+    m_InNominalOrder = std::all_of(m_Events.begin(), m_Events.end(), [](const TFiledEvent& e) {
         return e.first.GetSerial() == NominalOf(e);
     });
     m_NominalOrder.clear();
-    if (!m_FiledAtNominal) {
+    if (!m_InNominalOrder) {
         m_NominalOrder.resize(m_Events.size());
         std::iota(m_NominalOrder.begin(), m_NominalOrder.end(), 0u);
         std::stable_sort(m_NominalOrder.begin(), m_NominalOrder.end(), [this](uint32_t a, uint32_t b) {

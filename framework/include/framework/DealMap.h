@@ -158,7 +158,7 @@ private:
         {
             if (!map.m_Frozen)
                 Refile(mask);
-            else if (!map.m_FiledAtNominal)
+            else if (!map.m_InNominalOrder)
                 m_Index = &map.m_NominalOrder;
         }
         COrder(const COrder&) = delete;
@@ -200,8 +200,8 @@ private:
     mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order: one run of dates
     mutable bool m_PendingDescending;            // the run is in strictly reverse date order
     bool m_Frozen;
-    bool m_FiledAtNominal;                      // frozen: every event sits under its nominal date
-    std::vector<uint32_t> m_NominalOrder;        // frozen and not filed at nominal: the re-filed order
+    bool m_InNominalOrder;                       // frozen: every event is filed under its nominal date
+    std::vector<uint32_t> m_NominalOrder;        // frozen, not in nominal order: the re-filed order
     std::shared_ptr<TValuationPlan> m_Plan;
 };
 

@@ -329,15 +329,55 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
 
     FRNPtr leg(new CFRN());
     if (c.Fixed)
-        MakeFixedLeg(value.GetSerial(), c.Settlement.GetSerial(), effective.GetSerial(), first, 0.0,
-                     maturity.GetSerial(), true, false, false, true, 2, 2, c.NotionalPayment, businessDay,
-                     Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, notional, Flat(c.CouponRate), curve,
-                     Flat(1.0), holidays, leg, 4);
+        {
+            TFixedLegTerms legTerms;
+            legTerms.ValueDate = value.GetSerial();
+            legTerms.SettlementDate = c.Settlement.GetSerial();
+            legTerms.EffectiveDate = effective.GetSerial();
+            legTerms.FirstCouponDate = first;
+            legTerms.MaturityDate = maturity.GetSerial();
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = 2;
+            legTerms.PaymentFrequency = 2;
+            legTerms.NotionalPayment = c.NotionalPayment;
+            legTerms.BusinessDayCode = businessDay;
+            legTerms.ResetAndAccrualBasis = Basis_30_360_US;
+            legTerms.CouponBasis = Basis_30_360_US;
+            legTerms.YieldBasis = Basis_30_360_US;
+            legTerms.NotionalSchedule = notional;
+            legTerms.CouponRate = Flat(c.CouponRate);
+            legTerms.Curve = curve;
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = holidays;
+            MakeFixedLeg(legTerms, leg);
+        }
     else
-        MakeFloatingLeg(value.GetSerial(), c.Settlement.GetSerial(), effective.GetSerial(), first, 0.0,
-                        maturity.GetSerial(), false, false, true, 3, 3, c.NotionalPayment, businessDay,
-                        Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, 2, notional, Flat(0.03), curve,
-                        Flat(0.001), curve, Flat(1.0), holidays, leg, false, 4);
+        {
+            TFloatingLegTerms legTerms;
+            legTerms.ValueDate = value.GetSerial();
+            legTerms.SettlementDate = c.Settlement.GetSerial();
+            legTerms.EffectiveDate = effective.GetSerial();
+            legTerms.FirstCouponDate = first;
+            legTerms.MaturityDate = maturity.GetSerial();
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = 3;
+            legTerms.PaymentFrequency = 3;
+            legTerms.NotionalPayment = c.NotionalPayment;
+            legTerms.BusinessDayCode = businessDay;
+            legTerms.ResetBasis = Basis_Act_360;
+            legTerms.AccrualBasis = Basis_Act_360;
+            legTerms.CouponBasis = Basis_Act_360;
+            legTerms.YieldBasis = Basis_Act_360;
+            legTerms.ResetOffsetDays = 2;
+            legTerms.NotionalSchedule = notional;
+            legTerms.PastRates = Flat(0.03);
+            legTerms.ProjectionCurve = curve;
+            legTerms.CouponMargin = Flat(0.001);
+            legTerms.DiscountCurve = curve;
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = holidays;
+            MakeFloatingLeg(legTerms, leg);
+        }
     if (leg->DealMap.Count() == 0)
         leg->DealMap = leg->DealMapFactory.BuildDealMap(value, c.Settlement, leg->GetDatedDate(),
                                                         leg->GetMaturityDate(), leg);
