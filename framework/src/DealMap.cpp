@@ -17,7 +17,7 @@ double NominalOf(const TFiledEvent& e) { return e.second->NominalEventDate.GetSe
 
 } // namespace
 
-CDealMap::CDealMap() : m_PendingDescending(false), m_Frozen(false), m_InNominalOrder(false) {}
+CDealMap::CDealMap() : m_PendingDescending(false), m_Kinds(0), m_Frozen(false), m_InNominalOrder(false) {}
 CDealMap::CDealMap(const CDealMap&) = default;
 CDealMap::CDealMap(CDealMap&&) noexcept = default;
 CDealMap& CDealMap::operator=(const CDealMap&) = default;
@@ -44,6 +44,7 @@ void CDealMap::File(DealMapEventPtr event)
             Settle();
     }
     m_Pending.emplace_back(date, std::move(event));
+    m_Kinds |= m_Pending.back().Kind;
 }
 
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
@@ -177,6 +178,34 @@ CDealMap::Position CDealMap::FindPrevious(int32_t mask, const CTamberDate& date)
     return m_Events.end();
 }
 
+CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
+{
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        const double d = it->second->ActualEventDate.GetSerial();
+        if ((it->Kind & mask) != 0 && !std::isnan(d)) {
+            m_Events.push_back(it->second.get());
+            m_EarliestFrom.push_back(d);
+        }
+    }
+    for (std::size_t i = m_EarliestFrom.size(); i-- > 1;)
+        m_EarliestFrom[i - 1] = std::min(m_EarliestFrom[i - 1], m_EarliestFrom[i]);
+}
+
+const CDealMapEvent* CActualDateLookup::LastBefore(double d)
+{
+    if (std::isnan(d))
+        return nullptr;
+    if (d >= m_LastAsked) {
+        while (m_Cursor < m_EarliestFrom.size() && m_EarliestFrom[m_Cursor] < d)
+            ++m_Cursor;
+    } else {
+        m_Cursor = static_cast<std::size_t>(std::lower_bound(m_EarliestFrom.begin(), m_EarliestFrom.end(), d) -
+                                            m_EarliestFrom.begin());
+    }
+    m_LastAsked = d;
+    return m_Cursor == 0 ? nullptr : m_Events[m_Cursor - 1];
+}
+
 CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate& date) const
 {
     Settle();
@@ -207,6 +236,9 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
 {
     const std::size_t n = order.Size();
     TSpan span = {n, n, -1};
+    // Without an event of the range's kinds there is nothing to seek, before it or in it.
+    if (!order.Holds(r.Mask))
+        return span;
     if (!r.Bounded) {
         span.First = 0;
         return span;

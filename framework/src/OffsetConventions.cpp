@@ -101,12 +101,12 @@ namespace {
 // The walk of Apply on the week days and holidays of a library convention, day by
 // day as there. False, with d untouched, when a day it would test is outside the
 // calendar: the general walk then raises the error the date itself would.
-bool ApplyPlain(const CBusinessDayConventionBase& bdc, const CDateVector& holidays, int32_t step, int32_t moves,
+bool ApplyPlain(const CBusinessDayConventionBase& bdc, const CDateVector& holidays, int32_t step, int64_t moves,
                 double& d)
 {
     const CWeekDays& weekDays = bdc.WeekDays();
     double w = d;
-    for (int32_t i = 0; i < moves; ++i) {
+    for (int64_t i = 0; i < moves; ++i) {
         w = std::trunc(w) + step;
         for (;; w += step) {
             if (!(w >= CTamberDate::MinSerial && w < CTamberDate::MaxSerial + 1.0))
@@ -133,14 +133,15 @@ void CBusinessDaysOffsetConvention::Apply(CTamberDate& out, const CTamberDate& d
 
     double d = SerialOf(date);
     const int32_t step = m_Count > 0 ? -1 : 1;
-    const int32_t moves = m_Count > 0 ? m_Count : -m_Count;
+    // Counted in 64 bits: the count's negation must be defined for every count.
+    const int64_t moves = m_Count > 0 ? static_cast<int64_t>(m_Count) : -static_cast<int64_t>(m_Count);
     if (m_Plain && moves > 0 && ApplyPlain(*m_Plain, *m_Holidays, step, moves, d)) {
         // The walk ends on a business day in the calendar, which the library's
         // conventions give back as it is.
         out = CTamberDate(d);
         return;
     }
-    for (int32_t i = 0; i < moves; ++i) {
+    for (int64_t i = 0; i < moves; ++i) {
         d = std::trunc(d) + step;
         while (!IsBusinessDay(CTamberDate(d)))
             d += step;

@@ -175,6 +175,44 @@ TEST_F(DealMapQueries, FindPreviousActual)
     EXPECT_EQ(1, [&] { c2->Virtual = true; return m.CountVirtual(); }());
 }
 
+// The look-up answers what the walk back over the map answers, for dates asked in
+// increasing order and out of it, with actual dates moved out of the map's order and
+// one that compares with nothing.
+TEST_F(DealMapQueries, ActualDateLookupFindsWhatFindPreviousActualFinds)
+{
+    c1->ActualEventDate = D(2013, 8, 1);
+    c3->ActualEventDate = D(2013, 5, 1);
+    boost::shared_ptr<CCouponEvent> c4 = Coupon(D(2014, 1, 1), D(2014, 7, 1));
+    c4->ActualEventDate = CTamberDate(std::nan(""));
+    m.Insert(c4);
+    const CTamberDate asked[] = {D(2012, 1, 1), D(2013, 5, 1),  D(2013, 5, 2), D(2013, 7, 1), D(2013, 7, 2),
+                                 D(2013, 8, 2), D(2014, 12, 1), D(2013, 6, 1), D(2012, 1, 1), D(2013, 8, 1)};
+    const int32_t masks[] = {EVENT_COUPON, EVENT_FACEVALUE, EVENT_COUPON | EVENT_FACEVALUE, EVENT_RATESET};
+    for (int32_t mask : masks) {
+        CActualDateLookup lookup(m, mask);
+        for (const CTamberDate& d : asked) {
+            const CDealMap::Position walked = m.FindPreviousActual(mask, d);
+            const CDealMapEvent* expected = walked == m.End() ? nullptr : walked->second.get();
+            EXPECT_EQ(expected, lookup.LastBefore(d)) << mask << " " << d.GetSerial();
+        }
+    }
+    EXPECT_EQ(nullptr, CActualDateLookup(m, EVENT_COUPON).LastBefore(std::nan("")));
+}
+
+// A range of a kind the map holds none of is empty, its preceding event included,
+// wherever it lies.
+TEST_F(DealMapQueries, ARangeOfAKindTheMapLacksIsEmpty)
+{
+    m.Freeze();
+    for (const TEventRange& r : {TEventRange::Between(D(2013, 1, 1), D(2013, 12, 31), EVENT_RATESET).WithPreceding(),
+                                 TEventRange::Between(D(2020, 1, 1), D(2021, 1, 1), EVENT_RATESET).WithPreceding(),
+                                 TEventRange::All(EVENT_RATESET | EVENT_RATE)}) {
+        EXPECT_EQ(0u, m.CountIn(r));
+        EXPECT_EQ(nullptr, m.First(r));
+    }
+    EXPECT_EQ(3u, m.CountIn(TEventRange::Between(D(2013, 2, 1), D(2014, 1, 1), EVENT_COUPON).WithPreceding()));
+}
+
 namespace {
 
 struct RangeCase {

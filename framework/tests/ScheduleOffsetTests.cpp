@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tovic/BusinessDay.h>
+#include <tovic/TamberError.h>
+
 #include "framework/FrameworkErrors.h"
 #include "framework/OffsetConventions.h"
 #include "framework/ScheduleDates.h"
@@ -86,6 +90,19 @@ TEST(OffsetConventions, CalendarAndBusinessDays)
     CBusinessDaysOffsetConvention two(none, -2);
     two.Apply(out, friday);
     EXPECT_EQ(D(2013, 3, 6).GetSerial(), out.GetSerial());
+}
+
+// A count of business days at either end of the 32-bit range walks off the calendar
+// and is refused; its negation is never taken in 32 bits.
+TEST(OffsetConventions, ACountBeyondTheCalendarIsRefused)
+{
+    const CDateVectorPtr holidays(new CDateVector());
+    const IBusinessDayConventionPtr following = GetBDC(2, holidays);
+    for (const int32_t count : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        CBusinessDaysOffsetConvention b(following, count);
+        CTamberDate out;
+        EXPECT_THROW(b.Apply(out, D(2013, 3, 1)), CTamberError) << count;
+    }
 }
 
 TEST(OffsetConventions, ExDividendConventions)

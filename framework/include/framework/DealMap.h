@@ -154,7 +154,8 @@ private:
     // The order a re-filed copy would have, as positions into the settled events.
     class COrder {
     public:
-        COrder(const CDealMap& map, int32_t mask) : m_Events((map.Settle(), map.m_Events)), m_Index(nullptr)
+        COrder(const CDealMap& map, int32_t mask)
+            : m_Events((map.Settle(), map.m_Events)), m_Index(nullptr), m_Kinds(map.m_Kinds)
         {
             if (!map.m_Frozen)
                 Refile(mask);
@@ -165,6 +166,8 @@ private:
         COrder& operator=(const COrder&) = delete;
         std::size_t Size() const { return m_Index ? m_Index->size() : m_Events.size(); }
         const TFiledEvent& At(std::size_t k) const { return m_Index ? m_Events[(*m_Index)[k]] : m_Events[k]; }
+        // Whether the map holds any event of the kinds in the mask.
+        bool Holds(int32_t mask) const { return (m_Kinds & mask) != 0; }
 
     private:
         // An open map may have moved events since they were filed: what is read is
@@ -173,6 +176,7 @@ private:
         const std::vector<TFiledEvent>& m_Events;
         const std::vector<uint32_t>* m_Index;
         std::vector<uint32_t> m_Own;
+        int32_t m_Kinds;
     };
     // Where the events of a range lie in an order: the preceding event (or none) and
     // the stretch [First, Stop) that holds every event taken.
@@ -199,10 +203,30 @@ private:
     mutable std::vector<TFiledEvent> m_Events;   // in filed order
     mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order: one run of dates
     mutable bool m_PendingDescending;            // the run is in strictly reverse date order
+    int32_t m_Kinds;                             // every kind filed: a range of no such kind is empty at once
     bool m_Frozen;
     bool m_InNominalOrder;                       // frozen: every event is filed under its nominal date
     std::vector<uint32_t> m_NominalOrder;        // frozen, not in nominal order: the re-filed order
     std::shared_ptr<TValuationPlan> m_Plan;
+};
+
+// What FindPreviousActual finds, for many dates of one built map: the last event of
+// the kinds, in the map's order, whose actual date is before the date. Each look-up is
+// a search over the earliest actual date from each event on (those never fall along the
+// map); dates asked in increasing order move one cursor forward. The map's events and
+// their actual dates must stay as they are while the look-up is used.
+class CActualDateLookup {
+public:
+    CActualDateLookup(const CDealMap& map, int32_t mask);
+    // Null when no such event is dated before the date.
+    const CDealMapEvent* LastBefore(double serial);
+    const CDealMapEvent* LastBefore(const CTamberDate& date) { return LastBefore(date.GetSerial()); }
+
+private:
+    std::vector<const CDealMapEvent*> m_Events;  // of the kinds, in map order; a date that compares with nothing is never before one
+    std::vector<double> m_EarliestFrom;
+    std::size_t m_Cursor = 0;
+    double m_LastAsked = -std::numeric_limits<double>::infinity();
 };
 
 inline bool EventMatches(const CDealMapEvent& e, int32_t mask) { return (e.GetEventType() & mask) != 0; }

@@ -97,6 +97,7 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     double df = 1.0;
     bool first = true;
     double sum = 0.0;
+    CActualDateLookup faceValues(frn->DealMap, EVENT_FACEVALUE);
     for (const DealMapEventPtr& e : coupons) {
         CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(e.get());
         if (!coupon)
@@ -143,10 +144,8 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->NominalEventDate))
                 amount = coupon->Value;
-            CDealMap::Position fvPos =
-                frn->DealMap.FindPreviousActual(EVENT_FACEVALUE, DayAfter(coupon->ActualEventDate));
-            if (fvPos != frn->DealMap.End()) {
-                const CFaceValueEvent* fv = dynamic_cast<const CFaceValueEvent*>(fvPos->second.get());
+            if (const CDealMapEvent* fvEvent = faceValues.LastBefore(DayAfter(coupon->ActualEventDate))) {
+                const CFaceValueEvent* fv = dynamic_cast<const CFaceValueEvent*>(fvEvent);
                 if (fv && fv->Value != F) {
                     if (!fv->Notional)
                         amount += F - fv->Value;

@@ -1,5 +1,6 @@
 #include "framework/legs/FloatingCouponAmountCalculators.h"
 
+#include <memory>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -151,6 +152,17 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CD
     plan.ResetBasis = resetBasis;
     plan.CouponBasis = couponBasis;
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
+    // Many coupons ask for their previous payments through one look-up; a single one
+    // walks back from the map's end.
+    std::unique_ptr<CActualDateLookup> payments;
+    if (m_FromPreviousPayment && coupons.size() > 1)
+        payments.reset(new CActualDateLookup(map, EVENT_COUPON));
+    const auto previousPayment = [&](const CTamberDate& date) -> const CDealMapEvent* {
+        if (payments)
+            return payments->LastBefore(date);
+        const CDealMap::Position previous = map.FindPreviousActual(EVENT_COUPON, date);
+        return previous == map.End() ? nullptr : previous->second.get();
+    };
     for (CCouponEvent* e : coupons) {
         TCouponPlan::TCoupon c;
         c.Event = e;
@@ -159,9 +171,8 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CD
         c.RateStart = e->AccrualStartDate;
         c.RateEnd = e->AccrualEndDate;
         if (m_FromPreviousPayment) {
-            const CDealMap::Position previous = map.FindPreviousActual(EVENT_COUPON, e->ActualEventDate);
-            if (previous != map.End())
-                c.RateStart = previous->second->ActualEventDate;
+            if (const CDealMapEvent* previous = previousPayment(e->ActualEventDate))
+                c.RateStart = previous->ActualEventDate;
             c.RateEnd = e->ActualEventDate;
         }
         m_Method->PlanRate(c.RateStart, c.RateEnd, map, *resetBasis, plan, c);

@@ -27,28 +27,18 @@ CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<doub
 
 // What one valuation reads of the leg's map: the coupons paid in the range, in the
 // order the actual-date range extraction gives them; the face value in force on the
-// day after settlement; and the face-value events in map order with the minimum
-// actual date from each onwards, so that the face value in force at each payment is
-// found by moving forward rather than by a search.
+// day after settlement; and the face value in force at each payment, found by moving
+// forward rather than by a search.
 class CLegEvents {
 public:
     CLegEvents(const CDealMap& map, const CTamberDate& after, const CTamberDate& horizon)
+        : m_FaceValues(map, EVENT_FACEVALUE)
     {
         map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(), [this](const DealMapEventPtr& e) {
             m_Coupons.push_back(static_cast<CCouponEvent*>(e.get()));
             return true;
         });
         m_InForce = map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-            // A date that compares with nothing is never before a payment.
-            const double d = it->second->ActualEventDate.GetSerial();
-            if (it->Kind == EVENT_FACEVALUE && !std::isnan(d)) {
-                m_FaceValues.push_back(static_cast<const CFaceValueEvent*>(it->second.get()));
-                m_SuffixMin.push_back(d);
-            }
-        }
-        for (std::size_t i = m_SuffixMin.size(); i-- > 1;)
-            m_SuffixMin[i - 1] = std::min(m_SuffixMin[i - 1], m_SuffixMin[i]);
     }
 
     // The face-value event in force on the day after settlement, or null.
@@ -56,29 +46,16 @@ public:
     const std::vector<CCouponEvent*>& Coupons() const { return m_Coupons; }
 
     // The last face-value event in map order whose actual date is before the date,
-    // as CDealMap::FindPreviousActual finds it, or null. Dates asked in increasing
-    // order move one cursor forward; any other order searches.
+    // as CDealMap::FindPreviousActual finds it, or null.
     const CFaceValueEvent* LastBefore(const CTamberDate& date)
     {
-        const double d = date.GetSerial();
-        if (d >= m_LastAsked) {
-            while (m_Cursor < m_SuffixMin.size() && m_SuffixMin[m_Cursor] < d)
-                ++m_Cursor;
-        } else {
-            m_Cursor = static_cast<std::size_t>(std::lower_bound(m_SuffixMin.begin(), m_SuffixMin.end(), d) -
-                                                m_SuffixMin.begin());
-        }
-        m_LastAsked = d;
-        return m_Cursor == 0 ? nullptr : m_FaceValues[m_Cursor - 1];
+        return static_cast<const CFaceValueEvent*>(m_FaceValues.LastBefore(date));
     }
 
 private:
     std::vector<CCouponEvent*> m_Coupons;
-    std::vector<const CFaceValueEvent*> m_FaceValues;
-    std::vector<double> m_SuffixMin;
+    CActualDateLookup m_FaceValues;
     const CDealMapEvent* m_InForce = nullptr;
-    std::size_t m_Cursor = 0;
-    double m_LastAsked = -std::numeric_limits<double>::infinity();
 };
 
 // The one valuation both leg kinds share. Every coupon amount and principal flow
