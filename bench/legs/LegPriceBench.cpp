@@ -1,9 +1,12 @@
 // Long swap legs priced through their exports with risk figures: each call makes the
 // leg and values it three times (base, one basis point up, one down) on a 40-point
-// zero curve. Reported as legs per second. Each call gets a fresh copy of the curve, as
+// zero curve. Reported as legs per second; the listings of a very long schedule as rows
+// per second. Each call gets a fresh copy of the curve, as
 // the add-in builds its curve from the cells on every call: the discount factors a
 // curve remembers must not carry over from one leg to the next.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -92,8 +95,81 @@ void FixedLeg30YSemiAnnual(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 
+// One schedule listed four ways: a monthly leg to the calendar's last day (about 96,000
+// periods). Each listing should cost about the same per row, the coupon dates no more
+// than the reset dates of the same leg.
+const double kLastDay = Serial(9999, 12, 31);
+const int32_t kLongRows = 96000;
+
+template <class Row, class Call>
+void ListLongSchedule(benchmark::State& state, Call call)
+{
+    std::vector<Row> rows(kLongRows);
+    TRowBuffer buffer{rows.data(), kLongRows};
+    char error[kBelmundErrorTextSize];
+    int32_t count = 0;
+    for (auto _ : state)
+    {
+        count = 0;
+        if (!call(&buffer, &count, error))
+        {
+            state.SkipWithError(error);
+            break;
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void LongScheduleCouponDates(benchmark::State& state)
+{
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    ListLongSchedule<TCouponDateRow>(state, [&](TRowBuffer* b, int32_t* n, char* e) {
+        return SwapCouponDates(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kLastDay, 4, 4, 1, false, holidays,
+                               b, n, e);
+    });
+}
+
+void LongScheduleResetDates(benchmark::State& state)
+{
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    ListLongSchedule<TResetDateRow>(state, [&](TRowBuffer* b, int32_t* n, char* e) {
+        return SwapResetDates(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kLastDay, 4, 4, 1, 2, false,
+                              holidays, b, n, e);
+    });
+}
+
+void LongScheduleFloatingCashflows(benchmark::State& state)
+{
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    const BelmundRatePtr flat = boost::make_shared<CRate>(0.03);
+    const BelmundRatePtr notional = boost::make_shared<CRate>(1000000.0);
+    ListLongSchedule<TLegCashflowRow>(state, [&](TRowBuffer* b, int32_t* n, char* e) {
+        return FloatingLegCFM(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kLastDay, 4, 4, flat, notional, 2,
+                              flat, flat, flat, Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, 1, 2,
+                              false, holidays, b, n, e);
+    });
+}
+
+void LongScheduleFixedCashflows(benchmark::State& state)
+{
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    const BelmundRatePtr flat = boost::make_shared<CRate>(0.03);
+    const BelmundRatePtr notional = boost::make_shared<CRate>(1000000.0);
+    ListLongSchedule<TLegCashflowRow>(state, [&](TRowBuffer* b, int32_t* n, char* e) {
+        return FixedLegCFM(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kLastDay, 4, 4, notional, 2, flat,
+                           flat, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, 1, true, false, holidays, b, n,
+                           e);
+    });
+}
+
 }  // namespace
 
+BENCHMARK(LongScheduleCouponDates)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongScheduleResetDates)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongScheduleFloatingCashflows)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongScheduleFixedCashflows)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloatingLeg30YQuarterly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FixedLeg30YSemiAnnual)->Unit(benchmark::kMicrosecond);
 

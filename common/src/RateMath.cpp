@@ -34,7 +34,7 @@ double Growth(double rate, const TCompounding& c, double t, const char* source)
         const double base = 1.0 + rate / c.PeriodsInYear;
         if (!(base > 0.0))
             throw CInvalidParameterError(
-                "Error - a rate of " + std::to_string(rate) +
+                "Error - a rate of " + ShortFigure(rate) +
                     " leaves nothing to compound (one period's growth is not positive)",
                 source);
         g = std::pow(base, c.PeriodsInYear * t);
@@ -43,8 +43,8 @@ double Growth(double rate, const TCompounding& c, double t, const char* source)
         g = 1.0 + rate * t;
     if (!(g > 0.0) || !std::isfinite(g))
         throw CInvalidParameterError(
-            "Error - the rate " + std::to_string(rate) + " gives no usable discount factor over " +
-                std::to_string(t) + " years",
+            "Error - the rate " + ShortFigure(rate) + " gives no usable discount factor over " +
+                ShortFigure(t) + " years",
             source);
     return g;
 }

@@ -32,11 +32,11 @@ double DiscountFromRate(double rate, double days)
     if (days == 0.0)
         return 1.0;
     if (!(1.0 + rate > 0.0))
-        Fail("Error - a Zero Curve rate of " + std::to_string(rate) +
+        Fail("Error - a Zero Curve rate of " + ShortFigure(rate) +
              " is at or below -100% and has no discount factor");
     const double df = std::pow(1.0 + rate, -days / kDaysInYear);
     if (!(df > 0.0) || !std::isfinite(df))
-        Fail("Error - the Zero Curve rate " + std::to_string(rate) + " gives no usable discount factor");
+        Fail("Error - the Zero Curve rate " + ShortFigure(rate) + " gives no usable discount factor");
     return df;
 }
 

@@ -1,7 +1,11 @@
 // The export frame's helpers.
 #include "ExportFrame.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
+
+#include <tovic/TamberDate.h>
 
 namespace belmund
 {
@@ -36,6 +40,135 @@ void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count)
     if (buffer->Capacity > 0 && buffer->Rows == nullptr)
         throw CInvalidParameterError("Error - the row buffer has a capacity but no rows",
                                      kSourceExportFrame);
+}
+
+void CheckDate(double serial, const char* name)
+{
+    // A serial that compares with nothing fails the test too.
+    if (!(serial >= CTamberDate::MinSerial && serial < CTamberDate::MaxSerial + 1.0))
+        throw CInvalidParameterError(std::string("Error - the ") + name + " is not a date in years 1 to 9999",
+                                     kSourceExportFrame);
+}
+
+void CheckOptionalDate(double serial, const char* name)
+{
+    if (serial != 0.0)
+        CheckDate(serial, name);
+}
+
+void CheckLegDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                   double penultimateCouponDate, double maturityDate)
+{
+    CheckDate(valueDate, "Value Date");
+    CheckDate(settlementDate, "Settlement Date");
+    CheckDate(effectiveDate, "Effective Date");
+    CheckOptionalDate(firstCouponDate, "First Coupon Date");
+    CheckOptionalDate(penultimateCouponDate, "Penultimate Coupon Date");
+    CheckDate(maturityDate, "Maturity Date");
+}
+
+void CheckBusinessDayCount(int32_t days, const char* name)
+{
+    if (days < -kMaxBusinessDayCount || days > kMaxBusinessDayCount)
+        throw CInvalidParameterError(std::string("Error - the ") + name + " reaches beyond the calendar",
+                                     kSourceExportFrame);
+}
+
+void CheckInterestPaymentFrequency(int32_t swapFrequencyCode)
+{
+    if (swapFrequencyCode == 8)
+        throw CInvalidParameterError("Error - a term Payment Frequency has no coupon periods", kSourceExportFrame);
+}
+
+void CheckFinite(double value, const char* name)
+{
+    if (!std::isfinite(value))
+        throw CInvalidParameterError(std::string("Error - the ") + name + " is not a finite number",
+                                     kSourceExportFrame);
+}
+
+void CheckFiniteResult(const BondPriceResult& r)
+{
+    CheckFinite(r.CleanAmount, "Clean Amount");
+    CheckFinite(r.CleanPrice, "Clean Price");
+    CheckFinite(r.DirtyAmount, "Dirty Amount");
+    CheckFinite(r.DirtyPrice, "Dirty Price");
+    CheckFinite(r.AccruedAmount, "Accrued Amount");
+    CheckFinite(r.AccruedInterest, "Accrued Interest");
+    CheckFinite(r.Yield, "Yield");
+    CheckFinite(r.FirstDerivative, "First Derivative");
+    CheckFinite(r.SecondDerivative, "Second Derivative");
+    CheckFinite(r.MacaulayDuration, "Macaulay Duration");
+    CheckFinite(r.ModifiedDuration, "Modified Duration");
+    CheckFinite(r.Convexity, "Convexity");
+    CheckFinite(r.PVBP, "PVBP");
+}
+
+namespace
+{
+
+void CheckCell(double value, const char* column, int32_t number)
+{
+    if (!std::isfinite(value))
+        throw CInvalidParameterError(std::string("Error - the ") + column + " of row " + std::to_string(number) +
+                                         " is not a finite number",
+                                     kSourceExportFrame);
+}
+
+}  // namespace
+
+void CheckRowFigures(const TLegCashflowRow& row, int32_t number)
+{
+    CheckCell(row.AccrualStart, "Accrual Start", number);
+    CheckCell(row.PaymentDate, "Payment Date", number);
+    CheckCell(row.RateUsed, "Rate Used", number);
+    CheckCell(row.FaceValue, "Face Value", number);
+    CheckCell(row.CouponAmount, "Coupon Amount", number);
+    CheckCell(row.CashFlow, "Cash Flow", number);
+    CheckCell(row.PresentValue, "Present Value", number);
+}
+
+void CheckRowFigures(const TCouponDateRow& row, int32_t number)
+{
+    CheckCell(row.AccrualStart, "Accrual Start", number);
+    CheckCell(row.AccrualEnd, "Accrual End", number);
+}
+
+void CheckRowFigures(const TResetDateRow& row, int32_t number)
+{
+    CheckCell(row.ResetDate, "Reset Date", number);
+    CheckCell(row.RateStartDate, "Rate Start Date", number);
+    CheckCell(row.RateEndDate, "Rate End Date", number);
+}
+
+void CheckRowFigures(const TSwapMapRow& row, int32_t number)
+{
+    CheckCell(row.PeriodStartDate, "Period Start Date", number);
+    CheckCell(row.PaymentDate, "Payment Date", number);
+    CheckCell(row.RateUsed, "Rate Used", number);
+    CheckCell(row.FaceValue, "Face Value", number);
+    CheckCell(row.CouponAmount, "Coupon Amount", number);
+    CheckCell(row.FxRate, "FX Rate", number);
+    CheckCell(row.CashFlow, "Cash Flow", number);
+    CheckCell(row.PresentValue, "Present Value", number);
+}
+
+void CheckRowFigures(const TCommodityCashflowRow& row, int32_t number)
+{
+    CheckCell(row.PaymentDate, "Payment Date", number);
+    CheckCell(row.PeriodEndDate, "Period End Date", number);
+    CheckCell(row.Price, "Price", number);
+    CheckCell(row.Quantity, "Quantity", number);
+    CheckCell(row.Amount, "Amount", number);
+    CheckCell(row.PaymentDiscountFactor, "Discount Factor", number);
+    CheckCell(row.PresentValue, "Present Value", number);
+}
+
+void CheckRowFigures(const ZeroCurvePoint& row, int32_t number)
+{
+    CheckCell(row.rate, "Zero Rate", number);
+    CheckCell(row.discountFactor, "Discount Factor", number);
+    CheckCell(row.years, "Years", number);
 }
 
 }  // namespace belmund

@@ -52,6 +52,37 @@ bool RunGuarded(char* errorText, Body&& body) noexcept
 
 inline constexpr char kSourceExportFrame[] = "FuncSwap";
 
+// ---------------------------------------------------------------------------------
+// Argument checks, made before any arithmetic on the arguments, and result checks: an
+// export returns true only with finite figures. Each message names what it refuses in
+// a few words and does not print the value.
+
+// A date: a finite serial in the calendar's years 1 to 9999.
+void CheckDate(double serial, const char* name);
+// A coupon or payment date that may be absent: 0 is absent, anything else is a date.
+void CheckOptionalDate(double serial, const char* name);
+// The six dates of a leg, in the exports' argument order.
+void CheckLegDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                   double penultimateCouponDate, double maturityDate);
+// A count of business days (a reset or settlement offset): none reaches beyond the
+// calendar, so a larger one can only be refused, and refusing it keeps its negation
+// and every walk it drives defined.
+void CheckBusinessDayCount(int32_t days, const char* name);
+// A payment frequency of an interest leg: a term (swap code 8) has no coupon periods,
+// so no coupon of it has a finite amount.
+void CheckInterestPaymentFrequency(int32_t swapFrequencyCode);
+// A figure, given or computed.
+void CheckFinite(double value, const char* name);
+void CheckFiniteResult(const BondPriceResult& result);
+
+// The figures of one row, named by column and row number (from 1).
+void CheckRowFigures(const TLegCashflowRow& row, int32_t number);
+void CheckRowFigures(const TCouponDateRow& row, int32_t number);
+void CheckRowFigures(const TResetDateRow& row, int32_t number);
+void CheckRowFigures(const TSwapMapRow& row, int32_t number);
+void CheckRowFigures(const TCommodityCashflowRow& row, int32_t number);
+void CheckRowFigures(const ZeroCurvePoint& row, int32_t number);
+
 // Checks a caller's row buffer and count before anything is computed. A negative
 // Capacity is read as 0; a positive Capacity needs rows.
 void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count);
@@ -86,11 +117,13 @@ public:
 
     bool HasRoom() const { return *m_Count < m_Capacity; }
 
-    // Writes the row at *count and counts it; false (nothing written) when full.
+    // Writes the row at *count and counts it; false (nothing written) when full. A row
+    // with a figure that is not finite is refused.
     bool Append(const Row& row)
     {
         if (!HasRoom())
             return false;
+        CheckRowFigures(row, *m_Count + 1);
         m_Rows[*m_Count] = row;
         ++*m_Count;
         return true;

@@ -53,6 +53,13 @@ void CheckDates(const TCommodityTerms& t)
 {
     if (t.ValueDate <= 0 || t.SettlementDate <= 0 || t.MaturityDate <= 0 || t.EffectiveDate == 0)
         throw CInvalidParameterError(STR_InvalidDate, kSource);
+    // Beyond the calendar no day arithmetic on a whole serial is defined.
+    CheckDate(t.ValueDate, "Value Date");
+    CheckDate(t.SettlementDate, "Settlement Date");
+    CheckDate(t.EffectiveDate, "Effective Date");
+    CheckOptionalDate(t.FirstPaymentDate, "First Payment Date");
+    CheckOptionalDate(t.PenultimatePaymentDate, "Penultimate Payment Date");
+    CheckDate(t.MaturityDate, "Maturity Date");
     if (t.ValueDate > t.SettlementDate)
         throw CInvalidParameterError(kValueAfterSettlement, kSource);
 }
@@ -271,6 +278,9 @@ BELMUND_API bool CommodityFloatingLeg(int32_t valueDate, int32_t settlementDate,
             if (recordedValue)
                 *recordedValue = run.GetCapturedAnnuity();
         });
+        CheckFiniteResult(*result);
+        if (recordedValue)
+            CheckFinite(*recordedValue, "Recorded Value");
     });
 }
 
@@ -293,6 +303,11 @@ BELMUND_API bool CommodityFixedLeg(int32_t valueDate, int32_t settlementDate, in
             if (recordedRatio)
                 *recordedRatio = run.GetCapturedRatio();
         });
+        CheckFiniteResult(*result);
+        if (recordedAnnuity)
+            CheckFinite(*recordedAnnuity, "Recorded Annuity");
+        if (recordedRatio)
+            CheckFinite(*recordedRatio, "Recorded Ratio");
     });
 }
 

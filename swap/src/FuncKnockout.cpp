@@ -39,18 +39,17 @@ int32_t CheckedWholeDays(double serial)
     return static_cast<int32_t>(serial);
 }
 
-// The conventions, then every date argument: each date passes the whole-day test
-// before the leg is made, so that later comparisons in whole days are defined. The
-// maps also list up to twice the maturity.
+// The conventions, then every date argument: each date is a date of the calendar
+// before the leg is made, so that later comparisons in whole days (the maps' of up to
+// twice the maturity too) are defined; then the payment frequency of the coupons.
 void CheckLegArguments(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
                        double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                        double penultimateCouponDate, double maturityDate)
 {
     CheckEndOfMonthConvention(resetFrequency, businessDayConvention);
     CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-    for (const double serial : {valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                                maturityDate, 2.0 * maturityDate})
-        CheckedWholeDays(serial);
+    CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+    CheckInterestPaymentFrequency(paymentFrequency);
 }
 
 template <class T>
@@ -86,15 +85,8 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
     leg.DealMap.ExtractActualRange(coupons, from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
     // The face value in force: a face-value event's value replaces the leg's own.
-    auto faceValueEventAt = [&leg](double serial) -> const CFaceValueEvent* {
-        const CDealMap::Position at = leg.DealMap.FindPreviousActual(EVENT_FACEVALUE, CTamberDate(serial));
-        if (at == leg.DealMap.End())
-            return nullptr;
-        const CFaceValueEvent* event = dynamic_cast<const CFaceValueEvent*>(at->second.get());
-        if (!event)
-            throw CPointerConversionFailure(kSource);
-        return event;
-    };
+    CFaceValueLookup faceValues(leg.DealMap, kSource);
+    auto faceValueEventAt = [&faceValues](double serial) { return faceValues.Before(serial); };
     auto paidFaceValueAt = [&](double serial) {
         const CFaceValueEvent* event = faceValueEventAt(serial);
         return event && !event->Notional ? event->Value : leg.GetFaceValue();
@@ -162,6 +154,7 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
     return RunGuarded(errorText, [&] {
         CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
                           effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        CheckBusinessDayCount(resetOffset, "Reset Offset");
         RequirePointer(result);
         RequireObject(projectionCurve);
         RequireObject(discountCurve);
@@ -196,6 +189,9 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                                 holidays},
                                    resetOffset, pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
                                    shiftProjection, recordedValue, leg);
+        CheckFiniteResult(*result);
+        if (recordedValue)
+            CheckFinite(*recordedValue, "Recorded Value");
     });
 }
 
@@ -244,6 +240,11 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                              paymentFrequency, businessDayConvention, notionalPayment, buildForward,
                                              notionalSchedule, BelmundRatePtr(new CRate(1.0)), holidays},
                                 fixedCouponRate, discountCurve, risk, recordedAnnuity, recordedRatio, leg);
+        CheckFiniteResult(*result);
+        if (recordedAnnuity)
+            CheckFinite(*recordedAnnuity, "Recorded Annuity");
+        if (recordedRatio)
+            CheckFinite(*recordedRatio, "Recorded Ratio");
     });
 }
 

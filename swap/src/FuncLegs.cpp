@@ -56,16 +56,6 @@ CTamberDate ListingStartDate(CFRN& leg, double valueDate, double settlementDate)
     return DayAfter(settlementDate);
 }
 
-const CFaceValueEvent* FaceValueEventAt(const CDealMap& map, CDealMap::Position position)
-{
-    if (position == map.End())
-        return nullptr;
-    const CFaceValueEvent* event = dynamic_cast<const CFaceValueEvent*>(position->second.get());
-    if (!event)
-        throw CPointerConversionFailure(kSource);
-    return event;
-}
-
 std::vector<CCouponEvent*> CouponsOf(const CDealMap& map)
 {
     std::vector<CCouponEvent*> coupons;
@@ -95,9 +85,9 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
     map.ExtractActualRange(couponMap, ListingStartDate(leg, valueDate, settlementDate),
                            CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
+    CFaceValueLookup faceValues(map, kSource);
     double previousFace = leg.GetFaceValue();
-    if (const CFaceValueEvent* opening =
-            FaceValueEventAt(map, map.FindPreviousActual(EVENT_FACEVALUE, CTamberDate(settlementDate))))
+    if (const CFaceValueEvent* opening = faceValues.Before(settlementDate))
         if (!opening->Notional)
             previousFace = opening->Value;
 
@@ -132,13 +122,11 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
         row.CouponAmount = coupon->Value;
 
         row.FaceValue = leg.GetFaceValue();
-        if (const CFaceValueEvent* before = FaceValueEventAt(
-                map, map.FindPreviousActual(EVENT_FACEVALUE, CTamberDate(static_cast<double>(WholeDays(paid))))))
+        if (const CFaceValueEvent* before = faceValues.Before(static_cast<double>(WholeDays(paid))))
             row.FaceValue = before->Value;
 
         double faceAfter = leg.GetFaceValue();
-        if (const CFaceValueEvent* after = FaceValueEventAt(
-                map, map.FindPreviousActual(EVENT_FACEVALUE, DayAfter(paid))))
+        if (const CFaceValueEvent* after = faceValues.Before(DayAfter(paid).GetSerial()))
             if (!after->Notional)
                 faceAfter = after->Value;
 
@@ -203,7 +191,10 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
+        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        CheckBusinessDayCount(resetOffset, "Reset Offset");
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckInterestPaymentFrequency(paymentFrequency);
         RequireResult(result);
 
         // The leg's deal map is built by each valuation below, so the maker need not
@@ -242,6 +233,9 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                                 buildForward, notionalSchedule, exchangeRate, holidays},
                                    resetOffset, pastResetRates, projectionCurve, discountCurve, couponMargin, risk,
                                    shiftProjection, capturedValue, leg);
+        CheckFiniteResult(*result);
+        if (capturedValue)
+            CheckFinite(*capturedValue, "Captured Value");
     });
 }
 
@@ -255,7 +249,9 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
+        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckInterestPaymentFrequency(paymentFrequency);
         RequireResult(result);
 
         const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
@@ -288,6 +284,11 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                              paymentFrequency, businessDayConvention, notionalPayment, buildForward,
                                              notionalSchedule, exchangeRate, holidays},
                                 couponRate, curve, risk, annuity, ratio, leg);
+        CheckFiniteResult(*result);
+        if (annuity)
+            CheckFinite(*annuity, "Annuity");
+        if (ratio)
+            CheckFinite(*ratio, "Ratio");
     });
 }
 
@@ -302,7 +303,10 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
+        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        CheckBusinessDayCount(resetOffset, "Reset Offset");
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckInterestPaymentFrequency(paymentFrequency);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg(new CFRN());
@@ -347,7 +351,9 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
+        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
+        CheckInterestPaymentFrequency(paymentFrequency);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg(new CFRN());
@@ -375,6 +381,10 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
         legTerms.Holidays = holidays;
         legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFixedLeg(legTerms, leg);
+        // The frequency codes the price accepts: its valuation reads them as swap codes
+        // once the maker has read them.
+        GetSwapFrequency(resetFrequency);
+        GetSwapFrequency(paymentFrequency);
         WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, *curve,
                           rows, count);
     });
@@ -387,6 +397,7 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
                                  char* errorText)
 {
     return RunGuarded(errorText, [&] {
+        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
         CRowWriter<TCouponDateRow> writer(rows, count, CRowWriter<TCouponDateRow>::ContinueCount);
@@ -426,6 +437,8 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
+        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        CheckBusinessDayCount(resetOffset, "Reset Offset");
         CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
         CRowWriter<TResetDateRow> writer(rows, count, CRowWriter<TResetDateRow>::ContinueCount);

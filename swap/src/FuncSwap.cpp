@@ -24,6 +24,8 @@ extern "C" BELMUND_API bool MakeCashSwapZC(int32_t valueDate, CCashRateInputVect
         CheckRowOutput(rows, count);
         if (!businessDayConvention || !dayBasis || !frequency)
             throw CNullPointerError(kSource);
+        CheckDate(valueDate, "Value Date");
+        CheckBusinessDayCount(settlementOffset, "Settlement Offset");
 
         const CCashRateInputVector noCash;
         const CSwapRateInputVector noSwaps;
@@ -34,6 +36,9 @@ extern "C" BELMUND_API bool MakeCashSwapZC(int32_t valueDate, CCashRateInputVect
             valueDate, cashRows ? *cashRows : noCash, swapRows ? *swapRows : noSwaps,
             settlementOffset, *businessDayConvention, *dayBasis, *frequency);
 
+        // Every point is checked before the first is written.
+        for (std::size_t k = 0; k < points.size(); ++k)
+            CheckRowFigures(points[k], static_cast<int32_t>(k + 1));
         CRowWriter<ZeroCurvePoint> writer(rows, count, CRowWriter<ZeroCurvePoint>::ResetCount);
         for (const ZeroCurvePoint& point : points)
             if (!writer.Append(point))

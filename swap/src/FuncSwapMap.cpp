@@ -24,7 +24,6 @@ const char* const kSource = "FuncSwapMap";
 
 double AsDate(int32_t serial) { return static_cast<double>(serial); }
 CTamberDate DateOf(double serial) { return CTamberDate(serial); }
-CTamberDate WholeDayDate(double serial) { return CTamberDate(static_cast<double>(WholeDays(serial))); }
 
 void RequireOutput(const void* output)
 {
@@ -64,18 +63,6 @@ std::vector<const CCouponEvent*> CouponEvents(const CFRN& leg, int32_t periodSta
     return coupons;
 }
 
-// The last face-value event strictly before the date, or null.
-const CFaceValueEvent* FaceValueBefore(const CDealMap& map, const CTamberDate& date)
-{
-    const CDealMap::Position found = map.FindPreviousActual(EVENT_FACEVALUE, date);
-    if (found == map.End())
-        return nullptr;
-    const CFaceValueEvent* event = dynamic_cast<const CFaceValueEvent*>(found->second.get());
-    if (!event)
-        throw CPointerConversionFailure(kSource);
-    return event;
-}
-
 // Within this much (relative to the notional) the annuity less the accrued part is
 // taken as zero: dividing by a rounding residue would give a spread of any size.
 const double kSpreadDenominatorTolerance = 1e-9;
@@ -90,6 +77,7 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
     return RunGuarded(errorText, [&] {
         CheckSwapDefinition(definition);
         CheckRowOutput(rows, count);
+        CheckSwapDefinitionTerms(valueDate, settlementDate, *definition);
         CheckSwapDefinitionConventions(*definition);
         const CommonParameters& c = *definition->Common;
         const int32_t periodStart = SwapPeriodStart(definition, settlementDate);
@@ -98,11 +86,11 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
 
         CDealMap holder;
         const std::vector<const CCouponEvent*> coupons = CouponEvents(*leg, periodStart, c.MaturityDate, holder);
-        const CDealMap& map = leg->DealMap;
+        CFaceValueLookup faceValues(leg->DealMap, kSource);
 
         // The face value in force before the window: notional face values carry no flow.
         double previousFace = leg->GetFaceValue();
-        if (const CFaceValueEvent* opening = FaceValueBefore(map, DateOf(AsDate(settlementDate))))
+        if (const CFaceValueEvent* opening = faceValues.Before(AsDate(settlementDate)))
             if (!opening->Notional)
                 previousFace = opening->Value;
 
@@ -148,13 +136,13 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
 
             // The face value the coupon was paid on: the last one before its day.
             row.FaceValue = leg->GetFaceValue();
-            if (const CFaceValueEvent* before = FaceValueBefore(map, WholeDayDate(paid)))
+            if (const CFaceValueEvent* before = faceValues.Before(static_cast<double>(WholeDays(paid))))
                 row.FaceValue = before->Value;
 
             // The face value after the coupon's day; its fall is the notional paid.
             double faceAfter = leg->GetFaceValue();
             if (const CFaceValueEvent* after =
-                    FaceValueBefore(map, DateOf(static_cast<double>(WholeDays(paid) + 1))))
+                    faceValues.Before(static_cast<double>(WholeDays(paid) + 1)))
                 if (!after->Notional)
                     faceAfter = after->Value;
 
@@ -180,6 +168,7 @@ BELMUND_API bool SwapLegValue(int32_t valueDate, int32_t settlementDate, SwapDef
         }
         else
             RequireOutput(floatingValue);
+        CheckSwapDefinitionTerms(valueDate, settlementDate, *definition);
         CheckSwapDefinitionConventions(*definition);
         const int32_t periodStart = SwapPeriodStart(definition, settlementDate);
         const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, definition);
@@ -187,6 +176,10 @@ BELMUND_API bool SwapLegValue(int32_t valueDate, int32_t settlementDate, SwapDef
         double annuity = 0.0, ratio = 0.0, value = 0.0;
         const BondPriceResult priced =
             ValueDefinitionLeg(*definition, periodStart, valueDate, settlementDate, leg, &annuity, &ratio, &value);
+        CheckFiniteResult(priced);
+        CheckFinite(annuity, "Annuity");
+        CheckFinite(ratio, "Ratio");
+        CheckFinite(value, "Floating Value");
         if (definition->IsFixed)
         {
             *fixedAnnuity = annuity;
@@ -211,6 +204,13 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
         if (!fixedLeg->IsFixed || floatingLeg->IsFixed)
             throw CInvalidParameterError(STR_Unknown, kSource);
         RequireOutput(spread);
+        CheckFinite(notional, "Notional");
+        CheckFinite(averageNotional, "Average Notional");
+        CheckFinite(faceValue, "Face Value");
+        CheckFinite(spotRate, "Spot Rate");
+        CheckFinite(premium, "Premium");
+        CheckSwapDefinitionTerms(valueDate, settlementDate, *fixedLeg);
+        CheckSwapDefinitionTerms(valueDate, settlementDate, *floatingLeg);
         CheckSwapDefinitionConventions(*fixedLeg);
         CheckSwapDefinitionConventions(*floatingLeg);
 
@@ -292,11 +292,13 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
         const double Gx = ax * R * faceValue * spotRate;
         const double W = averageNotional * premium * 0.01;
 
-        *spread = 0.0;
+        double value = 0.0;
         const double denominator = A - af * notional;
         const double scale = std::fabs(notional) > 1.0 ? std::fabs(notional) : 1.0;
         if (std::fabs(denominator) > kSpreadDenominatorTolerance * scale)
-            *spread = 10000.0 * (W + K - Gx - B - L + Gf) / denominator;
+            value = 10000.0 * (W + K - Gx - B - L + Gf) / denominator;
+        CheckFinite(value, "Spread");
+        *spread = value;
     });
 }
 

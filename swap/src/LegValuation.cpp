@@ -1,6 +1,7 @@
 // Swap leg valuation: the factory and valuation steps and the shifted-curve risk.
 #include "LegValuation.h"
 
+
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
 #include <tovic/Strings.h>
@@ -482,6 +483,17 @@ CTamberDate LegValuationPeriodStart(double settlementDate, CFRN& leg, int32_t re
     const boost::shared_ptr<IPeriodFrequency> payment = leg.GetCouponFrequency();
     RequireObject(payment);
     return LegPeriodStart(settlementDate, *payment, *GetSwapFrequency(resetFrequency));
+}
+
+const CFaceValueEvent* CFaceValueLookup::Before(double serial)
+{
+    const CDealMapEvent* event = m_Lookup.LastBefore(serial);
+    if (!event)
+        return nullptr;
+    const CFaceValueEvent* faceValue = dynamic_cast<const CFaceValueEvent*>(event);
+    if (!faceValue)
+        throw CPointerConversionFailure(m_Source);
+    return faceValue;
 }
 
 }  // namespace belmund

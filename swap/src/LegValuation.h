@@ -142,6 +142,21 @@ BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared
 
 inline int32_t WholeDays(double serial) { return static_cast<int32_t>(serial); }
 
+// The face-value events of a leg's map, asked for the one in force before each date:
+// the last in the map's order whose actual date is before it, as FindPreviousActual
+// finds it, without a walk back over the map for each date.
+class CFaceValueLookup
+{
+public:
+    CFaceValueLookup(const CDealMap& map, const char* source) : m_Lookup(map, EVENT_FACEVALUE), m_Source(source) {}
+    // Null when no face-value event is dated before the date.
+    const CFaceValueEvent* Before(double serial);
+
+private:
+    CActualDateLookup m_Lookup;
+    const char* m_Source;
+};
+
 // The leg's valuation window start for the payment frequency of the leg and the swap
 // frequency of the reset code.
 CTamberDate LegValuationPeriodStart(double settlementDate, CFRN& leg, int32_t resetFrequency);

@@ -65,6 +65,20 @@ void CheckSwapDefinitionConventions(const SwapDefinition& definition)
     CheckEndOfMonthConvention(common.PaymentFrequency, common.BusinessDayConvention);
 }
 
+void CheckSwapDefinitionTerms(int32_t valueDate, int32_t settlementDate, const SwapDefinition& definition)
+{
+    const CommonParameters& common = *definition.Common;
+    CheckDate(valueDate, "Value Date");
+    CheckDate(settlementDate, "Settlement Date");
+    CheckDate(common.EffectiveDate, "Effective Date");
+    CheckOptionalDate(common.FirstCouponDate, "First Coupon Date");
+    CheckOptionalDate(common.PenultimateCouponDate, "Penultimate Coupon Date");
+    CheckDate(common.MaturityDate, "Maturity Date");
+    if (!definition.IsFixed)
+        CheckBusinessDayCount(definition.FloatingLeg->ResetOffset, "Reset Offset");
+    CheckInterestPaymentFrequency(common.PaymentFrequency);
+}
+
 int32_t SwapPeriodStart(const SwapDefinitionPtr& definition, int32_t date)
 {
     CheckSwapDefinition(definition);
@@ -224,10 +238,14 @@ extern "C" BELMUND_API bool FindSwapLeg(int32_t valueDate, int32_t settlementDat
         CheckSwapDefinition(unknownLeg);
         if (!result)
             throw CNullPointerError(kSourceExportFrame);
+        CheckFinite(knownValue, "Known Value");
+        CheckFinite(targetValue, "Target Value");
+        CheckSwapDefinitionTerms(valueDate, settlementDate, *unknownLeg);
         CheckSwapDefinitionConventions(*unknownLeg);
         const int32_t periodStart = SwapPeriodStart(unknownLeg, settlementDate);
         const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, unknownLeg);
         *result = AssetSwapSolver::Solve(periodStart, valueDate, settlementDate, leg, knownValue, payLegKnown,
                                          unknownLeg->IsFixed, targetValue);
+        CheckFinite(*result, "Solved Value");
     });
 }

@@ -25,6 +25,11 @@ void CheckSwapDefinition(const SwapDefinitionPtr& definition);
 // frequency against its business-day convention.
 void CheckSwapDefinitionConventions(const SwapDefinition& definition);
 
+// The dates of a call and of its definition, each a date of the calendar (the two
+// coupon dates may be absent), a floating leg's reset offset within the calendar, and
+// a payment frequency with coupon periods: checked before any arithmetic on them.
+void CheckSwapDefinitionTerms(int32_t valueDate, int32_t settlementDate, const SwapDefinition& definition);
+
 // The start of a leg's valuation window, one period before the date: one payment
 // period for a fixed leg, the earlier of one payment and one reset period for a
 // floating leg. A whole serial.

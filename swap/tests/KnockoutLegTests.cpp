@@ -291,8 +291,10 @@ TEST_F(KnockoutLegTest, BadArgumentsAreErrors)
         {"end of month with weekly", value, settlement, maturity, 5, 6,
          "Error - The End Of Month business day conventions cannot be used when the frequency is greater than "
          "monthly"},
-        {"value date not a number", nan, settlement, maturity, 3, 1, STR_InvalidDate},
-        {"maturity beyond any serial", value, settlement, 1e300, 3, 1, STR_InvalidDate},
+        {"value date not a number", nan, settlement, maturity, 3, 1,
+         "Error - the Value Date is not a date in years 1 to 9999"},
+        {"maturity beyond any serial", value, settlement, 1e300, 3, 1,
+         "Error - the Maturity Date is not a date in years 1 to 9999"},
     };
     for (const Case& c : cases)
     {

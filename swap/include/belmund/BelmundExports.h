@@ -7,17 +7,50 @@
 // Conventions of every pricing export:
 // - The result is true when the export has written its results, false when it failed;
 //   on false the error text holds the message and the other outputs are not to be used.
+//   True comes only with finite figures: an export whose result, recorded figure or
+//   row would not be finite fails and names the figure.
 // - The last argument, errorText, points to a caller buffer of at least
 //   kBelmundErrorTextSize bytes. Belmund writes at most kBelmundErrorTextMaxLength
 //   characters and a terminating zero, and only on failure. A null pointer is allowed
-//   (the message is then lost).
+//   (the message is then lost). A message names what is wrong in a few words, and a
+//   figure in it is cut to six significant digits.
 // - No exception ever leaves an export.
-// - Dates are serial day numbers; codes are 32-bit; objects are shared pointers passed
-//   by value and kept only for the call.
+// - Dates are serial day numbers of the calendar's years 1 to 9999 (days since
+//   30 December 1899); anything else, NaN and the infinities included, is refused. A first
+//   or penultimate coupon (or payment) date of 0 is absent. Codes are 32-bit; objects
+//   are shared pointers passed by value and kept only for the call.
+// - Figures given as numbers (AssetSwapSpread's notionals, face value, spot rate and
+//   premium, FindSwapLeg's values) must be finite.
+// - Business-day counts (reset offsets, MakeCashSwapZC's settlement offset) are refused
+//   beyond kMaxBusinessDayCount either way: no such walk stays in the calendar.
 // - buildForward (every leg and schedule export): true builds the coupon schedule
 //   forward from the effective date (the worksheet's DateGeneration 1), false builds
 //   it backward from the maturity date (DateGeneration 2).
 // - Row outputs: see TRowBuffer.
+//
+// Codes. Each table is the README's ("Code tables"); the base of each code is stated
+// here once, for every export and for the records of SwapInputs.h.
+// - Day-count codes (resetBasis, accrualBasis, couponBasis, yieldBasis,
+//   resetAndAccrualBasis, the knock-out dayCount, CommonParameters::AccrualBasis,
+//   FloatingLegParameters::ResetBasis): 0-based, the DaysBasisEnum enumerator, which is
+//   the worksheet code minus 1 (0 30/360 US, 1 30E/360, 2 Act/360, 3 Act/365 Fixed, 4
+//   Act/Act ISDA, 5 Act/Act ICMA, 6 Act/365L, 7 30E/360 ISDA, 8 Act/364, 9 NL/365,
+//   10 30/365, 11 NL/360, 12 Act/Act AFB).
+// - Business-day codes (businessDayConvention, CommonParameters::BusinessDayConvention):
+//   1-based, the worksheet code unchanged, as GetBDC takes it (1 no adjustment,
+//   2 following, 3 modified following, 4 preceding, 5 modified preceding, 6 to 8 the
+//   end-of-month forms of 2 to 4). The end-of-month codes are refused with a frequency
+//   code above 4.
+// - Frequency codes (resetFrequency, paymentFrequency and the CommonParameters
+//   frequencies): 1-based swap frequency codes, as GetSwapFrequency takes them
+//   (1 annual, 2 semi-annual, 3 quarterly, 4 monthly, 5 weekly, 6 daily, 7 fortnightly,
+//   8 term). The interest-rate legs (plain, knock-out and swap-definition) refuse a term
+//   payment frequency, which has no coupon periods; the date lists and the commodity
+//   legs accept it.
+// - notionalPayment (and CommonParameters::NotionalPayment): 1 the face value is a
+//   notional (its changes are not paid), 2 its changes are paid, 3 they are paid and the
+//   face value is also paid out on the effective date.
+// - MakeCashSwapZC receives its convention, basis and frequency as objects, not codes.
 #pragma once
 
 // Every pricing export the add-in binds, in binding order: the one list that the
@@ -67,6 +100,10 @@ class IPeriodFrequency;
 #else
 #define BELMUND_API
 #endif
+
+// The largest business-day count an export accepts, either way: the days of the
+// calendar's years 1 to 9999.
+inline constexpr int32_t kMaxBusinessDayCount = 3652058;
 
 // Size of the error-text buffer every caller passes, terminating zero included.
 inline constexpr int32_t kBelmundErrorTextSize = 252;
@@ -231,8 +268,7 @@ typedef void GetVersionInfoExFn(char* version, int32_t versionSize, char* buildD
                                 int32_t buildDateSize);
 
 // ---------------------------------------------------------------------------------
-// Plain interest-rate swap legs. Day-count codes are the worksheet codes minus 1;
-// the business-day code is 0-based.
+// Plain interest-rate swap legs (codes: see the top of this header).
 
 typedef bool FloatingLegPriceFn(
     double valueDate, double settlementDate, double effectiveDate,
@@ -346,8 +382,8 @@ typedef bool CommodityFixedLegCFMFn(
     TRowBuffer* rows, int32_t* count, char* errorText);
 
 // ---------------------------------------------------------------------------------
-// Knock-out swap legs. One 0-based day-count code serves all four day counts. The
-// maps write TLegCashflowRow rows, at most Capacity of them.
+// Knock-out swap legs. One day-count code serves all four day counts. The maps write
+// TLegCashflowRow rows, at most Capacity of them.
 
 typedef bool KnockoutFloatingLegPriceFn(
     double valueDate, double settlementDate, double effectiveDate,
