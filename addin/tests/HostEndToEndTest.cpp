@@ -2,6 +2,7 @@
 // environment: what is registered, how it is described, and one command run through it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -49,6 +50,13 @@ struct TScenario {
   uint32_t mask;
 };
 
+// The tests' build depends on the host and on Belmund by their targets: building the
+// tests alone builds both, so no end-to-end case can run (or skip) without them.
+TEST(EndToEndPrerequisites, HostAndBelmundAreBuiltWithTheTests) {
+  EXPECT_TRUE(std::filesystem::exists(QV_HOST_FILE)) << QV_HOST_FILE;
+  EXPECT_TRUE(std::filesystem::exists(QV_BELMUND_FILE)) << QV_BELMUND_FILE;
+}
+
 TEST_F(HostEndToEnd, RegisteredTableFollowsModulesAndSwitches) {
   const TScenario scenarios[] = {
       {"", "", 0x00},
@@ -77,7 +85,7 @@ TEST_F(HostEndToEnd, DescribeShowsRegisteredArgumentsAndHelps) {
   EXPECT_NE(std::string::npos, text.find("!3499"));
 
   const quorvane::TFunctionRow* row = quorvane::FindRow("oCumBiNorm");
-  if (!row) GTEST_SKIP() << "oCumBiNorm has no row yet";
+  ASSERT_NE(nullptr, row);
   const std::string biNorm = Run("describe oCumBiNorm", &status);
   EXPECT_EQ(0, status);
   std::string args = row->record.argumentNames;

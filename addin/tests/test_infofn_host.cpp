@@ -46,9 +46,10 @@ TEST_F(InfoThroughHost, SwapAndIROBound)
 // when no "Module Path" is set.
 TEST_F(InfoThroughHost, RealModuleBesideTheBuiltAddinBinds)
 {
-  const std::filesystem::path built = std::filesystem::path(QV_BIN_DIR) / "Quorvane.xll";
-  if (!std::filesystem::exists(built.parent_path() / "libbelmund.so"))
-    GTEST_SKIP() << "the Swap Pricing module is not built beside " << built;
+  const std::filesystem::path built = QV_ADDIN_FILE;
+  const std::filesystem::path belmund = QV_BELMUND_FILE;
+  ASSERT_EQ(built.parent_path(), belmund.parent_path()) << "Belmund is not built beside the add-in";
+  ASSERT_TRUE(std::filesystem::exists(belmund)) << belmund;
   WriteSettings("");
   EXPECT_EQ("None", Eval("oGetQuorvaneInfo(2)"));  // the private copy: nothing beside it
   UseAddin(built.string());
