@@ -21,6 +21,7 @@ namespace {
 
 constexpr size_t kNoAddIn = static_cast<size_t>(-1);
 constexpr int32_t kMaxFunctionArgs = 30;
+constexpr int32_t kCommandMacroType = 2;  // xlfRegister's macro type of a command
 
 std::string Upper(const std::string& s) {
   std::string u = s;
@@ -500,7 +501,9 @@ struct Host::Impl {
   Value EvaluateCall(const Expr& call) {
     Resolve(call);
     if (call.builtin >= 0) return EvaluateBuiltin(call);
-    if (!call.function) return Value::Err(xlerrName);
+    // A command is no worksheet function: as in a spreadsheet, a formula does not know
+    // its name. It runs only through RunCommand (the macro dialog's stand-in).
+    if (!call.function || call.function->info.macroType == kCommandMacroType) return Value::Err(xlerrName);
     return CallRegistered(*call.function, call);
   }
 
@@ -1011,6 +1014,40 @@ Value Host::Evaluate(const Formula& formula, const EvalOptions& options) {
   Value v;
   try {
     v = impl_->Deref(impl_->Evaluate(*formula.Root()));
+  } catch (...) {
+    impl_->frame = saved;
+    throw;
+  }
+  impl_->frame = saved;
+  return v;
+}
+
+Value Host::RunCommand(const std::string& name, const std::vector<Value>& args) {
+  const RegisteredFunction* f = impl_->Lookup(name);
+  if (!f) throw CommandError(CommandError::Unknown, "no command named " + name + " is registered");
+  if (f->info.macroType != kCommandMacroType)
+    throw CommandError(CommandError::NotACommand,
+                       f->info.worksheetName + " is a worksheet function, not a command (use eval)");
+  if (args.size() > f->args.size())
+    throw CommandError(CommandError::TooManyArguments,
+                       f->info.worksheetName + " takes " + std::to_string(f->args.size()) + " argument" +
+                           (f->args.size() == 1 ? "" : "s") + ", not " + std::to_string(args.size()));
+  Expr call;
+  call.kind = Expr::Call;
+  call.name = f->info.worksheetName;
+  for (const Value& a : args) {
+    auto literal = std::make_unique<Expr>();
+    literal->kind = Expr::Literal;
+    literal->literal = a;
+    call.args.push_back(std::move(literal));
+  }
+  Frame saved = impl_->frame;
+  impl_->frame = Frame();
+  impl_->frame.book = &impl_->scratch;
+  impl_->frame.hasCaller = false;  // a command runs from no cell
+  Value v;
+  try {
+    v = impl_->CallRegistered(*f, call);
   } catch (...) {
     impl_->frame = saved;
     throw;

@@ -1,6 +1,7 @@
 // The plain-text workbook format (host/WORKBOOK.md).
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 #include "qv/host/Host.h"
 #include "qv/xl/XlCall.h"
@@ -15,14 +16,16 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-Value Constant(const std::string& text, int line) {
+}  // namespace
+
+Value ParseEntry(const std::string& text) {
   if (text.empty()) return Value();
   if (text[0] == '\'') return Value::Str(text.substr(1));
   if (text[0] == '"') {
     std::string s;
     size_t i = 1;
     for (;; ++i) {
-      if (i >= text.size()) throw WorkbookError(line, "unterminated text");
+      if (i >= text.size()) throw std::invalid_argument("unterminated text");
       if (text[i] == '"') {
         if (i + 1 < text.size() && text[i + 1] == '"') {
           s += '"';
@@ -33,7 +36,7 @@ Value Constant(const std::string& text, int line) {
       }
       s += text[i];
     }
-    if (i + 1 != text.size()) throw WorkbookError(line, "unexpected characters after the closing quote");
+    if (i + 1 != text.size()) throw std::invalid_argument("unexpected characters after the closing quote");
     return Value::Str(s);
   }
   std::string upper;
@@ -49,6 +52,16 @@ Value Constant(const std::string& text, int line) {
   double v = std::strtod(text.c_str(), &stop);
   if (stop && *stop == '\0' && text.find_first_of("xXnN") == std::string::npos) return Value::Num(v);
   return Value::Str(text);
+}
+
+namespace {
+
+Value Constant(const std::string& text, int line) {
+  try {
+    return ParseEntry(text);
+  } catch (const std::invalid_argument& e) {
+    throw WorkbookError(line, e.what());
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "qv/host/Host.h"
 
@@ -24,6 +26,12 @@ const char* kHelp =
     "  calc BOOK [--csv]\n"
     "      Reads a workbook text file (see WORKBOOK.md), recalculates every formula in\n"
     "      dependency order and prints each sheet as a table (or as CSV).\n"
+    "  run COMMAND [ARG...]\n"
+    "      Runs a command (a function registered as a command, such as ShowHelp or\n"
+    "      ResetInterpolateRates), as a spreadsheet runs one from its macro dialog, and\n"
+    "      prints what it answers. Each ARG is read as a workbook cell entry: a number,\n"
+    "      TRUE or FALSE, an error such as #N/A, a \"quoted text\", or any other text.\n"
+    "      Formulas cannot call commands: in eval and calc they show #NAME?.\n"
     "  functions [CATEGORY]\n"
     "      Lists the registered functions (of one category).\n"
     "  describe NAME\n"
@@ -38,8 +46,10 @@ const char* kHelp =
     "The environment is passed through: the add-in reads its settings file itself\n"
     "(QUORVANE_SETTINGS).\n"
     "\n"
-    "Exit status: 0 success; 1 the add-in cannot be loaded, or the workbook cannot be\n"
-    "calculated (a circular reference) or read; 2 bad usage, bad formula or workbook syntax.\n";
+    "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be\n"
+    "calculated (a circular reference) or read, or no such function or command is\n"
+    "registered; 2 bad usage, bad formula or workbook syntax, a worksheet function given\n"
+    "to run, or more arguments than the command takes.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "quorvane: " << message << "\n(see quorvane --help)\n";
@@ -110,15 +120,27 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (command != "eval" && command != "calc" && command != "functions" && command != "describe")
+  if (command != "eval" && command != "calc" && command != "functions" && command != "describe" &&
+      command != "run")
     return Usage("unknown command " + command);
   if ((command == "eval" || command == "calc" || command == "describe") && positional.size() != 2)
     return Usage(command + " takes exactly one argument");
   if (command == "functions" && positional.size() > 2) return Usage("functions takes at most one category");
+  if (command == "run" && positional.size() < 2) return Usage("run takes a command name and its arguments");
 
   // Read and parse before loading anything: syntax errors need no add-in.
   qvhost::Workbook book;
   qvhost::Formula formula;
+  std::vector<qvhost::Value> commandArgs;
+  if (command == "run") {
+    for (size_t i = 2; i < positional.size(); ++i) {
+      try {
+        commandArgs.push_back(qvhost::ParseEntry(positional[i]));
+      } catch (const std::invalid_argument& e) {
+        return Usage("argument " + std::to_string(i - 1) + " of run: " + e.what());
+      }
+    }
+  }
   try {
     if (command == "eval") formula = qvhost::ParseFormula(positional[1]);
     if (command == "calc") {
@@ -170,6 +192,13 @@ int main(int argc, char** argv) {
         }
         std::cout << "[" << book.sheets[s].name << "]\n" << qvhost::FormatTable(table, false);
         if (s + 1 < book.sheets.size()) std::cout << "\n";
+      }
+    } else if (command == "run") {
+      try {
+        std::cout << qvhost::FormatValue(host.RunCommand(positional[1], commandArgs), csv);
+      } catch (const qvhost::CommandError& e) {
+        std::cerr << "quorvane: " << e.what() << "\n";
+        return e.GetKind() == qvhost::CommandError::Unknown ? 1 : 2;
       }
     } else if (command == "functions") {
       std::vector<std::vector<std::string>> rows;

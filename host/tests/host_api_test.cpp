@@ -131,8 +131,45 @@ TEST_F(HostTest, RegistrationAsPassed) {
   EXPECT_TRUE(command->helpReference.empty());  // no arguments: the first eight items only
   EXPECT_TRUE(command->argumentHelps.empty());
   EXPECT_EQ(host_->FindFunction("toyRemoved"), nullptr);
-  EXPECT_EQ(host_->Functions("toy - tests").size(), 20u);
+  EXPECT_EQ(host_->Functions("toy - tests").size(), 21u);
   EXPECT_TRUE(host_->Functions("Other").empty());
+}
+
+TEST_F(HostTest, CommandsRunOnlyAsCommands) {
+  // From a formula a command is an unknown name, as in a spreadsheet: it does not run.
+  double before = Frees();
+  for (const char* formula : {"toyCommand()", "toySay(\"x\", 1)", "TOYSAY(\"x\")", "toyAdd(toySay(\"x\",1),1)"})
+    EXPECT_EQ(Text(formula), "#NAME?") << formula;
+  EXPECT_EQ(Frees(), before);  // toySay never ran, so nothing came back to free
+  auto book = qvhost::ParseWorkbook("A1: =toySay(\"x\", 1)\nA2: =toyCommand()\n");
+  host_->Calculate(book);
+  EXPECT_EQ(qvhost::FormatTable(host_->SheetTable(book, 0), true), "#NAME?\n#NAME?\n");
+
+  // Run as a command: no calling cell, the arguments converted by their type letters.
+  EXPECT_EQ(qvhost::FormatScalar(host_->RunCommand("toyCommand", {})), "TRUE");
+  EXPECT_EQ(qvhost::FormatScalar(host_->RunCommand("toysay", {Value::Str("hi"), Value::Str("2.5")})),
+            "hi|2.500000|no caller");
+  EXPECT_EQ(qvhost::FormatScalar(host_->RunCommand("toySay", {})), "|0.000000|no caller");
+
+  struct Refused {
+    const char* name;
+    size_t args;
+    qvhost::CommandError::Kind kind;
+  } refused[] = {
+      {"noSuchCommand", 0, qvhost::CommandError::Unknown},
+      {"toyRemoved", 0, qvhost::CommandError::Unknown},
+      {"toyAdd", 2, qvhost::CommandError::NotACommand},
+      {"toySay", 3, qvhost::CommandError::TooManyArguments},
+  };
+  for (const auto& r : refused) {
+    try {
+      host_->RunCommand(r.name, std::vector<Value>(r.args, Value::Num(1)));
+      ADD_FAILURE() << r.name;
+    } catch (const qvhost::CommandError& e) {
+      EXPECT_EQ(e.GetKind(), r.kind) << r.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(r.name), std::string::npos) << e.what();
+    }
+  }
 }
 
 // ---- workbooks ----

@@ -135,8 +135,36 @@ TEST_F(Cli, FunctionsDescribeAndHelp) {
 
   r = Quorvane({"--help"}, false);
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"eval", "calc", "functions", "describe", "--addin", "--caller", "--wizard", "--csv"})
+  for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(Cli, RunIsTheOnlyWayToACommand) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"run", "toyCommand"}, 0, "TRUE\n", ""},
+      {{"run", "toySay", "hello world", "3"}, 0, "hello world|3.000000|no caller\n", ""},
+      {{"run", "toySay", "\"'quoted\"", "TRUE"}, 0, "'quoted|1.000000|no caller\n", ""},
+      {{"run", "toySay", "x", "#N/A"}, 0, "#N/A\n", ""},  // an error argument of a B is not passed
+      {{"eval", "toySay(\"x\", 1)"}, 0, "#NAME?\n", ""},
+      {{"run", "toyAdd", "1", "2"}, 2, "", "worksheet function, not a command"},
+      {{"run", "toySay", "a", "1", "extra"}, 2, "", "takes 2 arguments"},
+      {{"run", "nothing"}, 1, "", "no command named nothing"},
+      {{"run", "toySay", "\"open"}, 2, "", "unterminated text"},
+      {{"run"}, 2, "", "run takes a command name"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Quorvane(c.args);
+    std::string what = c.args.size() > 1 ? c.args[1] : c.args[0];
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << what;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << what << ": " << r.err;
+  }
+  std::string book = Book("A1: =toyCommand()\nA2: =toyAdd(1, 2)\n");
+  EXPECT_EQ(Quorvane({"--csv", "calc", book}).out, "# Sheet1\n#NAME?\n3\n");
 }
 
 TEST_F(Cli, AddInSelection) {

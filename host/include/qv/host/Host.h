@@ -68,10 +68,25 @@ class WorkbookError : public std::runtime_error {
 
 // Parses the workbook text format (see host/WORKBOOK.md). Throws WorkbookError.
 Workbook ParseWorkbook(const std::string& text, const std::string& bookName = "Book1");
+// One typed entry as a workbook cell reads it: a number, TRUE/FALSE, an error literal, a
+// quoted text, a text after ', any other text, or nothing. Throws std::invalid_argument
+// for a quoted text that is not closed or has characters after its closing quote.
+Value ParseEntry(const std::string& text);
 
 class CalcError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Why a command could not be run.
+class CommandError : public std::runtime_error {
+ public:
+  enum Kind { Unknown, NotACommand, TooManyArguments };
+  CommandError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind GetKind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
 
 struct EvalOptions {
@@ -103,6 +118,12 @@ class Host {
   Value Evaluate(const Formula& formula, const EvalOptions& options = {});
   std::string EvaluateToText(const std::string& formula, const EvalOptions& options = {},
                              bool csv = false);
+
+  // Runs a command (a function registered with macro type 2) as a spreadsheet runs one
+  // from its macro dialog: with no calling cell, on the given argument values. Formulas
+  // cannot call commands (they show #NAME?). Throws CommandError when the name is not
+  // registered, names a worksheet function, or is given more arguments than it takes.
+  Value RunCommand(const std::string& name, const std::vector<Value>& args);
 
   // Recalculates every formula in dependency order. Throws CalcError on a cycle.
   void Calculate(Workbook& book);
