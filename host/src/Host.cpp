@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kNoAddIn = static_cast<size_t>(-1);
 constexpr int32_t kMaxFunctionArgs = 30;
 constexpr int32_t kCommandMacroType = 2;  // xlfRegister's macro type of a command
+constexpr size_t kMaxCellText = 32767;     // the longest text a cell holds
 
 std::string Upper(const std::string& s) {
   std::string u = s;
@@ -187,6 +188,12 @@ struct CycleDetected {
   size_t formula;
 };
 
+// A formula read a formula cell that is not calculated yet: the reader is set aside and
+// calculated again after it (what a spreadsheet's xlretUncalced asks for).
+struct NeedFormula {
+  size_t formula;
+};
+
 }  // namespace
 
 int32_t Workbook::FindSheet(const std::string& n) const {
@@ -235,6 +242,8 @@ struct Host::Impl {
   QvXlDispatcher previous = nullptr;
   void* previousContext = nullptr;
   std::string cycleError;
+  static constexpr size_t kNoFormula = static_cast<size_t>(-1);
+  size_t pendingNeed = kNoFormula;  // set while an add-in call read an uncalculated formula
 
   // ---- cells ----
   const Workbook::Sheet* SheetAt(int32_t s) const {
@@ -249,11 +258,32 @@ struct Host::Impl {
     return s;
   }
 
-  void EnsureFormula(size_t index) {
-    Workbook::Formulaic& f = frame.book->formulas[index];
+  // A formula being read: calculated, or it throws for the caller to deal with.
+  void RequireCalculated(size_t index) const {
+    const Workbook::Formulaic& f = frame.book->formulas[index];
     if (f.state == 2) return;
     if (f.state == 1) throw CycleDetected{index};
-    CalculateFormula(index);
+    throw NeedFormula{index};
+  }
+
+  // Calculates a formula and, before it, every uncalculated formula it turns out to read.
+  // A reader that meets one is set aside (its state stays 1, on the path) and calculated
+  // again once that one is done: no recursion, so a chain of formulas that only INDIRECT
+  // reveals may be as long as the workbook.
+  void CalculateWithDependencies(size_t start) {
+    std::vector<Workbook::Formulaic>& formulas = frame.book->formulas;
+    if (formulas[start].state != 0) return;
+    std::vector<size_t> pending{start};
+    formulas[start].state = 1;
+    while (!pending.empty()) {
+      try {
+        CalculateFormula(pending.back());
+        pending.pop_back();
+      } catch (const NeedFormula& need) {
+        formulas[need.formula].state = 1;
+        pending.push_back(need.formula);
+      }
+    }
   }
 
   Value CellValue(int32_t sheet, int32_t row, int32_t col) {
@@ -262,7 +292,7 @@ struct Host::Impl {
     auto key = std::make_pair(row, col);
     auto fit = sh->formulaAt.find(key);
     if (fit != sh->formulaAt.end()) {
-      EnsureFormula(fit->second);
+      RequireCalculated(fit->second);
       const Workbook::Formulaic& f = frame.book->formulas[fit->second];
       if (!f.array) return f.result;
       return f.result.At(row - f.range.row0, col - f.range.col0);
@@ -377,7 +407,7 @@ struct Host::Impl {
         double d;
         int32_t err;
         if (!ScalarNumber(v, d, err)) return Value::Err(err);
-        return Value::Num(-d);
+        return Value::Num(e.negations % 2 ? -d : d);
       }
       case Expr::Binary: return EvaluateBinary(e);
       case Expr::Call: return EvaluateCall(e);
@@ -385,13 +415,29 @@ struct Host::Impl {
     return Value::Err(xlerrValue);
   }
 
+  // A chain of one precedence, folded from the left; every operand is evaluated, in order.
   Value EvaluateBinary(const Expr& e) {
-    Value l = TopLeft(Deref(Evaluate(*e.args[0])));
-    Value r = TopLeft(Deref(Evaluate(*e.args[1])));
+    Value acc = TopLeft(Deref(Evaluate(*e.args[0])));
+    for (size_t i = 1; i < e.args.size(); ++i) {
+      Value r = TopLeft(Deref(Evaluate(*e.args[i])));
+      acc = Combine(e.ops[i - 1], std::move(acc), r);
+    }
+    return acc;
+  }
+
+  static Value Combine(char op, Value l, const Value& r) {
     if (l.IsError()) return l;
     if (r.IsError()) return r;
-    if (e.op == '&') return Value::Str(FormatScalar(l) + FormatScalar(r));
-    if (std::strchr("=<>lgn", e.op)) {
+    if (op == '&') {
+      // Joined in place, so a long chain of joins stays linear; a text longer than a cell
+      // holds is #VALUE!, as in a spreadsheet.
+      if (l.kind != Value::Text) l = Value::Str(FormatScalar(l));
+      const std::string right = FormatScalar(r);
+      if (l.text.size() + right.size() > kMaxCellText) return Value::Err(xlerrValue);
+      l.text += right;
+      return l;
+    }
+    if (std::strchr("=<>lgn", op)) {
       int cmp;
       if ((l.kind == Value::Text) != (r.kind == Value::Text)) {
         cmp = l.kind == Value::Text ? 1 : -1;  // texts sort after numbers
@@ -405,7 +451,7 @@ struct Host::Impl {
         ScalarNumber(r, b, err);
         cmp = a < b ? -1 : (a > b ? 1 : 0);
       }
-      switch (e.op) {
+      switch (op) {
         case '=': return Value::Boolean(cmp == 0);
         case 'n': return Value::Boolean(cmp != 0);
         case '<': return Value::Boolean(cmp < 0);
@@ -418,7 +464,7 @@ struct Host::Impl {
     int32_t err;
     if (!ScalarNumber(l, a, err) || !ScalarNumber(r, b, err)) return Value::Err(err);
     double v = 0;
-    switch (e.op) {
+    switch (op) {
       case '+': v = a + b; break;
       case '-': v = a - b; break;
       case '*': v = a * b; break;
@@ -594,9 +640,13 @@ struct Host::Impl {
     std::memset(&rv, 0, sizeof rv);
     Frame saved = frame;
     frame.addin = f.addin;
+    pendingNeed = kNoFormula;
     ffi_call(const_cast<ffi_cif*>(&f.cif), FFI_FN(f.fn), &rv, n ? values : nullptr);
     frame = saved;
+    const size_t need = pendingNeed;
+    pendingNeed = kNoFormula;
 
+    if (need != kNoFormula && f.ret != 'R' && f.ret != 'P') throw NeedFormula{need};
     switch (f.ret) {
       case 'B': return std::isfinite(rv.d) ? Value::Num(rv.d) : Value::Err(xlerrNum);
       case 'J': return Value::Num(static_cast<int32_t>(rv.i));
@@ -607,14 +657,19 @@ struct Host::Impl {
       }
       default: {
         XLOPER* x = static_cast<XLOPER*>(rv.p);
-        if (!x) return Value::Err(xlerrNum);
-        Value out = FromXl(*x, frame.sheet);
+        if (!x) {
+          if (need != kNoFormula) throw NeedFormula{need};
+          return Value::Err(xlerrNum);
+        }
+        Value out = need == kNoFormula ? FromXl(*x, frame.sheet) : Value();
         if (f.ret == 'P' && out.kind == Value::Ref) out = Value::Err(xlerrValue);
         if ((x->xltype & xlbitDLLFree) && f.addin < addins.size() && addins[f.addin]->autoFree) {
           frame.addin = f.addin;
           addins[f.addin]->autoFree(x);
           frame = saved;
         }
+        // The add-in read a formula not calculated yet: its answer does not count.
+        if (need != kNoFormula) throw NeedFormula{need};
         return out;
       }
     }
@@ -636,9 +691,10 @@ struct Host::Impl {
     return out;
   }
 
+  // Evaluates one formula whose state is 1. On NeedFormula its state stays 1 (it waits on
+  // the path); on any other failure it goes back to 0.
   void CalculateFormula(size_t index) {
     Workbook::Formulaic& f = frame.book->formulas[index];
-    f.state = 1;
     Frame saved = frame;
     frame.sheet = f.sheet;
     frame.hasCaller = true;
@@ -650,6 +706,9 @@ struct Host::Impl {
       } else {
         f.result = TopLeft(v);
       }
+    } catch (const NeedFormula&) {
+      frame = saved;
+      throw;
     } catch (...) {
       frame = saved;
       f.state = 0;
@@ -659,25 +718,28 @@ struct Host::Impl {
     f.state = 2;
   }
 
-  // Every formula that a reference expression of e names.
-  void StaticDependencies(const Expr& e, int32_t sheet, std::vector<size_t>& out) const {
-    if (e.kind == Expr::Reference) {
+  // Every formula that a reference expression of e names (walked without recursion).
+  void StaticDependencies(const Expr& root, int32_t sheet, std::vector<size_t>& out) const {
+    std::vector<const Expr*> todo{&root};
+    while (!todo.empty()) {
+      const Expr& e = *todo.back();
+      todo.pop_back();
+      for (const auto& a : e.args) todo.push_back(a.get());
+      if (e.kind != Expr::Reference) continue;
       int32_t s = sheet;
       if (!e.sheetName.empty()) {
         std::string name = e.sheetName;
         if (name.front() == '[') name = name.substr(name.find(']') + 1);
         s = frame.book->FindSheet(name);
       }
-      if (s < 0) return;
+      if (s < 0) continue;
       const auto& at = frame.book->sheets[static_cast<size_t>(s)].formulaAt;
       for (int32_t r = e.rect.row0; r <= e.rect.row1; ++r) {
         auto it = at.lower_bound({r, e.rect.col0});
         for (; it != at.end() && it->first.first == r && it->first.second <= e.rect.col1; ++it) out.push_back(it->second);
         if (it == at.end()) break;
       }
-      return;
     }
-    for (const auto& a : e.args) StaticDependencies(*a, sheet, out);
   }
 
   void CalculateBook(Workbook& book) {
@@ -729,7 +791,7 @@ struct Host::Impl {
       }
     }
     try {
-      for (size_t i : order) EnsureFormula(i);
+      for (size_t i : order) CalculateWithDependencies(i);
     } catch (const CycleDetected& c) {
       cycleError = "circular reference through " + Describe(c.formula);
     }
@@ -817,6 +879,10 @@ struct Host::Impl {
       v = Deref(FromXl(*args[0], frame.sheet));
     } catch (const CycleDetected& c) {
       cycleError = "circular reference through " + Describe(c.formula);
+      if (result) ToXl(Value::Err(xlerrValue), *result);
+      return xlretUncalced;
+    } catch (const NeedFormula& need) {
+      if (pendingNeed == kNoFormula) pendingNeed = need.formula;
       if (result) ToXl(Value::Err(xlerrValue), *result);
       return xlretUncalced;
     }
@@ -919,6 +985,10 @@ struct Host::Impl {
       }
     } catch (const CycleDetected& c) {
       cycleError = "circular reference through " + Describe(c.formula);
+      return xlretUncalced;
+    } catch (const NeedFormula& need) {
+      // Exceptions never cross the add-in: the call it is in throws this once it returns.
+      if (pendingNeed == kNoFormula) pendingNeed = need.formula;
       return xlretUncalced;
     } catch (...) {
       return xlretFailed;

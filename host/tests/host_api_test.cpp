@@ -1,6 +1,8 @@
 // The host engine against the toy add-in, in process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "qv/host/Host.h"
 #include "qv/xl/XlCall.h"
 
@@ -172,6 +174,35 @@ TEST_F(HostTest, CommandsRunOnlyAsCommands) {
   }
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Long formulas evaluate without deep recursion, with the values of their short forms.
+TEST_F(HostTest, LongFormulasEvaluateFlat) {
+  struct Case {
+    std::string formula;
+    std::string shown;
+  } cases[] = {
+      {Repeat("1+", 9999) + "1", "10000"},
+      {"0" + Repeat("-1+2", 5000), "5000"},
+      {"2^2^3", "64"},                              // from the left, as before
+      {"1+2*3-4/2", "5"},
+      {Repeat("toyAdd(1,", 60) + "0" + Repeat(")", 60), "60"},
+      {Repeat("toyAdd(1,1)+", 9999) + "0", "19998"},
+      {"1=1=TRUE", "TRUE"},
+      {Repeat("-", 100001) + "2", "-2"},
+      {Repeat("-", 100000) + "\"3\"", "3"},        // signs still read a text as a number
+      {Repeat("-", 7) + "\"x\"", "#VALUE!"},
+      {"1+#N/A+toyAdd(1,1)", "#N/A"},
+      {Repeat("\"ab\"&", 9999) + "\"ab\"", Repeat("ab", 10000)},
+      {Repeat("toyRepeat(\"ab\",100)&", 200) + "\"\"", "#VALUE!"},  // past a cell's 32767 characters
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.formula), c.shown) << c.formula.substr(0, 60);
+}
+
 // ---- workbooks ----
 
 std::string Shown(qvhost::Host& host, const qvhost::Workbook& book, int sheet) {
@@ -226,6 +257,42 @@ TEST_F(HostTest, CycleIsAnError) {
   // A cycle through a reference the host only learns at run time is caught as well.
   auto dynamic = qvhost::ParseWorkbook("A1: =toySum(toyIndirect(\"A1\"))\n");
   EXPECT_THROW(host_->Calculate(dynamic), qvhost::CalcError);
+}
+
+// A chain of formulas that only INDIRECT reveals, longer than any stack would hold in
+// recursion: each formula is set aside until the one it reads is calculated.
+void CalculateRunTimeChain(qvhost::Host& host, const char* form, int n) {
+  std::string text;
+  char line[80];
+  for (int i = 1; i < n; ++i) {
+    std::snprintf(line, sizeof line, "A%d: ", i);
+    text += line;
+    std::snprintf(line, sizeof line, form, i + 1);
+    text += std::string(line) + "\n";
+  }
+  text += "A" + std::to_string(n) + ": 1\n";
+  auto book = qvhost::ParseWorkbook(text);
+  host.Calculate(book);
+  auto rows = host.SheetTable(book, 0);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(n));
+  EXPECT_EQ(rows[0][0], std::to_string(n));
+  EXPECT_EQ(rows[n / 2][0], std::to_string(n - n / 2));
+}
+
+TEST_F(HostTest, LongChainThroughIndirectNeedsNoStack) {
+  CalculateRunTimeChain(*host_, "=INDIRECT(\"A%d\")+1", 10000);
+  // A cycle through such a chain is still a cycle.
+  auto cycle = qvhost::ParseWorkbook("A1: =INDIRECT(\"A2\")\nA2: =INDIRECT(\"A3\")\nA3: =INDIRECT(\"A1\")\n");
+  EXPECT_THROW(host_->Calculate(cycle), qvhost::CalcError);
+}
+
+TEST_F(HostTest, LongChainThroughTheAddInsReadsNeedsNoStack) {
+  double before = Frees();
+  CalculateRunTimeChain(*host_, "=toySum(toyIndirect(\"A%d\"))+1", 10000);
+  // Every answer the add-in gave was handed back, those set aside as well.
+  EXPECT_GE(Frees() - before, 2.0 * 9999);
+  auto cycle = qvhost::ParseWorkbook("A1: =INDIRECT(\"A2\")\nA2: =toySum(toyIndirect(\"A1\"))\n");
+  EXPECT_THROW(host_->Calculate(cycle), qvhost::CalcError);
 }
 
 TEST_F(HostTest, WorkbookFreesEachResultOnce) {

@@ -121,6 +121,23 @@ TEST_F(Cli, CycleAndBadSyntaxAreClearErrors) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST_F(Cli, DeepAndLongFormulasAreAnswered) {
+  std::string deep = "=" + std::string(10000, '(') + "1" + std::string(10000, ')');
+  RunResult r = Quorvane({"eval", deep});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("formula error at column 66: parentheses, function calls and array constants nest more than 64 deep"),
+            std::string::npos) << r.err;
+  r = Quorvane({"calc", Book("A1: 1\nA2: " + deep + "\n")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2: formula error at column 66"), std::string::npos) << r.err;
+
+  std::string sum = "=1";
+  for (int i = 1; i < 10000; ++i) sum += "+toyAdd(1,0)";
+  r = Quorvane({"eval", sum});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "10000\n");
+}
+
 TEST_F(Cli, FunctionsDescribeAndHelp) {
   RunResult r = Quorvane({"functions", "Toy - Tests"});
   EXPECT_EQ(r.status, 0);

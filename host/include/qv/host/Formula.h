@@ -20,7 +20,11 @@ struct Expr {
   std::string sheetName;      // Reference: "" for the formula's own sheet
   Rect rect;                  // Reference
   std::string name;           // Call: the function name as written
-  char op = 0;                // Binary: + - * / ^ &  and  = < > (comparisons) l(<=) g(>=) n(<>)
+  // Binary: a chain of operators of one precedence, folded from the left: ops[i] stands
+  // between args[i] and args[i + 1]; + - * / ^ &  and  = < > (comparisons) l(<=) g(>=)
+  // n(<>). A chain keeps a long formula (1+1+...+1) one level deep.
+  std::string ops;
+  int32_t negations = 0;      // Negate: how many minus signs stand before the operand
   std::vector<std::unique_ptr<Expr>> args;  // Call arguments, operands, array cells
   int32_t rows = 0, cols = 0;               // ArrayLiteral
   // Resolved on first call by the host that evaluates it.
@@ -51,6 +55,10 @@ class Formula {
   std::shared_ptr<Expr> root_;
   std::string text_;
 };
+
+// Parentheses, function calls and array constants nest at most this deep in a formula;
+// deeper nesting is a FormulaError, never an exhausted stack.
+inline constexpr int kMaxFormulaNesting = 64;
 
 // Parses a formula (a leading '=' is allowed). Throws FormulaError.
 Formula ParseFormula(const std::string& text);
