@@ -23,8 +23,8 @@ std::string CellName(int32_t row, int32_t col) { return ColumnName(col) + std::t
 
 namespace {
 
-constexpr int32_t kMaxRows = 1048576;
-constexpr int32_t kMaxCols = 16384;
+constexpr int32_t kMaxRows = kSheetRows;
+constexpr int32_t kMaxCols = kSheetCols;
 
 // Reads [$]LETTERS[$]DIGITS at text[pos]; advances pos on success.
 bool ReadCell(const std::string& t, size_t& pos, int32_t& row, int32_t& col) {

@@ -20,12 +20,13 @@ const char* kHelp =
     "  eval FORMULA [--caller ROWSxCOLS | --caller none] [--wizard] [--csv]\n"
     "      Evaluates one formula (a leading '=' is optional) on an empty sheet and prints\n"
     "      the result: a number (up to 15 significant digits), a text, an error code, or an\n"
-    "      array as a table. --caller sets the size of the calling range (default 1x1;\n"
-    "      'none' makes the host name no caller); --wizard behaves as if the Function\n"
-    "      Arguments dialog were open.\n"
+    "      array as a table. --caller sets the size of the calling range (default 1x1, at\n"
+    "      most 1000000 cells; 'none' makes the host name no caller); --wizard behaves as\n"
+    "      if the Function Arguments dialog were open.\n"
     "  calc BOOK [--csv]\n"
     "      Reads a workbook text file (see WORKBOOK.md), recalculates every formula in\n"
-    "      dependency order and prints each sheet as a table (or as CSV).\n"
+    "      dependency order and prints each sheet as a table (or as CSV). A workbook\n"
+    "      whose print would pass 268435456 characters is refused before printing.\n"
     "  run COMMAND [ARG...]\n"
     "      Runs a command (a function registered as a command, such as ShowHelp or\n"
     "      ResetInterpolateRates), as a spreadsheet runs one from its macro dialog, and\n"
@@ -113,8 +114,11 @@ int main(int argc, char** argv) {
       int r = 0, c = 0;
       char x = 0, extra = 0;
       if (std::sscanf(caller.c_str(), "%d%c%d%c", &r, &x, &c, &extra) != 3 || (x != 'x' && x != 'X') || r < 1 ||
-          c < 1 || r > 1048576 || c > 16384)
+          c < 1 || r > qvhost::kSheetRows || c > qvhost::kSheetCols)
         return Usage("--caller takes ROWSxCOLS (for example 3x2) or none");
+      // The calling range sizes what a function returns: no larger than an array formula's.
+      if (static_cast<int64_t>(r) * c > qvhost::kMaxArrayFormulaCells)
+        return Usage("--caller covers at most " + std::to_string(qvhost::kMaxArrayFormulaCells) + " cells");
       options.callerRows = r;
       options.callerCols = c;
     }
@@ -174,25 +178,7 @@ int main(int argc, char** argv) {
       std::cout << qvhost::FormatValue(host.Evaluate(formula, options), csv);
     } else if (command == "calc") {
       host.Calculate(book);
-      for (size_t s = 0; s < book.sheets.size(); ++s) {
-        auto rows = host.SheetTable(book, static_cast<int32_t>(s));
-        if (csv) {
-          std::cout << "# " << book.sheets[s].name << "\n" << qvhost::FormatTable(rows, true);
-          continue;
-        }
-        std::vector<std::vector<std::string>> table;
-        std::vector<std::string> header{""};
-        size_t cols = rows.empty() ? 0 : rows[0].size();
-        for (size_t c = 0; c < cols; ++c) header.push_back(qvhost::ColumnName(static_cast<int32_t>(c)));
-        table.push_back(header);
-        for (size_t r = 0; r < rows.size(); ++r) {
-          std::vector<std::string> row{std::to_string(r + 1)};
-          row.insert(row.end(), rows[r].begin(), rows[r].end());
-          table.push_back(row);
-        }
-        std::cout << "[" << book.sheets[s].name << "]\n" << qvhost::FormatTable(table, false);
-        if (s + 1 < book.sheets.size()) std::cout << "\n";
-      }
+      host.PrintBook(book, csv, std::cout);
     } else if (command == "run") {
       try {
         std::cout << qvhost::FormatValue(host.RunCommand(positional[1], commandArgs), csv);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -136,6 +137,37 @@ TEST_F(Cli, DeepAndLongFormulasAreAnswered) {
   r = Quorvane({"eval", sum});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "10000\n");
+}
+
+TEST_F(Cli, HugeSheetsAndRangesAreBounded) {
+  std::string far = Book("[Data]\nA1: 1\n[Far]\nXFD1048576: 2\n");
+  RunResult r = Quorvane({"calc", far});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4 + 2 + 1048576);  // [Data], its header, row, blank line; [Far], its header
+  r = Quorvane({"--csv", "calc", far});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // nothing printed, not even the first sheet
+  EXPECT_NE(r.err.find("too large to print: sheet 'Far' (A1 to XFD1048576)"), std::string::npos) << r.err;
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"eval", "toySum(B1:B1048576)"}, 0, "0\n", ""},
+      {{"eval", "toySum(A1:E1048576)"}, 0, "#VALUE!\n", ""},
+      {{"eval", "1", "--caller", "1000x1000"}, 0, "1\n", ""},
+      {{"eval", "1", "--caller", "1000x1001"}, 2, "", "--caller covers at most 1000000 cells"},
+      {{"eval", "1", "--caller", "1048576x16384"}, 2, "", "--caller covers at most 1000000 cells"},
+      {{"calc", Book("A1:A1000000: {=toyTable(1,1)}\nC1:C2: {=toyTable(1,1)}\n")}, 2, "",
+       "line 2: array formulas cover at most 1000000 cells in all"},
+  };
+  for (const auto& c : cases) {
+    r = Quorvane(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args[1] << ": " << r.err;
+  }
 }
 
 TEST_F(Cli, FunctionsDescribeAndHelp) {

@@ -63,6 +63,10 @@ inline constexpr int kMaxFormulaNesting = 64;
 // Parses a formula (a leading '=' is allowed). Throws FormulaError.
 Formula ParseFormula(const std::string& text);
 
+// A sheet's size: rows 1 to 1048576, columns A to XFD.
+inline constexpr int32_t kSheetRows = 1048576;
+inline constexpr int32_t kSheetCols = 16384;
+
 // Column letters of a 0-based column ("A", "AA"), and a cell's A1 address.
 std::string ColumnName(int32_t col);
 std::string CellName(int32_t row, int32_t col);
