@@ -106,7 +106,7 @@ Value FromXl(const XLOPER& x, int32_t callerSheet) {
     }
     case xltypeMulti: {
       int32_t rows = x.val.array.rows, cols = x.val.array.columns;
-      if (rows < 1 || cols < 1 || !x.val.array.lparray || static_cast<int64_t>(rows) * cols > kMaxReadCells)
+      if (rows < 1 || cols < 1 || !x.val.array.lparray || static_cast<int64_t>(rows) * cols > kMaxValueCells)
         return Value::Err(xlerrValue);
       Value a = Value::Table(rows, cols);
       for (size_t i = 0; i < a.cells.size(); ++i) {
@@ -386,7 +386,7 @@ struct Host::Impl {
 
   // A reference's values: one value for one cell, else an array of at most maxRows x
   // maxCols (from the top left), filled from the cells the sheet holds; #REF! when the
-  // reference is not valid or the array would hold more than kMaxReadCells cells.
+  // reference is not valid or the array would hold more than kMaxValueCells cells.
   Value Deref(const Value& v, int32_t maxRows = kSheetRows, int32_t maxCols = kSheetCols) {
     if (v.kind != Value::Ref) return v;
     if (!ValidRef(v)) return Value::Err(xlerrRef);
@@ -394,7 +394,7 @@ struct Host::Impl {
     Rect r = v.rect;
     r.row1 = std::min(r.row1, r.row0 + std::max(maxRows, 1) - 1);
     r.col1 = std::min(r.col1, r.col0 + std::max(maxCols, 1) - 1);
-    if (static_cast<int64_t>(r.Rows()) * r.Cols() > kMaxReadCells) return Value::Err(xlerrRef);
+    if (static_cast<int64_t>(r.Rows()) * r.Cols() > kMaxValueCells) return Value::Err(xlerrRef);
     Value a = Value::Table(r.Rows(), r.Cols());
     const Workbook::Sheet& sh = *SheetAt(v.sheet);
     ScanRect(sh.constants, r, [&](int32_t row, int32_t col, const Value& c) { a.At(row - r.row0, col - r.col0) = c; });
@@ -530,7 +530,7 @@ struct Host::Impl {
         return a;
       }
       case Expr::Negate: {
-        Value v = DerefTopLeft((Evaluate(*e.args[0])));
+        Value v = DerefTopLeft(Evaluate(*e.args[0]));
         double d;
         int32_t err;
         if (!ScalarNumber(v, d, err)) return Value::Err(err);
@@ -544,9 +544,9 @@ struct Host::Impl {
 
   // A chain of one precedence, folded from the left; every operand is evaluated, in order.
   Value EvaluateBinary(const Expr& e) {
-    Value acc = DerefTopLeft((Evaluate(*e.args[0])));
+    Value acc = DerefTopLeft(Evaluate(*e.args[0]));
     for (size_t i = 1; i < e.args.size(); ++i) {
-      Value r = DerefTopLeft((Evaluate(*e.args[i])));
+      Value r = DerefTopLeft(Evaluate(*e.args[i]));
       acc = Combine(e.ops[i - 1], std::move(acc), r);
     }
     return acc;
@@ -606,7 +606,7 @@ struct Host::Impl {
 
   Value ArgNumber(const Expr& call, size_t i, double& out) {
     if (i >= call.args.size()) return Value::Err(xlerrValue);
-    Value v = DerefTopLeft((Evaluate(*call.args[i])));
+    Value v = DerefTopLeft(Evaluate(*call.args[i]));
     int32_t err = 0;
     if (v.kind == Value::Missing || !ScalarNumber(v, out, err)) return Value::Err(v.kind == Value::Missing ? xlerrValue : err);
     return Value();
@@ -658,7 +658,7 @@ struct Host::Impl {
       }
       case BDatevalue:
         if (n != 1) return Value::Err(xlerrValue);
-        return DateValueOf(DerefTopLeft((Evaluate(*call.args[0]))));
+        return DateValueOf(DerefTopLeft(Evaluate(*call.args[0])));
       case BDay:
       case BMonth:
       case BYear:
@@ -835,6 +835,10 @@ struct Host::Impl {
 
   // Every formula that a reference expression of e names (walked without recursion).
   void StaticDependencies(const Expr& root, int32_t sheet, std::vector<size_t>& out) const {
+    // The cells of an array formula come one after another: each is named once.
+    auto add = [&out](size_t f) {
+      if (out.empty() || out.back() != f) out.push_back(f);
+    };
     std::vector<const Expr*> todo{&root};
     while (!todo.empty()) {
       const Expr& e = *todo.back();
@@ -850,8 +854,7 @@ struct Host::Impl {
       if (s < 0) continue;
       const Rect& r = e.rect;
       if (r.Cols() > r.Rows()) {
-        ScanRect(frame.book->sheets[static_cast<size_t>(s)].formulaAt, r,
-                 [&](int32_t, int32_t, size_t f) { out.push_back(f); });
+        ScanRect(frame.book->sheets[static_cast<size_t>(s)].formulaAt, r, [&](int32_t, int32_t, size_t f) { add(f); });
         continue;
       }
       // A tall rect (a whole column) is scanned column by column.
@@ -866,7 +869,7 @@ struct Host::Impl {
         } else if (it->row > r.row1) {
           it = from(it->col + 1, r.row0);
         } else {
-          out.push_back(it->formula);
+          add(it->formula);
           ++it;
         }
       }
@@ -1125,7 +1128,7 @@ struct Host::Impl {
         }
         case xlfDatevalue:
           if (count != 1) return xlretInvCount;
-          return Answer(result, DateValueOf(DerefTopLeft((FromXl(*args[0], frame.sheet)))));
+          return Answer(result, DateValueOf(DerefTopLeft(FromXl(*args[0], frame.sheet))));
         case xlfDay:
         case xlfMonth:
         case xlfYear:
@@ -1136,7 +1139,7 @@ struct Host::Impl {
           double p[3];
           for (int i = 0; i < 3; ++i) {
             int32_t err;
-            if (!ScalarNumber(DerefTopLeft((FromXl(*args[i], frame.sheet))), p[i], err))
+            if (!ScalarNumber(DerefTopLeft(FromXl(*args[i], frame.sheet)), p[i], err))
               return Answer(result, Value::Err(err));
           }
           auto s = DateFunction(p[0], p[1], p[2]);
@@ -1298,7 +1301,7 @@ void Host::Calculate(Workbook& book) { impl_->CalculateBook(book); }
 std::vector<std::vector<std::string>> Host::SheetTable(const Workbook& book, int32_t sheet) const {
   const Workbook::Sheet& sh = book.sheets.at(static_cast<size_t>(sheet));
   const int64_t rowCount = sh.maxRow + 1, colCount = sh.maxCol + 1;
-  if (rowCount * colCount > kMaxReadCells)
+  if (rowCount * colCount > kMaxValueCells)
     throw CalcError("sheet '" + sh.name + "' is too large for a table of its cells (A1 to " +
                     CellName(sh.maxRow, sh.maxCol) + ")");
   std::vector<std::vector<std::string>> rows(static_cast<size_t>(rowCount),

@@ -39,10 +39,12 @@ struct FunctionInfo {
 // dense is bounded:
 //   - the cells of all array formulas of a workbook together (each one is filed per cell);
 inline constexpr int64_t kMaxArrayFormulaCells = 1000000;
-//   - the cells of one reference whose values are read (an add-in's coercion, a value
-//     argument), of an array result, and of the calling range of an evaluation: four
-//     whole columns;
+//   - the cells of one reference whose values an add-in reads (its coercion of a
+//     reference, a value argument): four whole columns;
 inline constexpr int64_t kMaxReadCells = 4 * 1048576;
+//   - the cells of an array the host holds as a value (a function's result, the values
+//     of a reference that eval shows or an array formula takes): one whole column;
+inline constexpr int64_t kMaxValueCells = 1048576;
 //   - the text that calc prints for a workbook (table or CSV).
 inline constexpr uint64_t kMaxPrintedChars = uint64_t(1) << 28;
 
@@ -152,7 +154,7 @@ class Host {
   // Recalculates every formula in dependency order. Throws CalcError on a cycle.
   void Calculate(Workbook& book);
   // The shown values of one sheet (rows from 1 to its last used row, columns A to last).
-  // Throws CalcError when that grid holds more than kMaxReadCells cells.
+  // Throws CalcError when that grid holds more than kMaxValueCells cells.
   std::vector<std::vector<std::string>> SheetTable(const Workbook& book, int32_t sheet) const;
   // Prints every sheet as calc shows it: a table headed by [NAME] with column letters and
   // row numbers, sheets separated by a blank line; or, with csv, "# NAME" and the rows as
