@@ -386,6 +386,14 @@ TEST_F(HostTest, WholeColumnsAreReadFromWhatTheyHold) {
   EXPECT_EQ(column, (std::vector<std::string>{"5", "108", "2", "2", "reference", "#VALUE!", "#REF!"}));
   EXPECT_EQ(rows[0][1] + rows[1][1] + rows[2][1], "12");
   EXPECT_EQ(book.formulas.back().result.rows, 3);
+
+  // What the host holds as a value is at most one whole column.
+  EXPECT_EQ(Text("toyTable(1025,1024)"), "#VALUE!");
+  EXPECT_EQ(Text("A1:B1048576"), "#REF!");
+  qvhost::EvalOptions caller;
+  caller.callerRows = 1000;
+  caller.callerCols = 1000;
+  EXPECT_EQ(Text("toyColumn(1)", caller), "r0c0");
 }
 
 TEST_F(HostTest, ManySheetsCostLinearTime) {
