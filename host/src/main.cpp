@@ -1,4 +1,5 @@
 // quorvane: the command-line spreadsheet host.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,10 +48,13 @@ const char* kHelp =
     "The environment is passed through: the add-in reads its settings file itself\n"
     "(QUORVANE_SETTINGS).\n"
     "\n"
-    "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be\n"
-    "calculated (a circular reference) or read, or no such function or command is\n"
-    "registered; 2 bad usage, bad formula or workbook syntax, a worksheet function given\n"
-    "to run, or more arguments than the command takes.\n";
+    "Arguments after -- are never read as options (for a formula or an ARG that begins\n"
+    "with --).\n"
+    "\n"
+    "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read,\n"
+    "calculated (a circular reference) or printed (too large), or no such function or\n"
+    "command is registered; 2 bad usage, bad formula or workbook syntax, a worksheet\n"
+    "function given to run, or more arguments than the command takes.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "quorvane: " << message << "\n(see quorvane --help)\n";
@@ -77,6 +81,11 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A whole column's values (32 MB) are made and released for every formula that reads
+  // one. Taken from the heap and kept there, they are reused; as fresh mappings each
+  // would be zero-filled page by page and unmapped again, at twice the cost of the read.
+  mallopt(M_MMAP_THRESHOLD, 512 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::vector<std::string> positional;
   std::string addin, caller;
   bool wizard = false, csv = false, help = false, callerGiven = false;
