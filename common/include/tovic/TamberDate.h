@@ -33,6 +33,16 @@ inline int32_t LastDayOfMonth(int32_t month, int32_t year)
     }
 }
 
+// Weekday code of a whole serial: 1 Sunday to 7 Saturday. Serial 0 (30 December 1899) is
+// a Saturday and the week runs on unbroken before it, so serial -1 is a Friday. The one
+// place the week day of a serial is worked out: calendars, business days, offsets and
+// holiday rules all ask it.
+constexpr int32_t WeekDayOfSerial(int64_t wholeSerial) noexcept
+{
+    const int64_t r = wholeSerial % 7;  // -6 .. 6
+    return static_cast<int32_t>(r <= 0 ? r + 7 : r);
+}
+
 class TOVIC_API CTamberDate : public IDebuggable
 {
 public:
@@ -83,14 +93,8 @@ public:
     // True once the calendar fields are filled.
     bool IsSplit() const { return m_Day != 0; }
 
-    // Weekday code: 1 Sunday to 7 Saturday (serial modulo 7, 0 read as 7).
-    int32_t GetWeekDay() const
-    {
-        int32_t r = GetWholeSerial() % 7;
-        if (r <= 0)
-            r += 7;
-        return r;
-    }
+    // Weekday code: 1 Sunday to 7 Saturday (WeekDayOfSerial of the whole serial).
+    int32_t GetWeekDay() const { return WeekDayOfSerial(GetWholeSerial()); }
 
     static int32_t SerialFromYMD(int32_t year, int32_t month, int32_t day)
     {
