@@ -284,7 +284,7 @@ TEST_F(ShippedHolidayLists, NamesAndParents) {
 
 TEST_F(ShippedHolidayLists, MatchPublishedCalendars) {
   // gov.uk bank holidays (England and Wales), the ECB's TARGET closing days and the US
-  // federal holidays (OPM).
+  // settlement calendar (the federal holidays, with Juneteenth from 2022 only).
   const struct { const char* list; int32_t year; std::vector<std::string> days; } table[] = {
       {"UK", 2021, {"2021/01/01", "2021/04/02", "2021/04/05", "2021/05/03", "2021/05/31", "2021/08/30",
                     "2021/12/27", "2021/12/28"}},
@@ -300,8 +300,11 @@ TEST_F(ShippedHolidayLists, MatchPublishedCalendars) {
                         "2001/12/31"}},
       {"USA", 2023, {"2023/01/02", "2023/01/16", "2023/02/20", "2023/05/29", "2023/06/19", "2023/07/04",
                      "2023/09/04", "2023/10/09", "2023/11/10", "2023/11/23", "2023/12/25"}},
-      {"USA", 2021, {"2021/01/01", "2021/01/18", "2021/02/15", "2021/05/31", "2021/06/18", "2021/07/05",
+      {"USA", 2021, {"2021/01/01", "2021/01/18", "2021/02/15", "2021/05/31", "2021/07/05",
                      "2021/09/06", "2021/10/11", "2021/11/11", "2021/11/25", "2021/12/24"}},
+      {"USA", 2022, {"2022/01/17", "2022/02/21", "2022/05/30", "2022/06/20", "2022/07/04", "2022/09/05",
+                     "2022/10/10", "2022/11/11", "2022/11/24", "2022/12/26"}},
+      {"TARGET", 1999, {"1999/01/01", "1999/12/25", "1999/12/31"}},
   };
   for (const auto& row : table) EXPECT_EQ(row.days, Year(row.list, row.year)) << row.list << " " << row.year;
 }
