@@ -259,6 +259,15 @@ CDaysBasis::CDaysBasis(DaysBasisEnum basis) : m_Basis(basis)
                                      kSource);
 }
 
+IDaysBasisPtr CDaysBasisFactory::GetDaysBasisOfCode(int32_t worksheetCode)
+{
+    if (worksheetCode < 1 || worksheetCode > 13)
+        throw CInvalidParameterError("Error - the day count basis code " + std::to_string(worksheetCode) +
+                                         " is not recognised; the codes are 1 to 13",
+                                     kSource);
+    return GetDaysBasis(static_cast<DaysBasisEnum>(worksheetCode - 1), LeapYear_BasisDefault);
+}
+
 IDaysBasisPtr CDaysBasisFactory::GetDaysBasis(DaysBasisEnum basis, LeapYearConventionEnum leapYear)
 {
     if (leapYear != LeapYear_BasisDefault)

@@ -174,6 +174,16 @@ TEST(TamberDate, WeekDayOfSerialAcrossTheWholeCalendar)
 
 TEST(TamberDate, OutOfRangeIsRefusedNotOverflowed)
 {
+    // A day far outside its month counts days from the month's start until the serial
+    // would leave 32 bits; beyond that it is refused, not wrapped round.
+    EXPECT_EQ(CTamberDate::SerialFromYMD(2024, 1, 0), CTamberDate::SerialFromYMD(2023, 12, 31));
+    EXPECT_EQ(CTamberDate::SerialFromYMD(2024, 3, -28), CTamberDate::SerialFromYMD(2024, 2, 1));
+    for (int32_t day : {INT32_MIN, INT32_MIN + 1})
+        EXPECT_THROW(CTamberDate::SerialFromYMD(1, 1, day), CInvalidParameterError) << day;
+    EXPECT_THROW(CTamberDate::SerialFromYMD(9999, 12, INT32_MAX), CInvalidParameterError);
+    EXPECT_THROW(CTamberDate(1, 6, INT32_MIN), CInvalidParameterError);
+    // Within 32 bits such a serial is no date of the calendar: refused where it is used.
+    EXPECT_THROW(CTamberDate(2024, 6, INT32_MIN).ToText(), CInvalidParameterError);
     EXPECT_THROW(CTamberDate(1e12).ToText(), CInvalidParameterError);
     EXPECT_THROW(CTamberDate(std::numeric_limits<double>::quiet_NaN()).GetDay(), CInvalidParameterError);
     EXPECT_THROW(CTamberDate(10000, 1, 1), CInvalidParameterError);

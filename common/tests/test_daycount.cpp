@@ -217,6 +217,36 @@ TEST(DayCount, CodesOutOfRangeAreRefused)
     for (int32_t leap : {0, 1, 3, 5})
         EXPECT_THROW(CDaysBasisFactory::GetDaysBasis(3, leap), CInvalidParameterError) << leap;
 }
+
+// Worksheet codes are refused before they are shifted to enumerators, the extremes of the
+// 32-bit range too, with a message naming the code as the user gave it.
+TEST(DayCount, WorksheetCodesAreCheckedBeforeTheShift)
+{
+    for (int32_t code = 1; code <= 13; ++code)
+        EXPECT_EQ(CDaysBasisFactory::GetDaysBasisOfCode(code).get(), CDaysBasisFactory::GetDaysBasis(code - 1, 4).get());
+    const struct
+    {
+        int32_t code;
+        const char* message;
+    } refused[] = {
+        {INT32_MIN, "Error - the day count basis code -2147483648 is not recognised; the codes are 1 to 13"},
+        {0, "Error - the day count basis code 0 is not recognised; the codes are 1 to 13"},
+        {14, "Error - the day count basis code 14 is not recognised; the codes are 1 to 13"},
+        {INT32_MAX, "Error - the day count basis code 2147483647 is not recognised; the codes are 1 to 13"},
+    };
+    for (const auto& row : refused)
+    {
+        try
+        {
+            CDaysBasisFactory::GetDaysBasisOfCode(row.code);
+            ADD_FAILURE() << row.code;
+        }
+        catch (const CInvalidParameterError& e)
+        {
+            EXPECT_EQ(row.message, e.GetMessage());
+        }
+    }
+}
 }  // namespace
 
 namespace

@@ -103,9 +103,14 @@ public:
         // and a month below 1 counts none, as summing the months one by one would.
         static constexpr int32_t before[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
         const int32_t m = month < 1 ? 0 : (month > 12 ? 12 : month - 1);
-        const int32_t d = day + before[m] + ((m >= 2 && IsLeapYear(year)) ? 1 : 0);
+        // 64-bit: a day far outside the month (the extremes of the 32-bit range) must be
+        // refused, not wrapped round into some other date.
+        const int64_t d = static_cast<int64_t>(day) + before[m] + ((m >= 2 && IsLeapYear(year)) ? 1 : 0);
         const int32_t y = year - 1;
-        return 365 * year + y / 4 - y / 100 + y / 400 + d - 693959;
+        const int64_t serial = 365 * static_cast<int64_t>(year) + y / 4 - y / 100 + y / 400 + d - 693959;
+        if (serial < INT32_MIN || serial > INT32_MAX)
+            throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
+        return static_cast<int32_t>(serial);
     }
 
     // Fills year, month and day from the serial (the whole part of it).
