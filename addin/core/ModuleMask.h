@@ -14,7 +14,7 @@ class CXllApp;
 namespace quorvane {
 
 // The available-module bits: each bound module and each switch that is on adds its bit.
-// 0 at load; built during the first open; never cleared.
+// 0 at load; built afresh at each open; a close leaves it as it stands.
 extern uint32_t ModuleMask;
 
 struct TFunctionModuleEntry {

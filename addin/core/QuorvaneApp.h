@@ -14,7 +14,7 @@ inline constexpr char kAddInTitle[] = "Quorvane - Financial Analytics Excel Add-
 // The holiday calendars; filled by the holiday-list reader.
 class CHolidayCalculatorList;
 
-// Globals beside the application object, one per load.
+// Globals beside the application object, set afresh at each open.
 // (Functions, not objects: the application object is built during static initialisation.)
 std::string& RegisteredModuleTitles();  // bound titles in binding order, ", "-joined
 extern bool ModuleSetUpCompleted;

@@ -2,7 +2,10 @@
 // small in-process host that answers the calls the add-in makes.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -124,12 +127,14 @@ TEST_F(AppLifecycle, SwapAndIROOnlyGiveMask0x14AndTheirTitles) {
   EXPECT_EQ(registeredBefore, host_.registrations.size());
   EXPECT_EQ("Swap Pricing, IRO Pricing", quorvane::RegisteredModuleTitles());
 
-  // Close releases the modules; the functions stay registered but find them gone.
+  // Close releases the modules and withdraws every function it registered; the mask and
+  // the records stay as they were.
   EXPECT_EQ(1, app.AutoClose());
   for (const auto& [id, record] : app.Modules()) EXPECT_EQ(nullptr, record.handle);
   EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice));
   EXPECT_THROW(quorvane::RequireEntry<Refusing>(quorvane::SwapExport::FloatingLegPrice), CTamberError);
-  EXPECT_EQ(0, host_.unregistered);
+  EXPECT_EQ(static_cast<int>(registeredBefore), host_.unregistered);
+  EXPECT_TRUE(host_.live.empty());
   EXPECT_EQ(0x14u, quorvane::ModuleMask);
   EXPECT_TRUE(quorvane::ReadModuleVersion(app.Modules().begin()->second).title.empty());
 }
@@ -228,6 +233,94 @@ TEST_F(AppLifecycle, SwitchesAreReadExactly) {
       const std::string name = row->record.worksheetName;
       if (name == "oGetHolidays" || name == "oGetHolidayLists") continue;
       EXPECT_EQ(quorvane::RowNeedsMet(*row, c.mask), RegisteredNames().count(name) == 1) << name;
+    }
+  }
+}
+
+// A lifecycle as a host drives it, one letter a step: O xlAutoOpen, C xlAutoClose,
+// R xlAutoRemove, A xlAutoAdd; U the host unloads the add-in and drops its functions
+// while the library stays mapped (as a library with unique symbols does), so the next O
+// is a load and open again; n and s point the module folder at no modules, or at Swap and
+// IRO Pricing (the start), for the next open.
+struct TLifecycleCase {
+  const char* steps;
+  bool held;      // the modules of the last open are loaded at the end
+  bool offered;   // what the last open's mask serves is registered at the end
+  uint32_t mask;  // the mask of the last open
+};
+
+TEST_F(AppLifecycle, EveryOpenRegistersWhatItsModulesServeAndEveryCloseTakesItBack) {
+  const TLifecycleCase cases[] = {
+      {"O", true, true, 0x14},
+      {"OO", true, true, 0x14},         // a second open does nothing
+      {"OC", false, false, 0x14},
+      {"OCC", false, false, 0x14},
+      {"OCO", true, true, 0x14},        // closed and opened again without an unload
+      {"OCUO", true, true, 0x14},       // unloaded and loaded again
+      {"OCUOCUO", true, true, 0x14},
+      {"OR", true, false, 0x14},        // a remove only withdraws the functions
+      {"ORO", true, true, 0x14},
+      {"ORAO", true, true, 0x14},
+      {"ORCUAO", true, true, 0x14},     // removed from the add-in list and added again
+      {"ORCO", true, true, 0x14},
+      {"OCnO", true, true, 0x00},       // the modules went: their functions go with them
+      {"nOCsO", true, true, 0x14},      // the modules came: withdrawn functions come back
+      {"nOsO", true, true, 0x00},       // no close: the second open still does nothing
+  };
+  const std::string korrint = std::string(QV_TEST_MODULES_DIR) + "/swapiro/libkorrint.so";
+  for (const TLifecycleCase& c : cases) {
+    SCOPED_TRACE(c.steps);
+    WriteSettings("swapiro");
+    const std::string xllPath = host_.xllPath;
+    host_ = qvtest::TFakeHost();
+    host_.xllPath = xllPath;
+    app_ = std::make_unique<quorvane::CQuorvaneApp>();
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'O': EXPECT_EQ(1, app_->AutoOpen()); break;
+        case 'C': EXPECT_EQ(1, app_->AutoClose()); break;
+        case 'R': EXPECT_EQ(1, app_->AutoRemove()); break;
+        case 'A': EXPECT_EQ(1, app_->AutoAdd()); break;
+        case 'U': host_.live.clear(); break;
+        case 'n': WriteSettings(""); break;
+        case 's': WriteSettings("swapiro"); break;
+      }
+    }
+
+    std::multiset<std::string> live, expected;
+    for (const auto& [id, name] : host_.live) live.insert(name);
+    if (c.offered)
+      for (const quorvane::TFunctionRow* row : quorvane::RegisteredRows()) {
+        const std::string name = row->record.worksheetName;
+        if (name != "oGetHolidays" && name != "oGetHolidayLists" && quorvane::RowNeedsMet(*row, c.mask))
+          expected.insert(name);
+      }
+    EXPECT_EQ(expected, live);
+    EXPECT_EQ(0, host_.doubleRegistrations);
+    EXPECT_EQ(0, host_.unknownUnregisters);
+    // The table says what the host holds, id for id.
+    size_t registered = 0;
+    for (const auto& [name, d] : app_->Functions()) {
+      if (!d.registered) continue;
+      ++registered;
+      auto it = host_.live.find(d.registrationId);
+      EXPECT_TRUE(it != host_.live.end() && it->second == name) << name;
+    }
+    EXPECT_EQ(host_.live.size(), registered);
+
+    EXPECT_EQ(c.mask, quorvane::ModuleMask);
+    const bool iro = c.held && (c.mask & quorvane::kIROPricingBit);
+    EXPECT_EQ(iro, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice) != nullptr);
+    for (const auto& [id, record] : app_->Modules()) EXPECT_EQ(c.held, record.handle != nullptr);
+    // No library is held twice or left behind: closed, the module is unmapped.
+    void* mapped = ::dlopen(korrint.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(iro, mapped != nullptr);
+    if (mapped) ::dlclose(mapped);
+    if (c.held) {
+      app_->AutoClose();
+      mapped = ::dlopen(korrint.c_str(), RTLD_NOW | RTLD_NOLOAD);
+      EXPECT_EQ(nullptr, mapped);
+      if (mapped) ::dlclose(mapped);
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -20,12 +21,16 @@
 
 namespace qvtest {
 
-// What the fake host was asked: the texts of every registration and how many withdrawals.
+// What the fake host was asked: the texts of every registration and how many withdrawals;
+// and what it holds now: the live registrations by id, as a spreadsheet keeps them.
 struct TFakeHost {
   std::string xllPath;
   std::vector<std::vector<std::string>> registrations;
   int unregistered = 0;
   double nextId = 1.0;
+  std::map<double, std::string> live;  // id -> worksheet name
+  int doubleRegistrations = 0;         // a name registered while it was live already
+  int unknownUnregisters = 0;          // an id that is not live
 };
 
 inline std::string XlText(const XLOPER* v) {
@@ -45,12 +50,16 @@ inline int32_t FakeHostDispatch(void* context, int32_t xlfn, XLOPER* result, int
       std::vector<std::string> texts;
       for (int32_t i = 0; i < count; ++i) texts.push_back(XlText(args[i]));
       host->registrations.push_back(texts);
+      for (const auto& [id, name] : host->live) host->doubleRegistrations += name == texts.at(3);
+      host->live[host->nextId] = texts.at(3);
       result->xltype = xltypeNum;
       result->val.num = host->nextId++;
       return xlretSuccess;
     }
     case xlfUnregister:
       ++host->unregistered;
+      if (count != 1 || (args[0]->xltype & xltypeKindMask) != xltypeNum || !host->live.erase(args[0]->val.num))
+        ++host->unknownUnregisters;
       result->xltype = xltypeBool;
       result->val.xbool = 1;
       return xlretSuccess;

@@ -7,6 +7,7 @@
 
 extern "C" void xlAutoFree(XLOPER*);
 extern "C" int32_t xlAutoOpen(void);
+extern "C" int32_t xlAutoClose(void);
 extern "C" int32_t xlAutoRemove(void);
 extern "C" XLOPER* xlAddInManagerInfo(XLOPER*);
 
@@ -188,6 +189,58 @@ TEST(XllApp, OpenRegistersOnceAndRemoveUnregisters) {
   EXPECT_EQ(CXlValue(*xlAddInManagerInfo(&one)).AsText(), "Test Add-in");
   EXPECT_EQ(CXlValue(*xlAddInManagerInfo(&two)).ErrorCode(), xlerrValue);
   xlAutoFree(qvxll::StaticReturnValue().Ptr());
+  QvXlSetDispatcher(previous, nullptr);
+}
+
+// The open hook withdraws whichever function it is told to.
+class WithdrawingApp : public TestApp {
+ public:
+  bool OnAddInOpen() override {
+    ++opens;
+    RemoveFunction(withdraw);
+    return true;
+  }
+  std::string withdraw = "fC";
+};
+
+std::vector<std::string> Called(int32_t fn) {
+  std::vector<std::string> out;
+  for (const auto& c : g_calls)
+    if (c.fn == fn) out.push_back(fn == xlfRegister ? c.texts[3] : c.texts[0]);
+  return out;
+}
+
+TEST(XllApp, CloseTakesBackWhatOpenRegisteredAndTheNextOpenStartsAfresh) {
+  WithdrawingApp app;
+  QvXlDispatcher previous = QvXlSetDispatcher(&FakeHost, nullptr);
+  g_calls.clear();
+  ASSERT_EQ(xlAutoOpen(), 1);
+  const double idA = app.FindFunction("fA")->registrationId;
+
+  g_calls.clear();
+  EXPECT_EQ(xlAutoClose(), 1);
+  EXPECT_EQ(Called(xlfUnregister), std::vector<std::string>{CXlValue(idA).AsText()});
+  EXPECT_FALSE(app.IsOpened());
+  EXPECT_FALSE(app.FindFunction("fA")->registered);
+
+  // The next open decides again on the table as loaded: fC, withdrawn before, is back.
+  app.withdraw = "fA";
+  g_calls.clear();
+  EXPECT_EQ(xlAutoOpen(), 1);
+  EXPECT_EQ(app.inits, 1);
+  EXPECT_EQ(app.opens, 2);
+  EXPECT_EQ(Called(xlfRegister), (std::vector<std::string>{"fB", "fC"}));  // fB refused again
+  EXPECT_EQ(app.FindFunction("fA"), nullptr);
+
+  // After a remove, an open offers again what the remove took, without a new set-up.
+  EXPECT_EQ(xlAutoRemove(), 1);
+  g_calls.clear();
+  EXPECT_EQ(xlAutoOpen(), 1);
+  EXPECT_EQ(app.opens, 2);
+  EXPECT_EQ(Called(xlfRegister), (std::vector<std::string>{"fB", "fC"}));
+  g_calls.clear();
+  EXPECT_EQ(xlAutoOpen(), 1);
+  EXPECT_TRUE(Called(xlfRegister).empty());
   QvXlSetDispatcher(previous, nullptr);
 }
 

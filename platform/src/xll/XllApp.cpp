@@ -21,6 +21,7 @@ bool CXllApp::InitInstance() { return true; }
 
 int CXllApp::ExitInstance() {
   table_.clear();
+  loaded_.clear();
   return 0;
 }
 
@@ -38,6 +39,13 @@ bool CXllApp::EnsureInitialised() noexcept {
     ok = InitInstance();
   } catch (...) {
     ok = false;
+  }
+  if (ok) {
+    try {
+      loaded_ = table_;
+    } catch (...) {
+      ok = false;
+    }
   }
   state_ = ok ? State::Ready : State::Failed;
   return ok;
@@ -111,7 +119,28 @@ std::string CXllApp::GetXllPath() const {
 
 int32_t CXllApp::AutoOpen() {
   if (!EnsureInitialised()) return 0;
-  if (opened_) return 1;
+  if (opened_) {
+    // Nothing is bound or read again; only what xlAutoRemove withdrew comes back.
+    if (removed_) {
+      removed_ = false;
+      try {
+        RegisterAllFunctions();
+      } catch (...) {
+      }
+    }
+    return 1;
+  }
+  if (everOpened_) {
+    // The last open withdrew what its modules could not serve; this one decides afresh.
+    // Nothing is registered here: the close unregistered it all.
+    try {
+      FunctionTable fresh = loaded_;
+      table_.swap(fresh);
+    } catch (...) {
+      // Out of memory: open on what is left.
+    }
+  }
+  everOpened_ = true;
   try {
     OnAddInOpen();
   } catch (...) {
@@ -127,10 +156,19 @@ int32_t CXllApp::AutoOpen() {
 
 int32_t CXllApp::AutoClose() {
   if (!EnsureInitialised()) return 0;
+  // The close takes back what the open gave: the host may now unload the library, or keep
+  // it mapped, and the next open registers again either way. Functions first, so none is
+  // left offered over a released module.
+  try {
+    UnregisterAllFunctions();
+  } catch (...) {
+  }
   try {
     OnAddInClose();
   } catch (...) {
   }
+  opened_ = false;
+  removed_ = false;
   return 1;
 }
 
@@ -142,6 +180,7 @@ int32_t CXllApp::AutoRemove() {
     UnregisterAllFunctions();
   } catch (...) {
   }
+  removed_ = opened_;
   return 1;
 }
 

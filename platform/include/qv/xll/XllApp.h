@@ -7,11 +7,16 @@
 //   load     static initialisation links the records and constructs the object; the
 //            first entry point the host calls then runs InitInstance (once). When it
 //            returns false, every entry point fails (xlAutoOpen returns 0).
-//   open     xlAutoOpen: first time, OnAddInOpen, then RegisterAllFunctions, then the
-//            opened flag is set; later calls return 1 at once.
-//   close    xlAutoClose: OnAddInClose; functions stay registered.
+//   open     xlAutoOpen: OnAddInOpen, then RegisterAllFunctions, then the opened flag is
+//            set. An open after a close starts again from the table as InitInstance left
+//            it. While open, a later call returns 1 at once; after xlAutoRemove it only
+//            registers again what the remove withdrew.
+//   close    xlAutoClose: every registered function is unregistered, then OnAddInClose;
+//            the opened flag is cleared.
 //   remove   xlAutoRemove: every registered function is unregistered.
-//   unload   ExitInstance runs when the library is unloaded (dlclose).
+//   unload   ExitInstance runs when the library is unloaded (dlclose). A library that
+//            stays resident (unique symbols keep it mapped) is not initialised again on
+//            its next load: its next open is an open after a close.
 // No exception leaves an entry point.
 #pragma once
 
@@ -79,9 +84,12 @@ class CXllApp {
   enum class State { Constructed, Initialising, Ready, Failed, Exited };
   State state_ = State::Constructed;
   bool opened_ = false;
+  bool everOpened_ = false;  // an earlier open may have withdrawn functions
+  bool removed_ = false;     // xlAutoRemove withdrew this open's registrations
   std::string title_;
   std::string helpFile_;
   FunctionTable table_;
+  FunctionTable loaded_;     // the table as InitInstance left it
 };
 
 }  // namespace qvxll
