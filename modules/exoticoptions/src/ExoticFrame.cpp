@@ -91,7 +91,7 @@ std::string Number(double x) {
 
 double SolveUniqueImplied(const std::function<double(double)>& value, double target,
                           double low, double high, int points, bool geometric,
-                          const char* unknown) {
+                          const char* unknown, ImpliedRoot root) {
   const std::string none = std::string("Error - no ") + unknown + " between " + Number(low) +
                            " and " + Number(high) + " gives the option value";
   if (!std::isfinite(target)) throw CFailedToConverge(none, kSource);
@@ -107,6 +107,7 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
   int crossings = 0, at = -1;
   bool exact = false;
   for (int i = 0; i < points; ++i) {
+    if (root == ImpliedRoot::Lowest && crossings > 0) break;
     if (!std::isfinite(g[i])) continue;
     if (g[i] == 0.0) {
       ++crossings;
@@ -128,16 +129,19 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
   return SolveImplied(value, target, {x[at], x[at + 1], x[at], x[at + 1]}, none, kSource);
 }
 
-double ImpliedVolatility(const std::function<double(double)>& value, double target) {
-  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility");
+double ImpliedVolatility(const std::function<double(double)>& value, double target,
+                         ImpliedRoot root) {
+  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility", root);
 }
 
-double ImpliedCorrelation(const std::function<double(double)>& value, double target) {
-  return SolveUniqueImplied(value, target, -1.0, 1.0, 101, false, "correlation");
+double ImpliedCorrelation(const std::function<double(double)>& value, double target,
+                          ImpliedRoot root) {
+  return SolveUniqueImplied(value, target, -1.0, 1.0, 101, false, "correlation", root);
 }
 
-double ImpliedStrike(const std::function<double(double)>& value, double target, double spot) {
-  return SolveUniqueImplied(value, target, 1e-3 * spot, 1e3 * spot, 161, true, "strike");
+double ImpliedStrike(const std::function<double(double)>& value, double target, double spot,
+                     ImpliedRoot root) {
+  return SolveUniqueImplied(value, target, 1e-3 * spot, 1e3 * spot, 161, true, "strike", root);
 }
 
 }  // namespace qvmod::exotic

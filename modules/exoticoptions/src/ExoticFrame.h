@@ -96,17 +96,24 @@ void WriteImplied(double* impliedValue, double value);
 // ---------------------------------------------------------------------------------
 // Implied values. `value(x)` is the model with the unknown set to x; each solve scans a
 // fixed grid over its range for every crossing of the target and then refines the one
-// crossing. No crossing, or more than one, throws CFailedToConverge.
+// crossing. No crossing throws CFailedToConverge; so does more than one, unless the
+// export defines its answer as the lowest (ImpliedRoot::Lowest, documented at the
+// export).
 
-double ImpliedVolatility(const std::function<double(double)>& value, double target);
-double ImpliedCorrelation(const std::function<double(double)>& value, double target);
-double ImpliedStrike(const std::function<double(double)>& value, double target, double spot);
+enum class ImpliedRoot { Unique, Lowest };
+
+double ImpliedVolatility(const std::function<double(double)>& value, double target,
+                         ImpliedRoot root = ImpliedRoot::Unique);
+double ImpliedCorrelation(const std::function<double(double)>& value, double target,
+                          ImpliedRoot root = ImpliedRoot::Unique);
+double ImpliedStrike(const std::function<double(double)>& value, double target, double spot,
+                     ImpliedRoot root = ImpliedRoot::Unique);
 
 // The scan itself, over `points` grid points from low to high (geometric when
 // `geometric`); `unknown` names the solved input in the messages ("volatility").
 double SolveUniqueImplied(const std::function<double(double)>& value, double target,
                           double low, double high, int points, bool geometric,
-                          const char* unknown);
+                          const char* unknown, ImpliedRoot root = ImpliedRoot::Unique);
 
 // ---------------------------------------------------------------------------------
 // Sensitivities by central differences (steps in ExoticOptionsExports.h).

@@ -145,7 +145,11 @@
 // *impliedValue. The solve searches a fixed range (volatility 0.0001 to 10; correlation
 // -1 to 1; strike 0.001 to 1000 times the spot) for every value at which the model
 // gives optionValue. Exactly one: it is written to about 1e-12 relative. None, or more
-// than one: false with a CFailedToConverge message, never a guess.
+// than one: false with a CFailedToConverge message, never a guess. The binaries
+// (GapOptionImp, CashOrNothingOptionImp, AssetOrNothingOptionImp, SupershareOptionImp)
+// are the exception: out of the money a binary is worth most at one volatility and less
+// on either side, so two volatilities give most values; these define their implied
+// volatility as the lowest in the range that gives the value (none: false as above).
 //
 // Sensitivities are partial derivatives of the value with respect to one export
 // argument, all others held, per unit of that argument (no scaling by 1% or by a day).
@@ -428,15 +432,15 @@ using LookBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
 // Binary options
 // =====================================================================================
 
-// GapOption: Reiner and Rubinstein. Call pays S_T - X1 when S_T > X2; put pays
-// X1 - S_T when S_T < X2.
-//   strike     X1, the amount the payoff is struck at
-//   strikeTwo  X2, the trigger
+// GapOption: Reiner and Rubinstein. Call pays S_T - X2 when S_T > X1; put pays
+// X2 - S_T when S_T < X1 (the payoff may be negative).
+//   strike     X1, the trigger
+//   strikeTwo  X2, the amount the payoff is struck at
 // Figures: kExoticSingleAssetLayout.
 using GapOptionFn = bool(bool call, double spot, double strike, double strikeTwo,
                          double riskFree, double carry, double volatility, double expiryTime,
                          QvExoticFigures* figures, char* errorText, int32_t outputFlag);
-// GapOptionImp: solves Volatility.
+// GapOptionImp: solves Volatility (the lowest, as the binaries above).
 using GapOptionImpFn = bool(bool call, double spot, double strike, double strikeTwo,
                             double riskFree, double carry, double volatility,
                             double expiryTime, double optionValue, double* impliedValue,
@@ -448,7 +452,7 @@ using CashOrNothingOptionFn = bool(bool call, double spot, double strike, double
                                    double riskFree, double carry, double volatility,
                                    double expiryTime, QvExoticFigures* figures,
                                    char* errorText, int32_t outputFlag);
-// CashOrNothingOptionImp: solves Volatility.
+// CashOrNothingOptionImp: solves Volatility (the lowest).
 using CashOrNothingOptionImpFn = bool(bool call, double spot, double strike, double payoff,
                                       double riskFree, double carry, double volatility,
                                       double expiryTime, double optionValue,
@@ -461,7 +465,7 @@ using AssetOrNothingOptionFn = bool(bool call, double spot, double strike, doubl
                                     double carry, double volatility, double expiryTime,
                                     QvExoticFigures* figures, char* errorText,
                                     int32_t outputFlag);
-// AssetOrNothingOptionImp: solves Volatility.
+// AssetOrNothingOptionImp: solves Volatility (the lowest).
 using AssetOrNothingOptionImpFn = bool(bool call, double spot, double strike,
                                        double riskFree, double carry, double volatility,
                                        double expiryTime, double optionValue,
@@ -496,7 +500,7 @@ using SupershareOptionFn = bool(double spot, double lowerBoundary, double upperB
                                 double riskFree, double carry, double volatility,
                                 double expiryTime, QvExoticFigures* figures,
                                 char* errorText, int32_t outputFlag);
-// SupershareOptionImp: solves Volatility.
+// SupershareOptionImp: solves Volatility (the lowest).
 using SupershareOptionImpFn = bool(double spot, double lowerBoundary, double upperBoundary,
                                    double riskFree, double carry, double volatility,
                                    double expiryTime, double optionValue,
