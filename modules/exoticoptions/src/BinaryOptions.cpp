@@ -69,14 +69,12 @@ void SolveVolatility(Deal deal, const Model& value, double optionValue, double* 
   CheckImpliedFlag(outputFlag);
   Require(impliedValue, "implied value");
   CheckFinite(optionValue, "OptionValue");
-  // An out-of-the-money binary is worth most at one volatility and less on either
-  // side of it: its implied volatility is the lowest that gives the value.
   const double vol = ImpliedVolatility(
       [&](double v) {
         deal.volatility = v;
         return value(deal);
       },
-      optionValue, ImpliedRoot::Lowest);
+      optionValue);
   WriteImplied(impliedValue, vol);
 }
 

@@ -129,19 +129,17 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
   return SolveImplied(value, target, {x[at], x[at + 1], x[at], x[at + 1]}, none, kSource);
 }
 
-double ImpliedVolatility(const std::function<double(double)>& value, double target,
-                         ImpliedRoot root) {
-  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility", root);
+double ImpliedVolatility(const std::function<double(double)>& value, double target) {
+  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility",
+                            ImpliedRoot::Lowest);
 }
 
-double ImpliedCorrelation(const std::function<double(double)>& value, double target,
-                          ImpliedRoot root) {
-  return SolveUniqueImplied(value, target, -1.0, 1.0, 101, false, "correlation", root);
+double ImpliedCorrelation(const std::function<double(double)>& value, double target) {
+  return SolveUniqueImplied(value, target, -1.0, 1.0, 101, false, "correlation");
 }
 
-double ImpliedStrike(const std::function<double(double)>& value, double target, double spot,
-                     ImpliedRoot root) {
-  return SolveUniqueImplied(value, target, 1e-3 * spot, 1e3 * spot, 161, true, "strike", root);
+double ImpliedStrike(const std::function<double(double)>& value, double target, double spot) {
+  return SolveUniqueImplied(value, target, 1e-3 * spot, 1e3 * spot, 161, true, "strike");
 }
 
 }  // namespace qvmod::exotic

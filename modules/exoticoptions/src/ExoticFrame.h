@@ -95,19 +95,16 @@ void WriteImplied(double* impliedValue, double value);
 
 // ---------------------------------------------------------------------------------
 // Implied values. `value(x)` is the model with the unknown set to x; each solve scans a
-// fixed grid over its range for every crossing of the target and then refines the one
-// crossing. No crossing throws CFailedToConverge; so does more than one, unless the
-// export defines its answer as the lowest (ImpliedRoot::Lowest, documented at the
-// export).
+// fixed grid over its range for every crossing of the target and then refines one. A
+// volatility is the lowest crossing (values are often reached again at far higher
+// volatilities); a correlation or a strike must be the only one. No crossing, or a
+// second one where the only one is wanted, throws CFailedToConverge.
 
 enum class ImpliedRoot { Unique, Lowest };
 
-double ImpliedVolatility(const std::function<double(double)>& value, double target,
-                         ImpliedRoot root = ImpliedRoot::Unique);
-double ImpliedCorrelation(const std::function<double(double)>& value, double target,
-                          ImpliedRoot root = ImpliedRoot::Unique);
-double ImpliedStrike(const std::function<double(double)>& value, double target, double spot,
-                     ImpliedRoot root = ImpliedRoot::Unique);
+double ImpliedVolatility(const std::function<double(double)>& value, double target);
+double ImpliedCorrelation(const std::function<double(double)>& value, double target);
+double ImpliedStrike(const std::function<double(double)>& value, double target, double spot);
 
 // The scan itself, over `points` grid points from low to high (geometric when
 // `geometric`); `unknown` names the solved input in the messages ("volatility").

@@ -1,10 +1,18 @@
 // QuantLib's engines as an independent oracle for the closed forms it also has: the
-// standard, double and binary barriers, the binaries and the Asians (geometric, Levy).
+// standard, double and binary barriers, the binaries and the Asians (geometric average
+// rate, Levy, Turnbull-Wakeman). Its discrete geometric average-strike engine is not
+// used: for the deals here it differs from an exact simulation by several standard
+// errors, where ours agrees (AsianTests).
 // Times are whole days over 365, QuantLib's Actual/365 Fixed year fractions.
 #include <cmath>
 
 #include <gtest/gtest.h>
 #include <ql/exercise.hpp>
+#include <ql/experimental/exoticoptions/continuousarithmeticasianlevyengine.hpp>
+#include <ql/instruments/asianoption.hpp>
+#include <ql/pricingengines/asian/analytic_cont_geom_av_price.hpp>
+#include <ql/pricingengines/asian/analytic_discr_geom_av_price.hpp>
+#include <ql/pricingengines/asian/turnbullwakemanasianengine.hpp>
 #include <ql/experimental/barrieroption/analyticdoublebarrierengine.hpp>
 #include <ql/experimental/barrieroption/doublebarrieroption.hpp>
 #include <ql/instruments/barrieroption.hpp>
@@ -194,6 +202,86 @@ TEST_F(QuantLibOracle, BinaryBarrierTypesMatchQuantLib) {
                           t.in, S, X, H, K, r, b, v, Years(days));
       EXPECT_TRUE(NearRelative(ours, expected, 1e-10, 1e-8)) << "type " << type << " X " << X;
     }
+}
+
+// ---------------------------------------------------------------------------------
+// Asians.
+
+TEST_F(QuantLibOracle, ContinuousAsiansMatchGeometricAndLevyEngines) {
+  for (bool call : {true, false})
+    for (double X : {90.0, 100.0, 112.0})
+      for (double b : {-0.03, 0.0, 0.06}) {
+        const double S = 100, r = 0.05, v = 0.3;
+        const int days = 300;
+        const auto payoff = ql::ext::make_shared<ql::PlainVanillaPayoff>(Side(call), X);
+        const auto exercise = ql::ext::make_shared<ql::EuropeanExercise>(Expiry(days));
+        ql::ContinuousAveragingAsianOption geometric(ql::Average::Geometric, payoff, exercise);
+        geometric.setPricingEngine(
+            ql::ext::make_shared<ql::AnalyticContinuousGeometricAveragePriceAsianEngine>(Market(S, r, b, v)));
+        EXPECT_TRUE(NearRelative(Value(&ContinuousGeometricAvgSpot, call, S, 0.0, X, Years(days),
+                                       Years(days), r, b, v),
+                                 geometric.NPV(), 1e-10, 1e-8))
+            << call << " " << X << " " << b;
+        // Levy, begun 65 days ago at an average of 97 so far.
+        const int elapsed = 65;
+        ql::ContinuousAveragingAsianOption arithmetic(ql::Average::Arithmetic, payoff, exercise);
+        arithmetic.setPricingEngine(ql::ext::make_shared<ql::ContinuousArithmeticAsianLevyEngine>(
+            Market(S, r, b, v), ql::Handle<ql::Quote>(ql::ext::make_shared<ql::SimpleQuote>(97.0)),
+            today - elapsed));
+        const double levy = Value(&LevyAAO, call, S, 97.0, X, Years(days + elapsed), Years(days), r, b, v);
+        EXPECT_TRUE(NearRelative(levy, arithmetic.NPV(), 1e-10, 1e-8)) << call << " " << X << " " << b;
+        EXPECT_EQ(Value(&TurnbullWakemanAAO, call, S, 97.0, X, Years(days + elapsed), Years(days), r, b, v),
+                  levy);
+      }
+}
+
+// QuantLib's Turnbull-Wakeman is the discrete match, whose error in the fixing interval
+// h is first order: extrapolated from fixings every day and every other day over two
+// years (2 V(h/2) - V(h)), it gives the continuous average's value.
+TEST_F(QuantLibOracle, TurnbullWakemanIsTheLimitOfTheDiscreteMatch) {
+  for (bool call : {true, false}) {
+    const double S = 100, X = 101, r = 0.04, b = 0.01, v = 0.25;
+    const int days = 730;
+    auto discrete = [&](int step) {
+      std::vector<ql::Date> fixings;
+      for (int d = step; d <= days; d += step) fixings.push_back(today + d);
+      ql::DiscreteAveragingAsianOption option(
+          ql::Average::Arithmetic, 0.0, 0, fixings,
+          ql::ext::make_shared<ql::PlainVanillaPayoff>(Side(call), X),
+          ql::ext::make_shared<ql::EuropeanExercise>(Expiry(days)));
+      option.setPricingEngine(ql::ext::make_shared<ql::TurnbullWakemanAsianEngine>(Market(S, r, b, v)));
+      return option.NPV();
+    };
+    const double limit = 2.0 * discrete(1) - discrete(2);
+    const double ours = Value(&TurnbullWakemanAAO, call, S, 0.0, X, Years(days), Years(days), r, b, v);
+    EXPECT_TRUE(NearRelative(ours, limit, 2e-5)) << call;
+  }
+}
+
+TEST_F(QuantLibOracle, DiscreteGeometricAsiansMatchTheirEngines) {
+  const double S = 100, r = 0.045, v = 0.35;
+  const std::vector<int> offsets = {-45, -15, 16, 46, 77, 107, 138, 168, 199};
+  const double pastAverage = 96.4;  // geometric average of the two past fixings
+  std::vector<double> serials;
+  std::vector<ql::Date> future;
+  for (int o : offsets) {
+    serials.push_back(45800.0 + o);
+    if (o > 0) future.push_back(today + o);
+  }
+  const int days = 199;
+  for (bool call : {true, false})
+    for (double X : {92.0, 103.0})
+      for (double b : {-0.02, 0.05}) {
+        ql::DiscreteAveragingAsianOption rate(
+            ql::Average::Geometric, pastAverage * pastAverage, 2, future,
+            ql::ext::make_shared<ql::PlainVanillaPayoff>(Side(call), X),
+            ql::ext::make_shared<ql::EuropeanExercise>(Expiry(days)));
+        rate.setPricingEngine(
+            ql::ext::make_shared<ql::AnalyticDiscreteGeometricAveragePriceAsianEngine>(Market(S, r, b, v)));
+        const double ours = Value(&DiscreteGeometricAvgSpot, call, 45800.0 - 45, 45800.0, 45800.0 + days, S,
+                                  pastAverage, X, r, b, v, &serials);
+        EXPECT_TRUE(NearRelative(ours, rate.NPV(), 1e-10, 1e-8)) << call << " " << X << " " << b;
+      }
 }
 
 // In and out of each binary barrier add to the barrier-free payoff.

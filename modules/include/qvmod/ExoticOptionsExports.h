@@ -142,14 +142,15 @@
 // that gives anything else for the inputs fails with a message instead.
 //
 // Implied-value exports solve for one input (named at each export) and write it to
-// *impliedValue. The solve searches a fixed range (volatility 0.0001 to 10; correlation
-// -1 to 1; strike 0.001 to 1000 times the spot) for every value at which the model
-// gives optionValue. Exactly one: it is written to about 1e-12 relative. None, or more
-// than one: false with a CFailedToConverge message, never a guess. The binaries
-// (GapOptionImp, CashOrNothingOptionImp, AssetOrNothingOptionImp, SupershareOptionImp)
-// are the exception: out of the money a binary is worth most at one volatility and less
-// on either side, so two volatilities give most values; these define their implied
-// volatility as the lowest in the range that gives the value (none: false as above).
+// *impliedValue, to about 1e-12 relative. The solve scans a fixed range for every value
+// at which the model gives optionValue:
+// - a volatility: the lowest in 0.0001 to 10 that gives it (many values are reached a
+//   second time at a far higher volatility, where a geometric average's forward or a
+//   binary's chance of paying falls away again);
+// - a correlation (-1 to 1) or a strike (0.001 to 1000 times the spot): the one that
+//   gives it.
+// No such value, or for a correlation or strike more than one: false with a
+// CFailedToConverge message, never a guess.
 //
 // Sensitivities are partial derivatives of the value with respect to one export
 // argument, all others held, per unit of that argument (no scaling by 1% or by a day).
@@ -440,7 +441,7 @@ using LookBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
 using GapOptionFn = bool(bool call, double spot, double strike, double strikeTwo,
                          double riskFree, double carry, double volatility, double expiryTime,
                          QvExoticFigures* figures, char* errorText, int32_t outputFlag);
-// GapOptionImp: solves Volatility (the lowest, as the binaries above).
+// GapOptionImp: solves Volatility.
 using GapOptionImpFn = bool(bool call, double spot, double strike, double strikeTwo,
                             double riskFree, double carry, double volatility,
                             double expiryTime, double optionValue, double* impliedValue,
@@ -452,7 +453,7 @@ using CashOrNothingOptionFn = bool(bool call, double spot, double strike, double
                                    double riskFree, double carry, double volatility,
                                    double expiryTime, QvExoticFigures* figures,
                                    char* errorText, int32_t outputFlag);
-// CashOrNothingOptionImp: solves Volatility (the lowest).
+// CashOrNothingOptionImp: solves Volatility.
 using CashOrNothingOptionImpFn = bool(bool call, double spot, double strike, double payoff,
                                       double riskFree, double carry, double volatility,
                                       double expiryTime, double optionValue,
@@ -465,7 +466,7 @@ using AssetOrNothingOptionFn = bool(bool call, double spot, double strike, doubl
                                     double carry, double volatility, double expiryTime,
                                     QvExoticFigures* figures, char* errorText,
                                     int32_t outputFlag);
-// AssetOrNothingOptionImp: solves Volatility (the lowest).
+// AssetOrNothingOptionImp: solves Volatility.
 using AssetOrNothingOptionImpFn = bool(bool call, double spot, double strike,
                                        double riskFree, double carry, double volatility,
                                        double expiryTime, double optionValue,
@@ -500,7 +501,7 @@ using SupershareOptionFn = bool(double spot, double lowerBoundary, double upperB
                                 double riskFree, double carry, double volatility,
                                 double expiryTime, QvExoticFigures* figures,
                                 char* errorText, int32_t outputFlag);
-// SupershareOptionImp: solves Volatility (the lowest).
+// SupershareOptionImp: solves Volatility.
 using SupershareOptionImpFn = bool(double spot, double lowerBoundary, double upperBoundary,
                                    double riskFree, double carry, double volatility,
                                    double expiryTime, double optionValue,
