@@ -10,11 +10,38 @@
 
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 
+#include "BarrierLook.h"
 #include "ExoticFrame.h"
 #include "qvmod/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
+
+// Heynen and Kat's partial-time fixed-strike lookback: the extreme over [t1, T].
+double PartialTimeLookback(bool call, double S, double X, double t1, double T, double r,
+                           double b, double v) {
+  const double v2 = v * v, st = v * std::sqrt(T), s1 = v * std::sqrt(t1), sr = v * std::sqrt(T - t1);
+  const double d1 = (std::log(S / X) + (b + v2 / 2) * T) / st, d2 = d1 - st;
+  const double e1 = (b + v2 / 2) * (T - t1) / sr, e2 = e1 - sr;
+  const double f1 = (std::log(S / X) + (b + v2 / 2) * t1) / s1, f2 = f1 - s1;
+  const double forward = S * std::exp((b - r) * T), df = std::exp(-r * T);
+  const double ratio = std::pow(S / X, -2 * b / v2), shiftT = 2 * b * std::sqrt(T) / v,
+               shift1 = 2 * b * std::sqrt(t1) / v;
+  const double early = std::sqrt(t1 / T), late = std::sqrt(1 - t1 / T);
+  auto M = BivariateCumNormal;
+  if (call)
+    return forward * CumNormal(d1) - df * X * CumNormal(d2) +
+           S * df * v2 / (2 * b) *
+               (-ratio * M(d1 - shiftT, -f1 + shift1, -early) + std::exp(b * T) * M(e1, d1, late)) -
+           forward * M(-e1, d1, -late) - X * df * M(f2, -d2, -early) +
+           std::exp(-b * (T - t1)) * (1 - v2 / (2 * b)) * forward * CumNormal(f1) * CumNormal(-e2);
+  return X * df * CumNormal(-d2) - forward * CumNormal(-d1) +
+         S * df * v2 / (2 * b) *
+             (ratio * M(-d1 + shiftT, f1 - shift1, -early) - std::exp(b * T) * M(-e1, -d1, late)) +
+         forward * M(e1, -d1, -late) + X * df * M(-f2, d2, -early) -
+         std::exp(-b * (T - t1)) * (1 - v2 / (2 * b)) * forward * CumNormal(-f1) * CumNormal(e2);
+}
+
 namespace {
 
 struct TLookBarrierDeal {
@@ -89,31 +116,6 @@ double WholeExtremeAbove(double k, double nu, double sigma, double T) {
   const double sd = sigma * std::sqrt(T);
   return CumNormal((nu * T - k) / sd) +
          std::exp(2.0 * nu * k / (sigma * sigma)) * CumNormal((-k - nu * T) / sd);
-}
-
-// Heynen and Kat's partial-time fixed-strike lookback: the extreme over [t1, T].
-double PartialTimeLookback(bool call, double S, double X, double t1, double T, double r,
-                           double b, double v) {
-  const double v2 = v * v, st = v * std::sqrt(T), s1 = v * std::sqrt(t1), sr = v * std::sqrt(T - t1);
-  const double d1 = (std::log(S / X) + (b + v2 / 2) * T) / st, d2 = d1 - st;
-  const double e1 = (b + v2 / 2) * (T - t1) / sr, e2 = e1 - sr;
-  const double f1 = (std::log(S / X) + (b + v2 / 2) * t1) / s1, f2 = f1 - s1;
-  const double forward = S * std::exp((b - r) * T), df = std::exp(-r * T);
-  const double ratio = std::pow(S / X, -2 * b / v2), shiftT = 2 * b * std::sqrt(T) / v,
-               shift1 = 2 * b * std::sqrt(t1) / v;
-  const double early = std::sqrt(t1 / T), late = std::sqrt(1 - t1 / T);
-  auto M = BivariateCumNormal;
-  if (call)
-    return forward * CumNormal(d1) - df * X * CumNormal(d2) +
-           S * df * v2 / (2 * b) *
-               (-ratio * M(d1 - shiftT, -f1 + shift1, -early) + std::exp(b * T) * M(e1, d1, late)) -
-           forward * M(-e1, d1, -late) - X * df * M(f2, -d2, -early) +
-           std::exp(-b * (T - t1)) * (1 - v2 / (2 * b)) * forward * CumNormal(f1) * CumNormal(-e2);
-  return X * df * CumNormal(-d2) - forward * CumNormal(-d1) +
-         S * df * v2 / (2 * b) *
-             (ratio * M(-d1 + shiftT, f1 - shift1, -early) - std::exp(b * T) * M(-e1, -d1, late)) +
-         forward * M(e1, -d1, -late) + X * df * M(-f2, d2, -early) -
-         std::exp(-b * (T - t1)) * (1 - v2 / (2 * b)) * forward * CumNormal(-f1) * CumNormal(e2);
 }
 
 // Bermin's knock-out: the up-and-out call (up) or the down-and-out put.
