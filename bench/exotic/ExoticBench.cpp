@@ -113,7 +113,7 @@ void BM_QuantLibBarrier_Value(benchmark::State& state) {
 BENCHMARK(BM_QuantLibBarrier_Value);
 
 // The same six sensitivities by central bumps of QuantLib's quotes (theta by moving the
-// evaluation date a day each way), as a user of its barrier engine would take them.
+// evaluation date a day forward), as a user of its barrier engine would take them.
 void BM_QuantLibBarrier_ValueAndGreeks(benchmark::State& state) {
   ql::BarrierOption& option = QuantLibBarrier();
   TMarket& m = Market();
