@@ -8,6 +8,7 @@
 
 #include "Inputs.h"
 #include "qvmod/GeneralizedBlackScholes.h"
+#include "tovic/TamberError.h"
 
 namespace qvmod {
 namespace vanilla {
@@ -27,6 +28,13 @@ TBawValue BawValue(const TGbsInputs& in);
 inline double BawPrice(const TGbsInputs& in) { return BawValue(in).price; }
 
 // ---- Lattices ------------------------------------------------------------------------
+
+// A lattice whose branch probabilities leave [0, 1] for its inputs (too few steps for the
+// drift): refused with a message; an implied solve takes it as "no value here".
+class CLatticeProbabilityError : public CInvalidParameterError {
+public:
+  CLatticeProbabilityError();
+};
 
 // A lattice's value with the figures read off its first levels: delta and gamma from the
 // nodes of levels 1 and 2 (2 for the trinomial: level 1), theta per year from the middle
