@@ -80,8 +80,8 @@ struct TLevelExercise {
 };
 
 // Binomial with variable steps on the escrowed spot S - PV(cash dividends); steps of the
-// longest length are the CRR steps above, shorter ones keep the same node spacing and
-// match the same first two moments of the log-price with an uneven branch probability.
+// longest length are the CRR steps above, shorter ones keep the same node spacing with the
+// moves that give their variance without drift, the drift going into the probability.
 struct TVariableBinomialDeal {
   bool call = true;
   double spot = 0.0;  // quoted
@@ -94,9 +94,9 @@ struct TVariableBinomialDeal {
 };
 TLatticeValue VariableBinomialValue(const TVariableBinomialDeal& deal, bool withGreeks);
 
-// Trinomial with variable steps: node spacing sqrt(3 max step variance), each step carries
-// the forward variance of its term volatilities, equal up and down probabilities and a drift
-// that keeps exp(-b t) S a martingale on the lattice.
+// Trinomial with variable steps: fixed nodes spaced sqrt(3 max step variance); each step's
+// probabilities carry the forward variance of its term volatilities and keep exp(-b t) S a
+// martingale on the lattice.
 struct TTrinomialDeal {
   bool call = true;
   double spot = 0.0;
