@@ -155,7 +155,7 @@ TEST(ZeroCostCollar, NoMatchingStrikeFailsAndLeavesNoGarbage) {
   // A put bought so deep in the money that no call is worth as much.
   const TCollar c = Collar(false, 1000);
   EXPECT_FALSE(c.ok);
-  EXPECT_EQ(c.error, "Error - no strike gives the supplied option value");
+  EXPECT_EQ(c.error, "Error - no strike of the option sold makes the collar cost nothing");
   for (double x : c.record.Figures) EXPECT_EQ(x, 0.0);
   // A bad argument likewise.
   const TCollar bad = Collar(true, 100, -1);
