@@ -152,8 +152,5 @@ struct TWarrantValue {
 };
 TWarrantValue WarrantValue(const TWarrantDeal& deal);
 
-// The bivariate standard normal distribution P(X < a, Y < b) at correlation rho.
-double BivariateNormal(double a, double b, double rho);
-
 }  // namespace vanilla
 }  // namespace qvmod
