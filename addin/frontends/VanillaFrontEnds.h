@@ -70,7 +70,7 @@ constexpr TReadingOrder Order(R... reads) {
   return order;
 }
 
-// The reads of the family, named as the Part's tables name the arguments.
+// The reads of the family, named after the worksheet arguments they read.
 inline constexpr TRateRead kSpot{kSpotPlace, EReader::Rate};
 inline constexpr TRateRead kRiskFree{kRiskFreePlace, EReader::ZeroCurve};
 inline constexpr TRateRead kCarry{kSecondPlace, EReader::Rate};            // NetCarry
