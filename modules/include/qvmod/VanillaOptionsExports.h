@@ -47,8 +47,9 @@
 //   theta   change of value as one calendar day passes: -(dV/dT) / 365;
 //   vega    per 1 volatility point: (dV/dsigma) * 0.01;
 //   rho     per 1 point (0.01) of the continuously compounded riskfree rate r over the life,
-//           the carry moving with it where the model ties them (BS, GK, BSdd: b = r - q);
-//           BAW, GBS, BIN, BIN2 hold NetCarry fixed;
+//           the carry moving with it where the model ties them (BS, GK, BSdd, BIN2, RGW,
+//           BSw, TrinomialOption: b = r - q); BAW, GBS, BIN hold NetCarry fixed; BLACK
+//           holds the forward;
 //   phi     per 1 point (0.01): GBS, BAW of NetCarry b; GK of the foreign rate; BSdd of the
 //           dividend yield when Dividends is one number, else of the dividend amounts (every
 //           cash dividend 1% larger); RGW of the dividend amount (1% larger).
