@@ -4,6 +4,7 @@
 // differences of the same model.
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "ExportSupport.h"
 #include "tovic/RateCurve.h"
@@ -86,6 +87,16 @@ TFigures BinFigures(const TCrrDeal& d, const TNeeds& needs) {
   return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
 }
 
+// A lattice price for a solve: inputs where the lattice cannot be built have no value.
+template <class Price>
+double SolvablePrice(Price&& price) {
+  try {
+    return price();
+  } catch (const CLatticeProbabilityError&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* result1,
               double* result2) {
   double TCrrDeal::*field = solved == Solved::Volatility ? &TCrrDeal::vol
@@ -95,7 +106,7 @@ void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* resu
       [&](double x) {
         TCrrDeal at = deal;
         at.*field = x;
-        return BinPrice(at);
+        return SolvablePrice([&] { return BinPrice(at); });
       },
       observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
 }
@@ -212,7 +223,7 @@ void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result
       [&](double x) {
         TBin2 at = deal;
         at.*field = x;
-        return Bin2Price(at);
+        return SolvablePrice([&] { return Bin2Price(at); });
       },
       observed, bounds, NoSolution(solved), result1, result2);
 }

@@ -47,26 +47,37 @@ struct TBoundaryTerms {
   double slope;
 };
 
-// Value matching at a trial critical price s, as Barone-Adesi and Whaley state it.
-TBoundaryTerms Terms(bool call, const TGbsInputs& in, double q, double s) {
-  TGbsInputs at = in;
-  at.call = call;
-  at.spot = s;
-  const double sd = in.vol * std::sqrt(in.time);
-  const double d1 = (std::log(s / in.strike) + (in.carry + 0.5 * in.vol * in.vol) * in.time) / sd;
-  const double carryDf = std::exp((in.carry - in.rate) * in.time);
-  const double european = GbsPrice(at);
+// The normal distribution of the boundary search, on the C library's erfc (the search
+// calls it several times per valuation).
+inline double Phi(double x) { return 0.5 * std::erfc(-x * 0.7071067811865475244); }
+
+// The numbers of a deal that every trial of the critical price shares.
+struct TTrialSetup {
+  bool call;
+  double strike, carryDf, df, sd, drift;  // drift = (b + sigma^2 / 2) T
+  double q;
+};
+
+// Value matching at a trial critical price s, as Barone-Adesi and Whaley state it: the
+// exercise value (lhs), the European value plus the premium the trial price implies
+// (rhs), and the slope of rhs in s.
+TBoundaryTerms Terms(const TTrialSetup& u, double s) {
+  const double d1 = (std::log(s / u.strike) + u.drift) / u.sd;
+  const double d2 = d1 - u.sd;
+  const double density = NormalDensity(d1);
   TBoundaryTerms t;
-  if (call) {
-    const double nd1 = CumNormal(d1);
-    t.lhs = s - in.strike;
-    t.rhs = european + (1.0 - carryDf * nd1) * s / q;
-    t.slope = carryDf * nd1 * (1.0 - 1.0 / q) + (1.0 - carryDf * NormalDensity(d1) / sd) / q;
+  if (u.call) {
+    const double nd1 = Phi(d1);
+    const double european = s * u.carryDf * nd1 - u.strike * u.df * Phi(d2);
+    t.lhs = s - u.strike;
+    t.rhs = european + (1.0 - u.carryDf * nd1) * s / u.q;
+    t.slope = u.carryDf * nd1 * (1.0 - 1.0 / u.q) + (1.0 - u.carryDf * density / u.sd) / u.q;
   } else {
-    const double nm1 = CumNormal(-d1);
-    t.lhs = in.strike - s;
-    t.rhs = european - (1.0 - carryDf * nm1) * s / q;
-    t.slope = -carryDf * nm1 * (1.0 - 1.0 / q) - (1.0 + carryDf * NormalDensity(d1) / sd) / q;
+    const double nm1 = Phi(-d1);
+    const double european = u.strike * u.df * Phi(-d2) - s * u.carryDf * nm1;
+    t.lhs = u.strike - s;
+    t.rhs = european - (1.0 - u.carryDf * nm1) * s / u.q;
+    t.slope = -u.carryDf * nm1 * (1.0 - 1.0 / u.q) - (1.0 + u.carryDf * density / u.sd) / u.q;
   }
   return t;
 }
@@ -84,14 +95,23 @@ double CriticalPrice(bool call, const TGbsInputs& in, const TQuadratic& roots) {
     const double h1 = (b * T - 2.0 * v * sqrtT) * X / (X - sInf);
     s = sInf + (X - sInf) * std::exp(h1);
   }
-  const double q = roots.q;
+  TTrialSetup u;
+  u.call = call;
+  u.strike = X;
+  u.carryDf = std::exp((b - in.rate) * T);
+  u.df = std::exp(-in.rate * T);
+  u.sd = v * sqrtT;
+  u.drift = (b + 0.5 * v * v) * T;
+  u.q = roots.q;
+  // Newton's steps converge quadratically: from a trial price whose value-matching error
+  // is below 1e-7 of the strike, one more step leaves an error near 1e-14.
   bool settled = false;
   for (int i = 0; i < 100 && std::isfinite(s) && s > 0.0; ++i) {
-    const TBoundaryTerms t = Terms(call, in, q, s);
+    const TBoundaryTerms t = Terms(u, s);
     const double next = call ? (X + t.rhs - t.slope * s) / (1.0 - t.slope)
                              : (X - t.rhs + t.slope * s) / (1.0 + t.slope);
     if (!(std::isfinite(next) && next > 0.0)) break;
-    const bool close = std::fabs(next - s) <= 1e-15 * s;
+    const bool close = std::fabs(t.lhs - t.rhs) <= 1e-7 * X;
     s = next;
     if (close) {
       settled = true;
@@ -102,7 +122,7 @@ double CriticalPrice(bool call, const TGbsInputs& in, const TQuadratic& roots) {
   // Newton did not settle: bracket the value-matching condition instead. Calls: the
   // boundary is above the strike; puts: below it.
   auto g = [&](double x) {
-    const TBoundaryTerms t = Terms(call, in, q, x);
+    const TBoundaryTerms t = Terms(u, x);
     return t.lhs - t.rhs;
   };
   double lo = call ? X : X * 1e-12, hi = call ? X * 2.0 : X;

@@ -61,7 +61,14 @@ QVMOD_API bool GBS_ZCC(bool call, double valueDate, double maturityDate, RatePtr
     TGbsInputs sold = bought;
     sold.call = !call;
     double soldStrike = 0.0, soldValue = 0.0;
-    SolveGbs(Solved::Strike, sold, boughtFigures.price, GbsPrice, &soldStrike, &soldValue);
+    SolveInto(
+        [&](double strike) {
+          TGbsInputs at = sold;
+          at.strike = strike;
+          return GbsPrice(at);
+        },
+        boughtFigures.price, LevelBounds(sold.spot),
+        "Error - no strike of the option sold makes the collar cost nothing", &soldStrike, &soldValue);
     sold.strike = soldStrike;
     double record[kCollarFigureCount];
     PutLeg(record, Collar_BoughtStrike, Collar_BoughtValue, bought.strike,

@@ -11,13 +11,14 @@
 namespace qvmod {
 namespace vanilla {
 
+CLatticeProbabilityError::CLatticeProbabilityError()
+    : CInvalidParameterError(
+          "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs: use more Steps",
+          kSource) {}
+
 namespace {
 
-[[noreturn]] void ThrowProbabilities() {
-  throw CInvalidParameterError(
-      "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs: use more Steps",
-      kSource);
-}
+[[noreturn]] void ThrowProbabilities() { throw CLatticeProbabilityError(); }
 
 // Delta and gamma from three nodes (prices s, values v, low to high), delta from the two
 // of the level before; theta from the value the middle node carries `dt` later, moved back
@@ -151,21 +152,21 @@ TLatticeValue VariableBinomialValue(const TVariableBinomialDeal& d, bool withGre
   const double beta = 2.0 * dx;
 
   // Per step: up probability, the log move of a down branch (an up branch adds beta),
-  // discount. The longest steps are exactly CRR's; shorter ones match the mean mu dt and
-  // the second moment sigma^2 dt of the log move with the same spacing.
+  // discount. The nodes do not move with the rates: a step's down move is the one that
+  // gives its variance sigma^2 dt with no drift (-dx on the longest steps, CRR's), and the
+  // drift mu dt goes into the probability, as in CRR.
   std::vector<double> pu(m), down(m), disc(m);
   for (int32_t k = 0; k < m; ++k) {
     const double dt = lv.dt[k];
+    double still;  // the up probability without drift
     if (dt == dtMax) {
-      pu[k] = 0.5 + 0.5 * mu * dt / dx;
-      down[k] = -dx;
+      still = 0.5;
     } else {
-      const double variance = v2 * dt - mu * mu * dt * dt;
-      if (!(variance >= 0.0)) ThrowProbabilities();
-      const double spread = std::sqrt(std::max(0.0, 1.0 - 4.0 * variance / (beta * beta)));
-      pu[k] = 0.5 + (mu >= 0.0 ? 0.5 : -0.5) * spread;
-      down[k] = mu * dt - pu[k] * beta;
+      const double spread = std::sqrt(std::max(0.0, 1.0 - 4.0 * v2 * dt / (beta * beta)));
+      still = 0.5 * (1.0 - spread);
     }
+    down[k] = -still * beta;
+    pu[k] = still + mu * dt / beta;
     if (!(pu[k] >= 0.0 && pu[k] <= 1.0)) ThrowProbabilities();
     disc[k] = std::exp(-d.rate * dt);
   }
@@ -240,18 +241,21 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
   if (!(largest > 0.0))
     throw CInvalidParameterError("Error - the Volatility must be greater than zero", kSource);
   const double dx = std::sqrt(3.0 * largest);
-  const double eUp = std::exp(dx), eDown = std::exp(-dx);
 
-  std::vector<double> pSide(m), disc(m), level(static_cast<size_t>(m) + 1);
-  double offset = 0.0;
+  // Fixed nodes escrowed * e^{j dx}; each step's probabilities carry its forward variance
+  // and keep exp(-b t) S a martingale exactly: pu + pd = (V + m^2) / dx^2 with the log
+  // drift m = b dt - V / 2, and pu (e^dx - 1) + pd (e^-dx - 1) = e^{b dt} - 1.
+  const double eUp = std::expm1(dx), eDown = std::expm1(-dx);
+  std::vector<double> pUp(m), pDown(m), disc(m), level(static_cast<size_t>(m) + 1, escrowed);
   for (int32_t k = 0; k < m; ++k) {
-    pSide[k] = 0.5 * variance[k] / (dx * dx);
-    disc[k] = std::exp(-d.rate * lv.dt[k]);
-    level[k] = escrowed * std::exp(offset);
-    const double growth = pSide[k] * eUp + (1.0 - 2.0 * pSide[k]) + pSide[k] * eDown;
-    offset += b * lv.dt[k] - std::log(growth);
+    const double dt = lv.dt[k];
+    const double drift = b * dt - 0.5 * variance[k];
+    const double both = (variance[k] + drift * drift) / (dx * dx);
+    pUp[k] = (std::expm1(b * dt) - both * eDown) / (eUp - eDown);
+    pDown[k] = both - pUp[k];
+    if (!(pUp[k] >= 0.0 && pDown[k] >= 0.0 && both <= 1.0)) ThrowProbabilities();
+    disc[k] = std::exp(-d.rate * dt);
   }
-  level[m] = escrowed * std::exp(offset);
   // spacing[j + m] = e^{j dx}, j = -m..m.
   std::vector<double> spacing(2 * static_cast<size_t>(m) + 1);
   for (int32_t j = -m; j <= m; ++j) spacing[j + m] = std::exp(j * dx);
@@ -268,16 +272,17 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
   double v1[3] = {0, 0, 0};
   if (m == 1) std::copy(cur - 1, cur + 2, v1);
   for (int32_t k = m - 1; k >= 0; --k) {
-    const double side = pSide[k] * disc[k], mid = (1.0 - 2.0 * pSide[k]) * disc[k];
+    const double up = pUp[k] * disc[k], dn = pDown[k] * disc[k];
+    const double mid = (1.0 - pUp[k] - pDown[k]) * disc[k];
     if (ex.allowed[k]) {
       const double X = ex.strike[k], base = level[k], extra = remaining[k];
       for (int32_t j = -k; j <= k; ++j) {
-        const double hold = side * (cur[j - 1] + cur[j + 1]) + mid * cur[j];
+        const double hold = dn * cur[j - 1] + mid * cur[j] + up * cur[j + 1];
         const double exercise = sign * (base * e[j] + extra - X);
         nxt[j] = exercise > hold ? exercise : hold;
       }
     } else {
-      for (int32_t j = -k; j <= k; ++j) nxt[j] = side * (cur[j - 1] + cur[j + 1]) + mid * cur[j];
+      for (int32_t j = -k; j <= k; ++j) nxt[j] = dn * cur[j - 1] + mid * cur[j] + up * cur[j + 1];
     }
     std::swap(cur, nxt);
     if (k == 1) std::copy(cur - 1, cur + 2, v1);

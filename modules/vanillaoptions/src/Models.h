@@ -8,6 +8,7 @@
 
 #include "Inputs.h"
 #include "qvmod/GeneralizedBlackScholes.h"
+#include "tovic/TamberError.h"
 
 namespace qvmod {
 namespace vanilla {
@@ -27,6 +28,13 @@ TBawValue BawValue(const TGbsInputs& in);
 inline double BawPrice(const TGbsInputs& in) { return BawValue(in).price; }
 
 // ---- Lattices ------------------------------------------------------------------------
+
+// A lattice whose branch probabilities leave [0, 1] for its inputs (too few steps for the
+// drift): refused with a message; an implied solve takes it as "no value here".
+class CLatticeProbabilityError : public CInvalidParameterError {
+public:
+  CLatticeProbabilityError();
+};
 
 // A lattice's value with the figures read off its first levels: delta and gamma from the
 // nodes of levels 1 and 2 (2 for the trinomial: level 1), theta per year from the middle
@@ -72,8 +80,8 @@ struct TLevelExercise {
 };
 
 // Binomial with variable steps on the escrowed spot S - PV(cash dividends); steps of the
-// longest length are the CRR steps above, shorter ones keep the same node spacing and
-// match the same first two moments of the log-price with an uneven branch probability.
+// longest length are the CRR steps above, shorter ones keep the same node spacing with the
+// moves that give their variance without drift, the drift going into the probability.
 struct TVariableBinomialDeal {
   bool call = true;
   double spot = 0.0;  // quoted
@@ -86,9 +94,9 @@ struct TVariableBinomialDeal {
 };
 TLatticeValue VariableBinomialValue(const TVariableBinomialDeal& deal, bool withGreeks);
 
-// Trinomial with variable steps: node spacing sqrt(3 max step variance), each step carries
-// the forward variance of its term volatilities, equal up and down probabilities and a drift
-// that keeps exp(-b t) S a martingale on the lattice.
+// Trinomial with variable steps: fixed nodes spaced sqrt(3 max step variance); each step's
+// probabilities carry the forward variance of its term volatilities and keep exp(-b t) S a
+// martingale on the lattice.
 struct TTrinomialDeal {
   bool call = true;
   double spot = 0.0;
@@ -143,9 +151,6 @@ struct TWarrantValue {
   TGbsFigures call;
 };
 TWarrantValue WarrantValue(const TWarrantDeal& deal);
-
-// The bivariate standard normal distribution P(X < a, Y < b) at correlation rho.
-double BivariateNormal(double a, double b, double rho);
 
 }  // namespace vanilla
 }  // namespace qvmod

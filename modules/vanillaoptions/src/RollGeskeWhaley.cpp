@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Models.h"
+#include "qvmod/BivariateNormal.h"
 #include "qvmod/ImpliedSolve.h"
 #include "tovic/Normal.h"
 #include "tovic/TamberError.h"
@@ -56,8 +57,8 @@ TRgwValue RgwValue(const TRgwDeal& d) {
   const double b1 = (std::log(escrowed / critical) + (r + 0.5 * v * v) * t) / sdt;
   const double b2 = b1 - sdt;
   const double rho = -std::sqrt(t / T);
-  const double m1 = BivariateNormal(a1, -b1, rho);
-  const double m2 = BivariateNormal(a2, -b2, rho);
+  const double m1 = BivariateCumNormal(a1, -b1, rho);
+  const double m2 = BivariateCumNormal(a2, -b2, rho);
   out.price = escrowed * CumNormal(b1) + escrowed * m1 - X * std::exp(-r * T) * m2 -
               (X - D) * std::exp(-r * t) * CumNormal(b2);
   out.delta = CumNormal(b1) + m1;

@@ -180,9 +180,11 @@ TEST(VariableBinomial, EuropeanWithCashDividendsConvergesToTheEscrowedClosedForm
     const Figures exact = Bsdd(d, cash).figures;
     const Figures lattice = Bin2(d, 1, cash, None(), 2000).figures;
     EXPECT_TRUE(Close(lattice[0], exact[0], 2e-4));
-    EXPECT_TRUE(Close(lattice[1], exact[1], 2e-3));
-    EXPECT_TRUE(Close(lattice[2], exact[2], 5e-3));
-    EXPECT_TRUE(Close(lattice[4], exact[4], 2e-3));
+    EXPECT_TRUE(Close(lattice[1], exact[1], 2e-3)) << "delta";
+    EXPECT_TRUE(Close(lattice[2], exact[2], 5e-3)) << "gamma";
+    EXPECT_TRUE(Close(lattice[3], exact[3], 5e-3)) << "theta";
+    EXPECT_TRUE(Close(lattice[4], exact[4], 5e-3)) << "vega";
+    EXPECT_TRUE(Close(lattice[5], exact[5], 2e-3)) << "rho";
   }
 }
 
@@ -231,12 +233,15 @@ TEST(VariableBinomial, LatticeFiguresAreTheValuesDerivatives) {
   TDeal d = Put(100, 100, 300, 0.3, 0.05, 0.0);
   const RatePtr cash = Schedule({{60, 1.5}, {200, 1.5}});
   const Figures f = Bin2(d, 2, cash, None(), 2000).figures;
-  auto value = [&](TDeal x) { return Bin2(x, 2, cash, None(), 2000, 1).figures[0]; };
-  TDeal up = d, down = d;
-  up.spot += 1.0;
-  down.spot -= 1.0;
-  EXPECT_TRUE(Close(f[1], (value(up) - value(down)) / 2.0, 1e-2));
-  EXPECT_TRUE(Close(f[2], (value(up) - 2 * f[0] + value(down)), 3e-2));
+  // Differences wide enough to span the lattice's wobble as nodes pass the strike.
+  auto value = [&](double spot, double days) {
+    TDeal x = d;
+    x.spot = spot;
+    x.days = days;
+    return Bin2(x, 2, cash, None(), 2000, 1).figures[0];
+  };
+  EXPECT_TRUE(Close(f[1], (value(102, 300) - value(98, 300)) / 4.0, 1e-2)) << "delta";
+  EXPECT_TRUE(Close(f[2], (value(104, 300) - 2 * f[0] + value(96, 300)) / 16.0, 5e-2)) << "gamma";
 }
 
 TEST(RollGeskeWhaley, DeltaIsTheValuesDerivative) {
