@@ -52,7 +52,7 @@ QV_WORKSHEET_ENTRY XLOPER* oFxFwd(XLOPER* settlementDate, XLOPER* maturityDate, 
     CheckAccrualBasis(accrualFor);
     // The module fills the vector as the output flag asks; the add-in shows it as it is.
     std::vector<double> figures;
-    call.Invoke<QV_VANILLA_EXPORT(FxFwd)>(settlement, maturity, exchangeRate, CurrencyRate(riskfreeDom),
+    call.Invoke<QV_EXPORT(FxFwd)>(settlement, maturity, exchangeRate, CurrencyRate(riskfreeDom),
                                           CurrencyRate(riskfreeFor), AccrualBasis(accrualDom),
                                           AccrualBasis(accrualFor), output, &figures, call.ErrorText());
     ShowFigureVector(call, figures);

@@ -143,7 +143,7 @@ QV_FUNCTION_ROW(BAW_IS, "oBAW_IS", "RJBBBBBRR",
                 396, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BAW_IS(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                   double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BAW_IS), ESolve::Spot>(Order(kCarry, kRiskFree), callPut, optionValue,
+  return ClosedFormImplied<QV_EXPORT(BAW_IS), ESolve::Spot>(Order(kCarry, kRiskFree), callPut, optionValue,
                                                                     valueDate, maturityDate, nullptr, exercise,
                                                                     volatility, riskFree, netCarry);
 }
@@ -156,7 +156,7 @@ QV_FUNCTION_ROW(BAW_IV, "oBAW_IV", "RJBBBRBRR",
                 397, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BAW_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                   XLOPER* spot, double exercise, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BAW_IV), ESolve::Volatility>(
+  return ClosedFormImplied<QV_EXPORT(BAW_IV), ESolve::Volatility>(
       Order(kSpot, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, spot, exercise, kNone,
       riskFree, netCarry);
 }
@@ -169,7 +169,7 @@ QV_FUNCTION_ROW(BAW_IX, "oBAW_IX", "RJBBBRBRR",
                 398, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BAW_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                   XLOPER* spot, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BAW_IX), ESolve::Strike>(Order(kSpot, kCarry, kRiskFree), callPut,
+  return ClosedFormImplied<QV_EXPORT(BAW_IX), ESolve::Strike>(Order(kSpot, kCarry, kRiskFree), callPut,
                                                                       optionValue, valueDate, maturityDate, spot,
                                                                       kNone, volatility, riskFree, netCarry);
 }
@@ -186,7 +186,7 @@ QV_FUNCTION_ROW(BIN_IS, "oBIN_IS", "RJJBBBBBRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BIN_IS(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
                                   double maturityDate, double exercise, double volatility, XLOPER* riskFree,
                                   XLOPER* netCarry, int32_t steps) {
-  return BinomialImplied<QV_VANILLA_EXPORT(BIN_IS), ESolve::Spot>(Order(kRiskFree, kCarry), callPut, exerciseStyle,
+  return BinomialImplied<QV_EXPORT(BIN_IS), ESolve::Spot>(Order(kRiskFree, kCarry), callPut, exerciseStyle,
                                                                   optionValue, valueDate, maturityDate, nullptr,
                                                                   exercise, volatility, riskFree, netCarry, steps);
 }
@@ -200,7 +200,7 @@ QV_FUNCTION_ROW(BIN_IV, "oBIN_IV", "RJJBBBRBRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BIN_IV(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
                                   double maturityDate, XLOPER* spot, double exercise, XLOPER* riskFree,
                                   XLOPER* netCarry, int32_t steps) {
-  return BinomialImplied<QV_VANILLA_EXPORT(BIN_IV), ESolve::Volatility>(
+  return BinomialImplied<QV_EXPORT(BIN_IV), ESolve::Volatility>(
       Order(kSpot, kRiskFree, kCarry), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, exercise,
       kNone, riskFree, netCarry, steps);
 }
@@ -214,7 +214,7 @@ QV_FUNCTION_ROW(BIN_IX, "oBIN_IX", "RJJBBBRBRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BIN_IX(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
                                   double maturityDate, XLOPER* spot, double volatility, XLOPER* riskFree,
                                   XLOPER* netCarry, int32_t steps) {
-  return BinomialImplied<QV_VANILLA_EXPORT(BIN_IX), ESolve::Strike>(
+  return BinomialImplied<QV_EXPORT(BIN_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree, kCarry), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, kNone,
       volatility, riskFree, netCarry, steps);
 }
@@ -233,7 +233,7 @@ QV_FUNCTION_ROW(BIN2_IS, "oBIN2_IS", "RJJBBBBBRRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BIN2_IS(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
                                    double maturityDate, double exercise, double volatility, XLOPER* riskFree,
                                    XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) {
-  return VariableStepImplied<QV_VANILLA_EXPORT(BIN2_IS), ESolve::Spot>(
+  return VariableStepImplied<QV_EXPORT(BIN2_IS), ESolve::Spot>(
       Order(kRiskFree), callPut, exerciseStyle, optionValue, valueDate, maturityDate, nullptr, exercise, volatility,
       riskFree, dividends, exerciseDates, steps);
 }
@@ -250,7 +250,7 @@ QV_FUNCTION_ROW(BIN2_IV, "oBIN2_IV", "RJJBBBRBRRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BIN2_IV(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
                                    double maturityDate, XLOPER* spot, double exercise, XLOPER* riskFree,
                                    XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) {
-  return VariableStepImplied<QV_VANILLA_EXPORT(BIN2_IV), ESolve::Volatility>(
+  return VariableStepImplied<QV_EXPORT(BIN2_IV), ESolve::Volatility>(
       Order(kRiskFree, kSpot), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, exercise, kNone,
       riskFree, dividends, exerciseDates, steps);
 }
@@ -267,7 +267,7 @@ QV_FUNCTION_ROW(BIN2_IX, "oBIN2_IX", "RJJBBBRBRRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BIN2_IX(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
                                    double maturityDate, XLOPER* spot, double volatility, XLOPER* riskFree,
                                    XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) {
-  return VariableStepImplied<QV_VANILLA_EXPORT(BIN2_IX), ESolve::Strike>(
+  return VariableStepImplied<QV_EXPORT(BIN2_IX), ESolve::Strike>(
       Order(kRiskFree, kSpot), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, kNone, volatility,
       riskFree, dividends, exerciseDates, steps);
 }
@@ -282,7 +282,7 @@ QV_FUNCTION_ROW(BLACK_IV, "oBLACK_IV", "RJBBBRBR",
                 405, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BLACK_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                     XLOPER* forward, double exercise, XLOPER* riskFree) {
-  return BlackImplied<QV_VANILLA_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kSpot, kRiskFree), callPut,
+  return BlackImplied<QV_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kSpot, kRiskFree), callPut,
                                                                        optionValue, valueDate, maturityDate, forward,
                                                                        exercise, kNone, riskFree);
 }
@@ -295,7 +295,7 @@ QV_FUNCTION_ROW(BLACK_IF, "oBLACK_IF", "RJBBBBBR",
                 406, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BLACK_IF(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                     double exercise, double volatility, XLOPER* riskFree) {
-  return BlackImplied<QV_VANILLA_EXPORT(BLACK_IF), ESolve::Spot>(Order(kRiskFree), callPut, optionValue, valueDate,
+  return BlackImplied<QV_EXPORT(BLACK_IF), ESolve::Spot>(Order(kRiskFree), callPut, optionValue, valueDate,
                                                                  maturityDate, nullptr, exercise, volatility,
                                                                  riskFree);
 }
@@ -308,7 +308,7 @@ QV_FUNCTION_ROW(BLACK_IX, "oBLACK_IX", "RJBBBRBR",
                 407, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BLACK_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                     XLOPER* forward, double volatility, XLOPER* riskFree) {
-  return BlackImplied<QV_VANILLA_EXPORT(BLACK_IX), ESolve::Strike>(Order(kSpot, kRiskFree), callPut, optionValue,
+  return BlackImplied<QV_EXPORT(BLACK_IX), ESolve::Strike>(Order(kSpot, kRiskFree), callPut, optionValue,
                                                                    valueDate, maturityDate, forward, kNone,
                                                                    volatility, riskFree);
 }
@@ -323,7 +323,7 @@ QV_FUNCTION_ROW(BS_IS, "oBS_IS", "RJBBBBBR",
                 408, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BS_IS(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                  double exercise, double volatility, XLOPER* riskFree) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BS_IS), ESolve::Spot>(Order(kRiskFree, kRiskFreeAsRate), callPut,
+  return ClosedFormImplied<QV_EXPORT(BS_IS), ESolve::Spot>(Order(kRiskFree, kRiskFreeAsRate), callPut,
                                                                    optionValue, valueDate, maturityDate, nullptr,
                                                                    exercise, volatility, riskFree, riskFree);
 }
@@ -335,7 +335,7 @@ QV_FUNCTION_ROW(BS_IV, "oBS_IV", "RJBBBRBR", "CallPut,OptionValue,ValueDate,Matu
                 409, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BS_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                  XLOPER* spot, double exercise, XLOPER* riskFree) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BS_IV), ESolve::Volatility>(
+  return ClosedFormImplied<QV_EXPORT(BS_IV), ESolve::Volatility>(
       Order(kSpot, kRiskFree, kRiskFreeAsRate), callPut, optionValue, valueDate, maturityDate, spot, exercise, kNone,
       riskFree, riskFree);
 }
@@ -347,7 +347,7 @@ QV_FUNCTION_ROW(BS_IX, "oBS_IX", "RJBBBRBR", "CallPut,OptionValue,ValueDate,Matu
                 410, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BS_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                  XLOPER* spot, double volatility, XLOPER* riskFree) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BS_IX), ESolve::Strike>(
+  return ClosedFormImplied<QV_EXPORT(BS_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree, kRiskFreeAsRate), callPut, optionValue, valueDate, maturityDate, spot, kNone,
       volatility, riskFree, riskFree);
 }
@@ -362,7 +362,7 @@ QV_FUNCTION_ROW(BSdd_IS, "oBSdd_IS", "RJRBBBBRR",
                 411, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BSdd_IS(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
                                    double exercise, double volatility, XLOPER* riskFree, XLOPER* dividends) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BSdd_IS), ESolve::Spot>(
+  return ClosedFormImplied<QV_EXPORT(BSdd_IS), ESolve::Spot>(
       Order(kDividends, kRiskFree, kObserved), callPut, optionValue, valueDate, maturityDate, nullptr, exercise,
       volatility, riskFree, dividends);
 }
@@ -375,7 +375,7 @@ QV_FUNCTION_ROW(BSdd_IV, "oBSdd_IV", "RJRBBRBRR",
                 412, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BSdd_IV(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
                                    XLOPER* spot, double exercise, XLOPER* riskFree, XLOPER* dividends) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BSdd_IV), ESolve::Volatility>(
+  return ClosedFormImplied<QV_EXPORT(BSdd_IV), ESolve::Volatility>(
       Order(kDividends, kRiskFree, kSpot, kObserved), callPut, optionValue, valueDate, maturityDate, spot, exercise,
       kNone, riskFree, dividends);
 }
@@ -389,7 +389,7 @@ QV_FUNCTION_ROW(BSdd_IX, "oBSdd_IX", "RJRBBRBRR",
                 413, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BSdd_IX(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
                                    XLOPER* spot, double volatility, XLOPER* riskFree, XLOPER* dividends) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(BSdd_IX), ESolve::Strike>(
+  return ClosedFormImplied<QV_EXPORT(BSdd_IX), ESolve::Strike>(
       Order(kDividends, kRiskFree, kSpot, kObserved), callPut, optionValue, valueDate, maturityDate, spot, kNone,
       volatility, riskFree, dividends);
 }
@@ -408,7 +408,7 @@ QV_FUNCTION_ROW(BSw_IS, "oBSw_IS", "RBBBBBRBBBR",
 QV_WORKSHEET_ENTRY XLOPER* BSw_IS(double warrantPrice, double valueDate, double maturityDate, double exercise,
                                   double stdDev, XLOPER* riskFree, double outstandingShares, double warrants,
                                   double sharesPerWarrant, XLOPER* dividendSchedule) {
-  return WarrantImplied<QV_VANILLA_EXPORT(BSw_IS), ESolve::Spot>(Order(kRiskFree), warrantPrice, valueDate,
+  return WarrantImplied<QV_EXPORT(BSw_IS), ESolve::Spot>(Order(kRiskFree), warrantPrice, valueDate,
                                                                  maturityDate, nullptr, exercise, stdDev, riskFree,
                                                                  outstandingShares, warrants, sharesPerWarrant,
                                                                  dividendSchedule);
@@ -427,7 +427,7 @@ QV_FUNCTION_ROW(BSw_IV, "oBSw_IV", "RBBBRBRBBBR",
 QV_WORKSHEET_ENTRY XLOPER* BSw_IV(double warrantPrice, double valueDate, double maturityDate, XLOPER* spot,
                                   double exercise, XLOPER* riskFree, double outstandingShares, double warrants,
                                   double sharesPerWarrant, XLOPER* dividendSchedule) {
-  return WarrantImplied<QV_VANILLA_EXPORT(BSw_Isd), ESolve::Volatility>(
+  return WarrantImplied<QV_EXPORT(BSw_Isd), ESolve::Volatility>(
       Order(kSpot, kRiskFree), warrantPrice, valueDate, maturityDate, spot, exercise, kNone, riskFree,
       outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
 }
@@ -444,7 +444,7 @@ QV_FUNCTION_ROW(BSw_IX, "oBSw_IX", "RBBBRBRBBBR",
 QV_WORKSHEET_ENTRY XLOPER* BSw_IX(double warrantPrice, double valueDate, double maturityDate, XLOPER* spot,
                                   double stdDev, XLOPER* riskFree, double outstandingShares, double warrants,
                                   double sharesPerWarrant, XLOPER* dividendSchedule) {
-  return WarrantImplied<QV_VANILLA_EXPORT(BSw_IX), ESolve::Strike>(
+  return WarrantImplied<QV_EXPORT(BSw_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree), warrantPrice, valueDate, maturityDate, spot, kNone, stdDev, riskFree,
       outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
 }
@@ -460,7 +460,7 @@ QV_FUNCTION_ROW(GK_IS, "oGK_IS", "RJBBBBBRR",
 QV_WORKSHEET_ENTRY XLOPER* GK_IS(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                  double exercise, double volatility, XLOPER* riskFreeDomestic,
                                  XLOPER* riskFreeForeign) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(GK_IS), ESolve::Spot>(
+  return ClosedFormImplied<QV_EXPORT(GK_IS), ESolve::Spot>(
       Order(kRiskFree, kForeignRiskFree), callPut, optionValue, valueDate, maturityDate, nullptr, exercise,
       volatility, riskFreeDomestic, riskFreeForeign);
 }
@@ -473,7 +473,7 @@ QV_FUNCTION_ROW(GK_IV, "oGK_IV", "RJBBBRBRR",
                 418, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* GK_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                  XLOPER* spot, double exercise, XLOPER* riskFreeDomestic, XLOPER* riskFreeForeign) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(GK_IV), ESolve::Volatility>(
+  return ClosedFormImplied<QV_EXPORT(GK_IV), ESolve::Volatility>(
       Order(kSpot, kRiskFree, kForeignRiskFree), callPut, optionValue, valueDate, maturityDate, spot, exercise, kNone,
       riskFreeDomestic, riskFreeForeign);
 }
@@ -486,7 +486,7 @@ QV_FUNCTION_ROW(GK_IX, "oGK_IX", "RJBBBRBRR",
                 419, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* GK_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
                                  XLOPER* spot, double volatility, XLOPER* riskFreeDomestic, XLOPER* riskFreeForeign) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(GK_IX), ESolve::Strike>(
+  return ClosedFormImplied<QV_EXPORT(GK_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree, kForeignRiskFree), callPut, optionValue, valueDate, maturityDate, spot, kNone,
       volatility, riskFreeDomestic, riskFreeForeign);
 }
@@ -501,7 +501,7 @@ QV_FUNCTION_ROW(GBS_IS, "oGBS_IS", "RJRBBBBRR",
                 420, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* GBS_IS(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
                                   double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(GBS_IS), ESolve::Spot>(
+  return ClosedFormImplied<QV_EXPORT(GBS_IS), ESolve::Spot>(
       Order(kObserved, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, nullptr, exercise,
       volatility, riskFree, netCarry);
 }
@@ -514,7 +514,7 @@ QV_FUNCTION_ROW(GBS_IV, "oGBS_IV", "RJRBBRBRR",
                 421, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* GBS_IV(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
                                   XLOPER* spot, double exercise, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(GBS_IV), ESolve::Volatility>(
+  return ClosedFormImplied<QV_EXPORT(GBS_IV), ESolve::Volatility>(
       Order(kSpot, kObserved, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, spot, exercise,
       kNone, riskFree, netCarry);
 }
@@ -527,7 +527,7 @@ QV_FUNCTION_ROW(GBS_IX, "oGBS_IX", "RJRBBRBRR",
                 422, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* GBS_IX(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
                                   XLOPER* spot, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_VANILLA_EXPORT(GBS_IX), ESolve::Strike>(
+  return ClosedFormImplied<QV_EXPORT(GBS_IX), ESolve::Strike>(
       Order(kSpot, kObserved, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, spot, kNone,
       volatility, riskFree, netCarry);
 }
@@ -543,7 +543,7 @@ QV_FUNCTION_ROW(RGW_IS, "oRGW_IS", "RBBBBBRBB",
                 423, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* RGW_IS(double optionValue, double valueDate, double maturityDate, double exercise,
                                   double volatility, XLOPER* riskFree, double dividendDate, double dividendAmount) {
-  return RollGeskeWhaleyImplied<QV_VANILLA_EXPORT(RGW_IS), ESolve::Spot>(Order(kRiskFree), optionValue, valueDate,
+  return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IS), ESolve::Spot>(Order(kRiskFree), optionValue, valueDate,
                                                                          maturityDate, nullptr, exercise, volatility,
                                                                          riskFree, dividendDate, dividendAmount);
 }
@@ -557,7 +557,7 @@ QV_FUNCTION_ROW(RGW_IV, "oRGW_IV", "RBBBRBRBB",
                 424, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* RGW_IV(double optionValue, double valueDate, double maturityDate, XLOPER* spot,
                                   double exercise, XLOPER* riskFree, double dividendDate, double dividendAmount) {
-  return RollGeskeWhaleyImplied<QV_VANILLA_EXPORT(RGW_IV), ESolve::Volatility>(
+  return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IV), ESolve::Volatility>(
       Order(kRiskFree, kSpot), optionValue, valueDate, maturityDate, spot, exercise, kNone, riskFree, dividendDate,
       dividendAmount);
 }
@@ -571,7 +571,7 @@ QV_FUNCTION_ROW(RGW_IX, "oRGW_IX", "RBBBRBRBB",
                 425, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* RGW_IX(double optionValue, double valueDate, double maturityDate, XLOPER* spot,
                                   double volatility, XLOPER* riskFree, double dividendDate, double dividendAmount) {
-  return RollGeskeWhaleyImplied<QV_VANILLA_EXPORT(RGW_IX), ESolve::Strike>(
+  return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IX), ESolve::Strike>(
       Order(kRiskFree, kSpot), optionValue, valueDate, maturityDate, spot, kNone, volatility, riskFree, dividendDate,
       dividendAmount);
 }

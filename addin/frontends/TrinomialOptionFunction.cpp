@@ -87,7 +87,7 @@ QV_WORKSHEET_ENTRY XLOPER* Trinomial(int32_t callPut, int32_t exerciseStyle, XLO
       const RatePtr vol = ReadRateArgument(volatility, base);
       const RatePtr rate = ReadZeroCurve(riskFree, base);
       CheckSteps(lattice);
-      call.Invoke<QV_VANILLA_EXPORT(TrinomialOption)>(IsCall(callPut), value, maturity, underlying, style, vol, rate,
+      call.Invoke<QV_EXPORT(TrinomialOption)>(IsCall(callPut), value, maturity, underlying, style, vol, rate,
                                                       paid, lattice, outputFlag, &figures, call.ErrorText());
     }
     if (outputFlag < 0 || outputFlag >= kTrinomialFlagCount)

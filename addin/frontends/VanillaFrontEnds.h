@@ -1,11 +1,7 @@
-// What the "Quorvane - Vanilla Options" front-ends share: the typed call of a module
-// export, the rate readers in a member's reading order, the lattice steps rule, and the
-// three result shapes (a price export's figures array, a figure vector, an implied
-// export's two results).
-//
-// The add-in's entries bear the export names (the entry of oBAW is BAW), so the
-// module's own declarations cannot be seen here: a call is typed by the contract's
-// function types (qvmod::vanilla::BAW_Fn) through QV_VANILLA_EXPORT.
+// What the "Quorvane - Vanilla Options" front-ends share: the rate readers in a member's
+// reading order, the lattice steps rule, and the three result shapes (a price export's
+// figures array, a figure vector, an implied export's two results). Exports are called
+// as every front-end calls them, call.Invoke<QV_EXPORT(BAW)>(...).
 #pragma once
 
 #include <cstdint>
@@ -18,11 +14,6 @@
 #include "WorksheetFrame.h"
 #include "qvmod/VanillaOptionsExports.h"
 #include "tovic/ExerciseStyle.h"
-
-// The export `name` of "Vanilla Options", typed by its function type in the contract.
-#define QV_VANILLA_EXPORT(name)                                                          \
-  ::quorvane::TExport<::qvmod::vanilla::name##_Fn, ::quorvane::exports::name::kModule,   \
-                      ::quorvane::exports::name::kIndex>
 
 namespace quorvane {
 namespace vanillafe {

@@ -61,7 +61,7 @@ QV_FUNCTION_ROW(BAW, "oBAW", "RJBBRBBRRJ",
                 386, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* BAW(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
                                double volatility, XLOPER* riskFree, XLOPER* netCarry, int32_t outputFlag) {
-  return ClosedFormPrice<QV_VANILLA_EXPORT(BAW)>(kBAWModel, callPut, valueDate, maturityDate, spot, exercise,
+  return ClosedFormPrice<QV_EXPORT(BAW)>(kBAWModel, callPut, valueDate, maturityDate, spot, exercise,
                                                  volatility, riskFree, netCarry, outputFlag);
 }
 
@@ -75,7 +75,7 @@ QV_FUNCTION_ROW(GBS, "oGBS", "RJBBRBBRRJ",
                 387, kVanillaOptionsBit, kNeedsNothing);
 QV_WORKSHEET_ENTRY XLOPER* GBS(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
                                double volatility, XLOPER* riskFree, XLOPER* netCarry, int32_t outputFlag) {
-  return ClosedFormPrice<QV_VANILLA_EXPORT(GBS)>(kGBSModel, callPut, valueDate, maturityDate, spot, exercise,
+  return ClosedFormPrice<QV_EXPORT(GBS)>(kGBSModel, callPut, valueDate, maturityDate, spot, exercise,
                                                  volatility, riskFree, netCarry, outputFlag);
 }
 
@@ -88,7 +88,7 @@ QV_FUNCTION_ROW(GK, "oGK", "RJBBRBBRRJ",
 QV_WORKSHEET_ENTRY XLOPER* GK(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
                               double volatility, XLOPER* riskFreeDomestic, XLOPER* riskFreeForeign,
                               int32_t outputFlag) {
-  return ClosedFormPrice<QV_VANILLA_EXPORT(GK)>(kGKModel, callPut, valueDate, maturityDate, spot, exercise,
+  return ClosedFormPrice<QV_EXPORT(GK)>(kGKModel, callPut, valueDate, maturityDate, spot, exercise,
                                                 volatility, riskFreeDomestic, riskFreeForeign, outputFlag);
 }
 
@@ -103,7 +103,7 @@ QV_FUNCTION_ROW(BSdd, "oBSdd", "RJBBRBBRRJ",
 QV_WORKSHEET_ENTRY XLOPER* BSdd(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot,
                                 double exercise, double volatility, XLOPER* riskFree, XLOPER* dividends,
                                 int32_t outputFlag) {
-  return ClosedFormPrice<QV_VANILLA_EXPORT(BSdd)>(kBSddModel, callPut, valueDate, maturityDate, spot, exercise,
+  return ClosedFormPrice<QV_EXPORT(BSdd)>(kBSddModel, callPut, valueDate, maturityDate, spot, exercise,
                                                   volatility, riskFree, dividends, outputFlag);
 }
 
@@ -116,7 +116,7 @@ QV_FUNCTION_ROW(BS, "oBS", "RJBBRBBRJ",
 QV_WORKSHEET_ENTRY XLOPER* BS(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
                               double volatility, XLOPER* riskFree, int32_t outputFlag) {
   // The riskfree rate is passed twice: as a zero curve and, in the carry's place, as a rate.
-  return ClosedFormPrice<QV_VANILLA_EXPORT(BS)>(kBSModel, callPut, valueDate, maturityDate, spot, exercise,
+  return ClosedFormPrice<QV_EXPORT(BS)>(kBSModel, callPut, valueDate, maturityDate, spot, exercise,
                                                 volatility, riskFree, riskFree, outputFlag);
 }
 
@@ -132,7 +132,7 @@ QV_WORKSHEET_ENTRY XLOPER* BLACK(int32_t callPut, double valueDate, double matur
                                  double exercise, double volatility, XLOPER* riskFree, int32_t outputFlag) {
   return PriceBody(kWithoutPhi, outputFlag, [&](CWorksheetCall& call, double* figures) {
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), valueDate, {forward, riskFree});
-    call.Invoke<QV_VANILLA_EXPORT(BLACK)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise, volatility,
+    call.Invoke<QV_EXPORT(BLACK)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise, volatility,
                                           rates.riskFree, kFixedOne, outputFlag, figures, call.ErrorText());
   });
 }
@@ -157,7 +157,7 @@ QV_WORKSHEET_ENTRY XLOPER* BIN(int32_t callPut, int32_t exerciseStyle, double va
     const int32_t lattice = CapStepsInWizard(call, steps, kBinomialStepsInWizard);
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree, kCarry), valueDate, {spot, riskFree, netCarry});
     CheckSteps(lattice);
-    call.Invoke<QV_VANILLA_EXPORT(BIN)>(IsCall(callPut), exerciseStyle, valueDate, maturityDate, rates.spot,
+    call.Invoke<QV_EXPORT(BIN)>(IsCall(callPut), exerciseStyle, valueDate, maturityDate, rates.spot,
                                         exercise, volatility, rates.riskFree, rates.second, lattice, kFixedOne,
                                         outputFlag, figures, call.ErrorText());
   });
@@ -182,7 +182,7 @@ QV_WORKSHEET_ENTRY XLOPER* BIN2(int32_t callPut, int32_t exerciseStyle, double v
     const RatePtr dates = ReadBermudanDates(exerciseStyle, exerciseDates, valueDate);
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), valueDate, {spot, riskFree});
     CheckSteps(lattice);
-    call.Invoke<QV_VANILLA_EXPORT(BIN2)>(IsCall(callPut), exerciseStyle, valueDate, maturityDate, rates.spot,
+    call.Invoke<QV_EXPORT(BIN2)>(IsCall(callPut), exerciseStyle, valueDate, maturityDate, rates.spot,
                                          exercise, volatility, rates.riskFree, paid.second, dates, lattice,
                                          kFixedOne, outputFlag, figures, call.ErrorText());
   });
@@ -203,7 +203,7 @@ QV_WORKSHEET_ENTRY XLOPER* RGW(double valueDate, double maturityDate, XLOPER* sp
                                int32_t outputFlag) {
   return PriceBody(kWithPhi, outputFlag, [&](CWorksheetCall& call, double* figures) {
     const TRateArguments rates = ReadRates(Order(kRiskFree, kSpot), valueDate, {spot, riskFree});
-    call.Invoke<QV_VANILLA_EXPORT(RGW)>(valueDate, maturityDate, rates.spot, exercise, volatility, rates.riskFree,
+    call.Invoke<QV_EXPORT(RGW)>(valueDate, maturityDate, rates.spot, exercise, volatility, rates.riskFree,
                                         dividendDate, dividendAmount, kFixedOne, outputFlag, figures,
                                         call.ErrorText());
   });
@@ -229,7 +229,7 @@ QV_WORKSHEET_ENTRY XLOPER* BSw(double valueDate, double maturityDate, XLOPER* sp
     const qvmod::vanilla::RateCurvePtr dividends = ReadWarrantDividends(dividendSchedule, valueDate);
     // The module fills the vector with the figures to show, whatever the flag.
     std::vector<double> figures;
-    call.Invoke<QV_VANILLA_EXPORT(BSw)>(valueDate, maturityDate, rates.spot, exercise, stdDev, rates.riskFree,
+    call.Invoke<QV_EXPORT(BSw)>(valueDate, maturityDate, rates.spot, exercise, stdDev, rates.riskFree,
                                         outstandingShares, warrants, sharesPerWarrant, dividends, kFixedOne,
                                         outputFlag, &figures, call.ErrorText());
     ShowFigureVector(call, figures);

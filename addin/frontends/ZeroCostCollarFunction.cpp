@@ -44,7 +44,7 @@ QV_WORKSHEET_ENTRY XLOPER* oGBS_ZCC(int32_t callPut, double valueDate, double ma
     // A place the module leaves unwritten shows #NUM!, never a stale or zero figure.
     const qvmod::vanilla::CollarResultsPtr record(new CGBSCollarResults);
     for (double& figure : record->Figures) figure = std::numeric_limits<double>::quiet_NaN();
-    call.Invoke<QV_VANILLA_EXPORT(GBS_ZCC)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise,
+    call.Invoke<QV_EXPORT(GBS_ZCC)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise,
                                             volatility, rates.riskFree, rates.second, kFixedOne, record,
                                             call.ErrorText());
     switch (outputFlag) {
