@@ -3,8 +3,10 @@
 // so above 1 means the module is faster).
 //
 // Both sides price the same option again and again with the spot moving between two
-// values, so QuantLib recalculates every time. The module's side builds its rate objects
-// on every call, as a front-end does.
+// values, so QuantLib recalculates every time. The module's side is given its rate objects
+// made beforehand, as QuantLib is given its quotes and curves; the module keeps nothing
+// between calls, so each call reads them afresh. One more run shows the module's time
+// with the three rate objects built on every call, as a front-end builds them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,7 +76,30 @@ typedef boost::shared_ptr<IRate> RatePtr;
 
 // ---- Black-Scholes with all its figures ----
 
+// The deal's rate objects, made once; the spot alternates between two.
+struct TModuleDeal {
+  RatePtr spots[2] = {boost::make_shared<CRate>(kSpots[0]), boost::make_shared<CRate>(kSpots[1])};
+  RatePtr rate = boost::make_shared<CRate>(kRate);
+  RatePtr carry = boost::make_shared<CRate>(kCarry);
+};
+
 void Module_BlackScholesAllFigures(benchmark::State& state) {
+  const TModuleDeal deal;
+  double figures[6];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    if (!BS(true, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.rate, 1, 0,
+            figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_BlackScholesAllFigures);
+
+void Module_BlackScholesAllFiguresWithObjectsBuilt(benchmark::State& state) {
   double figures[6];
   char error[qvmod::kModuleErrorTextSize];
   int i = 0;
@@ -89,7 +114,7 @@ void Module_BlackScholesAllFigures(benchmark::State& state) {
     benchmark::DoNotOptimize(figures);
   }
 }
-BENCHMARK(Module_BlackScholesAllFigures);
+BENCHMARK(Module_BlackScholesAllFiguresWithObjectsBuilt);
 
 void QuantLib_AnalyticEuropeanAllFigures(benchmark::State& state) {
   QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
@@ -108,14 +133,13 @@ BENCHMARK(QuantLib_AnalyticEuropeanAllFigures);
 // ---- Barone-Adesi and Whaley, value ----
 
 void Module_BaroneAdesiWhaleyValue(benchmark::State& state) {
+  const TModuleDeal deal;
   double figures[7];
   char error[qvmod::kModuleErrorTextSize];
   int i = 0;
   for (auto _ : state) {
-    const RatePtr spot = boost::make_shared<CRate>(kSpots[i++ & 1]);
-    const RatePtr rate = boost::make_shared<CRate>(kRate);
-    const RatePtr carry = boost::make_shared<CRate>(kCarry);
-    if (!BAW(false, kValueDate, kMaturity, spot, kStrike, kVol, rate, carry, 1, 1, figures, error)) {
+    if (!BAW(false, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry, 1, 1,
+             figures, error)) {
       state.SkipWithError(error);
       break;
     }
@@ -138,14 +162,13 @@ BENCHMARK(QuantLib_BaroneAdesiWhaleyValue);
 
 // BAW with all seven figures (theta, vega, rho and phi are central differences): no peer.
 void Module_BaroneAdesiWhaleyAllFigures(benchmark::State& state) {
+  const TModuleDeal deal;
   double figures[7];
   char error[qvmod::kModuleErrorTextSize];
   int i = 0;
   for (auto _ : state) {
-    const RatePtr spot = boost::make_shared<CRate>(kSpots[i++ & 1]);
-    const RatePtr rate = boost::make_shared<CRate>(kRate);
-    const RatePtr carry = boost::make_shared<CRate>(kCarry);
-    if (!BAW(false, kValueDate, kMaturity, spot, kStrike, kVol, rate, carry, 1, 0, figures, error)) {
+    if (!BAW(false, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry, 1, 0,
+             figures, error)) {
       state.SkipWithError(error);
       break;
     }
@@ -159,15 +182,14 @@ BENCHMARK(Module_BaroneAdesiWhaleyAllFigures);
 constexpr int kSteps = 1000;
 
 void Module_AmericanCrr1000(benchmark::State& state) {
+  const TModuleDeal deal;
   double figures[6];
   char error[qvmod::kModuleErrorTextSize];
   int i = 0;
   for (auto _ : state) {
-    const RatePtr spot = boost::make_shared<CRate>(kSpots[i++ & 1]);
-    const RatePtr rate = boost::make_shared<CRate>(kRate);
-    const RatePtr carry = boost::make_shared<CRate>(kCarry);
     // Flag 2 (delta) builds the one lattice that gives value, delta, gamma and theta.
-    if (!BIN(false, 2, kValueDate, kMaturity, spot, kStrike, kVol, rate, carry, kSteps, 1, 2, figures, error)) {
+    if (!BIN(false, 2, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry,
+             kSteps, 1, 2, figures, error)) {
       state.SkipWithError(error);
       break;
     }
@@ -191,14 +213,13 @@ BENCHMARK(QuantLib_BinomialCrr1000)->Unit(benchmark::kMicrosecond);
 
 // All six figures: vega and rho take two more lattices each. No peer.
 void Module_AmericanCrr1000AllFigures(benchmark::State& state) {
+  const TModuleDeal deal;
   double figures[6];
   char error[qvmod::kModuleErrorTextSize];
   int i = 0;
   for (auto _ : state) {
-    const RatePtr spot = boost::make_shared<CRate>(kSpots[i++ & 1]);
-    const RatePtr rate = boost::make_shared<CRate>(kRate);
-    const RatePtr carry = boost::make_shared<CRate>(kCarry);
-    if (!BIN(false, 2, kValueDate, kMaturity, spot, kStrike, kVol, rate, carry, kSteps, 1, 0, figures, error)) {
+    if (!BIN(false, 2, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry,
+             kSteps, 1, 0, figures, error)) {
       state.SkipWithError(error);
       break;
     }
@@ -207,17 +228,24 @@ void Module_AmericanCrr1000AllFigures(benchmark::State& state) {
 }
 BENCHMARK(Module_AmericanCrr1000AllFigures)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, for the ratios.
+// Keeps each benchmark's time per iteration for the ratios: the median when repetitions
+// are asked for, else the one run.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                      benchmark::GetTimeUnitMultiplier(r.time_unit);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      if (!median && medians.count(name)) continue;
+      if (median) medians[name] = true;
+      seconds[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
   }
   std::map<std::string, double> seconds;
+  std::map<std::string, bool> medians;
 };
 
 }  // namespace
@@ -228,6 +256,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::pair<const char*, const char*> pairs[] = {
       {"Module_BlackScholesAllFigures", "QuantLib_AnalyticEuropeanAllFigures"},
+      {"Module_BlackScholesAllFiguresWithObjectsBuilt", "QuantLib_AnalyticEuropeanAllFigures"},
       {"Module_BaroneAdesiWhaleyValue", "QuantLib_BaroneAdesiWhaleyValue"},
       {"Module_AmericanCrr1000", "QuantLib_BinomialCrr1000"},
   };
@@ -235,7 +264,7 @@ int main(int argc, char** argv) {
   for (const auto& p : pairs) {
     const auto a = reporter.seconds.find(p.first), b = reporter.seconds.find(p.second);
     if (a == reporter.seconds.end() || b == reporter.seconds.end()) continue;
-    std::printf("  %-36s %8.2f   (%.3g us vs %.3g us)\n", p.first, b->second / a->second,
+    std::printf("  %-46s %8.2f   (%.3g us vs %.3g us)\n", p.first, b->second / a->second,
                 a->second * 1e6, b->second * 1e6);
   }
   benchmark::Shutdown();
