@@ -9,7 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "BriskletUtility.h"
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "HolidayCalculator.h"
 #include "QuorvaneApp.h"
 #include "tovic/BusinessDay.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "ModuleBinding.h"
 #include "QuorvaneApp.h"
 #include "qv/platform/Clipboard.h"

@@ -3,34 +3,22 @@
 #include <cstring>
 
 #include "ModulePaths.h"
-#include "qvmod/BondPricingExports.h"
-#include "qvmod/ExoticOptionsExports.h"
-#include "qvmod/HedgeAnalysisExports.h"
-#include "qvmod/VanillaOptionsExports.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
 
 namespace {
 
+// The binding table: each module's title, bit and export names, the names taken from the
+// lists in ModuleBinding.h and in the outside modules' contract headers.
 #define QV_EXPORT_NAME(name) #name,
 const char* const kVanillaNames[] = {QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kBondNames[] = {QV_BOND_PRICING_EXPORTS(QV_EXPORT_NAME)};
 const char* const kHedgeNames[] = {QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kExoticNames[] = {QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
+const char* const kSwapNames[] = {QV_SWAP_PRICING_EXPORTS(QV_EXPORT_NAME)};
+const char* const kIRONames[] = {QV_IRO_PRICING_EXPORTS(QV_EXPORT_NAME)};
 #undef QV_EXPORT_NAME
-
-const char* const kSwapNames[] = {
-    "FloatingLegPrice", "FloatingLegCFM", "FixedLegPrice", "FixedLegCFM", "SwapResetDates",
-    "SwapCouponDates", "CommodityFloatingLeg", "CommodityFixedLeg",
-    "CommodityFloatingLegCFM", "CommodityFixedLegCFM", "MakeCashSwapZC",
-    "KnockoutFloatingLegPrice", "KnockoutFixedLegPrice", "KnockoutFloatingLegCFM",
-    "KnockoutFixedLegCFM", "FindSwapLeg", "SwapMap", "SwapLegValue", "AssetSwapSpread"};
-
-const char* const kIRONames[] = {
-    "IRODealPrice", "IRODealCFM", "ZeroCostCollar", "IRODealDates", "SwaptionPrice",
-    "SwaptionIV", "CreateSwapMap", "IROTreeOption", "IROBarrierPrice", "IROBarrierCFM",
-    "OptionAdjustedSpread"};
 
 template <std::size_t N>
 constexpr std::size_t Count(const char* const (&)[N]) { return N; }
@@ -42,6 +30,9 @@ static_assert(Count(kVanillaNames) == 43 && Count(kBondNames) == 26 &&
 static_assert(Count(kSwapNames) == static_cast<std::size_t>(SwapExport::Count), "swap slots");
 static_assert(Count(kIRONames) == static_cast<std::size_t>(IROExport::Count), "IRO slots");
 static_assert(Count(kHedgeNames) == static_cast<std::size_t>(HedgeExport::Count), "hedge slots");
+static_assert(Count(kVanillaNames) == static_cast<std::size_t>(VanillaExport::Count), "vanilla slots");
+static_assert(Count(kBondNames) == static_cast<std::size_t>(BondExport::Count), "bond slots");
+static_assert(Count(kExoticNames) == static_cast<std::size_t>(ExoticExport::Count), "exotic slots");
 
 // The entry-point slots, in static storage, null until bound.
 void* g_vanillaSlots[Count(kVanillaNames)];

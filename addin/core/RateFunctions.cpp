@@ -7,7 +7,7 @@
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "tovic/Rate.h"
 #include "tovic/Strings.h"
 #include "tovic/TamberError.h"

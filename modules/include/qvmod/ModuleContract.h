@@ -16,6 +16,13 @@
 //   kModuleErrorTextMaxLength characters, on 1 the buffer is not read;
 // - lets no exception out, and keeps nothing between calls.
 // Day-count codes arrive 0-based (worksheet code minus 1); every other code as typed.
+//
+// Typed declarations: each module's header declares its exports after its list, as
+//   QVMOD_API bool BS(double spot, ..., double* figures, char* errorText);
+// The add-in never links against them: its front-ends call through the binder's slots
+// with the type taken from the declaration (addin/core/WorksheetFrame.h):
+//   call.Invoke<QV_EXPORT(BS)>(spot, ..., figures, call.ErrorText());
+// so a declaration that changes breaks the front-end's build, not its stack.
 #pragma once
 
 #include <cstddef>
