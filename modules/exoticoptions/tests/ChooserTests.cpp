@@ -16,6 +16,10 @@ using qvmod::BivariateCumNormal;
 
 namespace {
 
+// Haug prints four places, not always rounded (and with his own bivariate normal where
+// it enters): his examples are met to 1e-4, the formulas written here to 1e-10.
+constexpr double kPrinted = 1e-4;
+
 // ---------------------------------------------------------------------------------
 // Choosers
 
@@ -63,12 +67,12 @@ const TChooserCase kChoosers[] = {
 };
 
 TEST(ExoticChooser, SimpleAndComplexEqualRubinsteinAndHaugsExamples) {
-  // Haug's worked examples, to the four places he prints.
+  // Haug's worked examples.
   EXPECT_NEAR(Value(&SimpleChooserOption, 50.0, 50.0, 0.08, 0.08, 0.25, 0.25, 0.5), 6.1071,
-              5e-5);
+              kPrinted);
   EXPECT_NEAR(Value(&ComplexChooserOption, 50.0, 55.0, 48.0, 0.10, 0.05, 0.35, 0.25, 0.5,
                     7.0 / 12),
-              6.0508, 5e-5);
+              6.0508, kPrinted);
   for (const TChooserCase& c : kChoosers) {
     SCOPED_TRACE(c.S + c.Xc + c.t);
     const double simple = Value(&SimpleChooserOption, c.S, c.Xc, c.r, c.b, c.v, c.t, c.Tc);
@@ -178,9 +182,9 @@ const TExtendibleCase kExtendibles[] = {
 TEST(ExoticExtendible, HolderAndWriterAgreeWithTheirValueAtTheFirstExpiry) {
   EXPECT_NEAR(Value(&HolderExtendibleOption, true, 100.0, 100.0, 105.0, 1.0, 0.08, 0.08, 0.25,
                     0.5, 0.75),
-              9.4233, 5e-5);
+              9.4233, kPrinted);
   EXPECT_NEAR(Value(&WriterExtendibleOption, true, 80.0, 90.0, 82.0, 0.10, 0.10, 0.30, 0.5, 0.75),
-              6.8238, 5e-5);
+              6.8238, kPrinted);
   for (const TExtendibleCase& c : kExtendibles) {
     SCOPED_TRACE(c.S + c.X1 + c.t1 + (c.call ? 0.5 : 0.0));
     const double tau = c.T2 - c.t1;
@@ -366,7 +370,9 @@ TEST(ExoticExchange, EuropeanIsMargrabeAndAmericanIsAtLeastIt) {
                                   c.b2, c.v1, c.v2, c.T, c.rho);
     EXPECT_GE(american, european - 1e-12);
     EXPECT_GE(american, c.Q1 * c.S1 - c.Q2 * c.S2 - 1e-12);
-    if (c.american > 0) EXPECT_NEAR(american, c.american, 5e-5);
+    if (c.american > 0) {
+      EXPECT_NEAR(american, c.american, kPrinted);
+    }
     // Asset one carrying at the rate is never exchanged early.
     EXPECT_TRUE(NearRelative(Value(&AmericanAssetExchangeCall, c.S1, c.S2, c.Q1, c.Q2, c.r, c.r,
                                    c.b2, c.v1, c.v2, c.T, c.rho),

@@ -14,6 +14,10 @@ using qvmod::BivariateCumNormal;
 
 namespace {
 
+// Haug prints four places, not always rounded (and with his own bivariate normal where
+// it enters): his examples are met to 1e-4, the formulas written here to 1e-10.
+constexpr double kPrinted = 1e-4;
+
 struct TFxCase {
   bool call;
   double S, X, rd, rf, q, sS, sE, T, rho, E, fixed;
@@ -65,10 +69,10 @@ TEST(ExoticCurrency, EachOptionEqualsReinersFormulaInEitherCurrency) {
   // Haug's quanto example, and the put of his code (at a fixed rate of one).
   EXPECT_NEAR(Value(&Quanto, true, false, 100.0, 105.0, 0.08, 0.05, 0.04, 0.2, 0.1, 0.5, 0.3, 1.5,
                     1.5),
-              5.3280, 5e-5);
+              5.3280, kPrinted);
   EXPECT_NEAR(Value(&Quanto, false, false, 100.0, 105.0, 0.08, 0.05, 0.04, 0.2, 0.1, 0.5, 0.3, 1.0,
                     1.5),
-              8.1636, 5e-5);
+              8.1636, kPrinted);
   for (const TFxCase& c : kFxCases) {
     SCOPED_TRACE(c.S + c.rho);
     for (bool foreign : {false, true}) {

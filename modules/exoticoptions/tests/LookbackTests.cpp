@@ -16,11 +16,11 @@ using qvmod::BivariateCumNormal;
 
 namespace {
 
-double n(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2 * M_PI); }
-
-// Haug prints four places, not always rounded (and the partial-time ones with his
-// bivariate normal): his tables are met to 1e-4, the formulas to 1e-10.
+// Haug prints four places, not always rounded (and with his own bivariate normal where
+// it enters): his examples are met to 1e-4, the formulas written here to 1e-10.
 constexpr double kPrinted = 1e-4;
+
+double n(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2 * M_PI); }
 
 // Goldman, Sosin and Gatto as Haug prints them (m the minimum for the call, the maximum
 // for the put).
@@ -85,13 +85,17 @@ TEST(ExoticLookback, FullPeriodEqualsGoldmanSosinGattoAndConzeViswanathan) {
     SCOPED_TRACE(c.S + c.extreme + c.v);
     const double value = Value(&FloatingStrikeLookbackOption, c.call, c.S, c.extreme, c.r, c.b, c.v, c.T);
     EXPECT_TRUE(NearRelative(value, Floating(c.call, c.S, c.extreme, c.r, c.b, c.v, c.T), 1e-10));
-    if (c.haug > 0) EXPECT_NEAR(value, c.haug, kPrinted);
+    if (c.haug > 0) {
+      EXPECT_NEAR(value, c.haug, kPrinted);
+    }
   }
   for (const TLookbackCase& c : kFixed) {
     SCOPED_TRACE(c.S + c.X + c.extreme + c.v);
     const double value = Value(&FixedStrikeLookbackOption, c.call, c.S, c.X, c.extreme, c.r, c.b, c.v, c.T);
     EXPECT_TRUE(NearRelative(value, Fixed(c.call, c.S, c.X, c.extreme, c.r, c.b, c.v, c.T), 1e-10));
-    if (c.haug > 0) EXPECT_NEAR(value, c.haug, kPrinted);
+    if (c.haug > 0) {
+      EXPECT_NEAR(value, c.haug, kPrinted);
+    }
   }
   // An observed extreme on the wrong side of the spot is the spot (it was seen too).
   EXPECT_DOUBLE_EQ(Value(&FloatingStrikeLookbackOption, true, 100.0, 130.0, 0.05, 0.02, 0.3, 1.0),

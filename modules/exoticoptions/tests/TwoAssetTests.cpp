@@ -15,6 +15,10 @@ using qvmod::BivariateCumNormal;
 
 namespace {
 
+// Haug prints four places, not always rounded (and with his own bivariate normal where
+// it enters): his examples are met to 1e-4, the formulas written here to 1e-10.
+constexpr double kPrinted = 1e-4;
+
 struct TPair {
   double S1, S2, X, r, b1, b2, v1, v2, T, rho;
 };
@@ -44,16 +48,15 @@ const TPair kPairs[] = {
 };
 
 TEST(ExoticTwoAsset, MaxMinEqualsStulzAndMakesUpBothCalls) {
-  // Haug's values (asset yields 0.06 and 0.09), printed to four places with his
-  // bivariate normal.
+  // Haug's values (asset yields 0.06 and 0.09).
   const TPair& h = kPairs[0];
   auto maxmin = [](bool call, bool onMax, const TPair& p) {
     return Value(&MaxMinOption, call, onMax, p.S1, p.S2, p.X, p.r, p.b1, p.b2, p.v1, p.v2, p.T, p.rho);
   };
-  EXPECT_NEAR(maxmin(true, false, h), 2.9340, 1e-4);
-  EXPECT_NEAR(maxmin(false, false, h), 3.5224, 1e-4);
-  EXPECT_NEAR(maxmin(true, true, h), 8.0701, 1e-4);
-  EXPECT_NEAR(maxmin(false, true, h), 1.2181, 1e-4);
+  EXPECT_NEAR(maxmin(true, false, h), 2.9340, kPrinted);
+  EXPECT_NEAR(maxmin(false, false, h), 3.5224, kPrinted);
+  EXPECT_NEAR(maxmin(true, true, h), 8.0701, kPrinted);
+  EXPECT_NEAR(maxmin(false, true, h), 1.2181, kPrinted);
   for (const TPair& p : kPairs) {
     SCOPED_TRACE(p.S1 + p.rho);
     const double cMin = maxmin(true, false, p), cMax = maxmin(true, true, p);
@@ -99,7 +102,7 @@ TEST(ExoticTwoAsset, SpreadEqualsKirkAndIsMargrabeAtZeroStrike) {
   for (const THaug& c : haug) {
     SCOPED_TRACE(c.F1 + c.rho + c.T);
     const double value = Value(&FuturesSpreadOption, true, c.F1, c.F2, c.X, c.r, c.v1, c.v2, c.T, c.rho);
-    EXPECT_NEAR(value, c.value, 5e-5);
+    EXPECT_NEAR(value, c.value, kPrinted);
     EXPECT_TRUE(NearRelative(value, Kirk(true, c.F1, c.F2, c.X, c.r, c.v1, c.v2, c.T, c.rho), 1e-10));
     EXPECT_TRUE(NearRelative(Value(&FuturesSpreadOption, false, c.F1, c.F2, c.X, c.r, c.v1, c.v2, c.T, c.rho),
                              Kirk(false, c.F1, c.F2, c.X, c.r, c.v1, c.v2, c.T, c.rho), 1e-10));
@@ -133,7 +136,7 @@ double Zhang(bool call, double S1, double S2, double X1, double X2, double r, do
 
 TEST(ExoticTwoAsset, CorrelationOptionEqualsZhang) {
   EXPECT_NEAR(Value(&TwoAssetCorrelationOption, true, 52.0, 65.0, 50.0, 70.0, 0.1, 0.1, 0.1, 0.2, 0.3, 0.5, 0.75),
-              4.7073, 5e-5);
+              4.7073, kPrinted);
   for (bool call : {true, false}) {
     for (double rho : {-0.9, 0.0, 0.4, 1.0}) {
       SCOPED_TRACE(rho + call);
