@@ -34,7 +34,18 @@
 //
 // Entries that differ only in constants share one routine of the family that returns
 // WorksheetBody(...) and takes the worksheet arguments and the constants; each exported
-// entry only calls it with its own constants.
+// entry only calls it with its own constants:
+//
+//   XLOPER* TreeOptionBody(int32_t model, int32_t valuer, XLOPER* valueDate, ...) {
+//     return WorksheetBody(kTreeFamily, [&](CWorksheetCall& call) { ... });
+//   }
+//   QV_WORKSHEET_ENTRY XLOPER* oIRbondOption_HW(XLOPER* valueDate, ...) {
+//     return TreeOptionBody(2, 3, valueDate, ...);
+//   }
+//
+// An outside module's export is called the same way once its contract header gives its
+// function type and TExportFunction (below) has the module's line:
+// call.Invoke<QV_EXPORT(BS)>(..., call.ErrorText()).
 //
 // The failure table (TBodyPolicy says where a family differs):
 //   a reader or check throws a CTamberError   its message; #VALUE! in the dialog
@@ -236,11 +247,32 @@ struct TExport {
   static constexpr int kIndex = Index;
 };
 
-// The export `name`, typed by its declaration in the module's contract header
-// (BelmundExports.h, qvmod/<Module>Exports.h) and placed by the binder's export lists.
-#define QV_EXPORT(name)                                                                  \
-  ::quorvane::TExport<decltype(::name), ::quorvane::exports::name::kModule,              \
-                      ::quorvane::exports::name::kIndex>
+// The function type of each export, from the function types its module's contract
+// header gives (the add-in never sees the exports declared: some of its entries bear
+// the same names). One line per module, in that module's naming; a module whose header
+// has no types yet has no line, and QV_EXPORT of its names does not compile.
+template <class Tag>
+struct TExportFunction;  // no type: the module's contract header declares none yet
+#define QV_EXPORT_FUNCTION_TYPE(name, type) \
+  template <>                               \
+  struct TExportFunction<exports::name> {   \
+    using Type = type;                      \
+  };
+// Belmund (BelmundExports.h): <name>Fn.
+#define QV_SWAP_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::name##Fn)
+QV_SWAP_PRICING_EXPORTS(QV_SWAP_EXPORT_TYPE)
+#undef QV_SWAP_EXPORT_TYPE
+// "Vanilla Options" (qvmod/VanillaOptionsExports.h): qvmod::vanilla::<name>_Fn.
+#define QV_VANILLA_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::vanilla::name##_Fn)
+QV_VANILLA_OPTIONS_EXPORTS(QV_VANILLA_EXPORT_TYPE)
+#undef QV_VANILLA_EXPORT_TYPE
+#undef QV_EXPORT_FUNCTION_TYPE
+
+// The export `name` of any module: its type from its contract header, its module and its
+// slot from the binder's export lists.
+#define QV_EXPORT(name)                                                                     \
+  ::quorvane::TExport<::quorvane::TExportFunction<::quorvane::exports::name>::Type,        \
+                      ::quorvane::exports::name::kModule, ::quorvane::exports::name::kIndex>
 
 // Sets a cell to a figure: the number, or #NUM! when it is not finite.
 void SetFigure(qvxll::CXlValue& cell, double value) noexcept;

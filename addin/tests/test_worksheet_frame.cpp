@@ -308,6 +308,11 @@ bool FakeLeastSquares(const double* pairs, int32_t count, double* slope, char* e
   return true;
 }
 
+// The contract headers' function types reach the typed call, whatever the module's naming.
+static_assert(std::is_same<QV_EXPORT(BS)::Function, qvmod::vanilla::BS_Fn>::value, "vanilla types");
+static_assert(QV_EXPORT(BS)::kModule == ModuleId::VanillaOptions, "vanilla module");
+static_assert(std::is_same<QV_EXPORT(FixedLegCFM)::Function, FixedLegCFMFn>::value, "Belmund types");
+
 TEST_F(Frame, AnOutsideModulesExportIsCalledTyped)
 {
   using LeastSquaresProbExport = TExport<FakeHedgeFn, exports::LeastSquaresProb::kModule,

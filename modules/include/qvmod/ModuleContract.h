@@ -17,12 +17,12 @@
 // - lets no exception out, and keeps nothing between calls.
 // Day-count codes arrive 0-based (worksheet code minus 1); every other code as typed.
 //
-// Typed declarations: each module's header declares its exports after its list, as
-//   QVMOD_API bool BS(double spot, ..., double* figures, char* errorText);
-// The add-in never links against them: its front-ends call through the binder's slots
-// with the type taken from the declaration (addin/core/WorksheetFrame.h):
+// Function types: each module's header gives every export's function type after its
+// list (e.g. qvmod::vanilla::BS_Fn). The add-in never links against the exports: its
+// front-ends call through the binder's slots with that type (addin/core/WorksheetFrame.h,
+// TExportFunction, one line per module):
 //   call.Invoke<QV_EXPORT(BS)>(spot, ..., figures, call.ErrorText());
-// so a declaration that changes breaks the front-end's build, not its stack.
+// so a type that changes breaks the front-end's build, not its stack.
 #pragma once
 
 #include <cstddef>
