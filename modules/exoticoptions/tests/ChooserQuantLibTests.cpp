@@ -53,8 +53,8 @@ constexpr double kDrezner = 2e-6;
 
 class ChooserQuantLib : public ::testing::Test {
  protected:
-  // The tests are built with hidden inline visibility, so QuantLib's settings singleton
-  // here is not the library's: both stay on today's date, which QuantLib starts from.
+  // Today's date, which QuantLib's settings start from: the oracle's dates then hold
+  // even where a call reads a copy of the settings that this fixture did not set.
   void SetUp() override { ql::Settings::instance().evaluationDate() = m_today; }
 
   ql::Date At(int days) const { return m_today + days; }
