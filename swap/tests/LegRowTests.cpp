@@ -1,0 +1,372 @@
+// FloatingLegCFM, FixedLegCFM, SwapCouponDates and SwapResetDates: the rows they list,
+// the numbering, and that nothing is written outside the caller's capacity.
+#include <gtest/gtest.h>
+
+#include "LegTestSupport.h"
+
+using namespace legtest;
+
+namespace
+{
+
+const double N = 1000000.0;
+
+// ---------------------------------------------------------------------------------
+// Cash-flow maps.
+
+TEST(LegCashflowMap, FixedRowsAddUpToThePrice)
+{
+    Leg leg;
+    Rows<TLegCashflowRow> rows(20);
+    FixedCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_EQ(rows.count, 10);
+    EXPECT_TRUE(rows.Untouched(10));
+
+    const std::vector<double> dates = RegularPaymentDates(leg.effectiveDate, leg.maturityDate, 6);
+    double sum = 0.0;
+    for (int32_t i = 0; i < rows.count; ++i)
+    {
+        const TLegCashflowRow& r = rows.storage[i];
+        EXPECT_EQ(r.PeriodNumber, i + 1);
+        EXPECT_EQ(r.PaymentDate, dates[i]);
+        EXPECT_EQ(r.AccrualStart, i == 0 ? leg.effectiveDate : dates[i - 1]);
+        EXPECT_DOUBLE_EQ(r.RateUsed, 0.04);
+        EXPECT_DOUBLE_EQ(r.FaceValue, N);
+        EXPECT_NEAR(r.CouponAmount, N * 0.02, 1e-6);
+        EXPECT_NEAR(r.CashFlow, N * 0.02 + (i == 9 ? N : 0.0), 1e-6);
+        EXPECT_NEAR(r.PresentValue,
+                    r.CashFlow * leg.discount->DiscountFactor(CTamberDate(leg.settlementDate), CTamberDate(dates[i])),
+                    1e-6);
+        sum += r.PresentValue;
+    }
+    const PriceCall p = FixedPrice(leg);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_LT(RelativeDifference(sum, p.result.DirtyAmount), 1e-10);
+}
+
+TEST(LegCashflowMap, FloatingRowsCarryTheProjectedRates)
+{
+    Leg leg;
+    leg.resetFrequency = leg.paymentFrequency = 3;
+    leg.projection = MakeZeroCurve(leg.valueDate, 0.05, 0.001);
+    Rows<TLegCashflowRow> rows(40);
+    FloatingCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_EQ(rows.count, 20);
+
+    double sum = 0.0;
+    for (int32_t i = 0; i < rows.count; ++i)
+    {
+        const TLegCashflowRow& r = rows.storage[i];
+        const CTamberDate start(r.AccrualStart), end(r.PaymentDate);
+        const double days = r.PaymentDate - r.AccrualStart;
+        const double forward =
+            (leg.projection->DiscountFactor(start) / leg.projection->DiscountFactor(end) - 1.0) * 365.0 / days;
+        EXPECT_NEAR(r.RateUsed, forward, 1e-12) << "row " << i;
+        EXPECT_NEAR(r.CouponAmount, N * forward * days / 365.0, 1e-6) << "row " << i;
+        sum += r.PresentValue;
+    }
+    Leg priced = leg;
+    const PriceCall p = FloatingPrice(priced);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_LT(RelativeDifference(sum, p.result.DirtyAmount), 1e-10);
+}
+
+TEST(LegCashflowMap, InitialExchangeIsRowZeroWithinTheCapacity)
+{
+    Leg leg;
+    leg.notionalPayment = 3;  // settlement before the effective date
+
+    Rows<TLegCashflowRow> all(20);
+    FloatingCFM(leg, all);
+    ASSERT_TRUE(all.ok) << all.error;
+    ASSERT_EQ(all.count, 11);
+    const TLegCashflowRow& exchange = all.storage[0];
+    EXPECT_EQ(exchange.PeriodNumber, 1);
+    EXPECT_EQ(exchange.AccrualStart, leg.effectiveDate);
+    EXPECT_EQ(exchange.PaymentDate, leg.effectiveDate);
+    EXPECT_EQ(exchange.CouponAmount, 0.0);
+    EXPECT_EQ(exchange.CashFlow, -N);
+    EXPECT_DOUBLE_EQ(exchange.PresentValue, -N * leg.discount->DiscountFactor(CTamberDate(leg.settlementDate),
+                                                                              CTamberDate(leg.effectiveDate)));
+    EXPECT_EQ(all.storage[1].PeriodNumber, 1);
+    EXPECT_EQ(all.storage[10].PeriodNumber, 10);
+    double sum = 0.0;
+    for (int32_t i = 0; i < all.count; ++i)
+        sum += all.storage[i].PresentValue;
+    EXPECT_NEAR(sum, 0.0, 1e-6);  // a par floater with its exchange
+
+    // The exchange row counts against the capacity like any other.
+    for (int32_t capacity : {0, 1, 3})
+    {
+        Rows<TLegCashflowRow> few(capacity, 2);
+        FloatingCFM(leg, few);
+        ASSERT_TRUE(few.ok) << few.error;
+        EXPECT_EQ(few.count, capacity);
+        for (int32_t i = capacity; i < capacity + 2; ++i)
+            EXPECT_TRUE(few.Untouched(i)) << "capacity " << capacity << " row " << i;
+        if (capacity > 0)
+        {
+            EXPECT_EQ(few.storage[0].CashFlow, -N);
+        }
+    }
+}
+
+TEST(LegCashflowMap, StopsAtTheCapacity)
+{
+    Leg leg;
+    leg.paymentFrequency = leg.resetFrequency = 3;
+    leg.maturityDate = Serial(2026, 3, 15);  // eight coupons
+    Rows<TLegCashflowRow> rows(3);
+    FixedCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    EXPECT_EQ(rows.count, 3);
+    EXPECT_TRUE(rows.Untouched(3));
+
+    // A negative capacity is none; the count starts at 0 whatever the caller left.
+    Rows<TLegCashflowRow> none(-4, 1, 9);
+    FloatingCFM(leg, none);
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_EQ(none.count, 0);
+    EXPECT_TRUE(none.Untouched(0));
+}
+
+TEST(LegCashflowMap, NotionalPaymentOneListsTheCouponsAlone)
+{
+    Leg leg;
+    leg.notionalPayment = 1;
+    Rows<TLegCashflowRow> rows(20);
+    FixedCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_EQ(rows.count, 10);
+    for (int32_t i = 0; i < rows.count; ++i)
+        EXPECT_DOUBLE_EQ(rows.storage[i].CashFlow, rows.storage[i].CouponAmount);
+}
+
+// ---------------------------------------------------------------------------------
+// Schedule direction: a leg with an irregular period built both ways.
+
+struct DirectionCase
+{
+    const char* name;
+    bool buildForward;
+    std::vector<std::pair<double, double>> periods;
+};
+
+class StubDirection : public ::testing::TestWithParam<DirectionCase>
+{
+};
+
+TEST_P(StubDirection, PutsTheStubAtTheRightEnd)
+{
+    const DirectionCase& c = GetParam();
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 1, 2);
+    leg.effectiveDate = Serial(2024, 1, 15);
+    leg.maturityDate = Serial(2026, 4, 15);
+    leg.buildForward = c.buildForward;
+
+    Rows<TCouponDateRow> dates(20);
+    CouponDates(leg, dates);
+    ASSERT_TRUE(dates.ok) << dates.error;
+    ASSERT_EQ(dates.count, static_cast<int32_t>(c.periods.size()));
+    for (int32_t i = 0; i < dates.count; ++i)
+    {
+        EXPECT_EQ(dates.storage[i].PeriodNumber, i + 1);
+        EXPECT_EQ(dates.storage[i].AccrualStart, c.periods[i].first) << "row " << i;
+        EXPECT_EQ(dates.storage[i].AccrualEnd, c.periods[i].second) << "row " << i;
+    }
+
+    // The cash-flow map of the same leg pays on the same period ends.
+    leg.projection = leg.discount = MakeZeroCurve(leg.valueDate);
+    Rows<TLegCashflowRow> flows(20);
+    FloatingCFM(leg, flows);
+    ASSERT_TRUE(flows.ok) << flows.error;
+    ASSERT_EQ(flows.count, static_cast<int32_t>(c.periods.size()));
+    for (int32_t i = 0; i < flows.count; ++i)
+    {
+        EXPECT_EQ(flows.storage[i].AccrualStart, c.periods[i].first) << "row " << i;
+        EXPECT_EQ(flows.storage[i].PaymentDate, c.periods[i].second) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, StubDirection,
+    ::testing::Values(DirectionCase{"Forward",
+                                    true,
+                                    {{Serial(2024, 1, 15), Serial(2024, 7, 15)},
+                                     {Serial(2024, 7, 15), Serial(2025, 1, 15)},
+                                     {Serial(2025, 1, 15), Serial(2025, 7, 15)},
+                                     {Serial(2025, 7, 15), Serial(2026, 1, 15)},
+                                     {Serial(2026, 1, 15), Serial(2026, 4, 15)}}},
+                      DirectionCase{"Backward",
+                                    false,
+                                    {{Serial(2024, 1, 15), Serial(2024, 4, 15)},
+                                     {Serial(2024, 4, 15), Serial(2024, 10, 15)},
+                                     {Serial(2024, 10, 15), Serial(2025, 4, 15)},
+                                     {Serial(2025, 4, 15), Serial(2025, 10, 15)},
+                                     {Serial(2025, 10, 15), Serial(2026, 4, 15)}}}),
+    ByCaseName());
+
+// ---------------------------------------------------------------------------------
+// Date lists.
+
+TEST(SwapCouponDates, ContinueFromTheCallersCountWithinTheCapacity)
+{
+    Leg leg;
+    Rows<TCouponDateRow> rows(5, 1, 2);
+    CouponDates(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    EXPECT_EQ(rows.count, 5);
+    EXPECT_TRUE(rows.Untouched(0));
+    EXPECT_TRUE(rows.Untouched(1));
+    EXPECT_EQ(rows.storage[2].PeriodNumber, 1);
+    EXPECT_EQ(rows.storage[2].AccrualStart, leg.effectiveDate);
+    EXPECT_EQ(rows.storage[4].PeriodNumber, 3);
+    EXPECT_TRUE(rows.Untouched(5));
+
+    Rows<TCouponDateRow> empty(0);
+    CouponDates(leg, empty);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.count, 0);
+    EXPECT_TRUE(empty.Untouched(0));
+
+    Rows<TCouponDateRow> negative(5, 1, -1);
+    CouponDates(leg, negative);
+    EXPECT_FALSE(negative.ok);
+    EXPECT_EQ(negative.count, -1);
+    EXPECT_TRUE(negative.Untouched(0));
+}
+
+TEST(SwapDateLists, RefuseASettlementAfterMaturity)
+{
+    Leg leg;
+    leg.valueDate = leg.settlementDate = leg.maturityDate;
+    Rows<TCouponDateRow> atMaturity(5);
+    CouponDates(leg, atMaturity);
+    EXPECT_TRUE(atMaturity.ok) << atMaturity.error;
+
+    leg.settlementDate = leg.maturityDate + 1.0;
+    Rows<TCouponDateRow> coupons(5);
+    CouponDates(leg, coupons);
+    EXPECT_FALSE(coupons.ok);
+    EXPECT_EQ(coupons.error, "Error - The Settlement Date is after the Maturity Date");
+    Rows<TResetDateRow> resets(5);
+    ResetDates(leg, resets);
+    EXPECT_FALSE(resets.ok);
+    EXPECT_EQ(resets.error, "Error - The Settlement Date is after the Maturity Date");
+}
+
+// A long first stub holds a quasi-coupon period: the date list shows it under the number
+// of the period it belongs to, the cash-flow map leaves it out.
+TEST(SwapCouponDates, QuasiCouponSharesTheNextNumber)
+{
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 1, 2);
+    leg.effectiveDate = Serial(2024, 1, 15);
+    leg.firstCouponDate = Serial(2024, 9, 15);
+    leg.maturityDate = Serial(2026, 3, 15);
+    leg.projection = leg.discount = MakeZeroCurve(leg.valueDate);
+
+    Rows<TCouponDateRow> dates(20);
+    CouponDates(leg, dates);
+    ASSERT_TRUE(dates.ok) << dates.error;
+    Rows<TLegCashflowRow> flows(20);
+    FloatingCFM(leg, flows);
+    ASSERT_TRUE(flows.ok) << flows.error;
+
+    ASSERT_EQ(flows.count, 4);  // 15 Sep 2024, 15 Mar 2025, 15 Sep 2025, 15 Mar 2026
+    EXPECT_EQ(flows.storage[0].PaymentDate, Serial(2024, 9, 15));
+    ASSERT_EQ(dates.count, 5);
+    EXPECT_EQ(dates.storage[0].PeriodNumber, 1);
+    EXPECT_EQ(dates.storage[0].AccrualStart, leg.effectiveDate);
+    EXPECT_EQ(dates.storage[0].AccrualEnd, Serial(2024, 3, 15));
+    EXPECT_EQ(dates.storage[1].PeriodNumber, 1);
+    EXPECT_EQ(dates.storage[1].AccrualStart, Serial(2024, 3, 15));
+    EXPECT_EQ(dates.storage[1].AccrualEnd, Serial(2024, 9, 15));
+    EXPECT_EQ(dates.storage[4].PeriodNumber, 4);
+}
+
+struct ResetCase
+{
+    const char* name;
+    bool holiday;
+    double expectedReset;
+};
+
+class ResetOffset : public ::testing::TestWithParam<ResetCase>
+{
+};
+
+// Two business days before the period starting Wednesday 17 April 2024.
+TEST_P(ResetOffset, CountsBusinessDaysAcrossHolidays)
+{
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 4, 1);
+    leg.effectiveDate = Serial(2024, 1, 17);
+    leg.maturityDate = Serial(2025, 1, 17);
+    leg.resetFrequency = leg.paymentFrequency = 3;
+    leg.resetOffset = 2;
+    if (GetParam().holiday)
+        leg.holidays->Add(Serial(2024, 4, 16));
+
+    Rows<TResetDateRow> rows(10);
+    ResetDates(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_EQ(rows.count, 4);  // from the period running at settlement
+    EXPECT_EQ(rows.storage[0].PeriodNumber, 1);
+    EXPECT_EQ(rows.storage[0].RateStartDate, leg.effectiveDate);
+    EXPECT_EQ(rows.storage[0].ResetDate, Serial(2024, 1, 15));
+    EXPECT_TRUE(rows.storage[0].Fixed);
+    EXPECT_EQ(rows.storage[1].PeriodNumber, 2);
+    EXPECT_EQ(rows.storage[1].RateStartDate, Serial(2024, 4, 17));
+    EXPECT_EQ(rows.storage[1].RateEndDate, Serial(2024, 7, 17));
+    EXPECT_EQ(rows.storage[1].ResetDate, GetParam().expectedReset);
+    EXPECT_FALSE(rows.storage[1].Fixed);
+    EXPECT_EQ(rows.storage[3].PeriodNumber, 4);
+    EXPECT_TRUE(rows.Untouched(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holidays, ResetOffset,
+                         ::testing::Values(ResetCase{"NoHoliday", false, Serial(2024, 4, 15)},
+                                           ResetCase{"HolidayBefore", true, Serial(2024, 4, 12)}),
+                         ByCaseName());
+
+TEST(SwapResetDates, ResetOnTheValueDateIsFixed)
+{
+    Leg leg;
+    leg.effectiveDate = Serial(2024, 1, 17);
+    leg.maturityDate = Serial(2025, 1, 17);
+    leg.resetFrequency = leg.paymentFrequency = 3;
+    leg.valueDate = leg.settlementDate = Serial(2024, 4, 17);  // a reset with offset 0
+    Rows<TResetDateRow> rows(10, 1, 1);
+    ResetDates(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_GE(rows.count, 2);
+    EXPECT_TRUE(rows.Untouched(0));
+    const TResetDateRow& first = rows.storage[1];
+    EXPECT_EQ(first.ResetDate, leg.valueDate);
+    EXPECT_TRUE(first.Fixed);
+    EXPECT_FALSE(rows.storage[2].Fixed);
+}
+
+// More resets than coupons: each coupon period numbers all of its resets.
+TEST(SwapResetDates, NumberResetsByTheirCouponPeriod)
+{
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 1, 2);
+    leg.effectiveDate = Serial(2024, 1, 17);
+    leg.maturityDate = Serial(2025, 1, 17);
+    leg.resetFrequency = 3;    // quarterly resets
+    leg.paymentFrequency = 2;  // semi-annual coupons
+    Rows<TResetDateRow> rows(10);
+    ResetDates(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_EQ(rows.count, 4);
+    const int32_t expected[] = {1, 1, 2, 2};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(rows.storage[i].PeriodNumber, expected[i]) << "row " << i;
+}
+
+}  // namespace
