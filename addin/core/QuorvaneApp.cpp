@@ -108,9 +108,9 @@ bool CQuorvaneApp::OnAddInOpen() {
 }
 
 void CQuorvaneApp::SetUpModules() {
-  // Each open binds afresh: an earlier open of this load (the library stays mapped when
-  // the host unloads it) left its mask, titles and records behind, and a set-up that
-  // failed part-way left libraries the close did not release.
+  // An open after a close binds afresh: the earlier open of this load (the library stays
+  // mapped when the host unloads it) left its mask, titles and records behind, and a
+  // set-up that failed part-way left libraries the close did not release.
   ModuleSetUpCompleted = false;
   for (auto& [id, record] : modules_) UnloadPricingModule(record);
   modules_.clear();
@@ -163,8 +163,7 @@ void CQuorvaneApp::OnAddInClose() {
   try {
     for (auto& [id, record] : modules_) {
       UnloadPricingModule(record);
-      // A function the host still holds (it refused to unregister, or a caller kept its
-      // entry) must find the module gone, not call into it.
+      // The functions stay registered: they must find the module gone, not call into it.
       ClearModuleSlots(id);
     }
   } catch (...) {

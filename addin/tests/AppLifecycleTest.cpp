@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -127,14 +127,14 @@ TEST_F(AppLifecycle, SwapAndIROOnlyGiveMask0x14AndTheirTitles) {
   EXPECT_EQ(registeredBefore, host_.registrations.size());
   EXPECT_EQ("Swap Pricing, IRO Pricing", quorvane::RegisteredModuleTitles());
 
-  // Close releases the modules and withdraws every function it registered; the mask and
-  // the records stay as they were.
+  // Close releases the modules; the functions stay registered but find them gone.
+  const size_t liveBefore = host_.live.size();
   EXPECT_EQ(1, app.AutoClose());
   for (const auto& [id, record] : app.Modules()) EXPECT_EQ(nullptr, record.handle);
   EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice));
   EXPECT_THROW(quorvane::RequireEntry<Refusing>(quorvane::SwapExport::FloatingLegPrice), CTamberError);
-  EXPECT_EQ(static_cast<int>(registeredBefore), host_.unregistered);
-  EXPECT_TRUE(host_.live.empty());
+  EXPECT_EQ(0, host_.unregistered);
+  EXPECT_EQ(liveBefore, host_.live.size());
   EXPECT_EQ(0x14u, quorvane::ModuleMask);
   EXPECT_TRUE(quorvane::ReadModuleVersion(app.Modules().begin()->second).title.empty());
 }
@@ -245,26 +245,31 @@ TEST_F(AppLifecycle, SwitchesAreReadExactly) {
 struct TLifecycleCase {
   const char* steps;
   bool held;      // the modules of the last open are loaded at the end
-  bool offered;   // what the last open's mask serves is registered at the end
+  bool offered;   // what the last open's mask serves is live in the host at the end
   uint32_t mask;  // the mask of the last open
 };
 
-TEST_F(AppLifecycle, EveryOpenRegistersWhatItsModulesServeAndEveryCloseTakesItBack) {
+TEST_F(AppLifecycle, EveryOpenOffersWhatItsModulesServeAndACloseOnlyReleasesThem) {
   const TLifecycleCase cases[] = {
       {"O", true, true, 0x14},
       {"OO", true, true, 0x14},         // a second open does nothing
-      {"OC", false, false, 0x14},
-      {"OCC", false, false, 0x14},
+      {"OC", false, true, 0x14},        // the functions stay registered over released modules
+      {"OCC", false, true, 0x14},
       {"OCO", true, true, 0x14},        // closed and opened again without an unload
       {"OCUO", true, true, 0x14},       // unloaded and loaded again
       {"OCUOCUO", true, true, 0x14},
       {"OR", true, false, 0x14},        // a remove only withdraws the functions
-      {"ORO", true, true, 0x14},
-      {"ORAO", true, true, 0x14},
+      {"ORO", true, false, 0x14},       // while open, even after a remove, an open does nothing
+      {"ORAO", true, false, 0x14},
+      {"ORC", false, false, 0x14},
+      {"OCR", false, false, 0x14},
       {"ORCUAO", true, true, 0x14},     // removed from the add-in list and added again
       {"ORCO", true, true, 0x14},
       {"OCnO", true, true, 0x00},       // the modules went: their functions go with them
+      {"OCUnO", true, true, 0x00},      // ... also when the host had dropped them already
+      {"ORCnO", true, true, 0x00},
       {"nOCsO", true, true, 0x14},      // the modules came: withdrawn functions come back
+      {"OCnOCsO", true, true, 0x14},
       {"nOsO", true, true, 0x00},       // no close: the second open still does nothing
   };
   const std::string korrint = std::string(QV_TEST_MODULES_DIR) + "/swapiro/libkorrint.so";
@@ -296,8 +301,13 @@ TEST_F(AppLifecycle, EveryOpenRegistersWhatItsModulesServeAndEveryCloseTakesItBa
           expected.insert(name);
       }
     EXPECT_EQ(expected, live);
-    EXPECT_EQ(0, host_.doubleRegistrations);
-    EXPECT_EQ(0, host_.unknownUnregisters);
+    // No name is live twice: an open after a close registers each name again, and the
+    // host replaces its entry.
+    EXPECT_EQ(std::set<std::string>(live.begin(), live.end()).size(), live.size());
+    // Only an id the host dropped itself is withdrawn in vain (and refused harmlessly).
+    if (!std::strchr(c.steps, 'U')) {
+      EXPECT_EQ(0, host_.unknownUnregisters);
+    }
     // The table says what the host holds, id for id.
     size_t registered = 0;
     for (const auto& [name, d] : app_->Functions()) {

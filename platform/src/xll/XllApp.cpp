@@ -83,11 +83,13 @@ void CXllApp::RemoveFunction(const std::string& worksheetName) {
   table_.erase(it);
 }
 
-int CXllApp::RegisterAllFunctions() {
+int CXllApp::RegisterAllFunctions() { return RegisterFunctions(false); }
+
+int CXllApp::RegisterFunctions(bool again) {
   const std::string path = GetXllPath();
   int accepted = 0;
   for (auto& [name, d] : table_) {
-    if (d.registered) continue;
+    if (d.registered && !again) continue;
     std::vector<std::string> texts = RegistrationArguments(d, path, helpFile_);
     std::vector<CXlValue> values;
     values.reserve(texts.size());
@@ -98,10 +100,12 @@ int CXllApp::RegisterAllFunctions() {
     answer.xltype = xltypeNil;
     int32_t rc = Excel4v(xlfRegister, &answer, static_cast<int32_t>(args.size()), args.data());
     if (rc == xlretSuccess && (answer.xltype & xltypeKindMask) == xltypeNum) {
+      // Registered again, the host replaced its entry of this name: the new id is the one.
       d.registered = true;
       d.registrationId = answer.val.num;
       ++accepted;
     }
+    // A refused registration again keeps the earlier id: the host may still offer it.
     if (rc == xlretSuccess) Excel4(xlFree, nullptr, 1, &answer);
   }
   return accepted;
@@ -119,22 +123,23 @@ std::string CXllApp::GetXllPath() const {
 
 int32_t CXllApp::AutoOpen() {
   if (!EnsureInitialised()) return 0;
-  if (opened_) {
-    // Nothing is bound or read again; only what xlAutoRemove withdrew comes back.
-    if (removed_) {
-      removed_ = false;
-      try {
-        RegisterAllFunctions();
-      } catch (...) {
-      }
-    }
-    return 1;
-  }
-  if (everOpened_) {
-    // The last open withdrew what its modules could not serve; this one decides afresh.
-    // Nothing is registered here: the close unregistered it all.
+  if (opened_) return 1;
+  const bool again = everOpened_;
+  if (again) {
+    // An open after a close (the library may have stayed mapped while the host unloaded
+    // it): the earlier open withdrew what its modules could not serve, and this one decides
+    // afresh on the table as loaded. What the earlier open registered keeps its id, so
+    // that withdrawing it now unregisters it; an id the host dropped is refused harmlessly.
     try {
       FunctionTable fresh = loaded_;
+      for (auto& [name, d] : fresh) {
+        auto it = table_.find(name);
+        if (it == table_.end() || !it->second.registered) continue;
+        d.registered = true;
+        d.registrationId = it->second.registrationId;
+      }
+      for (auto& [name, d] : table_)
+        if (!fresh.count(name)) Unregister(d);  // not in the table as loaded: none to keep
       table_.swap(fresh);
     } catch (...) {
       // Out of memory: open on what is left.
@@ -147,7 +152,8 @@ int32_t CXllApp::AutoOpen() {
     // Whatever the hook left in the table is still registered below.
   }
   try {
-    RegisterAllFunctions();
+    // After a close, everything left is registered again: the host may have dropped it.
+    RegisterFunctions(again);
   } catch (...) {
   }
   opened_ = true;
@@ -156,19 +162,12 @@ int32_t CXllApp::AutoOpen() {
 
 int32_t CXllApp::AutoClose() {
   if (!EnsureInitialised()) return 0;
-  // The close takes back what the open gave: the host may now unload the library, or keep
-  // it mapped, and the next open registers again either way. Functions first, so none is
-  // left offered over a released module.
-  try {
-    UnregisterAllFunctions();
-  } catch (...) {
-  }
+  // The functions stay registered until the add-in is removed; the next open decides again.
   try {
     OnAddInClose();
   } catch (...) {
   }
   opened_ = false;
-  removed_ = false;
   return 1;
 }
 
@@ -180,7 +179,6 @@ int32_t CXllApp::AutoRemove() {
     UnregisterAllFunctions();
   } catch (...) {
   }
-  removed_ = opened_;
   return 1;
 }
 

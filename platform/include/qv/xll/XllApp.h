@@ -8,11 +8,14 @@
 //            first entry point the host calls then runs InitInstance (once). When it
 //            returns false, every entry point fails (xlAutoOpen returns 0).
 //   open     xlAutoOpen: OnAddInOpen, then RegisterAllFunctions, then the opened flag is
-//            set. An open after a close starts again from the table as InitInstance left
-//            it. While open, a later call returns 1 at once; after xlAutoRemove it only
-//            registers again what the remove withdrew.
-//   close    xlAutoClose: every registered function is unregistered, then OnAddInClose;
-//            the opened flag is cleared.
+//            set; while open, a later call returns 1 at once (also after xlAutoRemove).
+//            An open after a close starts again from the table as InitInstance left it,
+//            keeping the ids the earlier open was given, so that the hook's RemoveFunction
+//            unregisters what it withdraws now; then every function left is registered
+//            again (the host replaces its entry of the same name, or adds it anew when it
+//            dropped the add-in's functions).
+//   close    xlAutoClose: OnAddInClose; the functions stay registered; the opened flag is
+//            cleared.
 //   remove   xlAutoRemove: every registered function is unregistered.
 //   unload   ExitInstance runs when the library is unloaded (dlclose). A library that
 //            stays resident (unique symbols keep it mapped) is not initialised again on
@@ -81,11 +84,13 @@ class CXllApp {
 
  private:
   friend void DetachApp() noexcept;
+  // Registers the descriptors not registered yet, or with again every one of them.
+  int RegisterFunctions(bool again);
+
   enum class State { Constructed, Initialising, Ready, Failed, Exited };
   State state_ = State::Constructed;
   bool opened_ = false;
   bool everOpened_ = false;  // an earlier open may have withdrawn functions
-  bool removed_ = false;     // xlAutoRemove withdrew this open's registrations
   std::string title_;
   std::string helpFile_;
   FunctionTable table_;
