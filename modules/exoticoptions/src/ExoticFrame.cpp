@@ -91,7 +91,7 @@ std::string Number(double x) {
 
 double SolveUniqueImplied(const std::function<double(double)>& value, double target,
                           double low, double high, int points, bool geometric,
-                          const char* unknown) {
+                          const char* unknown, ImpliedRoot root) {
   const std::string none = std::string("Error - no ") + unknown + " between " + Number(low) +
                            " and " + Number(high) + " gives the option value";
   if (!std::isfinite(target)) throw CFailedToConverge(none, kSource);
@@ -107,6 +107,7 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
   int crossings = 0, at = -1;
   bool exact = false;
   for (int i = 0; i < points; ++i) {
+    if (root == ImpliedRoot::Lowest && crossings > 0) break;
     if (!std::isfinite(g[i])) continue;
     if (g[i] == 0.0) {
       ++crossings;
@@ -129,7 +130,8 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
 }
 
 double ImpliedVolatility(const std::function<double(double)>& value, double target) {
-  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility");
+  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility",
+                            ImpliedRoot::Lowest);
 }
 
 double ImpliedCorrelation(const std::function<double(double)>& value, double target) {

@@ -95,8 +95,12 @@ void WriteImplied(double* impliedValue, double value);
 
 // ---------------------------------------------------------------------------------
 // Implied values. `value(x)` is the model with the unknown set to x; each solve scans a
-// fixed grid over its range for every crossing of the target and then refines the one
-// crossing. No crossing, or more than one, throws CFailedToConverge.
+// fixed grid over its range for every crossing of the target and then refines one. A
+// volatility is the lowest crossing (values are often reached again at far higher
+// volatilities); a correlation or a strike must be the only one. No crossing, or a
+// second one where the only one is wanted, throws CFailedToConverge.
+
+enum class ImpliedRoot { Unique, Lowest };
 
 double ImpliedVolatility(const std::function<double(double)>& value, double target);
 double ImpliedCorrelation(const std::function<double(double)>& value, double target);
@@ -106,7 +110,7 @@ double ImpliedStrike(const std::function<double(double)>& value, double target, 
 // `geometric`); `unknown` names the solved input in the messages ("volatility").
 double SolveUniqueImplied(const std::function<double(double)>& value, double target,
                           double low, double high, int points, bool geometric,
-                          const char* unknown);
+                          const char* unknown, ImpliedRoot root = ImpliedRoot::Unique);
 
 // ---------------------------------------------------------------------------------
 // Sensitivities by central differences (steps in ExoticOptionsExports.h).

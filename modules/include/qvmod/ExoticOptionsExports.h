@@ -142,10 +142,15 @@
 // that gives anything else for the inputs fails with a message instead.
 //
 // Implied-value exports solve for one input (named at each export) and write it to
-// *impliedValue. The solve searches a fixed range (volatility 0.0001 to 10; correlation
-// -1 to 1; strike 0.001 to 1000 times the spot) for every value at which the model
-// gives optionValue. Exactly one: it is written to about 1e-12 relative. None, or more
-// than one: false with a CFailedToConverge message, never a guess.
+// *impliedValue, to about 1e-12 relative. The solve scans a fixed range for every value
+// at which the model gives optionValue:
+// - a volatility: the lowest in 0.0001 to 10 that gives it (many values are reached a
+//   second time at a far higher volatility, where a geometric average's forward or a
+//   binary's chance of paying falls away again);
+// - a correlation (-1 to 1) or a strike (0.001 to 1000 times the spot): the one that
+//   gives it.
+// No such value, or for a correlation or strike more than one: false with a
+// CFailedToConverge message, never a guess.
 //
 // Sensitivities are partial derivatives of the value with respect to one export
 // argument, all others held, per unit of that argument (no scaling by 1% or by a day).
@@ -428,10 +433,10 @@ using LookBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
 // Binary options
 // =====================================================================================
 
-// GapOption: Reiner and Rubinstein. Call pays S_T - X1 when S_T > X2; put pays
-// X1 - S_T when S_T < X2.
-//   strike     X1, the amount the payoff is struck at
-//   strikeTwo  X2, the trigger
+// GapOption: Reiner and Rubinstein. Call pays S_T - X2 when S_T > X1; put pays
+// X2 - S_T when S_T < X1 (the payoff may be negative).
+//   strike     X1, the trigger
+//   strikeTwo  X2, the amount the payoff is struck at
 // Figures: kExoticSingleAssetLayout.
 using GapOptionFn = bool(bool call, double spot, double strike, double strikeTwo,
                          double riskFree, double carry, double volatility, double expiryTime,
