@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ExoticTestSupport.h"
+#include "qvmod/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 using namespace exotic_test;
@@ -318,6 +319,89 @@ TEST(DoubleBarrier, ParityAndLimits) {
                            0.05, 0.25, 2.0, 0.2, -0.2);
   EXPECT_FALSE(met.ok);
   EXPECT_EQ(met.error, "Error - the curved barriers meet before the ExpiryDate");
+}
+
+// ---------------------------------------------------------------------------------
+// Look-barriers.
+
+// Bermin's knock-out as Haug prints it (b != 0): "cuo" (up) or "pdo" (down).
+double HaugLookBarrierOut(bool up, double S, double X, double H, double t1, double T2, double r,
+                          double b, double v) {
+  auto M = [](double a, double c, double rho) { return qvmod::BivariateCumNormal(a, c, rho); };
+  const double hh = std::log(H / S), K = std::log(X / S), mu1 = b - v * v / 2, mu2 = b + v * v / 2;
+  const double rho = std::sqrt(t1 / T2), eta = up ? 1 : -1, m = up ? std::min(hh, K) : std::max(hh, K);
+  const double s1 = v * std::sqrt(t1), s2 = v * std::sqrt(T2), s3 = v * std::sqrt(T2 - t1);
+  const double g1 = (CumNormal(eta * (hh - mu2 * t1) / s1) - std::exp(2 * mu2 * hh / (v * v)) * CumNormal(eta * (-hh - mu2 * t1) / s1)) -
+                    (CumNormal(eta * (m - mu2 * t1) / s1) - std::exp(2 * mu2 * hh / (v * v)) * CumNormal(eta * (m - 2 * hh - mu2 * t1) / s1));
+  const double g2 = (CumNormal(eta * (hh - mu1 * t1) / s1) - std::exp(2 * mu1 * hh / (v * v)) * CumNormal(eta * (-hh - mu1 * t1) / s1)) -
+                    (CumNormal(eta * (m - mu1 * t1) / s1) - std::exp(2 * mu1 * hh / (v * v)) * CumNormal(eta * (m - 2 * hh - mu1 * t1) / s1));
+  const double part1 = S * std::exp((b - r) * T2) * (1 + v * v / (2 * b)) *
+                       (M(eta * (m - mu2 * t1) / s1, eta * (-K + mu2 * T2) / s2, -rho) -
+                        std::exp(2 * mu2 * hh / (v * v)) * M(eta * (m - 2 * hh - mu2 * t1) / s1, eta * (2 * hh - K + mu2 * T2) / s2, -rho));
+  const double part2 = -X * std::exp(-r * T2) *
+                       (M(eta * (m - mu1 * t1) / s1, eta * (-K + mu1 * T2) / s2, -rho) -
+                        std::exp(2 * mu1 * hh / (v * v)) * M(eta * (m - 2 * hh - mu1 * t1) / s1, eta * (2 * hh - K + mu1 * T2) / s2, -rho));
+  const double part3 = -std::exp(-r * T2) * v * v / (2 * b) *
+                       (S * std::pow(S / X, -2 * b / (v * v)) * M(eta * (m + mu1 * t1) / s1, eta * (-K - mu1 * T2) / s2, -rho) -
+                        H * std::pow(H / X, -2 * b / (v * v)) * M(eta * (m - 2 * hh + mu1 * t1) / s1, eta * (2 * hh - K - mu1 * T2) / s2, -rho));
+  const double part4 = S * std::exp((b - r) * T2) *
+                           ((1 + v * v / (2 * b)) * CumNormal(eta * mu2 * (T2 - t1) / s3) +
+                            std::exp(-b * (T2 - t1)) * (1 - v * v / (2 * b)) * CumNormal(eta * (-mu1 * (T2 - t1)) / s3)) * g1 -
+                       std::exp(-r * T2) * X * g2;
+  return eta * (part1 + part2 + part3 + part4);
+}
+
+double LookBarrier(bool down, bool in, double X, double H, double t1, double T, double b, double v = 0.2) {
+  return Value(&LookBarrierOption, down, in, 100.0, X, H, 0.08, b, v, t1, T);
+}
+
+TEST(LookBarrier, KnockOutEqualsBerminWrittenOut) {
+  struct TDeal { bool down; double X, H, t1, T, b, v; };
+  const TDeal deals[] = {
+      {false, 100, 130, 0.25, 1.0, 0.05, 0.15}, {false, 95, 115, 0.5, 1.0, -0.03, 0.25},
+      {false, 110, 125, 0.1, 0.5, 0.08, 0.3},   {false, 105, 120, 0.75, 1.0, 0.02, 0.2},
+      {true, 100, 75, 0.25, 1.0, 0.05, 0.2},    {true, 104, 85, 0.5, 1.5, -0.02, 0.3},
+      {true, 90, 80, 0.3, 0.6, 0.1, 0.25},
+  };
+  for (const auto& d : deals)
+    EXPECT_TRUE(NearRelative(LookBarrier(d.down, false, d.X, d.H, d.t1, d.T, d.b, d.v),
+                             HaugLookBarrierOut(!d.down, 100, d.X, d.H, d.t1, d.T, 0.08, d.b, d.v), 1e-9, 1e-3))
+        << d.down << " X " << d.X << " H " << d.H << " b " << d.b;
+}
+
+TEST(LookBarrier, LimitsAndZeroCarry) {
+  // Watched to expiry, the lookback collapses onto the expiry price: a standard
+  // knock-out without rebate.
+  for (bool down : {false, true})
+    for (double X : {95.0, 105.0}) {
+      const double H = down ? 85.0 : 118.0;
+      const double standard = Value(&StandardBarrierOption, !down, down, false, true, 100.0, X, H, 0.0,
+                                    0.08, 0.03, 0.2, 0.75);
+      EXPECT_TRUE(NearRelative(LookBarrier(down, false, X, H, 0.75, 0.75, 0.03), standard, 1e-9, 1e-3)) << down << X;
+    }
+  // A barrier out of reach leaves the partial-time lookback: in + out, whatever H.
+  for (bool down : {false, true}) {
+    const double lookback = LookBarrier(down, false, 100, down ? 1e-4 : 1e6, 0.4, 1.0, 0.03);
+    const double H = down ? 90.0 : 112.0;
+    EXPECT_TRUE(NearRelative(LookBarrier(down, true, 100, H, 0.4, 1.0, 0.03) +
+                                 LookBarrier(down, false, 100, H, 0.4, 1.0, 0.03),
+                             lookback, 1e-10, 1e-3));
+  }
+  // The closed form divides by the carry; the value does not care.
+  for (bool down : {false, true}) {
+    const double H = down ? 80.0 : 125.0;
+    const double at = LookBarrier(down, false, 100, H, 0.3, 1.0, 0.0);
+    const double mean = 0.5 * (LookBarrier(down, false, 100, H, 0.3, 1.0, 1e-5) +
+                               LookBarrier(down, false, 100, H, 0.3, 1.0, -1e-5));
+    EXPECT_NEAR(at, mean, 2e-8) << down;
+  }
+  // Touched: the knock-out is void, the knock-in is the lookback.
+  EXPECT_EQ(LookBarrier(false, false, 100, 99, 0.3, 1.0, 0.03), 0.0);
+  const auto figures = Figures(&LookBarrierOption, 0, false, false, 100.0, 100.0, 120.0, 0.08, 0.03, 0.2, 0.3, 1.0);
+  ASSERT_TRUE(figures.ok) << figures.error;
+  EXPECT_EQ(figures.figures.size(), 7u);
+  const auto late = Figures(&LookBarrierOption, 0, false, false, 100.0, 100.0, 120.0, 0.08, 0.03, 0.2, 1.2, 1.0);
+  EXPECT_EQ(late.error, "Error - the BarrierEndDate must not be after the ExpiryDate");
 }
 
 // ---------------------------------------------------------------------------------

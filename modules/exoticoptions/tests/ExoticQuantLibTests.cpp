@@ -16,10 +16,12 @@
 #include <ql/experimental/barrieroption/analyticdoublebarrierengine.hpp>
 #include <ql/experimental/barrieroption/doublebarrieroption.hpp>
 #include <ql/instruments/barrieroption.hpp>
+#include <ql/instruments/lookbackoption.hpp>
 #include <ql/instruments/payoffs.hpp>
 #include <ql/instruments/vanillaoption.hpp>
 #include <ql/pricingengines/barrier/analyticbarrierengine.hpp>
 #include <ql/pricingengines/barrier/analyticbinarybarrierengine.hpp>
+#include <ql/pricingengines/lookback/analyticcontinuouspartialfixedlookback.hpp>
 #include <ql/pricingengines/vanilla/analyticdigitalamericanengine.hpp>
 #include <ql/pricingengines/vanilla/analyticeuropeanengine.hpp>
 #include <ql/processes/blackscholesprocess.hpp>
@@ -202,6 +204,26 @@ TEST_F(QuantLibOracle, BinaryBarrierTypesMatchQuantLib) {
                           t.in, S, X, H, K, r, b, v, Years(days));
       EXPECT_TRUE(NearRelative(ours, expected, 1e-10, 1e-8)) << "type " << type << " X " << X;
     }
+}
+
+// A look-barrier's knock-in and knock-out add to QuantLib's partial-time fixed-strike
+// lookback over [t1, T].
+TEST_F(QuantLibOracle, LookBarrierPairIsThePartialTimeLookback) {
+  for (bool down : {false, true})
+    for (double X : {92.0, 100.0, 109.0})
+      for (double b : {-0.02, 0.04}) {
+        const double S = 100, r = 0.06, v = 0.27, H = down ? 82.0 : 121.0;
+        const int t1 = 120, days = 365;
+        ql::ContinuousPartialFixedLookbackOption option(
+            today + t1, ql::ext::make_shared<ql::PlainVanillaPayoff>(Side(!down), X),
+            ql::ext::make_shared<ql::EuropeanExercise>(Expiry(days)));
+        option.setPricingEngine(
+            ql::ext::make_shared<ql::AnalyticContinuousPartialFixedLookbackEngine>(Market(S, r, b, v)));
+        double pair = 0.0;
+        for (bool in : {true, false})
+          pair += Value(&LookBarrierOption, down, in, S, X, H, r, b, v, Years(t1), Years(days));
+        EXPECT_TRUE(NearRelative(pair, option.NPV(), 1e-9, 1e-8)) << down << " " << X << " " << b;
+      }
 }
 
 // ---------------------------------------------------------------------------------

@@ -413,14 +413,16 @@ using SoftBarrierOptionImpFn = bool(bool down, bool in, double spot, double lowe
 using AdjustBarrierFn = bool(int32_t monitoringFrequency, double spot, double volatility,
                              double* barrier, char* errorText);
 
-// LookBarrierOption: Bermin's look-barrier: a barrier monitored from ValueDate to
-// BarrierEndDate on a fixed-strike lookback over the whole life.
+// LookBarrierOption: Bermin's look-barrier: a partial-time barrier monitored from
+// ValueDate to BarrierEndDate, followed by a fixed-strike lookback from BarrierEndDate
+// to ExpiryDate.
 //   (down, in) by Style: 1 down-and-in put, 2 down-and-out put, 3 up-and-in call,
 //   4 up-and-out call.
-//   Payoff of the up-and-out call: max(M - X, 0) when the maximum before barrierTime
-//   stayed below H, M the maximum from ValueDate to ExpiryDate (observed so far: Spot);
-//   the down-and-out put: max(X - m, 0) when the minimum before barrierTime stayed
-//   above H; a knock-in is the lookback less the knock-out.
+//   Payoff of the up-and-out call: max(M - X, 0), M the maximum from BarrierEndDate to
+//   ExpiryDate, when the asset stayed below H until BarrierEndDate; the down-and-out
+//   put: max(X - m, 0), m the minimum over the same period, when it stayed above H; a
+//   knock-in is that partial-time lookback less the knock-out. A spot already beyond
+//   H is knocked.
 //   barrierTime  ValueDate to BarrierEndDate (<= T)
 // Figures: kExoticSingleAssetLayout (theta shortens barrierTime and T).
 using LookBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
