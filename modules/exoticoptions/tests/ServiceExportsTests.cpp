@@ -4,9 +4,6 @@
 
 #include "qvmod/ExoticOptionsExports.h"
 
-extern "C" void GetDllName(char* title);
-extern "C" void GetVersionInfo(char* version, char* buildDate);
-
 namespace {
 
 TEST(ExoticServiceExports, NameTheModuleWithinTheCallersBuffers) {

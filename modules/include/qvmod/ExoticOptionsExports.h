@@ -1,5 +1,11 @@
 // The exports of the outside pricing module "Exotic Options" (module bit 0x20), as the module
 // defines them and the add-in binds and calls them. Calling form: ModuleContract.h.
+//
+// Every export has one function type, qvmod::exotic::<name>_Fn, after the list below: the
+// add-in casts its bound slot to a pointer of that type (it never links against the
+// exports), and the module declares each export through the same type, so a change of
+// signature breaks the build on both sides. Code that links the module directly (its
+// tests and benchmarks) defines QVMOD_EXOTIC_DIRECT to see the declarations.
 #pragma once
 
 // Every export the add-in binds, in binding order: the one list that the module, the
@@ -209,7 +215,17 @@ enum ExoticMonteCarloFigure : int32_t { kExoticMcValue = 1, kExoticMcStandardErr
 
 }  // namespace qvmod
 
+// The figures vector every valuation export fills.
 using QvExoticFigures = std::vector<double>;
+
+namespace qvmod {
+namespace exotic {
+
+// The service exports: the module's title, and its version and build date (each buffer
+// 20 bytes; the texts are cut to fit).
+using GetDllName_Fn = void(char* title);
+using GetVersionInfo_Fn = void(char* version, char* buildDate);
+
 
 // =====================================================================================
 // Closed-form Asian options (average rate unless said)
@@ -224,12 +240,12 @@ using QvExoticFigures = std::vector<double>;
 //                T - averagingTime years (the same two-moment match).
 //   expiryTime   T
 // Figures: kExoticSingleAssetLayout.
-using LevyAAOFn = bool(bool call, double spot, double averageSpot, double strike,
+using LevyAAO_Fn = bool(bool call, double spot, double averageSpot, double strike,
                        double averagingTime, double expiryTime, double riskFree, double carry,
                        double volatility, QvExoticFigures* figures, char* errorText,
                        int32_t outputFlag);
 // LevyAAOImp: LevyAAO's inputs, then the option value; solves Volatility.
-using LevyAAOImpFn = bool(bool call, double spot, double averageSpot, double strike,
+using LevyAAOImp_Fn = bool(bool call, double spot, double averageSpot, double strike,
                           double averagingTime, double expiryTime, double riskFree,
                           double carry, double volatility, double optionValue,
                           double* impliedValue, char* errorText, int32_t outputFlag);
@@ -239,15 +255,15 @@ using LevyAAOImpFn = bool(bool call, double spot, double averageSpot, double str
 // so the two agree). No front-end calls it; its argument order is LevyAAO's, with
 // averagingTime running from the averaging start (AverageStartDate) to ExpiryDate.
 // Figures: kExoticSingleAssetLayout.
-using TurnbullWakemanAAOFn = LevyAAOFn;
+using TurnbullWakemanAAO_Fn = LevyAAO_Fn;
 // TurnbullWakemanAAOImp: solves Volatility.
-using TurnbullWakemanAAOImpFn = LevyAAOImpFn;
+using TurnbullWakemanAAOImp_Fn = LevyAAOImp_Fn;
 
 // ContinuousGeometricAvgSpot: geometric average-rate option on a continuous average
 // (Kemna and Vorst; exact). The arguments of LevyAAO, with averageSpot the geometric
 // average of the prices so far.
 // Figures: kExoticSingleAssetLayout.
-using ContinuousGeometricAvgSpotFn = LevyAAOFn;
+using ContinuousGeometricAvgSpot_Fn = LevyAAO_Fn;
 
 // CurranAAO: arithmetic average-rate option on a discrete average of averageCount
 // equally spaced fixings, Curran's approximation (conditioning on the geometric mean).
@@ -258,12 +274,12 @@ using ContinuousGeometricAvgSpotFn = LevyAAOFn;
 // Fixings at firstAveragingTime + i x averagingInterval, i = 0 .. averageCount - 1;
 // the last must not be after ExpiryDate; the payoff is paid at ExpiryDate.
 // Figures: kExoticSingleAssetLayout (theta shortens T and firstAveragingTime).
-using CurranAAOFn = bool(bool call, double spot, double strike, double riskFree, double carry,
+using CurranAAO_Fn = bool(bool call, double spot, double strike, double riskFree, double carry,
                          double volatility, double expiryTime, double firstAveragingTime,
                          double averagingInterval, int32_t averageCount,
                          QvExoticFigures* figures, char* errorText, int32_t outputFlag);
 // CurranAAOImp: CurranAAO's inputs, then the option value; solves Volatility.
-using CurranAAOImpFn = bool(bool call, double spot, double strike, double riskFree,
+using CurranAAOImp_Fn = bool(bool call, double spot, double strike, double riskFree,
                             double carry, double volatility, double expiryTime,
                             double firstAveragingTime, double averagingInterval,
                             int32_t averageCount, double optionValue, double* impliedValue,
@@ -276,7 +292,7 @@ using CurranAAOImpFn = bool(bool call, double spot, double strike, double riskFr
 //                 at least one. Those before ValueDate are past (averageSpot); one on
 //                 ValueDate fixes at Spot; later ones are to come.
 // Figures: kExoticSingleAssetLayout.
-using DiscreteGeometricAvgSpotFn = bool(bool call, double issueDate, double valueDate,
+using DiscreteGeometricAvgSpot_Fn = bool(bool call, double issueDate, double valueDate,
                                         double expiryDate, double spot, double averageSpot,
                                         double strike, double riskFree, double carry,
                                         double volatility,
@@ -285,7 +301,7 @@ using DiscreteGeometricAvgSpotFn = bool(bool call, double issueDate, double valu
                                         int32_t outputFlag);
 // DiscreteGeometricAvgSpotImp: the inputs up to fixingDates, then the option value;
 // solves Volatility.
-using DiscreteGeometricAvgSpotImpFn = bool(bool call, double issueDate, double valueDate,
+using DiscreteGeometricAvgSpotImp_Fn = bool(bool call, double issueDate, double valueDate,
                                            double expiryDate, double spot,
                                            double averageSpot, double strike,
                                            double riskFree, double carry, double volatility,
@@ -302,7 +318,7 @@ using DiscreteGeometricAvgSpotImpFn = bool(bool call, double issueDate, double v
 //                [ValueDate, ExpiryDate] (one on ValueDate fixes at Spot); at least one
 //                fixing in all.
 // Figures: kExoticSingleAssetLayout.
-using DiscreteGeometricAvgStrikeFn = bool(bool call, double issueDate, double valueDate,
+using DiscreteGeometricAvgStrike_Fn = bool(bool call, double issueDate, double valueDate,
                                           double expiryDate, double spot, double averageSpot,
                                           double riskFree, double carry, double volatility,
                                           int32_t pastFixings,
@@ -310,7 +326,7 @@ using DiscreteGeometricAvgStrikeFn = bool(bool call, double issueDate, double va
                                           QvExoticFigures* figures, char* errorText,
                                           int32_t outputFlag);
 // DiscreteGeometricAvgStrikeImp: solves Volatility.
-using DiscreteGeometricAvgStrikeImpFn = bool(bool call, double issueDate, double valueDate,
+using DiscreteGeometricAvgStrikeImp_Fn = bool(bool call, double issueDate, double valueDate,
                                              double expiryDate, double spot,
                                              double averageSpot, double riskFree,
                                              double carry, double volatility,
@@ -333,7 +349,7 @@ using DiscreteGeometricAvgStrikeImpFn = bool(bool call, double issueDate, double
 //                 at least one. Dates before ValueDate are past; one on ValueDate
 //                 fixes at Spot.
 // Figures: kExoticMonteCarloLayout.
-using ArithmeticAverageRateMCFn = bool(bool call, double valueDate, double issueDate,
+using ArithmeticAverageRateMC_Fn = bool(bool call, double valueDate, double issueDate,
                                        double expiryDate, double spot, double averageSpot,
                                        double strike, double riskFree, double carry,
                                        double volatility, int32_t simulations,
@@ -343,7 +359,7 @@ using ArithmeticAverageRateMCFn = bool(bool call, double valueDate, double issue
 // ArithmeticAverageStrikeMC: payoff call max(S_T - A, 0), put max(A - S_T, 0); the
 // other arguments as ArithmeticAverageRateMC.
 // Figures: kExoticMonteCarloLayout.
-using ArithmeticAverageStrikeMCFn = bool(bool call, double valueDate, double issueDate,
+using ArithmeticAverageStrikeMC_Fn = bool(bool call, double valueDate, double issueDate,
                                          double expiryDate, double spot, double averageSpot,
                                          double riskFree, double carry, double volatility,
                                          int32_t simulations,
@@ -365,7 +381,7 @@ using ArithmeticAverageStrikeMCFn = bool(bool call, double valueDate, double iss
 //                false (2): at expiry. A knock-in's rebate is paid at expiry when the
 //                barrier was never hit, whatever the flag.
 // Figures: kExoticSingleAssetLayout.
-using StandardBarrierOptionFn = bool(bool call, bool down, bool in, bool rebateAtHit,
+using StandardBarrierOption_Fn = bool(bool call, bool down, bool in, bool rebateAtHit,
                                      double spot, double strike, double barrier,
                                      double rebate, double riskFree, double carry,
                                      double volatility, double expiryTime,
@@ -377,7 +393,7 @@ using StandardBarrierOptionFn = bool(bool call, bool down, bool in, bool rebateA
 //   lowerCurvature, upperCurvature  dL, dU per year (0 for flat barriers)
 // The barriers must not meet before expiry. No rebate.
 // Figures: kExoticSingleAssetLayout.
-using DoubleBarrierOptionFn = bool(bool call, bool in, double spot, double strike,
+using DoubleBarrierOption_Fn = bool(bool call, bool in, double spot, double strike,
                                    double lowerBarrier, double upperBarrier, double riskFree,
                                    double carry, double volatility, double expiryTime,
                                    double lowerCurvature, double upperCurvature,
@@ -392,14 +408,14 @@ using DoubleBarrierOptionFn = bool(bool call, bool in, double spot, double strik
 //   m the minimum before expiry; the up-and-in put uses the maximum M and (M - L) / (U - L);
 //   the knock-outs are the vanilla less the knock-in.
 // Figures: kExoticSingleAssetLayout.
-using SoftBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
+using SoftBarrierOption_Fn = bool(bool down, bool in, double spot, double strike,
                                  double lowerBarrier, double upperBarrier, double riskFree,
                                  double carry, double volatility, double expiryTime,
                                  QvExoticFigures* figures, char* errorText,
                                  int32_t outputFlag);
 // SoftBarrierOptionImp: SoftBarrierOption's inputs without the strike, then the option
 // value; solves the Strike. No output flag.
-using SoftBarrierOptionImpFn = bool(bool down, bool in, double spot, double lowerBarrier,
+using SoftBarrierOptionImp_Fn = bool(bool down, bool in, double spot, double lowerBarrier,
                                     double upperBarrier, double riskFree, double carry,
                                     double volatility, double expiryTime, double optionValue,
                                     double* impliedValue, char* errorText);
@@ -410,7 +426,7 @@ using SoftBarrierOptionImpFn = bool(bool down, bool in, double spot, double lowe
 //   monitoringFrequency  m, monitoring instants a year (252 daily on trading days,
 //                        52 weekly, 12 monthly); > 0
 //   *barrier             read (H > 0, not equal to Spot) and replaced; on false left as it was
-using AdjustBarrierFn = bool(int32_t monitoringFrequency, double spot, double volatility,
+using AdjustBarrier_Fn = bool(int32_t monitoringFrequency, double spot, double volatility,
                              double* barrier, char* errorText);
 
 // LookBarrierOption: Bermin's look-barrier: a partial-time barrier monitored from
@@ -425,7 +441,7 @@ using AdjustBarrierFn = bool(int32_t monitoringFrequency, double spot, double vo
 //   H is knocked.
 //   barrierTime  ValueDate to BarrierEndDate (<= T)
 // Figures: kExoticSingleAssetLayout (theta shortens barrierTime and T).
-using LookBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
+using LookBarrierOption_Fn = bool(bool down, bool in, double spot, double strike,
                                  double barrier, double riskFree, double carry,
                                  double volatility, double barrierTime, double expiryTime,
                                  QvExoticFigures* figures, char* errorText,
@@ -440,23 +456,23 @@ using LookBarrierOptionFn = bool(bool down, bool in, double spot, double strike,
 //   strike     X1, the trigger
 //   strikeTwo  X2, the amount the payoff is struck at
 // Figures: kExoticSingleAssetLayout.
-using GapOptionFn = bool(bool call, double spot, double strike, double strikeTwo,
+using GapOption_Fn = bool(bool call, double spot, double strike, double strikeTwo,
                          double riskFree, double carry, double volatility, double expiryTime,
                          QvExoticFigures* figures, char* errorText, int32_t outputFlag);
 // GapOptionImp: solves Volatility.
-using GapOptionImpFn = bool(bool call, double spot, double strike, double strikeTwo,
+using GapOptionImp_Fn = bool(bool call, double spot, double strike, double strikeTwo,
                             double riskFree, double carry, double volatility,
                             double expiryTime, double optionValue, double* impliedValue,
                             char* errorText, int32_t outputFlag);
 
 // CashOrNothingOption: pays payoff when S_T > X (call) or S_T < X (put).
 // Figures: kExoticSingleAssetLayout.
-using CashOrNothingOptionFn = bool(bool call, double spot, double strike, double payoff,
+using CashOrNothingOption_Fn = bool(bool call, double spot, double strike, double payoff,
                                    double riskFree, double carry, double volatility,
                                    double expiryTime, QvExoticFigures* figures,
                                    char* errorText, int32_t outputFlag);
 // CashOrNothingOptionImp: solves Volatility.
-using CashOrNothingOptionImpFn = bool(bool call, double spot, double strike, double payoff,
+using CashOrNothingOptionImp_Fn = bool(bool call, double spot, double strike, double payoff,
                                       double riskFree, double carry, double volatility,
                                       double expiryTime, double optionValue,
                                       double* impliedValue, char* errorText,
@@ -464,12 +480,12 @@ using CashOrNothingOptionImpFn = bool(bool call, double spot, double strike, dou
 
 // AssetOrNothingOption: pays S_T when S_T > X (call) or S_T < X (put).
 // Figures: kExoticSingleAssetLayout.
-using AssetOrNothingOptionFn = bool(bool call, double spot, double strike, double riskFree,
+using AssetOrNothingOption_Fn = bool(bool call, double spot, double strike, double riskFree,
                                     double carry, double volatility, double expiryTime,
                                     QvExoticFigures* figures, char* errorText,
                                     int32_t outputFlag);
 // AssetOrNothingOptionImp: solves Volatility.
-using AssetOrNothingOptionImpFn = bool(bool call, double spot, double strike,
+using AssetOrNothingOptionImp_Fn = bool(bool call, double spot, double strike,
                                        double riskFree, double carry, double volatility,
                                        double expiryTime, double optionValue,
                                        double* impliedValue, char* errorText,
@@ -478,7 +494,7 @@ using AssetOrNothingOptionImpFn = bool(bool call, double spot, double strike,
 // TwoAssetCashOrNothingOption: Heynen and Kat. Pays payoff when asset one ends above
 // X1 (upOne; below when false) and asset two ends above X2 (upTwo; below when false).
 // Figures: kExoticTwoAssetLayout.
-using TwoAssetCashOrNothingOptionFn = bool(bool upOne, bool upTwo, double spotOne,
+using TwoAssetCashOrNothingOption_Fn = bool(bool upOne, bool upTwo, double spotOne,
                                            double spotTwo, double strikeOne,
                                            double strikeTwo, double payoff, double riskFree,
                                            double carryOne, double carryTwo,
@@ -487,7 +503,7 @@ using TwoAssetCashOrNothingOptionFn = bool(bool upOne, bool upTwo, double spotOn
                                            QvExoticFigures* figures, char* errorText,
                                            int32_t outputFlag);
 // TwoAssetCashOrNothingOptionImp: solves Correlation.
-using TwoAssetCashOrNothingOptionImpFn = bool(bool upOne, bool upTwo, double spotOne,
+using TwoAssetCashOrNothingOptionImp_Fn = bool(bool upOne, bool upTwo, double spotOne,
                                               double spotTwo, double strikeOne,
                                               double strikeTwo, double payoff,
                                               double riskFree, double carryOne,
@@ -499,12 +515,12 @@ using TwoAssetCashOrNothingOptionImpFn = bool(bool upOne, bool upTwo, double spo
 
 // SupershareOption: Hakansson. Pays S_T / XL when XL <= S_T < XH (XL < XH).
 // Figures: kExoticSingleAssetLayout.
-using SupershareOptionFn = bool(double spot, double lowerBoundary, double upperBoundary,
+using SupershareOption_Fn = bool(double spot, double lowerBoundary, double upperBoundary,
                                 double riskFree, double carry, double volatility,
                                 double expiryTime, QvExoticFigures* figures,
                                 char* errorText, int32_t outputFlag);
 // SupershareOptionImp: solves Volatility.
-using SupershareOptionImpFn = bool(double spot, double lowerBoundary, double upperBoundary,
+using SupershareOptionImp_Fn = bool(double spot, double lowerBoundary, double upperBoundary,
                                    double riskFree, double carry, double volatility,
                                    double expiryTime, double optionValue,
                                    double* impliedValue, char* errorText,
@@ -521,13 +537,13 @@ using SupershareOptionImpFn = bool(double spot, double lowerBoundary, double upp
 // The cash export pays payoff; the asset export pays S_T, or, paid at the hit (types 3
 // and 4), the barrier level H. strike is not read when noStrike is true.
 // Figures: kExoticSingleAssetLayout.
-using CashBinaryBarrierOptionFn = bool(bool noStrike, bool atExpiry, bool callSide, bool up,
+using CashBinaryBarrierOption_Fn = bool(bool noStrike, bool atExpiry, bool callSide, bool up,
                                        bool in, double spot, double strike, double barrier,
                                        double payoff, double riskFree, double carry,
                                        double volatility, double expiryTime,
                                        QvExoticFigures* figures, char* errorText,
                                        int32_t outputFlag);
-using AssetBinaryBarrierOptionFn = bool(bool noStrike, bool atExpiry, bool callSide, bool up,
+using AssetBinaryBarrierOption_Fn = bool(bool noStrike, bool atExpiry, bool callSide, bool up,
                                         bool in, double spot, double strike, double barrier,
                                         double riskFree, double carry, double volatility,
                                         double expiryTime, QvExoticFigures* figures,
@@ -541,12 +557,12 @@ using AssetBinaryBarrierOptionFn = bool(bool noStrike, bool atExpiry, bool callS
 // both struck at X and expiring at T.
 //   choiceTime  ValueDate to ChoiceDate (<= T)
 // Figures: kExoticSingleAssetLayout (theta shortens choiceTime and T).
-using SimpleChooserOptionFn = bool(double spot, double strike, double riskFree, double carry,
+using SimpleChooserOption_Fn = bool(double spot, double strike, double riskFree, double carry,
                                    double volatility, double choiceTime, double expiryTime,
                                    QvExoticFigures* figures, char* errorText,
                                    int32_t outputFlag);
 // SimpleChooserOptionImp: solves Volatility.
-using SimpleChooserOptionImpFn = bool(double spot, double strike, double riskFree,
+using SimpleChooserOptionImp_Fn = bool(double spot, double strike, double riskFree,
                                       double carry, double volatility, double choiceTime,
                                       double expiryTime, double optionValue,
                                       double* impliedValue, char* errorText,
@@ -556,13 +572,13 @@ using SimpleChooserOptionImpFn = bool(double spot, double strike, double riskFre
 // strikeCall expiring at callExpiryTime or a put struck at strikePut expiring at
 // putExpiryTime (both after choiceTime).
 // Figures: kExoticSingleAssetLayout.
-using ComplexChooserOptionFn = bool(double spot, double strikeCall, double strikePut,
+using ComplexChooserOption_Fn = bool(double spot, double strikeCall, double strikePut,
                                     double riskFree, double carry, double volatility,
                                     double choiceTime, double callExpiryTime,
                                     double putExpiryTime, QvExoticFigures* figures,
                                     char* errorText, int32_t outputFlag);
 // ComplexChooserOptionImp: solves Volatility.
-using ComplexChooserOptionImpFn = bool(double spot, double strikeCall, double strikePut,
+using ComplexChooserOptionImp_Fn = bool(double spot, double strikeCall, double strikePut,
                                        double riskFree, double carry, double volatility,
                                        double choiceTime, double callExpiryTime,
                                        double putExpiryTime, double optionValue,
@@ -572,7 +588,7 @@ using ComplexChooserOptionImpFn = bool(double spot, double strikeCall, double st
 // EuropeanAssetExchangeCall: Margrabe. Payoff max(Q1 S1_T - Q2 S2_T, 0) at expiry.
 //   quantityOne, quantityTwo  Q1, Q2 (> 0)
 // Figures: kExoticTwoAssetLayout (deltas per unit of S1 and S2).
-using EuropeanAssetExchangeCallFn = bool(double spotOne, double spotTwo, double quantityOne,
+using EuropeanAssetExchangeCall_Fn = bool(double spotOne, double spotTwo, double quantityOne,
                                          double quantityTwo, double riskFree,
                                          double carryOne, double carryTwo,
                                          double volatilityOne, double volatilityTwo,
@@ -580,7 +596,7 @@ using EuropeanAssetExchangeCallFn = bool(double spotOne, double spotTwo, double 
                                          QvExoticFigures* figures, char* errorText,
                                          int32_t outputFlag);
 // EuropeanAssetExchangeCallImp: solves Correlation.
-using EuropeanAssetExchangeCallImpFn = bool(double spotOne, double spotTwo,
+using EuropeanAssetExchangeCallImp_Fn = bool(double spotOne, double spotTwo,
                                             double quantityOne, double quantityTwo,
                                             double riskFree, double carryOne,
                                             double carryTwo, double volatilityOne,
@@ -590,9 +606,9 @@ using EuropeanAssetExchangeCallImpFn = bool(double spotOne, double spotTwo,
                                             int32_t outputFlag);
 // AmericanAssetExchangeCall: the same payoff exercisable at any time up to expiry
 // (Bjerksund and Stensland). Arguments and figures as EuropeanAssetExchangeCall.
-using AmericanAssetExchangeCallFn = EuropeanAssetExchangeCallFn;
+using AmericanAssetExchangeCall_Fn = EuropeanAssetExchangeCall_Fn;
 // AmericanAssetExchangeCallImp: solves Correlation.
-using AmericanAssetExchangeCallImpFn = EuropeanAssetExchangeCallImpFn;
+using AmericanAssetExchangeCallImp_Fn = EuropeanAssetExchangeCallImp_Fn;
 
 // HolderExtendibleOption: Longstaff. At firstExpiryTime the holder may take the
 // payoff at strikeOne, or pay extraPremium to extend to secondExpiryTime at strikeTwo.
@@ -600,7 +616,7 @@ using AmericanAssetExchangeCallImpFn = EuropeanAssetExchangeCallImpFn;
 //   secondExpiryTime  ValueDate to SecondExpiryDate (>= firstExpiryTime)
 // Figures: kExoticSingleAssetLayout. A critical-price solve with no solution fails
 // with a CFailedToConverge message.
-using HolderExtendibleOptionFn = bool(bool call, double spot, double strikeOne,
+using HolderExtendibleOption_Fn = bool(bool call, double spot, double strikeOne,
                                       double strikeTwo, double extraPremium,
                                       double riskFree, double carry, double volatility,
                                       double firstExpiryTime, double secondExpiryTime,
@@ -609,7 +625,7 @@ using HolderExtendibleOptionFn = bool(bool call, double spot, double strikeOne,
 // WriterExtendibleOption: Longstaff. Out of the money at firstExpiryTime, the option
 // is extended to secondExpiryTime at strikeTwo.
 // Figures: kExoticSingleAssetLayout.
-using WriterExtendibleOptionFn = bool(bool call, double spot, double strikeOne,
+using WriterExtendibleOption_Fn = bool(bool call, double spot, double strikeOne,
                                       double strikeTwo, double riskFree, double carry,
                                       double volatility, double firstExpiryTime,
                                       double secondExpiryTime, QvExoticFigures* figures,
@@ -621,13 +637,13 @@ using WriterExtendibleOptionFn = bool(bool call, double spot, double strikeOne,
 // Note the strike order: the underlying option's strike first.
 // Figures: kExoticSingleAssetLayout. A critical-price solve with no solution fails
 // with a CFailedToConverge message.
-using OptionOnOptionFn = bool(bool call, bool callUnderlying, double spot,
+using OptionOnOption_Fn = bool(bool call, bool callUnderlying, double spot,
                               double underlyingStrike, double strike, double riskFree,
                               double carry, double volatility, double expiryTime,
                               double underlyingExpiryTime, QvExoticFigures* figures,
                               char* errorText, int32_t outputFlag);
 // OptionOnOptionImp: solves Volatility.
-using OptionOnOptionImpFn = bool(bool call, bool callUnderlying, double spot,
+using OptionOnOptionImp_Fn = bool(bool call, bool callUnderlying, double spot,
                                  double underlyingStrike, double strike, double riskFree,
                                  double carry, double volatility, double expiryTime,
                                  double underlyingExpiryTime, double optionValue,
@@ -645,14 +661,14 @@ using OptionOnOptionImpFn = bool(bool call, bool callUnderlying, double spot,
 //   riskFree  the domestic rate;  exchangeRate E (spot);  dividendYield q of the equity
 // Figures: kExoticSingleAssetLayout: delta/gamma by Spot, vega by assetVolatility,
 // rho by riskFree, phi by dividendYield.
-using ForeignEquityOptionFn = bool(bool call, bool foreignValue, double spot, double strike,
+using ForeignEquityOption_Fn = bool(bool call, bool foreignValue, double spot, double strike,
                                    double riskFree, double exchangeRate, double dividendYield,
                                    double assetVolatility, double rateVolatility,
                                    double expiryTime, double correlation,
                                    QvExoticFigures* figures, char* errorText,
                                    int32_t outputFlag);
 // ForeignEquityOptionImp: solves assetVolatility.
-using ForeignEquityOptionImpFn = bool(bool call, bool foreignValue, double spot,
+using ForeignEquityOptionImp_Fn = bool(bool call, bool foreignValue, double spot,
                                       double strike, double riskFree, double exchangeRate,
                                       double dividendYield, double assetVolatility,
                                       double rateVolatility, double expiryTime,
@@ -665,13 +681,13 @@ using ForeignEquityOptionImpFn = bool(bool call, bool foreignValue, double spot,
 //   fxRateSpot  the spot exchange rate, used to state the figures in foreign currency
 // Figures: kExoticSingleAssetLayout: delta/gamma by Spot, vega by assetVolatility,
 // rho by riskFreeDomestic, phi by dividendYield.
-using QuantoFn = bool(bool call, bool foreignValue, double spot, double strike,
+using Quanto_Fn = bool(bool call, bool foreignValue, double spot, double strike,
                       double riskFreeDomestic, double riskFreeForeign, double dividendYield,
                       double assetVolatility, double rateVolatility, double expiryTime,
                       double correlation, double fxRateFixed, double fxRateSpot,
                       QvExoticFigures* figures, char* errorText, int32_t outputFlag);
 // QuantoImp: solves assetVolatility.
-using QuantoImpFn = bool(bool call, bool foreignValue, double spot, double strike,
+using QuantoImp_Fn = bool(bool call, bool foreignValue, double spot, double strike,
                          double riskFreeDomestic, double riskFreeForeign,
                          double dividendYield, double assetVolatility, double rateVolatility,
                          double expiryTime, double correlation, double fxRateFixed,
@@ -682,7 +698,7 @@ using QuantoImpFn = bool(bool call, bool foreignValue, double spot, double strik
 // domestic currency per foreign unit.
 // Figures: kExoticSingleAssetLayout: delta/gamma by exchangeRate, vega by
 // rateVolatility, rho by riskFreeDomestic, phi by riskFreeForeign.
-using EquityLinkedForExOptionFn = bool(bool call, bool foreignValue, double spot,
+using EquityLinkedForExOption_Fn = bool(bool call, bool foreignValue, double spot,
                                        double strike, double riskFreeDomestic,
                                        double riskFreeForeign, double dividendYield,
                                        double assetVolatility, double rateVolatility,
@@ -690,7 +706,7 @@ using EquityLinkedForExOptionFn = bool(bool call, bool foreignValue, double spot
                                        double exchangeRate, QvExoticFigures* figures,
                                        char* errorText, int32_t outputFlag);
 // EquityLinkedForExOptionImp: solves rateVolatility.
-using EquityLinkedForExOptionImpFn = bool(bool call, bool foreignValue, double spot,
+using EquityLinkedForExOptionImp_Fn = bool(bool call, bool foreignValue, double spot,
                                           double strike, double riskFreeDomestic,
                                           double riskFreeForeign, double dividendYield,
                                           double assetVolatility, double rateVolatility,
@@ -706,14 +722,14 @@ using EquityLinkedForExOptionImpFn = bool(bool call, bool foreignValue, double s
 //   companyValue  the company's value in foreign currency
 // Figures: kExoticSingleAssetLayout: delta/gamma by exchangeRate, vega by
 // rateVolatility, rho by riskFreeDomestic, phi by riskFreeForeign.
-using TakeoverForExCallOptionFn = bool(double units, double strike, double companyValue,
+using TakeoverForExCallOption_Fn = bool(double units, double strike, double companyValue,
                                        double riskFreeDomestic, double riskFreeForeign,
                                        double assetVolatility, double rateVolatility,
                                        double expiryTime, double correlation,
                                        double exchangeRate, QvExoticFigures* figures,
                                        char* errorText, int32_t outputFlag);
 // TakeoverForExCallOptionImp: solves rateVolatility.
-using TakeoverForExCallOptionImpFn = bool(double units, double strike, double companyValue,
+using TakeoverForExCallOptionImp_Fn = bool(double units, double strike, double companyValue,
                                           double riskFreeDomestic, double riskFreeForeign,
                                           double assetVolatility, double rateVolatility,
                                           double expiryTime, double correlation,
@@ -730,13 +746,13 @@ using TakeoverForExCallOptionImpFn = bool(double units, double strike, double co
 //   observedLimit  the maximum (call) or minimum (put) observed so far
 // Note the order: strike before observedLimit.
 // Figures: kExoticSingleAssetLayout.
-using FixedStrikeLookbackOptionFn = bool(bool call, double spot, double strike,
+using FixedStrikeLookbackOption_Fn = bool(bool call, double spot, double strike,
                                          double observedLimit, double riskFree, double carry,
                                          double volatility, double expiryTime,
                                          QvExoticFigures* figures, char* errorText,
                                          int32_t outputFlag);
 // FixedStrikeLookbackOptionImp: solves Volatility.
-using FixedStrikeLookbackOptionImpFn = bool(bool call, double spot, double strike,
+using FixedStrikeLookbackOptionImp_Fn = bool(bool call, double spot, double strike,
                                             double observedLimit, double riskFree,
                                             double carry, double volatility,
                                             double expiryTime, double optionValue,
@@ -746,14 +762,14 @@ using FixedStrikeLookbackOptionImpFn = bool(bool call, double spot, double strik
 // PartialTimeFixedStrikeLookbackOption: Heynen and Kat. The extreme is taken from
 // lookbackStartTime (ValueDate to LookbackStart, <= T) to expiry.
 // Figures: kExoticSingleAssetLayout.
-using PartialTimeFixedStrikeLookbackOptionFn = bool(bool call, double spot, double strike,
+using PartialTimeFixedStrikeLookbackOption_Fn = bool(bool call, double spot, double strike,
                                                     double riskFree, double carry,
                                                     double volatility, double expiryTime,
                                                     double lookbackStartTime,
                                                     QvExoticFigures* figures,
                                                     char* errorText, int32_t outputFlag);
 // PartialTimeFixedStrikeLookbackOptionImp: solves Volatility.
-using PartialTimeFixedStrikeLookbackOptionImpFn = bool(bool call, double spot, double strike,
+using PartialTimeFixedStrikeLookbackOptionImp_Fn = bool(bool call, double spot, double strike,
                                                        double riskFree, double carry,
                                                        double volatility, double expiryTime,
                                                        double lookbackStartTime,
@@ -765,13 +781,13 @@ using PartialTimeFixedStrikeLookbackOptionImpFn = bool(bool call, double spot, d
 // M - S_T.
 //   observedLimit  the minimum (call) or maximum (put) observed so far
 // Figures: kExoticSingleAssetLayout.
-using FloatingStrikeLookbackOptionFn = bool(bool call, double spot, double observedLimit,
+using FloatingStrikeLookbackOption_Fn = bool(bool call, double spot, double observedLimit,
                                             double riskFree, double carry, double volatility,
                                             double expiryTime, QvExoticFigures* figures,
                                             char* errorText, int32_t outputFlag);
 // FloatingStrikeLookbackOptionImp: no front-end calls it; FloatingStrikeLookbackOption's
 // inputs, then the option value; solves Volatility.
-using FloatingStrikeLookbackOptionImpFn = bool(bool call, double spot, double observedLimit,
+using FloatingStrikeLookbackOptionImp_Fn = bool(bool call, double spot, double observedLimit,
                                                double riskFree, double carry,
                                                double volatility, double expiryTime,
                                                double optionValue, double* impliedValue,
@@ -782,7 +798,7 @@ using FloatingStrikeLookbackOptionImpFn = bool(bool call, double spot, double ob
 // max(lambda M - S_T, 0).
 //   lambda  the strike multiplier (the front-end passes 1.0)
 // Figures: kExoticSingleAssetLayout.
-using PartialTimeFloatingStrikeLookbackOptionFn = bool(bool call, double spot,
+using PartialTimeFloatingStrikeLookbackOption_Fn = bool(bool call, double spot,
                                                        double observedLimit, double riskFree,
                                                        double carry, double volatility,
                                                        double expiryTime,
@@ -796,7 +812,7 @@ using PartialTimeFloatingStrikeLookbackOptionFn = bool(bool call, double spot,
 //   reverse true:  call max(m2 - m1, 0), put max(M1 - M2, 0)
 // (M, m the maximum and minimum of each period; observedMin/observedMax so far).
 // Figures: kExoticSingleAssetLayout.
-using ExtremeSpreadOptionFn = bool(bool call, bool reverse, double spot, double observedMin,
+using ExtremeSpreadOption_Fn = bool(bool call, bool reverse, double spot, double observedMin,
                                    double observedMax, double riskFree, double carry,
                                    double volatility, double firstPeriodTime,
                                    double expiryTime, QvExoticFigures* figures,
@@ -809,13 +825,13 @@ using ExtremeSpreadOptionFn = bool(bool call, bool reverse, double spot, double 
 // MaxMinOption: Stulz. Call max(extreme - X, 0), put max(X - extreme, 0), extreme the
 // larger (onMaximum true) or smaller (false) of S1_T and S2_T.
 // Figures: kExoticTwoAssetLayout.
-using MaxMinOptionFn = bool(bool call, bool onMaximum, double spotOne, double spotTwo,
+using MaxMinOption_Fn = bool(bool call, bool onMaximum, double spotOne, double spotTwo,
                             double strike, double riskFree, double carryOne, double carryTwo,
                             double volatilityOne, double volatilityTwo, double expiryTime,
                             double correlation, QvExoticFigures* figures, char* errorText,
                             int32_t outputFlag);
 // MaxMinOptionImp: solves Correlation.
-using MaxMinOptionImpFn = bool(bool call, bool onMaximum, double spotOne, double spotTwo,
+using MaxMinOptionImp_Fn = bool(bool call, bool onMaximum, double spotOne, double spotTwo,
                                double strike, double riskFree, double carryOne,
                                double carryTwo, double volatilityOne, double volatilityTwo,
                                double expiryTime, double correlation, double optionValue,
@@ -824,13 +840,13 @@ using MaxMinOptionImpFn = bool(bool call, bool onMaximum, double spotOne, double
 // FuturesSpreadOption: Kirk. Call max(F1_T - F2_T - X, 0), put max(X - F1_T + F2_T, 0)
 // on two futures (no carry).
 // Figures: kExoticSpreadLayout (deltas by priceOne and priceTwo).
-using FuturesSpreadOptionFn = bool(bool call, double priceOne, double priceTwo,
+using FuturesSpreadOption_Fn = bool(bool call, double priceOne, double priceTwo,
                                    double strike, double riskFree, double volatilityOne,
                                    double volatilityTwo, double expiryTime,
                                    double correlation, QvExoticFigures* figures,
                                    char* errorText, int32_t outputFlag);
 // FuturesSpreadOptionImp: solves Correlation.
-using FuturesSpreadOptionImpFn = bool(bool call, double priceOne, double priceTwo,
+using FuturesSpreadOptionImp_Fn = bool(bool call, double priceOne, double priceTwo,
                                       double strike, double riskFree, double volatilityOne,
                                       double volatilityTwo, double expiryTime,
                                       double correlation, double optionValue,
@@ -840,7 +856,7 @@ using FuturesSpreadOptionImpFn = bool(bool call, double priceOne, double priceTw
 // TwoAssetCorrelationOption: Zhang. Call pays S2_T - X2 when S1_T > X1 and
 // S2_T > X2; put pays X2 - S2_T when S1_T < X1 and S2_T < X2.
 // Figures: kExoticTwoAssetLayout.
-using TwoAssetCorrelationOptionFn = bool(bool call, double spotOne, double spotTwo,
+using TwoAssetCorrelationOption_Fn = bool(bool call, double spotOne, double spotTwo,
                                          double strikeOne, double strikeTwo, double riskFree,
                                          double carryOne, double carryTwo,
                                          double volatilityOne, double volatilityTwo,
@@ -848,7 +864,7 @@ using TwoAssetCorrelationOptionFn = bool(bool call, double spotOne, double spotT
                                          QvExoticFigures* figures, char* errorText,
                                          int32_t outputFlag);
 // TwoAssetCorrelationOptionImp: solves Correlation.
-using TwoAssetCorrelationOptionImpFn = bool(bool call, double spotOne, double spotTwo,
+using TwoAssetCorrelationOptionImp_Fn = bool(bool call, double spotOne, double spotTwo,
                                             double strikeOne, double strikeTwo,
                                             double riskFree, double carryOne,
                                             double carryTwo, double volatilityOne,
@@ -864,12 +880,12 @@ using TwoAssetCorrelationOptionImpFn = bool(bool call, double spotOne, double sp
 // ExecutiveStockOption: Jennergren and Naslund. A vanilla option forfeited at the
 // yearly jump rate lambda (the holder leaves): value e^(-lambda T) x vanilla.
 // Figures: kExoticSingleAssetLayout.
-using ExecutiveStockOptionFn = bool(bool call, double spot, double strike, double riskFree,
+using ExecutiveStockOption_Fn = bool(bool call, double spot, double strike, double riskFree,
                                     double carry, double volatility, double expiryTime,
                                     double jumpRate, QvExoticFigures* figures,
                                     char* errorText, int32_t outputFlag);
 // ExecutiveStockOptionImp: solves Volatility.
-using ExecutiveStockOptionImpFn = bool(bool call, double spot, double strike,
+using ExecutiveStockOptionImp_Fn = bool(bool call, double spot, double strike,
                                        double riskFree, double carry, double volatility,
                                        double expiryTime, double jumpRate,
                                        double optionValue, double* impliedValue,
@@ -878,12 +894,12 @@ using ExecutiveStockOptionImpFn = bool(bool call, double spot, double strike,
 // ForwardStartOption: Rubinstein. An option starting at startTime (ValueDate to
 // StartDate, <= T) struck at moneyness x the spot then, expiring at T.
 // Figures: kExoticSingleAssetLayout.
-using ForwardStartOptionFn = bool(bool call, double spot, double moneyness, double riskFree,
+using ForwardStartOption_Fn = bool(bool call, double spot, double moneyness, double riskFree,
                                   double carry, double volatility, double startTime,
                                   double expiryTime, QvExoticFigures* figures,
                                   char* errorText, int32_t outputFlag);
 // ForwardStartOptionImp: solves Volatility.
-using ForwardStartOptionImpFn = bool(bool call, double spot, double moneyness,
+using ForwardStartOptionImp_Fn = bool(bool call, double spot, double moneyness,
                                      double riskFree, double carry, double volatility,
                                      double startTime, double expiryTime,
                                      double optionValue, double* impliedValue,
@@ -892,12 +908,12 @@ using ForwardStartOptionImpFn = bool(bool call, double spot, double moneyness,
 // RatchetOption: a chain of `payments` (>= 1) forward-start options over equal periods
 // to T, each struck at moneyness x the spot at its start and paid at its end.
 // Figures: kExoticSingleAssetLayout.
-using RatchetOptionFn = bool(bool call, double spot, double moneyness, double riskFree,
+using RatchetOption_Fn = bool(bool call, double spot, double moneyness, double riskFree,
                              double carry, double volatility, double expiryTime,
                              int32_t payments, QvExoticFigures* figures, char* errorText,
                              int32_t outputFlag);
 // RatchetOptionImp: solves Volatility.
-using RatchetOptionImpFn = bool(bool call, double spot, double moneyness, double riskFree,
+using RatchetOptionImp_Fn = bool(bool call, double spot, double moneyness, double riskFree,
                                 double carry, double volatility, double expiryTime,
                                 int32_t payments, double optionValue, double* impliedValue,
                                 char* errorText, int32_t outputFlag);
@@ -906,13 +922,13 @@ using RatchetOptionImpFn = bool(bool call, double spot, double moneyness, double
 // period of length periodLength (DT, years) to T at whose end the asset is above
 // (call) or below (put) X, plus currentPayoffs periods already earned.
 // Figures: kExoticSingleAssetLayout.
-using TimeSwitchOptionFn = bool(bool call, double spot, double strike, double payoff,
+using TimeSwitchOption_Fn = bool(bool call, double spot, double strike, double payoff,
                                 double periodLength, double riskFree, double carry,
                                 double volatility, double expiryTime, int32_t currentPayoffs,
                                 QvExoticFigures* figures, char* errorText,
                                 int32_t outputFlag);
 // TimeSwitchOptionImp: solves Volatility.
-using TimeSwitchOptionImpFn = bool(bool call, double spot, double strike, double payoff,
+using TimeSwitchOptionImp_Fn = bool(bool call, double spot, double strike, double payoff,
                                    double periodLength, double riskFree, double carry,
                                    double volatility, double expiryTime,
                                    int32_t currentPayoffs, double optionValue,
@@ -924,19 +940,24 @@ using TimeSwitchOptionImpFn = bool(bool call, double spot, double strike, double
 // by Monte Carlo with the bridge crossing probability inside the window.
 //   (down, in) as the barrier Style above; no rebate; simulations >= 1
 // Figures: kExoticMonteCarloLayout.
-using WindowBarrierMCFn = bool(bool call, bool down, bool in, double spot, double strike,
+using WindowBarrierMC_Fn = bool(bool call, bool down, bool in, double spot, double strike,
                                double barrier, double riskFree, double carry,
                                double volatility, double windowStartTime,
                                double windowEndTime, double expiryTime, int32_t simulations,
                                QvExoticFigures* figures, char* errorText,
                                int32_t outputFlag);
 
-// =====================================================================================
-// The exports, one declaration each from the list above (a definition that does not
-// match its type breaks the module's build).
-// =====================================================================================
-#define QV_EXOTIC_DECLARE(name) QVMOD_API name##Fn name;
+}  // namespace exotic
+}  // namespace qvmod
+
+#if defined(QVMOD_BUILDING) || defined(QVMOD_EXOTIC_DIRECT)
+// The exports themselves, declared through their types (a definition that does not match
+// its type breaks the module's build).
+#define QV_EXOTIC_DECLARE(name) QVMOD_API qvmod::exotic::name##_Fn name;
+QV_EXOTIC_DECLARE(GetDllName)
+QV_EXOTIC_DECLARE(GetVersionInfo)
 QV_EXOTIC_OPTIONS_EXPORTS(QV_EXOTIC_DECLARE)
 #undef QV_EXOTIC_DECLARE
+#endif
 
 #endif  // !QVMOD_NAMES_ONLY
