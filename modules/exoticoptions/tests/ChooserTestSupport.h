@@ -1,5 +1,6 @@
-// Calling the module's exports in tests (the figures, the implied value or the message),
-// and the independent references that the two-date and closed-form tests share.
+// The module's test calls (ExoticTestSupport.h), and the independent references that
+// the two-date and closed-form tests of the choice, currency, lookback, two-asset and
+// forward-start families share.
 #pragma once
 
 #include <algorithm>
@@ -10,56 +11,26 @@
 
 #include <gtest/gtest.h>
 
+#include "ExoticTestSupport.h"
 #include "qvmod/ExoticOptionsExports.h"
 
 namespace choice_test {
 
-struct TOutcome {
-  bool ok = false;
-  std::vector<double> figures;
-  double implied = 0.0;
-  std::string error;
-  double value() const { return figures.empty() ? std::nan("") : figures[0]; }
-};
+using exotic_test::Implied;
+using exotic_test::NearRelative;
+using exotic_test::TOutcome;
+using exotic_test::Value;
 
-// fn(args..., &figures, errorText, outputFlag).
+// fn(args..., &figures, errorText, outputFlag), into a vector that already holds
+// figures: the export must clear what the caller left.
 template <class Fn, class... Args>
 TOutcome Figures(Fn* fn, int32_t outputFlag, Args... args) {
   TOutcome o;
   char error[qvmod::kModuleErrorTextSize] = {};
-  o.figures.assign(3, -1.0);  // the export must clear what the caller left
+  o.figures.assign(3, -1.0);
   o.ok = fn(args..., &o.figures, error, outputFlag);
   o.error = error;
   return o;
-}
-
-// The value alone (output flag 1); fails the test when the export fails.
-template <class Fn, class... Args>
-double Value(Fn* fn, Args... args) {
-  const TOutcome o = Figures(fn, 1, args...);
-  EXPECT_TRUE(o.ok) << o.error;
-  EXPECT_EQ(o.figures.size(), 1u);
-  return o.value();
-}
-
-// fn(args..., &implied, errorText, outputFlag).
-template <class Fn, class... Args>
-TOutcome Implied(Fn* fn, int32_t outputFlag, Args... args) {
-  TOutcome o;
-  char error[qvmod::kModuleErrorTextSize] = {};
-  o.implied = -12345.0;
-  o.ok = fn(args..., &o.implied, error, outputFlag);
-  o.error = error;
-  return o;
-}
-
-// |a - b| within rel x max(|b|, floor).
-inline ::testing::AssertionResult NearRelative(double a, double b, double rel,
-                                               double floor = 0.0) {
-  const double scale = std::max(std::fabs(b), floor);
-  if (std::isfinite(a) && std::fabs(a - b) <= rel * scale) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << a << " vs " << b << " (difference " << a - b
-                                       << ", allowed " << rel * scale << ")";
 }
 
 inline double N(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }

@@ -114,14 +114,16 @@ TEST(ExoticForwardStartImplied, EachImpliedVolatilityRecoversItsInput) {
                 Value(&RatchetOption, false, 100.0, 0.95, 0.05, 0.02, vol, 1.0, 4)));
   check(Implied(&TimeSwitchOptionImp, 0, true, 110.0, 100.0, 5.0, 1.0 / 12, 0.06, 0.06, 0.0, 1.0, 0,
                 Value(&TimeSwitchOption, true, 110.0, 100.0, 5.0, 1.0 / 12, 0.06, 0.06, vol, 1.0, 0)));
-  // Out of the money, the time switch rises and then falls in the volatility: two
-  // volatilities give its value, and neither is chosen.
-  const TOutcome two = Implied(&TimeSwitchOptionImp, 0, true, 100.0, 110.0, 5.0, 1.0 / 12, 0.06,
-                               0.06, 0.0, 1.0, 0,
-                               Value(&TimeSwitchOption, true, 100.0, 110.0, 5.0, 1.0 / 12, 0.06,
-                                     0.06, vol, 1.0, 0));
-  EXPECT_FALSE(two.ok);
-  EXPECT_EQ(two.error, "Error - more than one volatility gives the option value, so none is implied");
+  // Out of the money, the time switch rises and then falls in the volatility: a value
+  // reached again at a high volatility implies the lowest volatility that gives it.
+  auto otm = [](double sigma) {
+    return Value(&TimeSwitchOption, true, 100.0, 110.0, 5.0, 1.0 / 12, 0.06, 0.06, sigma, 1.0, 0);
+  };
+  const TOutcome lowest = Implied(&TimeSwitchOptionImp, 0, true, 100.0, 110.0, 5.0, 1.0 / 12, 0.06,
+                                  0.06, 0.0, 1.0, 0, otm(4.0));
+  ASSERT_TRUE(lowest.ok) << lowest.error;
+  EXPECT_LT(lowest.implied, 1.0);
+  EXPECT_TRUE(NearRelative(otm(lowest.implied), otm(4.0), 1e-10));
   check(Implied(&ExecutiveStockOptionImp, 0, true, 60.0, 64.0, 0.07, 0.04, 0.0, 2.0, 0.15,
                 Value(&ExecutiveStockOption, true, 60.0, 64.0, 0.07, 0.04, vol, 2.0, 0.15)));
 }
