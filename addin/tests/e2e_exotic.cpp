@@ -65,7 +65,7 @@ const CModule& Module() {
   return module;
 }
 
-#define QV_DIRECT(name) Module().Get<name##Fn>(#name)
+#define QV_DIRECT(name) Module().Get<qvmod::exotic::name##_Fn>(#name)
 
 // A valuation: the formula with {F} for its output flag, the figure count of its layout,
 // and the module's own answer for a flag.
