@@ -683,4 +683,40 @@ TEST_F(ExoticThroughHost, TheDialogRunsTwoSimulations) {
   ExpectClose(two[1], Number(lines[1]), "standard error");
 }
 
+// Above 100,000 fixing dates x simulations the host is asked; it has no window, so the
+// question goes to standard error and the run goes on. At the threshold nobody is asked.
+TEST_F(ExoticThroughHost, ALongRunIsPutToTheHost) {
+  const std::string question =
+      "Please Confirm: You have specified a large number of simulations.  This may take a long time to process.  "
+      "Are you sure you wish to continue?";
+  for (const int simulations : {100000, 100001}) {
+    SCOPED_TRACE(simulations);
+    const qvtest::THostRun run =
+        RunHost("eval " + qvtest::Quote("oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300," +
+                                        std::to_string(simulations) + ",1)"),
+                qvtest::TErrors::Capture);
+    EXPECT_EQ(0, run.status);
+    EXPECT_GT(Number(qvtest::Lines(run.out)[0]), 0.0) << run.out;
+    EXPECT_EQ(simulations > 100000, run.err.find(question) != std::string::npos) << run.err;
+  }
+}
+
+// The shipped example workbook calculates without a message or an error value anywhere,
+// and its implied values give back the inputs of the values they are given.
+TEST_F(ExoticThroughHost, ExampleWorkbookCalculates) {
+  const std::string book =
+      (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "exotics.qvb").string();
+  int status = -1;
+  const std::string out = Run("calc " + qvtest::Quote(book) + " --csv", &status);
+  EXPECT_EQ(0, status);
+  for (const char* bad : {"Error", "#N/A", "#VALUE!", "#NUM!", "Cancelled"})
+    EXPECT_EQ(std::string::npos, out.find(bad)) << out;
+  for (const auto& [label, input] : {std::pair<std::string, double>{"its implied volatility,", 0.25},
+                                     std::pair<std::string, double>{"its implied correlation,", 0.5}}) {
+    const size_t at = out.find(label);
+    ASSERT_NE(std::string::npos, at) << label;
+    EXPECT_NEAR(input, Number(out.substr(at + label.size(), out.find('\n', at) - at - label.size())), 1e-9) << label;
+  }
+}
+
 }  // namespace
