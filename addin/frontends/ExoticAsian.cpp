@@ -20,13 +20,16 @@ using exotic::kAsianFamily;
 using exotic::YearFraction;
 
 // LevyAAO, ContinuousGeometricAvgSpot and TurnbullWakemanAAO take the same list: the
-// averaging period (from averagingStart to ExpiryDate) before the time to expiry.
+// averaging period (from averagingStart to ExpiryDate) before the time to expiry. The
+// Turnbull-Wakeman functions also have an IssueDate (unpassedDate), read as a date in its
+// place but passed to nothing: the export's list has no place for it.
 template <class ValueExport, class ImpliedExport>
 void ContinuousAverage(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate,
-                       XLOPER* averagingStart, XLOPER* expiryDate, double spot, double averageSpot, double strike,
-                       double riskFree, double carry, double volatility) {
+                       XLOPER* unpassedDate, XLOPER* averagingStart, XLOPER* expiryDate, double spot,
+                       double averageSpot, double strike, double riskFree, double carry, double volatility) {
   const bool isCall = Flag(callPut, "CallPut");
   const double value = ReadDateArgument(valueDate);
+  if (unpassedDate) ReadDateArgument(unpassedDate);
   const double start = ReadDateArgument(averagingStart);
   const double expiry = ReadDateArgument(expiryDate);
   const double ta = YearFraction(start, expiry);
@@ -95,7 +98,7 @@ QV_WORKSHEET_ENTRY XLOPER* oX_Asian_Levy(int32_t callPut, XLOPER* valueDate, XLO
                                          double carry, double volatility, int32_t outputFlag) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(call, CRequest::Valuation(outputFlag), callPut,
-                                                                 valueDate, issueDate, expiryDate, spot,
+                                                                 valueDate, nullptr, issueDate, expiryDate, spot,
                                                                  averageSpot, strike, riskFree, carry, volatility);
   });
 }
@@ -113,8 +116,8 @@ QV_WORKSHEET_ENTRY XLOPER* oX_Asian_Levy_Imp(double optionValue, int32_t callPut
                                              int32_t outputFlag) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(
-        call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, issueDate, expiryDate,
-        spot, averageSpot, strike, riskFree, carry, volatility);
+        call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, nullptr, issueDate,
+        expiryDate, spot, averageSpot, strike, riskFree, carry, volatility);
   });
 }
 
@@ -132,8 +135,8 @@ QV_WORKSHEET_ENTRY XLOPER* oX_Asian_GAR1(int32_t callPut, XLOPER* valueDate, XLO
                                          double carry, double volatility, int32_t outputFlag) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(ContinuousGeometricAvgSpot), void>(
-        call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, expiryDate, spot, averageSpot, strike,
-        riskFree, carry, volatility);
+        call, CRequest::Valuation(outputFlag), callPut, valueDate, nullptr, issueDate, expiryDate, spot, averageSpot,
+        strike, riskFree, carry, volatility);
   });
 }
 
@@ -151,10 +154,9 @@ QV_WORKSHEET_ENTRY XLOPER* oX_Asian_TW(int32_t callPut, XLOPER* valueDate, XLOPE
                                        double strike, double riskFree, double carry, double volatility,
                                        int32_t outputFlag) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    ReadDateArgument(issueDate);  // checked as a date; the export's list has no place for it
     ContinuousAverage<QV_EXPORT(TurnbullWakemanAAO), QV_EXPORT(TurnbullWakemanAAOImp)>(
-        call, CRequest::Valuation(outputFlag), callPut, valueDate, averageStartDate, expiryDate, spot, averageSpot,
-        strike, riskFree, carry, volatility);
+        call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, averageStartDate, expiryDate, spot,
+        averageSpot, strike, riskFree, carry, volatility);
   });
 }
 
@@ -170,10 +172,9 @@ QV_WORKSHEET_ENTRY XLOPER* oX_Asian_TW_Imp(double optionValue, int32_t callPut, 
                                            double averageSpot, double strike, double riskFree, double carry,
                                            double volatility, int32_t outputFlag) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    ReadDateArgument(issueDate);
     ContinuousAverage<QV_EXPORT(TurnbullWakemanAAO), QV_EXPORT(TurnbullWakemanAAOImp)>(
-        call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, averageStartDate,
-        expiryDate, spot, averageSpot, strike, riskFree, carry, volatility);
+        call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, issueDate,
+        averageStartDate, expiryDate, spot, averageSpot, strike, riskFree, carry, volatility);
   });
 }
 

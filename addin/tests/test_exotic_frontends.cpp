@@ -518,6 +518,12 @@ TEST_F(ExoticFrontEnds, CodesAndDatesAreCheckedInTheFamilysOrder) {
       {"a bad date before Periods",
        [&] { return oX_TimeSwitch_Imp(7.5, 1, &vd, &badDate, &ed, 101, 102, 0.05, 0.03, 0.25, 2.5, -1, 3, 0); },
        "Error - An invalid date value was supplied"},
+      {"CallPut before the IssueDate that goes nowhere",
+       [&] { return oX_Asian_TW(3, &vd, &badDate, &md, &ed, 101, 99.5, 102, 0.05, 0.03, 0.25, 0); },
+       "Error - CallPut must be either 1 or 2"},
+      {"that IssueDate is still read as a date",
+       [&] { return oX_Asian_TW_Imp(7.5, 1, &vd, &badDate, &md, &ed, 101, 99.5, 102, 0.05, 0.03, 0.25, 0); },
+       "Error - An invalid date value was supplied"},
       {"FixDates wider than a column",
        [&] {
          CXlValue wide = FakeSheet::Ref(0, 0, 1, 1);
