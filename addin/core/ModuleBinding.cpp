@@ -1,6 +1,10 @@
 #include "ModuleBinding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
 #include "ModulePaths.h"
 #include "tovic/TamberError.h"
@@ -61,7 +65,51 @@ const TModuleInfo kModules[kModuleCount] = {
 // The default error: the message and source of an error nobody named.
 [[noreturn]] void ThrowDefault() { throw CTamberError(); }
 
+std::vector<TModuleFailure>& Failures() {
+  static std::vector<TModuleFailure> failures;
+  return failures;
+}
+
+// Records why a present module did not bind, then throws the default error all the same.
+[[noreturn]] void ThrowFailure(const std::string& title, const std::string& reason) {
+  try {
+    auto& failures = Failures();
+    auto it = std::find_if(failures.begin(), failures.end(),
+                           [&](const TModuleFailure& f) { return f.title == title; });
+    if (it != failures.end())
+      it->reason = reason;
+    else
+      failures.push_back({title, reason});
+  } catch (const std::bad_alloc&) {
+    // The module stays off either way; only its explanation is lost.
+  }
+  ThrowDefault();
+}
+
+// The module's file, or the default error when there is none to load: no path, or no
+// file at it. Neither is a fault of the file, so neither is recorded.
+std::string PresentModuleFile(const std::string& title) {
+  std::string path;
+  try {
+    path = ModuleFileForTitle(title);
+  } catch (const CTamberError&) {
+    ThrowDefault();
+  }
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) ThrowDefault();
+  return path;
+}
+
 }  // namespace
+
+const std::vector<TModuleFailure>& ModuleBindFailures() noexcept { return Failures(); }
+void ClearModuleBindFailures() noexcept { Failures().clear(); }
+
+const TModuleFailure* FindModuleBindFailure(const std::string& title) noexcept {
+  for (const TModuleFailure& f : Failures())
+    if (f.title == title) return &f;
+  return nullptr;
+}
 
 const TModuleInfo* ModuleTable() noexcept { return kModules; }
 
@@ -104,15 +152,11 @@ void* RequireModuleEntry(ModuleId module, int exportIndex) {
 }
 
 ModuleRecord LoadPricingModule(const std::string& title) {
-  std::string path;
-  try {
-    path = ModuleFileForTitle(title);
-  } catch (const CTamberError&) {
-    ThrowDefault();
-  }
+  const std::string path = PresentModuleFile(title);
   ModuleRecord record;
-  record.handle = qvplat::LoadModule(path);
-  if (!record.handle) ThrowDefault();
+  std::string why;
+  record.handle = qvplat::LoadModule(path, &why);
+  if (!record.handle) ThrowFailure(title, why.empty() ? path + ": cannot be loaded" : why);
   record.getDllName = reinterpret_cast<GetDllNameFn>(qvplat::GetModuleSymbol(record.handle, "GetDllName"));
   record.getVersionInfo =
       reinterpret_cast<GetVersionInfoFn>(qvplat::GetModuleSymbol(record.handle, "GetVersionInfo"));
@@ -131,17 +175,22 @@ void ClearAllModuleSlots() noexcept {
 
 ModuleRecord BindModule(const TModuleInfo& info) {
   ModuleRecord record = LoadPricingModule(info.title);
-  bool complete = true;
+  const char* firstMissing = nullptr;
   for (std::size_t i = 0; i < info.exportCount; ++i) {
     info.slots[i] = qvplat::GetModuleSymbol(record.handle, info.exportNames[i]);
     bool optional = info.optionalExport && std::strcmp(info.optionalExport, info.exportNames[i]) == 0;
-    if (!info.slots[i] && !optional) complete = false;
+    if (!info.slots[i] && !optional && !firstMissing) firstMissing = info.exportNames[i];
   }
-  if (!complete) {
+  if (firstMissing) {
     // Slots already resolved would point into a released library: clear them all.
     ClearModuleSlots(info.id);
     UnloadPricingModule(record);
-    ThrowDefault();
+    std::string path;
+    try {
+      path = ModuleFileForTitle(info.title) + " ";
+    } catch (...) {
+    }
+    ThrowFailure(info.title, path + "lacks the export " + firstMissing);
   }
   return record;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "qv/platform/Module.h"
 #include "qvmod/BondPricingExports.h"
@@ -136,6 +137,19 @@ Fn RequireEntry(E e) {
 
 // Loads the module named by title; throws the default CTamberError when it cannot.
 ModuleRecord LoadPricingModule(const std::string& title);
+
+// Why a module whose file is present did not bind: the loader's error, or the first
+// required export the file lacks. A module whose file is absent is simply not installed
+// and is not listed. Filled by the loader and the binders, in binding order, one entry per
+// title; emptied at the start of every module set-up.
+struct TModuleFailure {
+  std::string title;
+  std::string reason;
+};
+const std::vector<TModuleFailure>& ModuleBindFailures() noexcept;
+void ClearModuleBindFailures() noexcept;
+// The recorded reason for a title, or null.
+const TModuleFailure* FindModuleBindFailure(const std::string& title) noexcept;
 
 // The seven binders; each throws the default CTamberError when its module cannot be
 // loaded or lacks a required name (its slots are then all null).

@@ -22,6 +22,7 @@ bool ModuleSetUpCompleted = false;
 
 namespace {
 const char kXmlUpdatePage[] = "https://www.quorvane.example/xmlupdate.asp";
+const char kModuleNotLoadedCaption[] = "Pricing Module Not Loaded";
 }
 
 CQuorvaneApp::CQuorvaneApp() {
@@ -30,6 +31,7 @@ CQuorvaneApp::CQuorvaneApp() {
   RegisteredModuleTitles().clear();
   ModuleSetUpCompleted = false;
   ClearAllModuleSlots();
+  ClearModuleBindFailures();
 }
 
 // Releases the record map only; libraries are released at close, never here.
@@ -107,6 +109,7 @@ bool CQuorvaneApp::OnAddInOpen() {
 
 void CQuorvaneApp::SetUpModules() {
   RegisteredModuleTitles().clear();
+  ClearModuleBindFailures();
   EnableModule("Vanilla Options", BindVanillaModule, kVanillaOptionsBit);
   EnableModule("Bond Pricing", BindBondModule, kBondPricingBit);
   EnableModule("Swap Pricing", BindSwapModule, kSwapPricingBit);
@@ -125,7 +128,12 @@ void CQuorvaneApp::EnableModule(const char* title, ModuleRecord (*binder)(), uin
   try {
     record = binder();
   } catch (const CTamberError&) {
-    return;  // the module stays off, silently
+    // The module stays off. An absent module is simply not installed and says nothing; a
+    // file that is there but does not bind is named, with why, once at open.
+    if (const TModuleFailure* failure = FindModuleBindFailure(title))
+      qvplat::ShowMessageBox(failure->title + ": " + failure->reason, kModuleNotLoadedCaption,
+                             qvplat::MbExclamation);
+    return;
   }
   const TModuleInfo* info = FindModuleInfo(title);
   try {

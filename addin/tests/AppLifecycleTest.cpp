@@ -149,6 +149,34 @@ TEST_F(AppLifecycle, MissingRequiredExportKeepsModuleOffOptionalDoesNot) {
   EXPECT_NE(nullptr, quorvane::ModuleEntry(quorvane::ModuleId::ExoticOptions, "AdjustBarrier"));
 }
 
+TEST_F(AppLifecycle, ModulesThatAreThereButDoNotBindAreNamedOnce) {
+  WriteSettings("gaps");
+  Open();
+  const std::string folder = std::string(QV_TEST_MODULES_DIR) + "/gaps/";
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Bond Pricing", folder + "libbondpricing.so lacks the export FRNCustomResetMap"},
+      {"Swap Pricing", folder + "libbelmund.so lacks the export AssetSwapSpread"},
+      {"Hedge Analysis", folder + "libhedgeanalysis.so lacks the export LeastSquaresProb"},
+  };
+  std::vector<std::pair<std::string, std::string>> failures, shown;
+  for (const auto& f : quorvane::ModuleBindFailures()) failures.emplace_back(f.title, f.reason);
+  EXPECT_EQ(expected, failures);
+  // Absent modules (Vanilla, Credit) say nothing; each broken one has one box.
+  for (const auto& box : boxes_) {
+    if (box.caption != "Pricing Module Not Loaded") continue;
+    EXPECT_EQ(unsigned(qvplat::MbExclamation), box.icon);
+    const auto colon = box.text.find(": ");
+    ASSERT_NE(std::string::npos, colon) << box.text;
+    shown.emplace_back(box.text.substr(0, colon), box.text.substr(colon + 2));
+  }
+  EXPECT_EQ(expected, shown);
+
+  // Nothing is missing from a complete set, and a new set-up starts afresh.
+  WriteSettings("all");
+  Open();
+  EXPECT_TRUE(quorvane::ModuleBindFailures().empty());
+}
+
 TEST_F(AppLifecycle, AllModulesBindInOrder) {
   WriteSettings("all");
   auto& app = Open();

@@ -111,8 +111,9 @@ class VanillaSwapThroughHost : public qvtest::HostSession {
   {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const std::string bin = QV_BIN_DIR;
-    if (!std::filesystem::exists(bin + "/libbelmund.so")) GTEST_SKIP() << "Belmund is not built in " << bin;
+    // Belmund is built with the tests (a dependency by target): missing, it is a failure.
+    const std::string bin = std::filesystem::path(QV_BELMUND_FILE).parent_path().string();
+    ASSERT_TRUE(std::filesystem::exists(QV_BELMUND_FILE)) << "Belmund is not built: " << QV_BELMUND_FILE;
     std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << bin << "\n";
   }
 

@@ -113,7 +113,7 @@ void BM_QuantLibBarrier_Value(benchmark::State& state) {
 BENCHMARK(BM_QuantLibBarrier_Value);
 
 // The same six sensitivities by central bumps of QuantLib's quotes (theta by moving the
-// evaluation date a day each way), as a user of its barrier engine would take them.
+// evaluation date a day forward), as a user of its barrier engine would take them.
 void BM_QuantLibBarrier_ValueAndGreeks(benchmark::State& state) {
   ql::BarrierOption& option = QuantLibBarrier();
   TMarket& m = Market();
@@ -190,13 +190,17 @@ void BM_QuantLibMonteCarloAsian_100kPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_QuantLibMonteCarloAsian_100kPaths)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's items per second for the ratios printed at the end.
+// Keeps each benchmark's items per second (the median, when repeated) for the ratios
+// printed at the end.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      const bool aggregate = run.run_type == Run::RT_Aggregate;
+      if (aggregate && run.aggregate_name != "median") continue;
       auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+      if (it != run.counters.end() && (aggregate || !rates.count(run.run_name.str())))
+        rates[run.run_name.str()] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -22,8 +22,9 @@
 //                r = -ln(DF(ValueDate, MaturityDate)) / T
 //            so RiskFree 0.05 means r = ln(1.05) = 0.048790 for any expiry. NetCarry, the
 //            foreign rate and a dividend yield are read the same way. A maturity on the
-//            value date reads the objects over one day. Cash dividends are discounted at the
-//            life rate r: PV = D exp(-r t).
+//            value date reads the objects over one day. The objects count whole days, so
+//            a fraction of a day in a date moves T but not the discount factor. Cash
+//            dividends are discounted at the life rate r: PV = D exp(-r t).
 // Values     Spot and the observed values given as rate objects: their Rate(ValueDate).
 //            Forward (BLACK): Rate(MaturityDate). Volatility as a rate object (TrinomialOption):
 //            term volatilities, Rate(date) being the volatility to that date.
@@ -38,7 +39,7 @@
 //
 // Figures arrays (price exports, double[7] or double[6] owned by the caller):
 //   index  0 value   1 delta   2 gamma   3 theta   4 vega   5 rho   6 phi (7-figure models)
-//   outputFlag 0, and any flag outside 0..N: all N figures in this order (the add-in shows
+//   outputFlag 0, and any flag outside 1..N: all N figures in this order (the add-in shows
 //                 its out-of-range message after the successful call);
 //   outputFlag k (1..N): figure k-1 of the list in place 0, the other places 0.0.
 // Units of the figures (per one option; BSw per warrant):
@@ -47,8 +48,9 @@
 //   theta   change of value as one calendar day passes: -(dV/dT) / 365;
 //   vega    per 1 volatility point: (dV/dsigma) * 0.01;
 //   rho     per 1 point (0.01) of the continuously compounded riskfree rate r over the life,
-//           the carry moving with it where the model ties them (BS, GK, BSdd: b = r - q);
-//           BAW, GBS, BIN, BIN2 hold NetCarry fixed;
+//           the carry moving with it where the model ties them (BS, GK, BSdd, BIN2, RGW,
+//           BSw, TrinomialOption: b = r - q); BAW, GBS, BIN hold NetCarry fixed; BLACK
+//           holds the forward;
 //   phi     per 1 point (0.01): GBS, BAW of NetCarry b; GK of the foreign rate; BSdd of the
 //           dividend yield when Dividends is one number, else of the dividend amounts (every
 //           cash dividend 1% larger); RGW of the dividend amount (1% larger).
@@ -64,7 +66,7 @@
 // doubles to write:
 //   result1  the solved input (spot, volatility or standard deviation per 1.00, strike,
 //            forward);
-//   result2  the model's value recomputed at result1 (the observed value, to 1e-10).
+//   result2  the model's value recomputed at result1 (the observed value, to 1e-9).
 // An observed value that no input reproduces fails with the module's CFailedToConverge
 // message ("Error - no volatility gives the supplied option value" and its spot and strike
 // twins); the module never returns a guess.
@@ -341,8 +343,10 @@ typedef bool TrinomialOption_Fn(bool call, double valueDate, double maturityDate
 
 // ---------------------------------------------------------------------------------------
 // Zero-cost collar on GBS: buys the CallPut option at `exercise` and sells the other kind
-// at the strike of equal value (layout: CGBSCollarResults). A strike that no sold option
-// matches fails with CFailedToConverge.
+// at the strike of equal value (layout: CGBSCollarResults). When no strike of the sold
+// option matches the bought one's value the call fails with CFailedToConverge ("Error - no
+// strike of the option sold makes the collar cost nothing"); on or after expiry it is
+// refused.
 typedef bool GBS_ZCC_Fn(bool call, double valueDate, double maturityDate, RatePtr spot,
                         double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                         int32_t contractVersion, CollarResultsPtr results, char* errorText);
