@@ -29,9 +29,9 @@ constexpr TSingleAssetRoles<TExtendibleDeal> kExtendibleRoles = {
     &TExtendibleDeal::riskFree, &TExtendibleDeal::carry,
     &TExtendibleDeal::secondExpiryTime, &LengthenExtendible};
 
-// The lognormal spot at the first expiry t1 and the option on it to T2: e^{-r t1}
-// E[S_t1 ...] pieces over a band of S_t1, by the bivariate normal with correlation
-// sqrt(t1 / T2) between the log spot at t1 and at T2.
+// Discounted expectations at the first expiry t1 over the spots above or below a level:
+// of the spot less a strike, of one unit, and of the option struck at X2 to T2 (by the
+// bivariate normal, the log spots at t1 and T2 being correlated sqrt(t1 / T2)).
 class CExtensionBand {
  public:
   explicit CExtensionBand(const TExtendibleDeal& d)
