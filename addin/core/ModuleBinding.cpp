@@ -20,7 +20,7 @@ const char* const kVanillaNames[] = {QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_NAME)}
 const char* const kBondNames[] = {QV_BOND_PRICING_EXPORTS(QV_EXPORT_NAME)};
 const char* const kHedgeNames[] = {QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kExoticNames[] = {QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
-const char* const kSwapNames[] = {QV_SWAP_PRICING_EXPORTS(QV_EXPORT_NAME)};
+const char* const kSwapNames[] = {BELMUND_EXPORTS(QV_EXPORT_NAME)};
 const char* const kIRONames[] = {QV_IRO_PRICING_EXPORTS(QV_EXPORT_NAME)};
 #undef QV_EXPORT_NAME
 

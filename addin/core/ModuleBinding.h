@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "belmund/BelmundExports.h"
 #include "qv/platform/Module.h"
 #include "qvmod/BondPricingExports.h"
 #include "qvmod/ExoticOptionsExports.h"
@@ -58,14 +59,8 @@ inline constexpr std::size_t kModuleCount = 7;
 const TModuleInfo* FindModuleInfo(ModuleId id) noexcept;
 const TModuleInfo* FindModuleInfo(const std::string& title) noexcept;
 
-// Belmund's and Korrint's exports, in the order the binder resolves them: X(name) for
-// each. (The outside modules list theirs in modules/include/qvmod/<Module>Exports.h.)
-#define QV_SWAP_PRICING_EXPORTS(X)                                                          \
-  X(FloatingLegPrice) X(FloatingLegCFM) X(FixedLegPrice) X(FixedLegCFM) X(SwapResetDates)   \
-  X(SwapCouponDates) X(CommodityFloatingLeg) X(CommodityFixedLeg)                           \
-  X(CommodityFloatingLegCFM) X(CommodityFixedLegCFM) X(MakeCashSwapZC)                      \
-  X(KnockoutFloatingLegPrice) X(KnockoutFixedLegPrice) X(KnockoutFloatingLegCFM)            \
-  X(KnockoutFixedLegCFM) X(FindSwapLeg) X(SwapMap) X(SwapLegValue) X(AssetSwapSpread)
+// Korrint's exports, in the order the binder resolves them: X(name) for each. (Belmund
+// lists its own in BelmundExports.h, the outside modules in qvmod/<Module>Exports.h.)
 #define QV_IRO_PRICING_EXPORTS(X)                                                           \
   X(IRODealPrice) X(IRODealCFM) X(ZeroCostCollar) X(IRODealDates) X(SwaptionPrice)          \
   X(SwaptionIV) X(CreateSwapMap) X(IROTreeOption) X(IROBarrierPrice) X(IROBarrierCFM)       \
@@ -73,7 +68,7 @@ const TModuleInfo* FindModuleInfo(const std::string& title) noexcept;
 
 // Export indices, one enumeration per module, each export's position in its list.
 #define QV_EXPORT_ENUMERATOR(name) name,
-enum class SwapExport : int { QV_SWAP_PRICING_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
+enum class SwapExport : int { BELMUND_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
 enum class IROExport : int { QV_IRO_PRICING_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
 enum class VanillaExport : int { QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
 enum class BondExport : int { QV_BOND_PRICING_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
@@ -96,7 +91,7 @@ namespace exports {
 #define QV_BOND_TAG(name) QV_EXPORT_TAG(name, BondPricing, BondExport)
 #define QV_HEDGE_TAG(name) QV_EXPORT_TAG(name, HedgeAnalysis, HedgeExport)
 #define QV_EXOTIC_TAG(name) QV_EXPORT_TAG(name, ExoticOptions, ExoticExport)
-QV_SWAP_PRICING_EXPORTS(QV_SWAP_TAG)
+BELMUND_EXPORTS(QV_SWAP_TAG)
 QV_IRO_PRICING_EXPORTS(QV_IRO_TAG)
 QV_VANILLA_OPTIONS_EXPORTS(QV_VANILLA_TAG)
 QV_BOND_PRICING_EXPORTS(QV_BOND_TAG)

@@ -293,7 +293,7 @@ XLOPER* oGetDiscountFactor(XLOPER* valueDate, XLOPER* maturityDate, XLOPER* zero
         const double value = ReadDateArgument(valueDate);
         const double maturity = ReadDateArgument(maturityDate);
         const boost::shared_ptr<CZeroCurve> zc = ReadZeroCurveRange(zeroCurve, CTamberDate(value));
-        zc->InterpolateDiscountFactors = interpMethod == 2;
+        zc->SetInterpolateDiscountFactors(interpMethod == 2);
         result.SetNumber(zc->DiscountFactor(CTamberDate(maturity)));
     });
 }
@@ -333,7 +333,7 @@ XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart, XLOPER* periodEnd, i
             result.SetError(xlerrValue);
             return;
         }
-        curve->InterpolateDiscountFactors = interpMethod == 2;
+        curve->SetInterpolateDiscountFactors(interpMethod == 2);
 
         const double base = std::trunc(curve->GetBaseDate().GetSerial());
         const double firstDate = base + curve->First().GetDayIndex();

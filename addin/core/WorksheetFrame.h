@@ -260,7 +260,7 @@ struct TExportFunction;  // no type: the module's contract header declares none 
   };
 // Belmund (BelmundExports.h): <name>Fn.
 #define QV_SWAP_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::name##Fn)
-QV_SWAP_PRICING_EXPORTS(QV_SWAP_EXPORT_TYPE)
+BELMUND_EXPORTS(QV_SWAP_EXPORT_TYPE)
 #undef QV_SWAP_EXPORT_TYPE
 // "Vanilla Options" (qvmod/VanillaOptionsExports.h): qvmod::vanilla::<name>_Fn.
 #define QV_VANILLA_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::vanilla::name##_Fn)

@@ -115,10 +115,10 @@ CZeroCurve::CZeroCurve(const CTamberDate& baseDate)
 
 CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
                        const boost::shared_ptr<IInterpolationMethod>& interpolation)
-    : InterpolateDiscountFactors(!GetInterpolateRates()), m_baseDate(baseDate), m_shift(0.0),
-      m_interpolation(Checked(interpolation)), m_linear(IsPlainLinear(*m_interpolation)),
+    : m_baseDate(baseDate), m_shift(0.0), m_interpolation(Checked(interpolation)),
+      m_linear(IsPlainLinear(*m_interpolation)),
       m_baseWhole(baseDate.GetWholeSerial()),  // refuses a base date outside the calendar
-      m_discountMemo(), m_memoEpoch(1)
+      m_interpolateDiscountFactors(!GetInterpolateRates()), m_discountMemo(), m_memoEpoch(1)
 {
 }
 
@@ -223,6 +223,13 @@ void CZeroCurve::Reprice()
     ForgetDiscountFactors();
 }
 
+void CZeroCurve::SetInterpolateDiscountFactors(bool value)
+{
+    if (value != m_interpolateDiscountFactors)
+        ForgetDiscountFactors();
+    m_interpolateDiscountFactors = value;
+}
+
 void CZeroCurve::ForgetDiscountFactors()
 {
     if (++m_memoEpoch < (1u << 30))
@@ -238,7 +245,7 @@ double CZeroCurve::MemoDiscountFactor(int32_t dayIndex) const
     // Fibonacci hashing spreads the evenly spaced days of a schedule over the slots.
     const size_t slot = (static_cast<uint32_t>(dayIndex) * 2654435769u) >> 23;
     static_assert(kDiscountMemoSize == 512, "the hash keeps the top 9 bits");
-    const uint32_t tag = (m_memoEpoch << 1) | (InterpolateDiscountFactors ? 1u : 0u);
+    const uint32_t tag = m_memoEpoch;
     TDiscountMemo& memo = m_discountMemo[slot];
     if (memo.Tag == tag && memo.Day == dayIndex)
         return memo.Value;
@@ -281,7 +288,7 @@ double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
     }
 
     // Strictly inside the rows: m_x[i - 1] < x < m_x[i].
-    if (InterpolateDiscountFactors && dayIndex != 0)
+    if (m_interpolateDiscountFactors && dayIndex != 0)
     {
         const double df = m_linear ? CLinearInterpolation::InSegment(m_x, m_dfs, i, x)
                                    : m_interpolation->Interpolate(m_x, m_dfs, x);

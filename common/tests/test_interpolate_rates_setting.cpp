@@ -46,18 +46,18 @@ protected:
 TEST_F(InterpolateRatesSetting, MissingSettingMeansRates)
 {
     EXPECT_TRUE(GetInterpolateRates(true));
-    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).InterpolateDiscountFactors);
+    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).GetInterpolateDiscountFactors());
 }
 
 TEST_F(InterpolateRatesSetting, ReloadTakesUpANewValue)
 {
     CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 0);
     EXPECT_FALSE(GetInterpolateRates(true));
-    EXPECT_TRUE(CZeroCurve(CTamberDate(40000.0)).InterpolateDiscountFactors);
+    EXPECT_TRUE(CZeroCurve(CTamberDate(40000.0)).GetInterpolateDiscountFactors());
     CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 1);
     EXPECT_FALSE(GetInterpolateRates());  // kept until reloaded
     EXPECT_TRUE(GetInterpolateRates(true));
-    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).InterpolateDiscountFactors);
+    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).GetInterpolateDiscountFactors());
 }
 
 }  // namespace

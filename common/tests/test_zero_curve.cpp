@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         curve.reset(new CZeroCurve(CTamberDate(kBase)));
-        curve->InterpolateDiscountFactors = false;
+        curve->SetInterpolateDiscountFactors(false);
         curve->Add(CZeroCurveRow(91, 0.04, true));
         curve->Add(CZeroCurveRow(182, 0.045, true));
         curve->Add(CZeroCurveRow(365, 0.05, 1.0 / 1.05));
@@ -56,7 +56,7 @@ TEST_F(ZeroCurveTest, InterpolatesRatesLinearlyBetweenRows)
 
 TEST_F(ZeroCurveTest, SwitchInterpolatesDiscountFactors)
 {
-    curve->InterpolateDiscountFactors = true;
+    curve->SetInterpolateDiscountFactors(true);
     const double df182 = std::pow(1.045, -182.0 / 365.0), df365 = 1.0 / 1.05;
     const double df = df182 + (df365 - df182) * 91.0 / 183.0;
     EXPECT_NEAR(curve->DiscountFactor(Day(273)), df, 1e-15);
@@ -71,7 +71,7 @@ TEST_F(ZeroCurveTest, ExtrapolatesRatesFlatOutsideTheRows)
 {
     for (bool dfs : {false, true})
     {
-        curve->InterpolateDiscountFactors = dfs;
+        curve->SetInterpolateDiscountFactors(dfs);
         EXPECT_NEAR(curve->Rate(Day(30)), 0.04, 1e-16);
         EXPECT_NEAR(curve->DiscountFactor(Day(30)), std::pow(1.04, -30.0 / 365.0), 1e-15);
         const double r730 = std::pow(0.9, -0.5) - 1.0;
@@ -84,7 +84,7 @@ TEST_F(ZeroCurveTest, ForwardDiscountFactorsChain)
     const int32_t points[] = {0, 30, 91, 150, 273, 400, 730, 900};
     for (bool dfs : {false, true})
     {
-        curve->InterpolateDiscountFactors = dfs;
+        curve->SetInterpolateDiscountFactors(dfs);
         for (int32_t a : points)
             for (int32_t b : points)
                 for (int32_t c : points)
@@ -220,7 +220,7 @@ TEST(ZeroCurve, EmptyOrOutOfRangeIsAnError)
 TEST(ZeroCurve, RowsBeforeTheBaseDate)
 {
     CZeroCurve curve{CTamberDate(kBase)};
-    curve.InterpolateDiscountFactors = false;
+    curve.SetInterpolateDiscountFactors(false);
     curve.Add(CZeroCurveRow(-30, 0.03, true));
     curve.Add(CZeroCurveRow(30, 0.03, true));
     // A past date's factor from the base is above 1: (1.03)^(30/365).
@@ -243,17 +243,17 @@ TEST(ZeroCurve, RememberedDiscountFactorsFollowEveryChange)
     const boost::shared_ptr<IInterpolationMethod> linear(new CLinearInterpolation);
     const std::vector<TChange> changes = {
         [](CZeroCurve& c) {
-            c.InterpolateDiscountFactors = false;
+            c.SetInterpolateDiscountFactors(false);
             c.Add(CZeroCurveRow(91, 0.04, true));
             c.Add(CZeroCurveRow(365, 0.05, true));
         },
         [&](CZeroCurve& c) { c.SetEndExtrapolation(next); },
         [&](CZeroCurve& c) { c.SetStartExtrapolation(previous); },
         [](CZeroCurve& c) { c.Add(CZeroCurveRow(730, 0.9, false)); },  // moves the end
-        [](CZeroCurve& c) { c.InterpolateDiscountFactors = true; },
+        [](CZeroCurve& c) { c.SetInterpolateDiscountFactors(true); },
         [&](CZeroCurve& c) { c.SetInterpolation(previous); },
         [](CZeroCurve& c) { c.ShiftCurve(25.0); },
-        [](CZeroCurve& c) { c.InterpolateDiscountFactors = false; },
+        [](CZeroCurve& c) { c.SetInterpolateDiscountFactors(false); },
         [&](CZeroCurve& c) { c.SetInterpolation(linear); },
         [&](CZeroCurve& c) { c.SetEndExtrapolation(linear); },
         [](CZeroCurve& c) { c.ShiftCurve(-25.0); },
@@ -313,7 +313,7 @@ TEST(ZeroCurve, RememberedDiscountFactorsFollowEveryChange)
 TEST(ZeroCurve, RefusedDayStaysRefused)
 {
     CZeroCurve curve{CTamberDate(kBase)};
-    curve.InterpolateDiscountFactors = false;
+    curve.SetInterpolateDiscountFactors(false);
     curve.Add(CZeroCurveRow(30, 0.03, true));
     curve.Add(CZeroCurveRow(60, 0.03, true));
     EXPECT_THROW(curve.DiscountFactor(Day(90)), CZeroCurveError);

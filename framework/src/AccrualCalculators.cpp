@@ -2,7 +2,6 @@
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,8 +265,14 @@ TCouponTerms CollectCouponTerms(CBond* bond, const IFirstPeriodCalculator* first
 {
     TCouponTerms t = {0, 0.0, 0.0, 0.0, 0.0};
     CDealMapEvent* front = nullptr;
-    const std::size_t count = CountInRangeWithFirst(
-        bond->DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond->GetMaturityDate(), EVENT_COUPON, front);
+    std::size_t count = 0;
+    bond->DealMap.ForEach(
+        TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond->GetMaturityDate(), EVENT_COUPON),
+        [&](const DealMapEventPtr& e) {
+            if (count++ == 0)
+                front = e.get();
+            return true;
+        });
     t.N = static_cast<int32_t>(count) - static_cast<int32_t>(std::trunc(lastPeriodCount));
     t.F = FaceValueAtSettlement(bond, s);
     if (t.N <= 0 || t.F == 0.0 || count == 0)

@@ -2,7 +2,6 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/ScheduleDates.h"
-#include "DealMapScan.h"
 
 #include <cmath>
 #include <optional>
@@ -369,9 +368,9 @@ LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
 {
     // The behaviours hold no state: one of the right kind is kept and reused.
     if (HasLastStub()) {
-        if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(COddLastPeriodBehaviour))
+        if (!m_LastPeriodBehaviour || !m_LastPeriodBehaviour->ForLastStub())
             m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
-    } else if (!m_LastPeriodBehaviour || typeid(*m_LastPeriodBehaviour) != typeid(CNormalLastPeriodBehaviour)) {
+    } else if (!m_LastPeriodBehaviour || m_LastPeriodBehaviour->ForLastStub()) {
         m_LastPeriodBehaviour = boost::make_shared<CNormalLastPeriodBehaviour>();
     }
     return m_LastPeriodBehaviour;
@@ -384,13 +383,15 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
     // Only whether there are two coupons left, and the last but one, are needed.
     std::size_t count = 0;
     const CDealMapEvent* lastButOne = nullptr;
-    ForEachInRangeBackward(DealMap, CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(),
-                           EVENT_COUPON, true, [&](const DealMapEventPtr& e) {
-                               if (++count < 2)
-                                   return true;
-                               lastButOne = e.get();
-                               return false;
-                           });
+    DealMap.ForEachBackward(
+        TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(), EVENT_COUPON)
+            .WithoutVirtual(),
+        [&](const DealMapEventPtr& e) {
+            if (++count < 2)
+                return true;
+            lastButOne = e.get();
+            return false;
+        });
     if (count < 2)
         return true;
     if (m_FinalPeriodRule != 0)
@@ -408,16 +409,11 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     result = BondPriceResult();
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return;
-    // The calculators only read the deal map, so their readings can reuse what
-    // earlier readings learned.
-    const CDealMapReadScope scope(DealMap);
     const double f = m_FaceValue * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
     // Nothing below changes the bond or its map: the framework's calculator may read
     // its price setup once for the price, the yield and the derivatives.
-    const CCompoundYieldCalculator::CSetupHold hold(typeid(calc) == typeid(CCompoundYieldCalculator)
-                                                        ? static_cast<CCompoundYieldCalculator*>(&calc)
-                                                        : nullptr);
+    const CPriceSetupHold hold(calc);
     const IPPHRoundingConvention& rounding = *m_Rounding;
     const double a0 = calc.CalculateAccruedInterest(this, A, false);
     double clean, dirty, yield;
@@ -459,7 +455,6 @@ double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double 
 {
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return 0.0;
-    const CDealMapReadScope scope(DealMap);
     IBondCalculator& calc = ChooseCalculator(B);
     return m_Rounding->RoundDirtyPrice(calc.CalculateDirtyPrice(this, yield, A, B));
 }

@@ -4,7 +4,6 @@
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -61,8 +60,8 @@ void PerPeriodDiscountSlopes(double yield, double c, double p, double v, double&
 
 double FaceValueAtSettlement(CBond* bond, const CTamberDate& settlementDate)
 {
-    const CDealMapEvent* fv =
-        FirstInRange(bond->DealMap, settlementDate, settlementDate, EVENT_FACEVALUE, true, true);
+    const CDealMapEvent* fv = bond->DealMap.First(
+        TEventRange::Between(settlementDate, settlementDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
     return fv ? fv->Value : bond->GetFaceValue();
 }
 
@@ -83,21 +82,12 @@ CCompoundYieldCalculator::CCompoundYieldCalculator()
 {
 }
 
-CCompoundYieldCalculator::CSetupHold::CSetupHold(CCompoundYieldCalculator* calculator)
-    : m_Calculator(calculator), m_WasHolding(calculator && calculator->m_Holding)
+bool CCompoundYieldCalculator::HoldPriceSetup(bool on)
 {
-    if (m_Calculator) {
-        m_Calculator->m_Holding = true;
-        m_Calculator->m_HaveHeld = false;
-    }
-}
-
-CCompoundYieldCalculator::CSetupHold::~CSetupHold()
-{
-    if (m_Calculator) {
-        m_Calculator->m_Holding = m_WasHolding;
-        m_Calculator->m_HaveHeld = false;
-    }
+    const bool was = m_Holding;
+    m_Holding = on;
+    m_HaveHeld = false;
+    return was;
 }
 
 const TPriceSetup& CCompoundYieldCalculator::HeldSetup(CBond* bond, const CTamberDate& s)
@@ -139,7 +129,7 @@ double CCompoundYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, 
                                 "CompoundYieldCalculator");
 
     const double N =
-        static_cast<double>(CountInRange(bond->DealMap, s, bond->GetMaturityDate(), EVENT_COUPON, false, false));
+        static_cast<double>(bond->DealMap.CountIn(TEventRange::Between(s, bond->GetMaturityDate(), EVENT_COUPON)));
     const double x = m_FirstPeriod->GetFirstPeriodFraction(bond, s);
     const double r = bond->GetCouponRate();
     double y0 = 100.0 * r / cleanPrice + std::pow(100.0 / cleanPrice, 1.0 / (x + N - 1.0)) - 1.0;
@@ -151,7 +141,7 @@ double CCompoundYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, 
 
     // The map and the terms stay fixed during the solve: read them once.
     m_Setup = m_Holding ? HeldSetup(bond, s) : MakePriceSetup(bond, m_FirstPeriod.get(), s);
-    m_SetupIsOwn = dynamic_cast<const CCompoundingInterestFirstPeriodCalculator*>(m_FirstPeriod.get()) != nullptr;
+    m_SetupIsOwn = m_FirstPeriod->DerivesFromPriceSetup();
     m_Solving = true;
     double y;
     try {
@@ -194,7 +184,7 @@ TPriceDerivatives CCompoundYieldCalculator::CalculateDerivatives(CBond* bond, co
     if (m_Solving && m_SetupIsOwn)
         return DerivativesFromSetup(m_Setup, yield, dirtyPrice);
     // The first-period calculator of this kind works its derivatives from the same setup.
-    if (m_Holding && typeid(*m_FirstPeriod) == typeid(CCompoundingInterestFirstPeriodCalculator))
+    if (m_Holding && m_FirstPeriod->DerivesFromPriceSetup())
         return DerivativesFromSetup(HeldSetup(bond, s), yield, dirtyPrice);
     return m_FirstPeriod->CalculateDerivatives(bond, s, s, 0.0, dirtyPrice, yield);
 }

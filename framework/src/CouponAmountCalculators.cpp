@@ -2,11 +2,9 @@
 #include <boost/make_shared.hpp>
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace qvfw;
 
@@ -28,179 +26,39 @@ void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, IBasicBond* 
     faceValue = FaceValueBeforeEnd(bond, map, event);
 }
 
-// Bit for bit: a record holds only while every date it read is exactly as it was.
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-void RecordedDates(const CDealMapEvent& e, int32_t kind, double (&dates)[3])
-{
-    dates[0] = dates[1] = dates[2] = 0.0;
-    if (kind == EVENT_COUPON) {
-        const CCouponEvent& c = static_cast<const CCouponEvent&>(e);
-        dates[0] = SerialOf(c.AccrualStartDate);
-        dates[1] = SerialOf(c.AccrualEndDate);
-        dates[2] = SerialOf(c.ActualEventDate);
-    } else if (kind == EVENT_RATESET) {
-        const CRateSetEvent& r = static_cast<const CRateSetEvent&>(e);
-        dates[0] = SerialOf(r.ActualEventDate);
-        dates[1] = SerialOf(r.RateStartDate);
-        dates[2] = SerialOf(r.RateEndDate);
-    } else if (kind == EVENT_RATE) {
-        dates[0] = SerialOf(e.ActualEventDate);
-    }
-}
-
-// The first laid-out event whose key is not before the date: the index std::lower_bound
-// gives, searched from the answer for a nearby date. The coupons ask in key order,
-// so the answer is usually a step or two from the last.
-std::size_t FirstFrom(const std::vector<TCouponAmountRecord::TEvent>& events, double date, std::size_t& hint)
-{
-    const std::size_t n = events.size();
-    std::size_t lo = 0, hi = n;
-    std::size_t i = std::min(hint, n);
-    if (i > 0 && !(events[i - 1].Key < date)) {
-        hi = i - 1;
-    } else {
-        for (int steps = 0; i < n && events[i].Key < date; ++i, ++steps)
-            if (steps == 4) {
-                lo = i + 1;
-                break;
-            }
-        if (lo == 0) {
-            hint = i;
-            return i;
-        }
-    }
-    hint = static_cast<std::size_t>(
-        std::lower_bound(events.begin() + static_cast<std::ptrdiff_t>(lo),
-                         events.begin() + static_cast<std::ptrdiff_t>(hi), date,
-                         [](const TCouponAmountRecord::TEvent& e, double d) { return e.Key < d; }) -
-        events.begin());
-    return hint;
-}
-
 } // namespace
 
-bool ICouponAmountCalculator::RecordAmounts(IBasicBond*, const CDealMap&, TCouponAmountRecord& record) const
+void ICouponAmountCalculator::PlanAmounts(IBasicBond*, const CDealMap&, const std::vector<CCouponEvent*>& coupons,
+                                          TCouponPlan& plan) const
 {
-    record.Clear();
-    return false;
-}
-
-void TCouponAmountRecord::Clear()
-{
-    Calculator = Instrument = nullptr;
-    Method.reset();
-    Bases[0].reset();
-    Bases[1].reset();
-    Events.clear();
-    Stretches.clear();
-    Coupons.clear();
-}
-
-bool TCouponAmountRecord::LayOut(const CDealMap& map)
-{
-    Clear();
-    Events.reserve(static_cast<std::size_t>(map.Count()));
-    std::size_t coupons = 0;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-        const CDealMapEvent& e = *it->second;
-        // The test of DealMapFiledAtNominal: a key that compares with nothing fails it.
-        if (it->first.GetSerial() != e.NominalEventDate.GetSerial()) {
-            Clear();
-            return false;
-        }
-        TEvent t;
-        t.Event = &e;
-        t.Key = it->first.GetSerial();
-        t.Kind = e.GetEventType();
-        RecordedDates(e, t.Kind, t.Dates);
-        t.Virtual = e.Virtual;
-        t.Customised = e.Customised;
-        Events.push_back(t);
-        coupons += t.Kind == EVENT_COUPON ? 1 : 0;
+    plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
+    for (CCouponEvent* e : coupons) {
+        TCouponPlan::TCoupon c;
+        c.Event = e;
+        plan.Coupons.push_back(c);
     }
-    Coupons.reserve(coupons);
-    Stretches.reserve(2 * coupons);
-    return true;
 }
 
-bool TCouponAmountRecord::StillHolds(const CDealMap& map) const
+void ICouponAmountCalculator::PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
+                                             std::vector<TCouponFigures>& figures) const
 {
-    if (static_cast<std::size_t>(map.Count()) != Events.size())
-        return false;
-    std::vector<TEvent>::const_iterator t = Events.begin();
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++t) {
-        const CDealMapEvent& e = *it->second;
-        // The kind too: another event may have taken a freed event's address.
-        if (&e != t->Event || !SameBits(it->first.GetSerial(), t->Key) ||
-            !SameBits(e.NominalEventDate.GetSerial(), t->Key) || e.GetEventType() != t->Kind)
-            return false;
-        switch (t->Kind) {
-        case EVENT_COUPON: {
-            const CCouponEvent& c = static_cast<const CCouponEvent&>(e);
-            if (c.Customised != t->Customised || !SameBits(SerialOf(c.AccrualStartDate), t->Dates[0]) ||
-                !SameBits(SerialOf(c.AccrualEndDate), t->Dates[1]) ||
-                !SameBits(SerialOf(c.ActualEventDate), t->Dates[2]))
-                return false;
-            break;
-        }
-        case EVENT_RATESET: {
-            const CRateSetEvent& r = static_cast<const CRateSetEvent&>(e);
-            if (r.Virtual != t->Virtual || !SameBits(SerialOf(r.ActualEventDate), t->Dates[0]) ||
-                !SameBits(SerialOf(r.RateStartDate), t->Dates[1]) || !SameBits(SerialOf(r.RateEndDate), t->Dates[2]))
-                return false;
-            break;
-        }
-        case EVENT_RATE:
-            if (e.Virtual != t->Virtual || !SameBits(SerialOf(e.ActualEventDate), t->Dates[0]))
-                return false;
-            break;
-        default:
-            // A face value is read for its value alone, on replay.
-            break;
-        }
+    figures.resize(plan.Coupons.size());
+    for (std::size_t i = 0; i < plan.Coupons.size(); ++i) {
+        TCouponFigures& f = figures[i];
+        f.Amount = CalculateAmount(bond, map, plan.Coupons[i].Event, f.Rate, f.FaceValue);
     }
-    return true;
 }
 
-void TCouponAmountRecord::PeriodEvents(const CTamberDate& startDate, const CTamberDate& endDate,
-                                       std::vector<uint32_t>& out, std::size_t& hint) const
+bool ICouponAmountCalculator::ReadsRateEvents() const
 {
-    // ForEachInRange over a map filed at nominal, from the start to the day before the
-    // end's whole day, with the event before the range and without virtual events.
-    out.clear();
-    const int32_t mask = EVENT_RATE | EVENT_RATESET;
-    const double from = startDate.GetSerial();
-    const double to = CTamberDate(static_cast<double>(WholeDay(endDate) - 1)).GetSerial();
-    const std::size_t n = Events.size();
-    const std::size_t first = std::isnan(from) ? n : FirstFrom(Events, from, hint);
-    for (std::size_t back = first; back-- > 0;)
-        if ((Events[back].Kind & mask) != 0) {
-            out.push_back(static_cast<uint32_t>(back));
-            break;
-        }
-    for (std::size_t i = first; i < n && !(Events[i].Key > to); ++i)
-        if ((Events[i].Kind & mask) != 0 && !Events[i].Virtual)
-            out.push_back(static_cast<uint32_t>(i));
-}
-
-const CDealMapEvent* TCouponAmountRecord::FaceAtStart(const CCouponEvent& coupon, std::size_t& hint) const
-{
-    // CDealMap::FindPrevious: the last face value filed before the day after the start.
-    for (std::size_t i = FirstFrom(Events, coupon.AccrualStartDate.AddDays(1).GetSerial(), hint);
-         i-- > 0;)
-        if ((Events[i].Kind & EVENT_FACEVALUE) != 0)
-            return Events[i].Event;
-    return nullptr;
+    const RateCalculationMethodPtr method = GetRateCalculationMethod();
+    return !method || method->ReadsRateEvents();
 }
 
 double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
 {
-    const CDealMapEvent* fv =
-        FirstInRange(map, event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE, true, true);
+    const CDealMapEvent* fv = map.First(
+        TEventRange::Between(event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
     return fv ? fv->Value : bond->GetFaceValue();
 }
 
@@ -252,14 +110,41 @@ void CNormalCouponAmountCalculator::SetRateCalculationMethod(const RateCalculati
     m_Method = method;
 }
 
+namespace {
+
+// An equal coupon: the coupon rate over the periods a year on the face value.
+TCouponFigures EqualCoupon(IBasicBond* bond)
+{
+    TCouponFigures f;
+    f.Rate = bond->GetCouponRate();
+    f.FaceValue = bond->GetFaceValue();
+    f.Amount = f.Rate / bond->GetCouponFrequency()->GetPeriodsInYear(365.0) * f.FaceValue;
+    return f;
+}
+
+} // namespace
+
+void CNormalCouponAmountCalculator::PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
+                                                   std::vector<TCouponFigures>& figures) const
+{
+    if (!bond || !bond->GetEqualCoupons() || plan.Coupons.empty()) {
+        ICouponAmountCalculator::PlannedAmounts(bond, map, plan, figures);
+        return;
+    }
+    for (const TCouponPlan::TCoupon& c : plan.Coupons)
+        CheckArguments(bond, c.Event);
+    figures.assign(plan.Coupons.size(), EqualCoupon(bond));
+}
+
 double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
                                                       double& rate, double& faceValue) const
 {
     CheckArguments(bond, event);
     if (bond->GetEqualCoupons()) {
-        rate = bond->GetCouponRate();
-        faceValue = bond->GetFaceValue();
-        return rate / bond->GetCouponFrequency()->GetPeriodsInYear(365.0) * faceValue;
+        const TCouponFigures f = EqualCoupon(bond);
+        rate = f.Rate;
+        faceValue = f.FaceValue;
+        return f.Amount;
     }
     const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
     rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);

@@ -1,296 +1,177 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include "DealMapScan.h"
+#include <numeric>
 #include "framework/FrameworkErrors.h"
+#include "framework/ValuationPlan.h"
 
 namespace {
 
-thread_local qvfw::CDealMapReadScope* t_InnermostScope = nullptr;
+const char* const kSource = "DealMap";
 
-typedef qvfw::CDealMapReadScope::TEntry TEntry;
+// Dates in order, a date that compares with nothing after every other: the order a
+// sort can rely on. Between two real dates it is the serials' order.
+bool DateBefore(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
 
-// The entries of the map this thread learned last, under its stamp (0: none).
-struct TLearned {
-    uint64_t Stamp = 0;
-    qvfw::CDealMapReadScope::TEntriesPtr Entries;
-};
-thread_local TLearned t_Learned;
-
-bool ScanFiledAtNominal(const CDealMap& map)
-{
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->first.GetSerial() != it->second->NominalEventDate.GetSerial())
-            return false;
-    return true;
-}
-
-// The same test on learned entries: the keys are the map's, the dates read now.
-bool EntriesFiledAtNominal(const std::vector<TEntry>& entries)
-{
-    for (const TEntry& e : entries)
-        if (e.Key != e.Event->NominalEventDate.GetSerial())
-            return false;
-    return true;
-}
-
-// The thread's entries when they are those of the map, else null.
-const std::vector<TEntry>* CachedEntriesOf(const CDealMap& map)
-{
-    const TLearned& l = t_Learned;
-    return l.Stamp != 0 && l.Stamp == map.Stamp() ? l.Entries.get() : nullptr;
-}
+double NominalOf(const TFiledEvent& e) { return e.second->NominalEventDate.GetSerial(); }
 
 } // namespace
 
-namespace qvfw {
+CDealMap::CDealMap() : m_PendingDescending(false), m_Frozen(false), m_InNominalOrder(false) {}
+CDealMap::CDealMap(const CDealMap&) = default;
+CDealMap::CDealMap(CDealMap&&) noexcept = default;
+CDealMap& CDealMap::operator=(const CDealMap&) = default;
+CDealMap& CDealMap::operator=(CDealMap&&) noexcept = default;
+CDealMap::~CDealMap() {}
 
-CDealMapReadScope::CDealMapReadScope(const CDealMap& map)
-    : m_Map(map), m_Outer(t_InnermostScope), m_Filed(-1), m_Stamp(map.Stamp())
+void CDealMap::File(DealMapEventPtr event)
 {
-    t_InnermostScope = this;
-}
-
-CDealMapReadScope::CDealMapReadScope(const CDealMap& map, bool filedAtNominal) : CDealMapReadScope(map)
-{
-    m_Filed = filedAtNominal ? 1 : 0;
-}
-
-CDealMapReadScope::~CDealMapReadScope() { t_InnermostScope = m_Outer; }
-
-CDealMapReadScope* CDealMapReadScope::Find(const CDealMap& map)
-{
-    for (CDealMapReadScope* s = t_InnermostScope; s; s = s->m_Outer)
-        if (&s->m_Map == &map) {
-            if (s->m_Stamp != map.Stamp())
-                s->Forget();
-            return s;
-        }
-    return nullptr;
-}
-
-void CDealMapReadScope::Forget()
-{
-    m_Filed = -1;
-    m_Indexes.clear();
-    m_Entries.reset();
-    m_Stamp = m_Map.Stamp();
-}
-
-bool CDealMapReadScope::FiledAtNominal()
-{
-    if (m_Filed < 0)
-        Learn();
-    return m_Filed == 1;
-}
-
-const CDealMapReadScope::TActualIndex& CDealMapReadScope::ActualIndex(int32_t mask)
-{
-    for (const TActualIndex& ix : m_Indexes)
-        if (ix.Mask == mask)
-            return ix;
-    TActualIndex ix;
-    ix.Mask = mask;
-    for (CDealMap::Position it = m_Map.Begin(); it != m_Map.End(); ++it) {
-        // An event whose date compares with nothing can never be the answer.
-        if (EventMatches(*it->second, mask) && !std::isnan(it->second->ActualEventDate.GetSerial())) {
-            ix.Positions.push_back(it);
-            ix.SuffixMin.push_back(it->second->ActualEventDate.GetSerial());
-        }
-    }
-    for (std::size_t i = ix.SuffixMin.size(); i-- > 1;)
-        ix.SuffixMin[i - 1] = std::min(ix.SuffixMin[i - 1], ix.SuffixMin[i]);
-    m_Indexes.push_back(std::move(ix));
-    return m_Indexes.back();
-}
-
-void CDealMapReadScope::Learn()
-{
-    bool filed = false;
-    m_Entries = LearnedEntries(m_Map, &filed);
-    m_Filed = filed ? 1 : 0;
-}
-
-CDealMapReadScope::TEntriesPtr LearnedEntries(const CDealMap& map, bool* filed)
-{
-    TLearned& l = t_Learned;
-    if (l.Stamp != 0 && l.Stamp == map.Stamp()) {
-        if (filed)
-            *filed = EntriesFiledAtNominal(*l.Entries);
-        return l.Entries;
-    }
-    // The filing is read in the same walk. A record no one else holds lends its
-    // storage: maps are learned one after another, mostly of like sizes.
-    const std::size_t n = static_cast<std::size_t>(map.Count());
-    std::shared_ptr<std::vector<TEntry>> entries;
-    if (l.Entries.use_count() == 1) {
-        l.Stamp = 0;
-        entries = std::const_pointer_cast<std::vector<TEntry>>(std::move(l.Entries));
-        entries->resize(n);
+    if (m_Frozen)
+        throw CProgramFlowError("Error - the deal map is complete: no event can be filed into it", kSource);
+    if (!event)
+        throw CInvalidParameterError(STR_NullPointer, kSource);
+    const CTamberDate date = event->NominalEventDate;
+    // The pending events are one run in date order, or in strictly reverse order (a
+    // schedule laid backward); an event that breaks the run puts the run in order first.
+    if (m_Pending.empty()) {
+        if (m_Pending.capacity() == 0)
+            m_Pending.reserve(64);
     } else {
-        entries = std::make_shared<std::vector<TEntry>>(n);
+        const bool earlier = DateBefore(date.GetSerial(), m_Pending.back().first.GetSerial());
+        if (m_Pending.size() == 1)
+            m_PendingDescending = earlier;
+        else if (earlier != m_PendingDescending)
+            Settle();
     }
-    TEntry* out = entries->data();
-    bool atNominal = true;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++out) {
-        CDealMapEvent* e = it->second.get();
-        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
-            atNominal = false;
-        *out = {it->first.GetSerial(), e, e->GetEventType(), it};
-    }
-    if (filed)
-        *filed = atNominal;
-    l.Entries = std::move(entries);
-    l.Stamp = map.Stamp();
-    return l.Entries;
-}
-
-const std::vector<CDealMapReadScope::TEntry>& CDealMapReadScope::Entries()
-{
-    if (!m_Entries)
-        Learn();
-    return *m_Entries;
-}
-
-std::size_t CountInRangeWithFirst(const CDealMap& map, const CTamberDate& fromDate, const CTamberDate& toDate,
-                                  int32_t mask, CDealMapEvent*& first)
-{
-    first = nullptr;
-    const std::vector<CDealMapReadScope::TEntry>* entries = FiledEntriesOf(map);
-    if (!entries) {
-        std::size_t n = 0;
-        ForEachInRange(map, fromDate, toDate, mask, false, false, [&n, &first](const DealMapEventPtr& e) {
-            if (n++ == 0)
-                first = e.get();
-            return true;
-        });
-        return n;
-    }
-    // Its own walk over the array rather than ForEachInRange's: the general walk's
-    // per-event tests made a bond's coupon terms about an eighth dearer to collect.
-    // The keys are in order and none compares with nothing; a start that compares
-    // with nothing takes no event, an end that does takes all from the start.
-    const double from = fromDate.GetSerial();
-    const double to = toDate.GetSerial();
-    if (std::isnan(from))
-        return 0;
-    std::size_t n = 0;
-    for (detail::TEntryIt it = detail::FirstEntryFrom(*entries, from); it != entries->end() && !(it->Key > to); ++it)
-        if ((it->Kind & mask) != 0 && n++ == 0)
-            first = it->Event;
-    return n;
-}
-
-const std::vector<CDealMapReadScope::TEntry>* FiledEntriesOf(const CDealMap& map)
-{
-    // FiledAtNominal and Entries in one: the thread's scopes are reached once.
-    CDealMapReadScope* scope = CDealMapReadScope::Find(map);
-    if (!scope || scope->m_Filed == 0)
-        return nullptr;
-    // Learning the entries checks the filing again, for an opener that said so.
-    if (!scope->m_Entries)
-        scope->Learn();
-    return scope->m_Filed == 1 ? scope->m_Entries.get() : nullptr;
-}
-
-bool DealMapFiledAtNominal(const CDealMap& map)
-{
-    if (CDealMapReadScope* scope = CDealMapReadScope::Find(map))
-        return scope->FiledAtNominal();
-    // Learned entries are an array walk; a map not learned is scanned in place, as
-    // learning it would cost more than the scan when no reading follows.
-    if (const std::vector<TEntry>* cached = CachedEntriesOf(map))
-        return EntriesFiledAtNominal(*cached);
-    return ScanFiledAtNominal(map);
-}
-
-} // namespace qvfw
-
-using qvfw::CDealMapReadScope;
-
-uint64_t CDealMap::NextStamp()
-{
-    static std::atomic<uint64_t> last(0);
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-CDealMap& CDealMap::operator=(const CDealMap& other)
-{
-    if (this != &other) {
-        m_Events = other.m_Events;
-        m_Stamp = NextStamp();
-    }
-    return *this;
-}
-
-CDealMap& CDealMap::operator=(CDealMap&& other)
-{
-    if (this != &other) {
-        m_Events = std::move(other.m_Events);
-        m_Stamp = other.m_Stamp;
-        other.m_Stamp = NextStamp();
-    }
-    return *this;
+    m_Pending.emplace_back(date, std::move(event));
 }
 
 CDealMap::Position CDealMap::Insert(const DealMapEventPtr& event)
 {
-    // A new stamp tells scopes and learned entries that the nodes changed.
-    m_Stamp = NextStamp();
-    // Equal keys go after the existing ones either way; the end hint makes the
-    // usual in-date-order build constant time per event.
-    return m_Events.emplace_hint(m_Events.end(), event->NominalEventDate, event);
+    File(event);
+    Settle();
+    // The new event is the last of those filed under its date.
+    const double key = event->NominalEventDate.GetSerial();
+    const auto after = std::upper_bound(m_Events.begin(), m_Events.end(), key, [](double d, const TFiledEvent& e) {
+        return DateBefore(d, e.first.GetSerial());
+    });
+    return Position(after - 1);
 }
 
-CDealMap::Position CDealMap::Insert(DealMapEventPtr&& event)
+void CDealMap::SettlePending() const
 {
-    m_Stamp = NextStamp();
-    // The key refers into the event itself, which stays put while the pointer moves.
-    const CTamberDate& key = event->NominalEventDate;
-    return m_Events.emplace_hint(m_Events.end(), key, std::move(event));
+    const auto before = [](const TFiledEvent& a, const TFiledEvent& b) {
+        return DateBefore(a.first.GetSerial(), b.first.GetSerial());
+    };
+    // Events of one date keep the order they were filed in: those already in order
+    // first, then the new ones in their own order. The run is in order, or in strictly
+    // reverse order (no two of one date).
+    if (m_PendingDescending)
+        std::reverse(m_Pending.begin(), m_Pending.end());
+    m_PendingDescending = false;
+    const std::size_t filed = m_Events.size();
+    if (filed == 0 || !before(m_Pending.front(), m_Events.back())) {
+        if (m_Events.capacity() < filed + m_Pending.size())
+            m_Events.reserve(std::max<std::size_t>(2 * filed, filed + m_Pending.size() + 64));
+        m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
+                        std::make_move_iterator(m_Pending.end()));
+    } else if (m_Pending.size() <= 8) {
+        // A few events (a bond's start and maturity events) go straight to their places.
+        for (TFiledEvent& e : m_Pending)
+            m_Events.insert(std::upper_bound(m_Events.begin(), m_Events.end(), e, before), std::move(e));
+    } else {
+        m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
+                        std::make_move_iterator(m_Pending.end()));
+        std::inplace_merge(m_Events.begin(), m_Events.begin() + static_cast<std::ptrdiff_t>(filed), m_Events.end(),
+                           before);
+    }
+    m_Pending.clear();
+}
+
+void CDealMap::Freeze()
+{
+    Settle();
+    m_Frozen = true;
+    m_InNominalOrder = std::all_of(m_Events.begin(), m_Events.end(), [](const TFiledEvent& e) {
+        return e.first.GetSerial() == NominalOf(e);
+    });
+    m_NominalOrder.clear();
+    if (!m_InNominalOrder) {
+        m_NominalOrder.resize(m_Events.size());
+        std::iota(m_NominalOrder.begin(), m_NominalOrder.end(), 0u);
+        std::stable_sort(m_NominalOrder.begin(), m_NominalOrder.end(), [this](uint32_t a, uint32_t b) {
+            return DateBefore(NominalOf(m_Events[a]), NominalOf(m_Events[b]));
+        });
+    }
+}
+
+CDealMap CDealMap::Refiled(int32_t mask) const
+{
+    CDealMap out;
+    CopyEventsOfKind(out, mask, false);
+    out.Freeze();
+    return out;
+}
+
+TValuationPlan& CDealMap::BuildPlan()
+{
+    if (!m_Plan)
+        m_Plan = std::make_shared<TValuationPlan>();
+    return *m_Plan;
 }
 
 CDealMap::Position CDealMap::Last() const
 {
-    if (m_Events.empty())
-        return m_Events.end();
-    return std::prev(m_Events.end());
+    Settle();
+    return m_Events.empty() ? m_Events.end() : m_Events.end() - 1;
 }
+
+int32_t CDealMap::Count() const { return static_cast<int32_t>(m_Events.size() + m_Pending.size()); }
 
 int32_t CDealMap::CountVirtual() const
 {
-    int32_t n = 0;
-    for (const auto& kv : m_Events)
-        if (kv.second->Virtual)
-            ++n;
-    return n;
+    Settle();
+    return static_cast<int32_t>(
+        std::count_if(m_Events.begin(), m_Events.end(), [](const TFiledEvent& e) { return e.second->Virtual; }));
 }
 
 void CDealMap::CopyEventsOfKind(CDealMap& target, int32_t mask, bool skipVirtual) const
 {
-    for (const auto& kv : m_Events) {
-        const CDealMapEvent& e = *kv.second;
-        if (EventMatches(e, mask) && !(skipVirtual && e.Virtual))
-            target.Insert(kv.second);
-    }
+    Settle();
+    // Gathered first: the target may be this map.
+    std::vector<DealMapEventPtr> events;
+    for (const TFiledEvent& e : m_Events)
+        if ((e.Kind & mask) != 0 && !(skipVirtual && e.second->Virtual))
+            events.push_back(e.second);
+    for (DealMapEventPtr& e : events)
+        target.File(std::move(e));
 }
 
 CDealMap::Position CDealMap::FindNext(int32_t mask, const CTamberDate& date) const
 {
-    for (Position it = m_Events.upper_bound(date); it != m_Events.end(); ++it)
-        if (EventMatches(*it->second, mask))
+    Settle();
+    const double d = date.GetSerial();
+    if (std::isnan(d))
+        return m_Events.end();
+    auto it = std::upper_bound(m_Events.begin(), m_Events.end(), d,
+                               [](double x, const TFiledEvent& e) { return DateBefore(x, e.first.GetSerial()); });
+    for (; it != m_Events.end(); ++it)
+        if ((it->Kind & mask) != 0)
             return it;
     return m_Events.end();
 }
 
 CDealMap::Position CDealMap::FindPrevious(int32_t mask, const CTamberDate& date) const
 {
-    Position it = m_Events.lower_bound(date);
+    Settle();
+    const double d = date.GetSerial();
+    if (std::isnan(d))
+        return m_Events.end();
+    auto it = std::lower_bound(m_Events.begin(), m_Events.end(), d,
+                               [](const TFiledEvent& e, double x) { return DateBefore(e.first.GetSerial(), x); });
     while (it != m_Events.begin()) {
         --it;
-        if (EventMatches(*it->second, mask))
+        if ((it->Kind & mask) != 0)
             return it;
     }
     return m_Events.end();
@@ -298,178 +179,177 @@ CDealMap::Position CDealMap::FindPrevious(int32_t mask, const CTamberDate& date)
 
 CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate& date) const
 {
-    if (CDealMapReadScope* scope = CDealMapReadScope::Find(*this)) {
-        // The last indexed event before the date is the last one whose onward
-        // minimum is still before it.
-        const CDealMapReadScope::TActualIndex& ix = scope->ActualIndex(mask);
-        const std::size_t k = static_cast<std::size_t>(
-            std::lower_bound(ix.SuffixMin.begin(), ix.SuffixMin.end(), date.GetSerial()) - ix.SuffixMin.begin());
-        return k == 0 ? m_Events.end() : ix.Positions[k - 1];
-    }
-    Position it = m_Events.end();
-    while (it != m_Events.begin()) {
+    Settle();
+    const double d = date.GetSerial();
+    for (auto it = m_Events.end(); it != m_Events.begin();) {
         --it;
-        if (EventMatches(*it->second, mask) && it->second->ActualEventDate.GetSerial() < date.GetSerial())
+        if ((it->Kind & mask) != 0 && it->second->ActualEventDate.GetSerial() < d)
             return it;
     }
     return m_Events.end();
 }
 
-bool CDealMap::FiledAtNominal() const { return qvfw::DealMapFiledAtNominal(*this); }
-
-void CDealMap::Extract(CDealMap& out, double from, double to, int32_t mask, bool includePreceding, bool skipVirtual,
-                       bool actual) const
+void CDealMap::COrder::Refile(int32_t mask)
 {
-    auto eventDateOf = [actual](const CDealMapEvent& e) {
-        return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
+    for (uint32_t i = 0; i < m_Events.size(); ++i)
+        if ((m_Events[i].Kind & mask) != 0)
+            m_Own.push_back(i);
+    const auto before = [this](uint32_t a, uint32_t b) {
+        return DateBefore(NominalOf(m_Events[a]), NominalOf(m_Events[b]));
     };
-    if (&out != this && FiledAtNominal()) {
-        // A re-filed copy would hold the matching events in this map's own order
-        // under the same keys: walk them in place rather than building the copy.
-        Position firstTaken = m_Events.end();
-        bool took = false;
-        for (Position it = m_Events.begin(); it != m_Events.end(); ++it) {
-            const CDealMapEvent& e = *it->second;
-            if (!EventMatches(e, mask))
-                continue;
-            const double d = eventDateOf(e);
-            if (d > to)
-                break;
-            if (d >= from && !(skipVirtual && e.Virtual)) {
-                if (!took) {
-                    firstTaken = it;
-                    took = true;
-                }
-                out.Insert(it->second);
-            }
-        }
-        if (!includePreceding)
-            return;
-        if (took) {
-            for (Position it = firstTaken;; --it) {
-                if (EventMatches(*it->second, mask) && it->first.GetSerial() < from) {
-                    out.Insert(it->second);
-                    return;
-                }
-                if (it == m_Events.begin())
-                    return;
-            }
-        }
-        Position preceding = m_Events.end();
-        for (Position it = m_Events.begin(); it != m_Events.end(); ++it)
-            if (EventMatches(*it->second, mask) && eventDateOf(*it->second) < from)
-                preceding = it;
-        if (preceding != m_Events.end())
-            out.Insert(preceding->second);
-        return;
-    }
-    // Events are judged where they are now, so work on a copy filed under the
-    // current nominal dates.
-    CDealMap temp;
-    CopyEventsOfKind(temp, mask, false);
-    auto eventDate = [actual](const CDealMapEvent& e) {
-        return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
-    };
+    // Most maps being built still hold their events under their nominal dates.
+    if (!std::is_sorted(m_Own.begin(), m_Own.end(), before))
+        std::stable_sort(m_Own.begin(), m_Own.end(), before);
+    m_Index = &m_Own;
+}
 
-    Position firstTaken = temp.End();
-    bool tookAny = false;
-    for (Position it = temp.Begin(); it != temp.End(); ++it) {
-        const double d = eventDate(*it->second);
-        if (d > to)
+CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool needStop)
+{
+    const std::size_t n = order.Size();
+    TSpan span = {n, n, -1};
+    if (!r.Bounded) {
+        span.First = 0;
+        return span;
+    }
+    auto dateOf = [&r](const TFiledEvent& e) {
+        return r.Actual ? e.second->ActualEventDate.GetSerial() : NominalOf(e);
+    };
+    // Nominal dates are in order: the range starts at the first not before its start.
+    // Nothing is on or after a start that compares with nothing, nor before it.
+    std::size_t k = 0;
+    if (!r.Actual) {
+        if (std::isnan(r.From))
+            return span;
+        std::size_t lo = 0, hi = n;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (DateBefore(NominalOf(order.At(mid)), r.From))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        k = lo;
+    }
+    const std::size_t start = k;
+    for (; k < n; ++k) {
+        const TFiledEvent& e = order.At(k);
+        // Nominal dates are in order: past the end no event of any kind is in range.
+        if (!r.Actual && NominalOf(e) > r.To)
             break;
-        if (d >= from && !(skipVirtual && it->second->Virtual)) {
-            if (!tookAny) {
-                firstTaken = it;
-                tookAny = true;
-            }
-            out.Insert(it->second);
+        if ((e.Kind & r.Mask) == 0)
+            continue;
+        const double d = dateOf(e);
+        if (d > r.To)
+            break;
+        if (d >= r.From && !(r.SkipVirtual && e.second->Virtual)) {
+            span.First = k;
+            break;
         }
     }
-    if (!includePreceding)
-        return;
-    if (tookAny) {
-        Position it = firstTaken;
-        while (true) {
-            if (it->first.GetSerial() < from) {
-                out.Insert(it->second);
-                return;
+    const bool took = span.First < n;
+    if (needStop && took) {
+        for (k = span.First; k < n; ++k) {
+            const TFiledEvent& e = order.At(k);
+            if ((r.Actual ? (e.Kind & r.Mask) != 0 : true) && dateOf(e) > r.To)
+                break;
+        }
+        span.Stop = k;
+    }
+    if (!r.IncludePreceding)
+        return span;
+    if (took) {
+        // The nearest one filed before the start, from the first taken back.
+        for (std::size_t j = span.First + 1; j-- > 0;) {
+            const TFiledEvent& e = order.At(j);
+            if ((e.Kind & r.Mask) != 0 && NominalOf(e) < r.From) {
+                span.Preceding = static_cast<std::ptrdiff_t>(j);
+                break;
             }
-            if (it == temp.Begin())
-                return;
-            --it;
+        }
+        return span;
+    }
+    // Nothing taken: the last one dated before the start, wherever it lies.
+    const std::size_t end = r.Actual ? n : start;
+    for (std::size_t j = end; j-- > 0;) {
+        const TFiledEvent& e = order.At(j);
+        if ((e.Kind & r.Mask) != 0 && dateOf(e) < r.From) {
+            span.Preceding = static_cast<std::ptrdiff_t>(j);
+            break;
         }
     }
-    Position preceding = temp.End();
-    for (Position it = temp.Begin(); it != temp.End(); ++it)
-        if (eventDate(*it->second) < from)
-            preceding = it;
-    if (preceding != temp.End())
-        out.Insert(preceding->second);
+    return span;
+}
+
+CDealMapEvent* CDealMap::First(const TEventRange& range) const
+{
+    CDealMapEvent* first = nullptr;
+    ForEach(range, [&first](const DealMapEventPtr& e) {
+        first = e.get();
+        return false;
+    });
+    return first;
+}
+
+std::size_t CDealMap::CountIn(const TEventRange& range) const
+{
+    std::size_t n = 0;
+    ForEach(range, [&n](const DealMapEventPtr&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+void CDealMap::Extract(CDealMap& out, const TEventRange& range) const
+{
+    // The events of the range go in first and the preceding one last, as a copy
+    // filled in the order of the walk would receive them. Gathered first: out may be
+    // this map.
+    TEventRange inRange = range;
+    inRange.IncludePreceding = false;
+    std::vector<DealMapEventPtr> events;
+    ForEach(inRange, [&events](const DealMapEventPtr& e) {
+        events.push_back(e);
+        return true;
+    });
+    if (range.IncludePreceding) {
+        const COrder order(*this, range.Mask);
+        const TSpan span = Span(order, range, false);
+        if (span.Preceding >= 0)
+            events.push_back(order.At(static_cast<std::size_t>(span.Preceding)).second);
+    }
+    for (DealMapEventPtr& e : events)
+        out.File(std::move(e));
 }
 
 void CDealMap::ExtractRange(CDealMap& out, const CTamberDate& from, const CTamberDate& to, int32_t mask,
                             bool includePreceding, bool skipVirtual) const
 {
-    Extract(out, from.GetSerial(), to.GetSerial(), mask, includePreceding, skipVirtual, false);
+    Extract(out, TEventRange::Between(from, to, mask).WithPreceding(includePreceding).WithoutVirtual(skipVirtual));
 }
 
 void CDealMap::ExtractActualRange(CDealMap& out, const CTamberDate& from, const CTamberDate& to, int32_t mask,
                                   bool includePreceding, bool skipVirtual) const
 {
-    Extract(out, from.GetSerial(), to.GetSerial(), mask, includePreceding, skipVirtual, true);
-}
-
-void CDealMap::ExtractRangeEvents(std::vector<DealMapEventPtr>& out, const CTamberDate& fromDate,
-                                  const CTamberDate& toDate, int32_t mask, bool includePreceding,
-                                  bool skipVirtual) const
-{
-    out.clear();
-    if (!FiledAtNominal()) {
-        // Some event has moved since it was filed: take the general path.
-        CDealMap m;
-        ExtractRange(m, fromDate, toDate, mask, includePreceding, skipVirtual);
-        for (const auto& kv : m.m_Events)
-            out.push_back(kv.second);
-        return;
-    }
-    // Every event sits at its nominal date, so this map's order is the order of
-    // the temporary copy, and the preceding event (filed before the range) goes first.
-    // The range starts at the first key not before it (no key is before a date that
-    // compares with nothing, so all precede it); the preceding match is the nearest
-    // one backwards from there.
-    const double to = toDate.GetSerial();
-    Position it = std::isnan(fromDate.GetSerial()) ? m_Events.end() : m_Events.lower_bound(fromDate);
-    if (includePreceding) {
-        Position back = it;
-        while (back != m_Events.begin()) {
-            --back;
-            if (EventMatches(*back->second, mask)) {
-                out.push_back(back->second);
-                break;
-            }
-        }
-    }
-    for (; it != m_Events.end(); ++it) {
-        if (!EventMatches(*it->second, mask))
-            continue;
-        if (it->first.GetSerial() > to)
-            break;
-        if (!(skipVirtual && it->second->Virtual))
-            out.push_back(it->second);
-    }
+    Extract(out, TEventRange::Between(from, to, mask)
+                     .ByActualDates()
+                     .WithPreceding(includePreceding)
+                     .WithoutVirtual(skipVirtual));
 }
 
 void CDealMap::Dump() const
 {
-    for (const auto& kv : m_Events)
-        kv.second->Dump();
+    Settle();
+    for (const TFiledEvent& e : m_Events)
+        e.second->Dump();
 }
 
 std::string CDealMap::DebugText() const
 {
+    Settle();
     std::string t = "(CDealMap)\n{\n";
-    for (const auto& kv : m_Events)
-        t += kv.second->DebugText() + "\n";
+    for (const TFiledEvent& e : m_Events)
+        t += e.second->DebugText() + "\n";
     t += "}";
     return t;
 }
@@ -498,6 +378,7 @@ CDealMap CDealMapFactory::BuildDealMap(const CTamberDate& valueDate, const CTamb
         for (const auto& b : m_Behaviours)
             if (b->GetGenerationPhase() == phase)
                 b->GenerateEvents(map, instrument, valueDate, settlementDate, periodStartDate, horizonDate);
+    map.Freeze();
     for (int32_t phase : phases)
         for (const auto& b : m_Behaviours)
             if (b->GetAdjustmentPhase() == phase)

@@ -1,93 +1,10 @@
 #include "framework/DealMapEvents.h"
-#include "framework/CachingAllocator.h"
 #include "framework/DateUtil.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace qvfw {
-namespace detail {
-
-namespace {
-
-// A count no list reaches: set when the thread's lists are gone, so that every later
-// release goes straight to free.
-constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
-
-void ReleaseAll() noexcept
-{
-    TFreeLists& lists = t_FreeLists;
-    for (std::size_t c = 0; c < kClasses; ++c) {
-        TFreeBlock* b = lists.Head[c];
-        while (b) {
-            TFreeBlock* next = b->Next;
-            std::free(b);
-            b = next;
-        }
-        lists.Head[c] = nullptr;
-        lists.Count[c] = kClosed;
-    }
-}
-
-struct TThreadExit {
-    ~TThreadExit() { ReleaseAll(); }
-};
-
-void Register(TFreeLists& lists)
-{
-    lists.Registered = true;
-    // Constructed on first use, so its destructor runs at this thread's exit.
-    static thread_local TThreadExit atExit;
-    (void)atExit;
-}
-
-} // namespace
-
-void* AllocateSlow(std::size_t bytes)
-{
-    if (bytes == 0 || bytes > kCachedBlockLimit)
-        return ::operator new(bytes);
-    TFreeLists& lists = t_FreeLists;
-    if (!lists.Registered)
-        Register(lists);
-    void* p = std::malloc(((bytes - 1) / kGranule + 1) * kGranule);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-
-void ReleaseSlow(void* block, std::size_t bytes) noexcept
-{
-    if (!block)
-        return;
-    if (bytes == 0 || bytes > kCachedBlockLimit) {
-        ::operator delete(block);
-        return;
-    }
-    TFreeLists& lists = t_FreeLists;
-    // A thread that only frees still hands its blocks back when it ends; once set up,
-    // the list takes the block unless it is full (or closed).
-    if (!lists.Registered) {
-        Register(lists);
-        CachedRelease(block, bytes);
-        return;
-    }
-    std::free(block);
-}
-
-} // namespace detail
-
-std::size_t CachedBlockCount(std::size_t bytes) noexcept
-{
-    if (bytes == 0 || bytes > kCachedBlockLimit)
-        return 0;
-    const std::uint32_t n = detail::t_FreeLists.Count[(bytes - 1) / detail::kGranule];
-    return n == detail::kClosed ? 0 : n;
-}
-
-} // namespace qvfw
 
 std::string DoubleDebugText(double x)
 {

@@ -2,7 +2,6 @@
 #include "framework/Bond.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 using namespace qvfw;
 
@@ -17,21 +16,12 @@ void CheckBond(CBond* bond)
 // The coupon with the latest nominal date, virtual ones included.
 CCouponEvent* LastCoupon(CBond* bond)
 {
-    const CDealMap& map = bond->DealMap;
-    if (DealMapFiledAtNominal(map)) {
-        // The map's order is the copy's: its last coupon is the copy's last event.
-        CDealMap::Position it = map.End();
-        while (it != map.Begin()) {
-            --it;
-            if (EventMatches(*it->second, EVENT_COUPON))
-                return static_cast<CCouponEvent*>(it->second.get());
-        }
-        return nullptr;
-    }
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
-    CDealMap::Position it = copy.Last();
-    return it == copy.End() ? nullptr : static_cast<CCouponEvent*>(it->second.get());
+    CCouponEvent* last = nullptr;
+    bond->DealMap.ForEachBackward(TEventRange::All(EVENT_COUPON), [&last](const DealMapEventPtr& e) {
+        last = static_cast<CCouponEvent*>(e.get());
+        return false;
+    });
+    return last;
 }
 
 } // namespace
@@ -57,13 +47,14 @@ double COddLastPeriodBehaviour::GetLastPeriodCount(CBond* bond, const CTamberDat
     const int32_t P = WholeDay(bond->GetPenultimateCouponDate());
     const int32_t start = P < WholeDay(s) + 1 ? WholeDay(s) + 1 : P;
     double count = 1.0;
-    ForEachInRange(bond->DealMap, CTamberDate(static_cast<double>(start)), bond->GetMaturityDate(), EVENT_COUPON,
-                   false, false, [&count](const DealMapEventPtr& e) {
-                       if (!e->Virtual)
-                           return false;
-                       count += 1.0;
-                       return true;
-                   });
+    bond->DealMap.ForEach(
+        TEventRange::Between(CTamberDate(static_cast<double>(start)), bond->GetMaturityDate(), EVENT_COUPON),
+        [&count](const DealMapEventPtr& e) {
+            if (!e->Virtual)
+                return false;
+            count += 1.0;
+            return true;
+        });
     return count;
 }
 
@@ -73,8 +64,8 @@ double COddLastPeriodBehaviour::GetFinalCoupon(CBond* bond, const CTamberDate&) 
     CCouponEvent* E = LastCoupon(bond);
     if (!E)
         return 0.0;
-    const CDealMapEvent* fv =
-        FirstInRange(bond->DealMap, E->AccrualStartDate, E->AccrualEndDate, EVENT_FACEVALUE, true, true);
+    const CDealMapEvent* fv = bond->DealMap.First(
+        TEventRange::Between(E->AccrualStartDate, E->AccrualEndDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
     const double F = fv ? fv->Value : bond->GetFaceValue();
     return F != 0.0 ? E->Value / F * 100.0 : 0.0;
 }

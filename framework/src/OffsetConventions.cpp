@@ -28,7 +28,7 @@ bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, co
 {
     const int32_t s = WholeDay(settlementDate);
     // No offset leaves the date as it is: valuations ask this for every coupon.
-    if (typeid(*this) == typeid(CNoOffsetConvention)) {
+    if (IsNoOffset()) {
         const int32_t o = WholeDay(couponDate);
         return m_Inclusive ? s <= o : s < o;
     }
@@ -80,18 +80,14 @@ CBusinessDaysOffsetConvention::CBusinessDaysOffsetConvention(int32_t count,
 
 void CBusinessDaysOffsetConvention::SetPlain()
 {
-    // Only the exact plain library classes: none of them overrides the business-day
-    // test, and each leaves a business day in the calendar as it is. (The month-end
-    // one hands most dates to a plain convention of its own, whose week days and
-    // holidays may differ.) The convention keeps its holiday set for life, so the
-    // set's address is taken once.
-    const IBusinessDayConvention& b = *m_BDC;
-    const std::type_info& t = typeid(b);
-    if (t == typeid(CBDC_No_Adjustment) || t == typeid(CBDC_Following) || t == typeid(CBDC_ModifiedFollowing) ||
-        t == typeid(CBDC_Previous) || t == typeid(CBDC_ModifiedPrevious)) {
-        m_Plain = static_cast<const CBusinessDayConventionBase*>(&b);
+    // A plain convention's business days are its week days less its holidays, and it
+    // leaves a business day in the calendar as it is. (The month-end one hands most
+    // dates to a plain convention of its own, whose week days and holidays may differ,
+    // so it is not plain.) The convention keeps its holiday set for life, so the set's
+    // address is taken once.
+    m_Plain = m_BDC->AsPlain();
+    if (m_Plain)
         m_Holidays = m_Plain->Holidays().get();
-    }
 }
 
 bool CBusinessDaysOffsetConvention::IsBusinessDay(const CTamberDate& date) const

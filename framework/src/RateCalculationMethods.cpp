@@ -1,11 +1,9 @@
 #include "framework/RateCalculationMethods.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 using namespace qvfw;
@@ -19,13 +17,16 @@ template <class F>
 void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, F f)
 {
     const CDealMapEvent* held = nullptr;
-    ForEachInRange(map, start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET,
-                   true, true, [&](const DealMapEventPtr& e) {
-                       if (held)
-                           f(*held, e.get());
-                       held = e.get();
-                       return true;
-                   });
+    const TEventRange range =
+        TEventRange::Between(start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET)
+            .WithPreceding()
+            .WithoutVirtual();
+    map.ForEach(range, [&](const DealMapEventPtr& e) {
+        if (held)
+            f(*held, e.get());
+        held = e.get();
+        return true;
+    });
     if (held)
         f(*held, nullptr);
 }
@@ -73,18 +74,7 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
     return totalDays > 0.0 ? (product - 1.0) * 365.0 / totalDays : 0.0;
 }
 
-CStretchBasis::CStretchBasis(const IDaysBasis& basis) : m_Basis(basis), m_FixedYear(0.0)
-{
-    // Only the library's own classes are known to count this way.
-    if (typeid(basis) != typeid(CDaysBasis) && typeid(basis) != typeid(CDB_ACT_365))
-        return;
-    switch (basis.GetBasis()) {
-    case Basis_Act_360: m_FixedYear = 360.0; break;
-    case Basis_Act_365F: m_FixedYear = 365.0; break;
-    case Basis_Act_364: m_FixedYear = 364.0; break;
-    default: break;
-    }
-}
+CStretchBasis::CStretchBasis(const IDaysBasis& basis) : m_Basis(basis), m_FixedYear(basis.FixedYearOfActualDays()) {}
 
 double CStretchBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end) const
 {
@@ -140,6 +130,39 @@ bool CompoundedStretch(double start, double end, const CTamberDate& endDate, con
     return true;
 }
 
+bool CCompoundedRateCalculationMethod::PlanRate(const CTamberDate& startDate, const CTamberDate& endDate,
+                                                const CDealMap& map, const IDaysBasis& basis, TCouponPlan& plan,
+                                                TCouponPlan::TCoupon& coupon) const
+{
+    const double start = SerialOf(startDate);
+    const double end = SerialOf(endDate);
+    const CStretchBasis stretchBasis(basis);
+    coupon.Compounded = true;
+    coupon.AnyRateEvent = false;
+    coupon.FirstStretch = static_cast<uint32_t>(plan.Stretches.size());
+    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
+        coupon.AnyRateEvent = true;
+        double d = 0.0, y = 0.0;
+        // A stretch that counts no days adds nothing to the compounding.
+        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) && CCompounding::Counts(d, y))
+            plan.Stretches.push_back(TCouponPlan::TStretch{&e, d, y});
+    });
+    coupon.StretchCount = static_cast<uint32_t>(plan.Stretches.size()) - coupon.FirstStretch;
+    return true;
+}
+
+double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, double& days)
+{
+    CCompounding compounding(days);
+    if (coupon.AnyRateEvent) {
+        compounding.Start();
+        const TCouponPlan::TStretch* s = plan.Stretches.data() + coupon.FirstStretch;
+        for (const TCouponPlan::TStretch* end = s + coupon.StretchCount; s != end; ++s)
+            compounding.Add(s->Days, s->Year, s->Rate->Value);
+    }
+    return compounding.Rate();
+}
+
 double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startDate, const CTamberDate& endDate,
                                                        const CDealMap& map,
                                                        const boost::shared_ptr<IDaysBasis>& basis,
@@ -147,18 +170,10 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
 {
     if (!basis)
         throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
-    const double start = SerialOf(startDate);
-    const double end = SerialOf(endDate);
-    CCompounding compounding(days);
-    const CStretchBasis stretchBasis(*basis);
-    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
-        if (!compounding.Started())
-            compounding.Start();
-        double d = 0.0, y = 0.0;
-        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y))
-            compounding.Add(d, y, e.Value);
-    });
-    return compounding.Rate();
+    TCouponPlan plan;
+    TCouponPlan::TCoupon coupon;
+    PlanRate(startDate, endDate, map, *basis, plan, coupon);
+    return PlannedCompoundedRate(plan, coupon, days);
 }
 
 CCurveRateCalculationMethod::CCurveRateCalculationMethod(const boost::shared_ptr<IRate>& curve)

@@ -3,13 +3,11 @@
 #include "framework/CouponAmountCalculators.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
-#include "DealMapScan.h"
 #include "ScheduleDatesList.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <iterator>
-#include <typeinfo>
 
 using namespace qvfw;
 
@@ -21,19 +19,18 @@ CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(seria
 
 CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
 
+// Whether the convention is plain and leaves every date as it is.
+bool LeavesDates(const IBusinessDayConvention& c) { return c.AsPlain() && c.GetCode() == BDC_NoAdjustment; }
+
 // Leaving dates as they are depends on nothing but the date (neither holidays nor week
-// days), so two such conventions move every date alike. Two of the same other plain
-// kind move every date alike when they read the same holiday set and week days.
+// days), so two such conventions move every date alike. Two plain ones of the same
+// rule move every date alike when they read the same holiday set and week days.
 bool MoveDatesAlike(const IBusinessDayConvention& a, const IBusinessDayConvention& b)
 {
-    const std::type_info& kind = typeid(a);
-    if (kind != typeid(b))
+    if (!a.AsPlain() || !b.AsPlain() || a.GetCode() != b.GetCode())
         return false;
-    if (kind == typeid(CBDC_No_Adjustment))
+    if (LeavesDates(a))
         return true;
-    if (kind != typeid(CBDC_Following) && kind != typeid(CBDC_ModifiedFollowing) && kind != typeid(CBDC_Previous) &&
-        kind != typeid(CBDC_ModifiedPrevious))
-        return false;
     return a.Holidays().get() == b.Holidays().get() && a.WeekDays() == b.WeekDays();
 }
 
@@ -165,13 +162,13 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
     // moves dates exactly as it does, it is already adjusted.
     coupon->ActualEventDate =
         paysOnAccrualEnd ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
-    map.Insert(DealMapEventPtr(std::move(e)));
+    map.File(std::move(e));
     return coupon;
 }
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
 {
-    map.Insert(DealMapEventPtr(MakeEvent<CRateEvent>(date, date, rate)));
+    map.File(MakeEvent<CRateEvent>(date, date, rate));
 }
 
 void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue,
@@ -181,7 +178,7 @@ void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bon
     e->Value = startForm ? faceValue : 0.0;
     e->Change = startForm ? faceValue : -faceValue;
     e->ActualEventDate = bond.GetBusinessDayConvention()->GetAdjustedBusinessDay(date);
-    map.Insert(DealMapEventPtr(std::move(e)));
+    map.File(std::move(e));
 }
 
 void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -218,7 +215,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
     if (it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
-        const bool leavesDates = typeid(*m_BDC) == typeid(CBDC_No_Adjustment);
+        const bool leavesDates = LeavesDates(*m_BDC);
         // Whether a payment date is the accrual end, asked once per convention.
         const bool paysOnEnd = PaysOnAccrualEnd(*bdc);
         CTamberDate accrualStart = AdjustedWhole(*m_BDC, leavesDates, *it);
@@ -323,29 +320,19 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
 {
     IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
     const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
-
-    m_RecordedCalculator.reset();
-    if (calc->RecordAmounts(&bond, map, m_Record)) {
-        ApplyRecordedAmounts();
-        // The stubs' adjustment moves their coupons' dates: the record would no longer
-        // hold, and recalculation refuses such a map anyway.
-        if (StubInPlay(bond, valueDate))
-            m_Record.Clear();
-        else
-            m_RecordedCalculator = calc;
-    } else {
-        AdjustAmounts(map, bond, *calc);
-    }
+    // The plan of a frozen map stays with it for the revaluations; a map still open may
+    // yet change, so its plan serves only this sweep.
+    TCouponPlan local;
+    TCouponPlan& plan = map.IsFrozen() ? map.BuildPlan().Coupons : local;
+    plan = TCouponPlan();
+    Plan(map, bond, *calc, plan);
+    plan.Calculator = calc;
+    plan.Complete = !StubInPlay(bond, valueDate);
+    PutAmounts(map, bond, *calc, plan);
     if (FirstStubInPlay(bond, valueDate))
         AdjustFirstStub(map, bond, *calc);
     if (bond.HasLastStub())
         AdjustLastStub(map, bond, *calc);
-}
-
-void CRegularCouponsBehaviour::ApplyRecordedAmounts() const
-{
-    for (const TCouponAmountRecord::TCoupon& c : m_Record.Coupons)
-        PutFigures(*c.Event, c.Rate, c.Amount, c.FaceValue, *m_AmountFactor);
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
@@ -366,70 +353,48 @@ bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::sh
     const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
     if (StubInPlay(bond, valueDate))
         return false;
-    // Only the rate events' values change between a build and its recalculations: the
-    // build's record then gives the amounts without reading the map again.
-    if (calc == m_RecordedCalculator && calc->ReplayAmounts(&bond, map, m_Record)) {
-        ApplyRecordedAmounts();
+    // The build's plan, made by this calculator; a map without one (or with another
+    // calculator since) is planned afresh.
+    const TValuationPlan* built = map.Plan();
+    if (built && built->Coupons.Complete && built->Coupons.Calculator == calc) {
+        PutAmounts(map, bond, *calc, built->Coupons);
         return true;
     }
-    AdjustAmounts(map, bond, *calc);
+    TCouponPlan plan;
+    Plan(map, bond, *calc, plan);
+    PutAmounts(map, bond, *calc, plan);
     return true;
 }
 
-void CRegularCouponsBehaviour::AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+void CRegularCouponsBehaviour::Plan(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+                                    TCouponPlan& plan) const
 {
-    // The normal calculator's equal coupons read neither the event nor the map, and a
-    // flat factor reads no date: their figures are worked out once and shared.
-    const bool sharedAmount = typeid(calc) == typeid(CNormalCouponAmountCalculator) && bond.GetEqualCoupons();
-    const bool flatFactor = typeid(*m_AmountFactor) == typeid(CRate);
-    bool haveShared = false;
-    double sharedRate = 0.0, sharedAmountValue = 0.0, sharedPercentage = 0.0, sharedValue = 0.0;
-    const auto adjust = [&](CCouponEvent& e) {
-        if (e.Customised)
-            return;
-        if (haveShared) {
-            e.RateUsed = sharedRate;
-            e.Percentage = sharedPercentage;
-            e.Value = flatFactor ? sharedValue : sharedAmountValue * m_AmountFactor->Rate(e.ActualEventDate);
-            return;
-        }
-        double rate = 0.0, face = 0.0;
-        const double amount = calc.CalculateAmount(&bond, map, &e, rate, face);
-        PutFigures(e, rate, amount, face, *m_AmountFactor);
-        if (sharedAmount) {
-            haveShared = true;
-            sharedRate = rate;
-            sharedAmountValue = amount;
-            sharedPercentage = e.Percentage;
-            sharedValue = e.Value;
-        }
-    };
-    if (sharedAmount && flatFactor) {
-        // Every coupon gets the same figures, so the order they are visited in does not
-        // matter: the map's own order saves learning how it is filed.
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-            if (EventMatches(*it->second, EVENT_COUPON))
-                adjust(*AsCoupon(it->second));
-    } else if (DealMapFiledAtNominal(map)) {
-        // The amounts change no event's dates or flags, so the calculators' readings
-        // of the map can reuse what earlier readings learned.
-        const CDealMapReadScope scope(map, true);
-        // The order a re-filed copy of the coupons would have, without building it.
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-            if (EventMatches(*it->second, EVENT_COUPON))
-                adjust(*AsCoupon(it->second));
-    } else {
-        CDealMap coupons;
-        map.CopyEventsOfKind(coupons, EVENT_COUPON, false);
-        for (CDealMap::Position it = coupons.Begin(); it != coupons.End(); ++it)
-            adjust(*AsCoupon(it->second));
-    }
+    // In the order a re-filed copy of the coupons would have; a customised coupon keeps
+    // its value.
+    std::vector<CCouponEvent*> coupons;
+    coupons.reserve(static_cast<std::size_t>(map.Count()));
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
+        CCouponEvent* c = AsCoupon(e);
+        if (!c->Customised)
+            coupons.push_back(c);
+        return true;
+    });
+    calc.PlanAmounts(&bond, map, coupons, plan);
+}
+
+void CRegularCouponsBehaviour::PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+                                          const TCouponPlan& plan) const
+{
+    std::vector<TCouponFigures> figures;
+    calc.PlannedAmounts(&bond, map, plan, figures);
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        PutFigures(*plan.Coupons[i].Event, figures[i].Rate, figures[i].Amount, figures[i].FaceValue,
+                   *m_AmountFactor);
 }
 
 void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    const CDealMap copy = map.Refiled(EVENT_COUPON);
     CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, bond.GetFirstCouponDate().AddDays(1));
     if (pos == copy.End())
         return;
@@ -458,8 +423,7 @@ void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, 
 
 void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
+    const CDealMap copy = map.Refiled(EVENT_COUPON);
     const CTamberDate P = bond.GetPenultimateCouponDate();
     const CTamberDate M = bond.GetMaturityDate();
     CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, M.AddDays(1));
@@ -478,9 +442,10 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, I
             SetPercentage(v, v.Value, vFace);
         }
     }
+    // The last stub's generation already dated it at maturity (its nominal date files
+    // it in the frozen map); the rest of its dates are completed here.
     e.StartDate = P;
     e.EndDate = M;
-    e.NominalEventDate = e.EndDate;
     e.ActualEventDate = bond.GetMaturityBDC()->GetAdjustedBusinessDay(e.NominalEventDate);
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
     e.DiscountDate = M;

@@ -640,9 +640,12 @@ TEST(RegularCoupons, KeptScheduleStepsMatchFreshSteps)
 
 namespace {
 
-// The framework's yield calculator under a kind the bond does not recognise, so
-// every call works its own price setup out.
-class CPlainYieldCalculator : public CCompoundYieldCalculator {};
+// The framework's yield calculator refusing to hold its price setup, so every call
+// works its own price setup out.
+class CPlainYieldCalculator : public CCompoundYieldCalculator {
+public:
+    bool HoldPriceSetup(bool) override { return false; }
+};
 
 void ExpectSameResult(const BondPriceResult& a, const BondPriceResult& b, const std::string& what)
 {
@@ -694,10 +697,12 @@ TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
 
 namespace {
 
-// Leaves dates as they are, under a kind the coupons behaviour does not recognise.
+// Leaves dates as they are but does not say it is plain, so the coupons behaviour asks
+// it for every date.
 class CPlainNoAdjustment : public CBDC_No_Adjustment {
 public:
     explicit CPlainNoAdjustment(const CDateVectorPtr& holidays) : CBDC_No_Adjustment(holidays) {}
+    const CBusinessDayConventionBase* AsPlain() const override { return nullptr; }
 };
 
 BondPtr MakeConventionBond(const TTermsCase& c, const IBusinessDayConventionPtr& bondBdc,

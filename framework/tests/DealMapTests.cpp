@@ -4,8 +4,10 @@
 #include <cmath>
 #include <thread>
 #include "framework/CachingAllocator.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include "framework/DealMap.h"
-#include "../src/DealMapScan.h"
 
 namespace {
 
@@ -206,7 +208,13 @@ TEST(DealMapExtract, RangesWithAndWithoutPrecedingEvent)
             want.push_back(d.GetSerial());
         EXPECT_EQ(want, FiledSerials(out)) << c.name;
         std::vector<DealMapEventPtr> fast;
-        m.ExtractRangeEvents(fast, c.from, c.to, EVENT_COUPON, c.includePreceding, c.skipVirtual);
+        m.ForEach(TEventRange::Between(c.from, c.to, EVENT_COUPON)
+                      .WithPreceding(c.includePreceding)
+                      .WithoutVirtual(c.skipVirtual),
+                  [&fast](const DealMapEventPtr& e) {
+                      fast.push_back(e);
+                      return true;
+                  });
         ASSERT_EQ(static_cast<size_t>(out.Count()), fast.size()) << c.name;
         size_t i = 0;
         for (CDealMap::Position it = out.Begin(); it != out.End(); ++it, ++i)
@@ -298,9 +306,6 @@ TEST(DealMapFactory, PhasesOrderTheSweeps)
 
 TEST(CachingAllocator, FreedBlocksAreReusedAndLargeOnesBypassTheCache)
 {
-#ifdef QV_CACHING_ALLOCATOR_BYPASS
-    GTEST_SKIP() << "blocks go straight to operator new under AddressSanitizer";
-#else
     typedef std::array<char, 40> TBlock;  // the 48-byte class
     qvfw::TCachingAllocator<TBlock> alloc;
     const std::size_t before = qvfw::CachedBlockCount(sizeof(TBlock));
@@ -323,16 +328,12 @@ TEST(CachingAllocator, FreedBlocksAreReusedAndLargeOnesBypassTheCache)
     big.deallocate(p, 1);
     EXPECT_EQ(0u, qvfw::CachedBlockCount(600));
     EXPECT_EQ(0u, qvfw::CachedBlockCount(0));
-#endif
     qvfw::TCachingAllocator<double> many;
     EXPECT_THROW(many.allocate(static_cast<std::size_t>(-1) / 4), std::bad_array_new_length);
 }
 
 TEST(CachingAllocator, AThreadThatOnlyFreesKeepsTheBlockForReuse)
 {
-#ifdef QV_CACHING_ALLOCATOR_BYPASS
-    GTEST_SKIP() << "blocks go straight to operator new under AddressSanitizer";
-#else
     typedef std::array<char, 40> TBlock;
     qvfw::TCachingAllocator<TBlock> alloc;
     TBlock* a = alloc.allocate(1);
@@ -343,8 +344,28 @@ TEST(CachingAllocator, AThreadThatOnlyFreesKeepsTheBlockForReuse)
     });
     other.join();
     EXPECT_EQ(1u, kept);
-#endif
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer a cached block is poisoned while it waits, and a reused one only
+// as far as it was asked for: a use after free or a write past the size is reported.
+TEST(CachingAllocator, CachedBlocksArePoisonedUnderTheSanitizer)
+{
+    typedef std::array<char, 40> TBlock;  // the 48-byte class
+    qvfw::TCachingAllocator<TBlock> alloc;
+    TBlock* a = alloc.allocate(1);
+    EXPECT_FALSE(__asan_address_is_poisoned(a->data() + 39));
+    alloc.deallocate(a, 1);
+    EXPECT_TRUE(__asan_address_is_poisoned(a->data()));
+    EXPECT_TRUE(__asan_address_is_poisoned(a->data() + 39));
+    TBlock* b = alloc.allocate(1);
+    ASSERT_EQ(a, b);
+    EXPECT_FALSE(__asan_address_is_poisoned(b->data()));
+    EXPECT_FALSE(__asan_address_is_poisoned(b->data() + 39));
+    EXPECT_TRUE(__asan_address_is_poisoned(b->data() + 40));
+    alloc.deallocate(b, 1);
+}
+#endif
 
 TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
 {
@@ -357,7 +378,10 @@ TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
             c->Value = i;
             m.Insert(DealMapEventPtr(std::move(c)));
         }
-        m.ExtractRangeEvents(kept, D(2013, 7, 1), D(2014, 1, 1), EVENT_COUPON, false, false);
+        m.ForEach(TEventRange::Between(D(2013, 7, 1), D(2014, 1, 1), EVENT_COUPON), [&kept](const DealMapEventPtr& e) {
+            kept.push_back(e);
+            return true;
+        });
     }
     ASSERT_EQ(185u, kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -390,11 +414,26 @@ struct TScanCase {
     bool skipVirtual;
 };
 
-std::vector<DealMapEventPtr> Extracted(const CDealMap& m, const TScanCase& c, bool includePreceding)
+std::vector<DealMapEventPtr> Events(const CDealMap& m)
 {
     std::vector<DealMapEventPtr> out;
-    m.ExtractRangeEvents(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, includePreceding, c.skipVirtual);
+    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
+        out.push_back(it->second);
     return out;
+}
+
+std::vector<DealMapEventPtr> Extracted(const CDealMap& m, const TScanCase& c, bool includePreceding)
+{
+    CDealMap out;
+    m.ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, includePreceding, c.skipVirtual);
+    return Events(out);
+}
+
+TEventRange RangeOf(const TScanCase& c, bool preceding)
+{
+    return TEventRange::Between(CTamberDate(c.from), CTamberDate(c.to), c.mask)
+        .WithPreceding(preceding)
+        .WithoutVirtual(c.skipVirtual);
 }
 
 void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const char* where)
@@ -402,55 +441,48 @@ void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const
     for (const TScanCase& c : cases) {
         const std::vector<DealMapEventPtr> want = Extracted(m, c, false);
         std::vector<DealMapEventPtr> backward;
-        qvfw::ForEachInRangeBackward(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, c.skipVirtual,
-                                     [&backward](const DealMapEventPtr& e) {
-                                         backward.insert(backward.begin(), e);
-                                         return true;
-                                     });
+        m.ForEachBackward(RangeOf(c, false), [&backward](const DealMapEventPtr& e) {
+            backward.insert(backward.begin(), e);
+            return true;
+        });
         EXPECT_EQ(want, backward) << where << ": " << c.name;
-        CDealMapEvent* first = reinterpret_cast<CDealMapEvent*>(1);
-        const std::size_t n = qvfw::CountInRangeWithFirst(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, first);
-        if (!c.skipVirtual) {
-            EXPECT_EQ(want.size(), n) << where << ": " << c.name;
-            EXPECT_EQ(want.empty() ? nullptr : want.front().get(), first) << where << ": " << c.name;
-        }
-        EXPECT_EQ(want.size(), qvfw::CountInRange(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, false,
-                                                  c.skipVirtual))
-            << where << ": " << c.name;
-        EXPECT_EQ(Extracted(m, c, true).size(), qvfw::CountInRange(m, CTamberDate(c.from), CTamberDate(c.to),
-                                                                   c.mask, true, c.skipVirtual))
-            << where << ": " << c.name;
+        EXPECT_EQ(want.size(), m.CountIn(RangeOf(c, false))) << where << ": " << c.name;
+        EXPECT_EQ(Extracted(m, c, true).size(), m.CountIn(RangeOf(c, true))) << where << ": " << c.name;
         // Forward, with and without the event in force at the start, in full and
         // stopping at the first.
         for (const bool preceding : {false, true}) {
             const std::vector<DealMapEventPtr> wanted = Extracted(m, c, preceding);
             std::vector<DealMapEventPtr> forward;
-            qvfw::ForEachInRange(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, c.skipVirtual,
-                                 [&forward](const DealMapEventPtr& e) {
-                                     forward.push_back(e);
-                                     return true;
-                                 });
+            m.ForEach(RangeOf(c, preceding), [&forward](const DealMapEventPtr& e) {
+                forward.push_back(e);
+                return true;
+            });
             EXPECT_EQ(wanted, forward) << where << ": " << c.name << (preceding ? ", preceding" : "");
-            EXPECT_EQ(wanted.empty() ? nullptr : wanted.front().get(),
-                      qvfw::FirstInRange(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding,
-                                         c.skipVirtual))
+            EXPECT_EQ(wanted.empty() ? nullptr : wanted.front().get(), m.First(RangeOf(c, preceding)))
                 << where << ": " << c.name << (preceding ? ", preceding" : "");
         }
         // Stopping early hands over the last event first (the reference lasts only
         // for the call).
         DealMapEventPtr last;
-        qvfw::ForEachInRangeBackward(m, CTamberDate(c.from), CTamberDate(c.to), c.mask, c.skipVirtual,
-                                     [&last](const DealMapEventPtr& e) {
-                                         last = e;
-                                         return false;
-                                     });
+        m.ForEachBackward(RangeOf(c, false), [&last](const DealMapEventPtr& e) {
+            last = e;
+            return false;
+        });
         EXPECT_EQ(want.empty() ? DealMapEventPtr() : want.back(), last) << where << ": " << c.name;
     }
 }
 
+// The map as the factory leaves it: nothing more filed, the order fixed.
+CDealMap FrozenCopy(const CDealMap& m)
+{
+    CDealMap frozen = m;
+    frozen.Freeze();
+    return frozen;
+}
+
 } // namespace
 
-TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
+TEST(DealMapWalk, ForwardBackwardAndCountsMatchTheExtraction)
 {
     CDealMap m;
     const double jan = D(2013, 1, 1).GetSerial();
@@ -482,69 +514,46 @@ TEST(DealMapScan, BackwardReadingsAndCountsMatchTheExtraction)
         {"preceding is virtual", jan + 1, jan + 91 * 2, EVENT_COUPON, true},
         {"empty between equal keys", jan + 91 * 3 + 1, jan + 91 * 3 + 2, EVENT_COUPON | EVENT_FACEVALUE, true},
     };
-    CheckReadings(m, cases, "plain");
-    {
-        const qvfw::CDealMapReadScope scope(m);
-        CheckReadings(m, cases, "in a scope");
-    }
-    // A moved event sends every reading down the general path.
+    CheckReadings(m, cases, "open");
+    CheckReadings(FrozenCopy(m), cases, "frozen");
+    // A moved event is judged where it is now, open or frozen with it moved.
     m.Last()->second->NominalEventDate = CTamberDate(jan + 50);
     CheckReadings(m, cases, "moved");
-    {
-        const qvfw::CDealMapReadScope scope(m);
-        CheckReadings(m, cases, "moved, in a scope");
-    }
+    CheckReadings(FrozenCopy(m), cases, "moved, frozen");
+    CheckReadings(m.Refiled(), cases, "moved, refiled");
     CheckReadings(CDealMap(), cases, "empty");
-    {
-        const CDealMap empty;
-        const qvfw::CDealMapReadScope scope(empty);
-        CheckReadings(empty, cases, "empty, in a scope");
-    }
-    {
-        const qvfw::CDealMapReadScope scope(m, false);
-        CheckReadings(m, cases, "moved, said to be so");
-    }
-    // Moved back, a new scope reads the map in place again; one filed into while a
-    // scope is alive is relearned.
-    m.Last()->second->NominalEventDate = m.Last()->first;
-    {
-        const qvfw::CDealMapReadScope scope(m);
-        CheckReadings(m, cases, "moved back, in a scope");
-        m.Insert(Coupon(CTamberDate(jan + 91.0 * 3), CTamberDate(jan + 91.0 * 4)));
-        CheckReadings(m, cases, "filed into, in a scope");
-    }
+    CheckReadings(FrozenCopy(CDealMap()), cases, "empty, frozen");
 }
 
-TEST(DealMapScan, ReadingsNestedInAWalkOverAnotherKindLeaveTheWalkIntact)
+TEST(DealMapWalk, AFrozenMapRefusesFilingAndKeepsItsOrder)
 {
     CDealMap m;
-    const double jan = D(2013, 1, 1).GetSerial();
-    for (int32_t k = 0; k < 12; ++k) {
-        m.Insert(Coupon(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * (k + 1))));
-        m.Insert(DealMapEventPtr(new CFaceValueEvent(CTamberDate(jan + 91.0 * k), CTamberDate(jan + 91.0 * k),
-                                                     100.0 - k)));
-    }
-    std::vector<DealMapEventPtr> want;
-    m.ExtractRangeEvents(want, CTamberDate(jan), CTamberDate(jan + 5000), EVENT_COUPON, true, false);
-    const qvfw::CDealMapReadScope scope(m);
-    // Each step asks for other kinds, so the scope learns new ones mid-walk.
-    const int32_t others[] = {EVENT_FACEVALUE, EVENT_FACEVALUE | EVENT_COUPON, EVENT_RATE, EVENT_RATESET,
-                              EVENT_RATE | EVENT_RATESET, EVENT_FACEVALUE | EVENT_RATE};
-    std::vector<DealMapEventPtr> got;
-    std::size_t step = 0;
-    qvfw::ForEachInRange(m, CTamberDate(jan), CTamberDate(jan + 5000), EVENT_COUPON, true, false,
-                         [&](const DealMapEventPtr& e) {
-                             got.push_back(e);
-                             const int32_t other = others[step++ % (sizeof(others) / sizeof(others[0]))];
-                             std::vector<DealMapEventPtr> plain;
-                             m.ExtractRangeEvents(plain, e->NominalEventDate, e->NominalEventDate, other, true,
-                                                  false);
-                             EXPECT_EQ(plain.empty() ? nullptr : plain.front().get(),
-                                       qvfw::FirstInRange(m, e->NominalEventDate, e->NominalEventDate, other, true,
-                                                          false));
-                             return true;
-                         });
-    EXPECT_EQ(want, got);
+    auto a = Coupon(D(2013, 1, 1), D(2013, 7, 1));
+    auto b = Coupon(D(2013, 7, 1), D(2014, 1, 1));
+    m.Insert(b);
+    m.Insert(a);
+    b->NominalEventDate = D(2013, 6, 1);
+    m.Freeze();
+    EXPECT_TRUE(m.IsFrozen());
+    EXPECT_THROW(m.Insert(Coupon(D(2014, 1, 1), D(2014, 7, 1))), CProgramFlowError);
+    EXPECT_THROW(m.File(Coupon(D(2014, 1, 1), D(2014, 7, 1))), CProgramFlowError);
+    // Filed order stays; the walk takes the events where they are, as does the re-file.
+    ASSERT_EQ(2, m.Count());
+    EXPECT_EQ(a, m.Begin()->second);
+    EXPECT_EQ(b, m.Last()->second);
+    std::vector<DealMapEventPtr> walked;
+    m.ForEach(TEventRange::All(EVENT_COUPON), [&walked](const DealMapEventPtr& e) {
+        walked.push_back(e);
+        return true;
+    });
+    EXPECT_EQ((std::vector<DealMapEventPtr>{b, a}), walked);
+    const CDealMap refiled = m.Refiled(EVENT_COUPON);
+    EXPECT_TRUE(refiled.IsFrozen());
+    EXPECT_EQ((std::vector<DealMapEventPtr>{b, a}), Events(refiled));
+    // A copy is frozen too, and shares the events.
+    const CDealMap copy = m;
+    EXPECT_TRUE(copy.IsFrozen());
+    EXPECT_EQ(a, copy.Begin()->second);
 }
 
 namespace {
@@ -623,17 +632,29 @@ TEST(DealMapExtract, InPlaceWalksMatchTheRefiledCopy)
         {jan - 100, jan, EVENT_COUPON}, {jan + 900, jan + 1000, EVENT_COUPON}, {jan + 300, jan + 300, EVENT_FACEVALUE},
         {jan + 400, jan + 200, EVENT_COUPON}, {jan, jan + 5000, EVENT_RATE},
     };
-    for (const TCase& c : cases)
-        for (int flags = 0; flags < 8; ++flags) {
-            const bool preceding = flags & 1, skip = flags & 2, actual = flags & 4;
-            CDealMap out;
-            if (actual)
-                m.ExtractActualRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
-            else
-                m.ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
-            CDealMap want;
-            for (const DealMapEventPtr& e : ReferenceExtract(m, c.from, c.to, c.mask, preceding, skip, actual))
-                want.Insert(e);
-            EXPECT_EQ(Filed(want), Filed(out)) << c.from - jan << ".." << c.to - jan << " flags " << flags;
-        }
+    // The same events again, one of them moved after filing (events are shared by
+    // copies, so these are new ones).
+    CDealMap moved;
+    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it) {
+        const CCouponEvent* c = dynamic_cast<const CCouponEvent*>(it->second.get());
+        moved.Insert(c ? DealMapEventPtr(new CCouponEvent(*c))
+                       : DealMapEventPtr(new CFaceValueEvent(*static_cast<const CFaceValueEvent*>(it->second.get()))));
+    }
+    moved.Last()->second->NominalEventDate = CTamberDate(jan + 100);
+    const CDealMap frozen = FrozenCopy(m), frozenMoved = FrozenCopy(moved);
+    for (const CDealMap* map : std::vector<const CDealMap*>{&m, &frozen, &moved, &frozenMoved})
+        for (const TCase& c : cases)
+            for (int flags = 0; flags < 8; ++flags) {
+                const bool preceding = flags & 1, skip = flags & 2, actual = flags & 4;
+                CDealMap out;
+                if (actual)
+                    map->ExtractActualRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+                else
+                    map->ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+                CDealMap want;
+                for (const DealMapEventPtr& e :
+                     ReferenceExtract(*map, c.from, c.to, c.mask, preceding, skip, actual))
+                    want.Insert(e);
+                EXPECT_EQ(Filed(want), Filed(out)) << c.from - jan << ".." << c.to - jan << " flags " << flags;
+            }
 }

@@ -1,5 +1,5 @@
-// The export frame's helpers and Belmund's two service exports.
-#include "belmund/ExportFrame.h"
+// The export frame's helpers.
+#include "ExportFrame.h"
 
 #include <cstring>
 
@@ -39,30 +39,3 @@ void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count)
 }
 
 }  // namespace belmund
-
-extern "C" {
-
-BELMUND_API void GetDllName(char* title)
-{
-    belmund::CopyBoundedText(title, kBelmundServiceTextSize, kBelmundTitle);
-}
-
-BELMUND_API void GetVersionInfo(char* version, char* buildDate)
-{
-    belmund::CopyBoundedText(version, kBelmundServiceTextSize, kBelmundVersion);
-    belmund::CopyBoundedText(buildDate, kBelmundServiceTextSize, kBelmundBuildDate);
-}
-
-BELMUND_API void GetDllNameEx(char* title, int32_t titleSize)
-{
-    belmund::CopyBoundedText(title, titleSize, kBelmundTitle);
-}
-
-BELMUND_API void GetVersionInfoEx(char* version, int32_t versionSize, char* buildDate,
-                                  int32_t buildDateSize)
-{
-    belmund::CopyBoundedText(version, versionSize, kBelmundVersion);
-    belmund::CopyBoundedText(buildDate, buildDateSize, kBelmundBuildDate);
-}
-
-}  // extern "C"

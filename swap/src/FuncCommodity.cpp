@@ -5,7 +5,7 @@
 // start of the period, and a leg calculator discounts those payments on the zero
 // curve. The floating and fixed forms differ only in the leg calculator and in the
 // figures it records.
-#include "belmund/ExportFrame.h"
+#include "ExportFrame.h"
 
 #include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>

@@ -6,8 +6,8 @@
 // legs are made by the knock-out leg makers; the price exports value them with the
 // shared leg valuation (factory step, valuation step, shifted-curve risk), the maps
 // list the deal map the maker built.
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -167,10 +167,28 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        MakeKnockoutFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                                maturityDate, buildForward, false, true, resetFrequency, paymentFrequency,
-                                notionalPayment, businessDayConvention, dayCount, notionalSchedule, pastResetRate,
-                                projectionCurve, couponMargin, discountCurve, knockoutRate, holidays, leg);
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.BuildForward = buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.Basis = dayCount;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.PastRates = pastResetRate;
+        legTerms.ProjectionCurve = projectionCurve;
+        legTerms.CouponMargin = couponMargin;
+        legTerms.DiscountCurve = discountCurve;
+        legTerms.KnockoutLevel = knockoutRate;
+        legTerms.Holidays = holidays;
+        MakeKnockoutFloatingLeg(legTerms, leg);
 
         *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
                                                 paymentFrequency, businessDayConvention, notionalPayment,
@@ -199,11 +217,28 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        MakeKnockoutFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                             maturityDate, buildForward, false, false, resetFrequency, paymentFrequency,
-                             notionalPayment, businessDayConvention, dayCount, notionalSchedule, fixedCouponRate,
-                             pastResetRate, projectionCurve, couponMargin, discountCurve, knockoutRate, holidays,
-                             leg);
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.BuildForward = buildForward;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.Basis = dayCount;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.FixedRate = fixedCouponRate;
+        legTerms.PastRates = pastResetRate;
+        legTerms.ProjectionCurve = projectionCurve;
+        legTerms.CouponMargin = couponMargin;
+        legTerms.DiscountCurve = discountCurve;
+        legTerms.KnockoutLevel = knockoutRate;
+        legTerms.Holidays = holidays;
+        MakeKnockoutFixedLeg(legTerms, leg);
 
         *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
                                              paymentFrequency, businessDayConvention, notionalPayment, buildForward,
@@ -229,10 +264,28 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        MakeKnockoutFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                                maturityDate, buildForward, false, true, resetFrequency, paymentFrequency,
-                                notionalPayment, businessDayConvention, dayCount, notionalSchedule, pastResetRate,
-                                projectionCurve, couponMargin, discountCurve, knockoutRate, holidays, leg);
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.BuildForward = buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.Basis = dayCount;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.PastRates = pastResetRate;
+        legTerms.ProjectionCurve = projectionCurve;
+        legTerms.CouponMargin = couponMargin;
+        legTerms.DiscountCurve = discountCurve;
+        legTerms.KnockoutLevel = knockoutRate;
+        legTerms.Holidays = holidays;
+        MakeKnockoutFloatingLeg(legTerms, leg);
         WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, true,
                                discountCurve, rows, count);
     });
@@ -255,11 +308,29 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        MakeKnockoutFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                             maturityDate, buildForward, false, true, resetFrequency, paymentFrequency,
-                             notionalPayment, businessDayConvention, dayCount, notionalSchedule, fixedCouponRate,
-                             pastResetRate, projectionCurve, couponMargin, discountCurve, knockoutRate, holidays,
-                             leg);
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.BuildForward = buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.Basis = dayCount;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.FixedRate = fixedCouponRate;
+        legTerms.PastRates = pastResetRate;
+        legTerms.ProjectionCurve = projectionCurve;
+        legTerms.CouponMargin = couponMargin;
+        legTerms.DiscountCurve = discountCurve;
+        legTerms.KnockoutLevel = knockoutRate;
+        legTerms.Holidays = holidays;
+        MakeKnockoutFixedLeg(legTerms, leg);
         WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
                                false, discountCurve, rows, count);
     });

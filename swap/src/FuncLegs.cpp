@@ -11,8 +11,8 @@
 #include <framework/FrameworkErrors.h>
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
 
 using namespace belmund;
 
@@ -157,10 +157,33 @@ FRNPtr MakeScheduleLeg(double valueDate, double settlementDate, double effective
 {
     const boost::shared_ptr<IRate> zero = NewRate(0.0);
     const FRNPtr leg(new CFRN());
-    MakeFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-                    buildForward, !withRateSets, true, resetFrequency, paymentFrequency, 1, businessDayCode, 1, 1, 1,
-                    1, resetOffset, zero, zero, zero, zero, zero, NewRate(1.0), holidays, leg, false,
-                    kLeapYearConvention);
+    TFloatingLegTerms legTerms;
+    legTerms.ValueDate = valueDate;
+    legTerms.SettlementDate = settlementDate;
+    legTerms.EffectiveDate = effectiveDate;
+    legTerms.FirstCouponDate = firstCouponDate;
+    legTerms.PenultimateCouponDate = penultimateCouponDate;
+    legTerms.MaturityDate = maturityDate;
+    legTerms.BuildForward = buildForward;
+    legTerms.NoRateSets = !withRateSets;
+    legTerms.BuildNow = true;
+    legTerms.ResetFrequency = resetFrequency;
+    legTerms.PaymentFrequency = paymentFrequency;
+    legTerms.BusinessDayCode = businessDayCode;
+    legTerms.ResetBasis = 1;
+    legTerms.AccrualBasis = 1;
+    legTerms.CouponBasis = 1;
+    legTerms.YieldBasis = 1;
+    legTerms.ResetOffsetDays = resetOffset;
+    legTerms.NotionalSchedule = zero;
+    legTerms.PastRates = zero;
+    legTerms.ProjectionCurve = zero;
+    legTerms.CouponMargin = zero;
+    legTerms.DiscountCurve = zero;
+    legTerms.ExchangeRate = NewRate(1.0);
+    legTerms.Holidays = holidays;
+    legTerms.LeapYearConvention = kLeapYearConvention;
+    MakeFloatingLeg(legTerms, leg);
     return leg;
 }
 
@@ -187,11 +210,32 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
         // build one that the first valuation would replace unread.
         const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
         const FRNPtr leg(new CFRN());
-        MakeFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                        maturityDate, buildForward, false, false, resetFrequency, paymentFrequency, notionalPayment,
-                        businessDayConvention, resetBasis, accrualBasis, couponBasis, yieldBasis, resetOffset,
-                        notionalSchedule, pastResetRates, projectionCurve, couponMargin, discountCurve,
-                        exchangeRate, holidays, leg, false, kLeapYearConvention);
+        TFloatingLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.BuildForward = buildForward;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.ResetBasis = resetBasis;
+        legTerms.AccrualBasis = accrualBasis;
+        legTerms.CouponBasis = couponBasis;
+        legTerms.YieldBasis = yieldBasis;
+        legTerms.ResetOffsetDays = resetOffset;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.PastRates = pastResetRates;
+        legTerms.ProjectionCurve = projectionCurve;
+        legTerms.CouponMargin = couponMargin;
+        legTerms.DiscountCurve = discountCurve;
+        legTerms.ExchangeRate = exchangeRate;
+        legTerms.Holidays = holidays;
+        legTerms.LeapYearConvention = kLeapYearConvention;
+        MakeFloatingLeg(legTerms, leg);
 
         *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
                                                 paymentFrequency, businessDayConvention, notionalPayment,
@@ -216,10 +260,29 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
 
         const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
         const FRNPtr leg(new CFRN());
-        MakeFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-                     equalCoupons, buildForward, false, false, resetFrequency, paymentFrequency, notionalPayment,
-                     businessDayConvention, resetAndAccrualBasis, couponBasis, yieldBasis, notionalSchedule,
-                     couponRate, curve, exchangeRate, holidays, leg, kLeapYearConvention);
+        TFixedLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.EqualCoupons = equalCoupons;
+        legTerms.BuildForward = buildForward;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.ResetAndAccrualBasis = resetAndAccrualBasis;
+        legTerms.CouponBasis = couponBasis;
+        legTerms.YieldBasis = yieldBasis;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.CouponRate = couponRate;
+        legTerms.Curve = curve;
+        legTerms.ExchangeRate = exchangeRate;
+        legTerms.Holidays = holidays;
+        legTerms.LeapYearConvention = kLeapYearConvention;
+        MakeFixedLeg(legTerms, leg);
 
         *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
                                              paymentFrequency, businessDayConvention, notionalPayment, buildForward,
@@ -243,11 +306,33 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
         CheckRowOutput(rows, count);
 
         const FRNPtr leg(new CFRN());
-        MakeFloatingLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                        maturityDate, buildForward, false, true, resetFrequency, paymentFrequency, notionalPayment,
-                        businessDayConvention, resetBasis, accrualBasis, couponBasis, yieldBasis, resetOffset,
-                        notionalSchedule, pastResetRates, projectionCurve, couponMargin, discountCurve,
-                        NewRate(1.0), holidays, leg, false, kLeapYearConvention);
+        TFloatingLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.BuildForward = buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.ResetBasis = resetBasis;
+        legTerms.AccrualBasis = accrualBasis;
+        legTerms.CouponBasis = couponBasis;
+        legTerms.YieldBasis = yieldBasis;
+        legTerms.ResetOffsetDays = resetOffset;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.PastRates = pastResetRates;
+        legTerms.ProjectionCurve = projectionCurve;
+        legTerms.CouponMargin = couponMargin;
+        legTerms.DiscountCurve = discountCurve;
+        legTerms.ExchangeRate = NewRate(1.0);
+        legTerms.Holidays = holidays;
+        legTerms.LeapYearConvention = kLeapYearConvention;
+        MakeFloatingLeg(legTerms, leg);
         WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
                           *discountCurve, rows, count);
     });
@@ -266,10 +351,30 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
         CheckRowOutput(rows, count);
 
         const FRNPtr leg(new CFRN());
-        MakeFixedLeg(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-                     equalCoupons, buildForward, false, true, resetFrequency, paymentFrequency, notionalPayment,
-                     businessDayConvention, resetAndAccrualBasis, couponBasis, yieldBasis, notionalSchedule,
-                     couponRate, curve, NewRate(1.0), holidays, leg, kLeapYearConvention);
+        TFixedLegTerms legTerms;
+        legTerms.ValueDate = valueDate;
+        legTerms.SettlementDate = settlementDate;
+        legTerms.EffectiveDate = effectiveDate;
+        legTerms.FirstCouponDate = firstCouponDate;
+        legTerms.PenultimateCouponDate = penultimateCouponDate;
+        legTerms.MaturityDate = maturityDate;
+        legTerms.EqualCoupons = equalCoupons;
+        legTerms.BuildForward = buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = resetFrequency;
+        legTerms.PaymentFrequency = paymentFrequency;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = businessDayConvention;
+        legTerms.ResetAndAccrualBasis = resetAndAccrualBasis;
+        legTerms.CouponBasis = couponBasis;
+        legTerms.YieldBasis = yieldBasis;
+        legTerms.NotionalSchedule = notionalSchedule;
+        legTerms.CouponRate = couponRate;
+        legTerms.Curve = curve;
+        legTerms.ExchangeRate = NewRate(1.0);
+        legTerms.Holidays = holidays;
+        legTerms.LeapYearConvention = kLeapYearConvention;
+        MakeFixedLeg(legTerms, leg);
         WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, *curve,
                           rows, count);
     });

@@ -1,6 +1,6 @@
 // MakeCashSwapZC: a zero curve from deposits and par swaps, through the export frame.
-#include "belmund/ExportFrame.h"
-#include "belmund/ZeroCurveFactory.h"
+#include "ExportFrame.h"
+#include "ZeroCurveFactory.h"
 
 #include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>

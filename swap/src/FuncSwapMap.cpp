@@ -11,9 +11,9 @@
 
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
-#include "belmund/SwapDefinitionLegs.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
+#include "SwapDefinitionLegs.h"
 
 using namespace belmund;
 

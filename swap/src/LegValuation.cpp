@@ -1,5 +1,5 @@
 // Swap leg valuation: the factory and valuation steps and the shifted-curve risk.
-#include "belmund/LegValuation.h"
+#include "LegValuation.h"
 
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
@@ -225,22 +225,14 @@ double ValueOnHeldMap(const TLegPricingTerms& terms, bool initialExchange, const
     return CalculateOnMap(terms.ValueDate, terms.SettlementDate, *leg, calculator, false).DirtyAmount;
 }
 
-// Whether a fixed leg's coupon amounts read nothing but its coupon rate, its face
-// values and its dates: then a shifted curve moves only the discounting, and the
-// base valuation's map already holds every amount a new build would give.
-bool AmountsReadOnlyTheCouponRate(const CFRN& leg, const boost::shared_ptr<IRate>& couponRate)
+// Whether a fixed leg's coupon amounts read no rate event of its map: they then read
+// only its coupon rate (the valuation step gives it to the leg and to the coupons' rate
+// method), its face values and its dates, so a shifted curve moves only the
+// discounting, and its rate sets are worth nothing to it.
+bool AmountsReadNoRateEvents(const CFRN& leg)
 {
     const CouponAmountCalculatorPtr coupons = leg.GetCouponAmountCalculator();
-    if (!coupons)
-        return false;
-    const ICouponAmountCalculator& c = *coupons;
-    if (typeid(c) != typeid(CNormalCouponAmountCalculator) && typeid(c) != typeid(CFRNCouponAmountCalculator))
-        return false;
-    const RateCalculationMethodPtr method = coupons->GetRateCalculationMethod();
-    if (!method || typeid(*method) != typeid(CCurveRateCalculationMethod))
-        return false;
-    return static_cast<const CCurveRateCalculationMethod&>(*method).GetCurve() == couponRate &&
-           leg.GetCouponRateSource() == couponRate;
+    return coupons && !coupons->ReadsRateEvents();
 }
 
 }  // namespace
@@ -286,11 +278,13 @@ void MakeFixedLegFactory(const CTamberDate& periodStart, double /*valueDate*/, d
     leg->DealMapFactory.AddBehaviour(MakeCouponsBehaviour(notionalFlag, businessDayCode, adjustCouponDates, holidays));
     leg->DealMapFactory.AddBehaviour(MakeFaceValueBehaviour(notionalSchedule, notionalFlag));
     // Last, where ValueFixedLeg looks for it. The coupon rate stands in for the past
-    // rates, so every reset of a fixed leg reads the coupon rate.
-    leg->DealMapFactory.AddBehaviour(MakeRateSetBehaviour(*leg, periodStart, resetFrequency, paymentFrequency,
-                                                          businessDayCode, buildForward,
-                                                          OffsetConventionPtr(new CNoOffsetConvention()), curve,
-                                                          couponRate, holidays));
+    // rates, so every reset of a fixed leg reads the coupon rate. Coupons that read no
+    // rate event need none: fixing them would cost a forward rate each for nothing.
+    const boost::shared_ptr<IDealMapBehaviour> rateSets = MakeRateSetBehaviour(
+        *leg, periodStart, resetFrequency, paymentFrequency, businessDayCode, buildForward,
+        OffsetConventionPtr(new CNoOffsetConvention()), curve, couponRate, holidays);
+    if (!AmountsReadNoRateEvents(*leg))
+        leg->DealMapFactory.AddBehaviour(rateSets);
 }
 
 BondPriceResult ValueFloatingLeg(const CTamberDate& periodStart, double valueDate, double settlementDate,
@@ -329,10 +323,13 @@ BondPriceResult ValueFixedLeg(const CTamberDate& periodStart, double valueDate, 
         sources = boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(last);
     else
         sources = boost::dynamic_pointer_cast<CPeriodicRateSetBehaviour>(last);
-    if (!sources)
+    if (sources)
+    {
+        sources->SetPastRates(couponRate);
+        sources->SetForwardCurve(curve);
+    }
+    else if (!AmountsReadNoRateEvents(*leg))
         throw CPointerConversionFailure(kSource);
-    sources->SetPastRates(couponRate);
-    sources->SetForwardCurve(curve);
 
     const CouponAmountCalculatorPtr coupons = leg->GetCouponAmountCalculator();
     if (coupons)
@@ -457,7 +454,7 @@ BondPriceResult PriceFixedLeg(const TLegPricingTerms& terms, const boost::shared
     {
         // The shifted valuations reuse the base valuation's dates.
         TLegBehaviours behaviours;
-        const bool discountingOnly = AmountsReadOnlyTheCouponRate(*leg, couponRate);
+        const bool discountingOnly = AmountsReadNoRateEvents(*leg);
         bool revaluable = !discountingOnly && Revaluable(leg, terms.ValueDate, behaviours);
         ReplaceRiskFigures(base, [&](double basisPoints) {
             const boost::shared_ptr<IRate> shifted = ShiftedCurve(curve, basisPoints);

@@ -1,6 +1,6 @@
 // Legs described by swap-definition records, and FindSwapLeg, the solve for an
 // unknown leg's coupon rate or margin.
-#include "belmund/SwapDefinitionLegs.h"
+#include "SwapDefinitionLegs.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include <framework/FrameworkErrors.h>
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/ExportFrame.h"
-#include "belmund/LegValuation.h"
+#include "ExportFrame.h"
+#include "LegValuation.h"
 
 namespace belmund
 {
@@ -92,11 +92,29 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     if (definition->IsFixed)
     {
         const FixedLegParameters& f = *definition->FixedLeg;
-        MakeFixedLeg(value, settlement, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
-                     AsDate(c.PenultimateCouponDate), maturity, f.EqualCoupons, c.DateGenerationFromStart, false,
-                     false, c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
-                     c.AccrualBasis, c.AccrualBasis, c.AccrualBasis, c.NotionalSchedule, f.CouponRate, c.ZeroCurve,
-                     c.ExchangeRateCurve, c.Holidays, leg, kLeapYearConvention);
+        TFixedLegTerms legTerms;
+        legTerms.ValueDate = value;
+        legTerms.SettlementDate = settlement;
+        legTerms.EffectiveDate = AsDate(c.EffectiveDate);
+        legTerms.FirstCouponDate = AsDate(c.FirstCouponDate);
+        legTerms.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
+        legTerms.MaturityDate = maturity;
+        legTerms.EqualCoupons = f.EqualCoupons;
+        legTerms.BuildForward = c.DateGenerationFromStart;
+        legTerms.ResetFrequency = c.ResetFrequency;
+        legTerms.PaymentFrequency = c.PaymentFrequency;
+        legTerms.NotionalPayment = c.NotionalPayment;
+        legTerms.BusinessDayCode = c.BusinessDayConvention;
+        legTerms.ResetAndAccrualBasis = c.AccrualBasis;
+        legTerms.CouponBasis = c.AccrualBasis;
+        legTerms.YieldBasis = c.AccrualBasis;
+        legTerms.NotionalSchedule = c.NotionalSchedule;
+        legTerms.CouponRate = f.CouponRate;
+        legTerms.Curve = c.ZeroCurve;
+        legTerms.ExchangeRate = c.ExchangeRateCurve;
+        legTerms.Holidays = c.Holidays;
+        legTerms.LeapYearConvention = kLeapYearConvention;
+        MakeFixedLeg(legTerms, leg);
         MakeFixedLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
                             c.BusinessDayConvention, flags.Notional, flags.InitialExchange, c.DateGenerationFromStart,
                             c.AdjustCouponDates, c.NotionalSchedule, f.CouponRate, c.ZeroCurve, c.ExchangeRateCurve,
@@ -106,12 +124,33 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     else
     {
         const FloatingLegParameters& f = *definition->FloatingLeg;
-        MakeFloatingLeg(value, settlement, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
-                        AsDate(c.PenultimateCouponDate), maturity, c.DateGenerationFromStart, false, false,
-                        c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
-                        f.ResetBasis, c.AccrualBasis, c.AccrualBasis, c.AccrualBasis, f.ResetOffset,
-                        c.NotionalSchedule, f.PastResetRates, f.ForecastCurve, f.Margins, c.ZeroCurve,
-                        c.ExchangeRateCurve, c.Holidays, leg, true, kLeapYearConvention);
+        TFloatingLegTerms legTerms;
+        legTerms.ValueDate = value;
+        legTerms.SettlementDate = settlement;
+        legTerms.EffectiveDate = AsDate(c.EffectiveDate);
+        legTerms.FirstCouponDate = AsDate(c.FirstCouponDate);
+        legTerms.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
+        legTerms.MaturityDate = maturity;
+        legTerms.BuildForward = c.DateGenerationFromStart;
+        legTerms.ResetFrequency = c.ResetFrequency;
+        legTerms.PaymentFrequency = c.PaymentFrequency;
+        legTerms.NotionalPayment = c.NotionalPayment;
+        legTerms.BusinessDayCode = c.BusinessDayConvention;
+        legTerms.ResetBasis = f.ResetBasis;
+        legTerms.AccrualBasis = c.AccrualBasis;
+        legTerms.CouponBasis = c.AccrualBasis;
+        legTerms.YieldBasis = c.AccrualBasis;
+        legTerms.ResetOffsetDays = f.ResetOffset;
+        legTerms.NotionalSchedule = c.NotionalSchedule;
+        legTerms.PastRates = f.PastResetRates;
+        legTerms.ProjectionCurve = f.ForecastCurve;
+        legTerms.CouponMargin = f.Margins;
+        legTerms.DiscountCurve = c.ZeroCurve;
+        legTerms.ExchangeRate = c.ExchangeRateCurve;
+        legTerms.Holidays = c.Holidays;
+        legTerms.QDRXCoupons = true;
+        legTerms.LeapYearConvention = kLeapYearConvention;
+        MakeFloatingLeg(legTerms, leg);
         MakeFloatingLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
                                c.BusinessDayConvention, f.ResetOffset, flags.Notional, flags.InitialExchange,
                                c.DateGenerationFromStart, c.AdjustCouponDates, c.NotionalSchedule, f.PastResetRates,

@@ -1,4 +1,4 @@
-#include "belmund/ZCLinearInterpolation.h"
+#include "ZCLinearInterpolation.h"
 
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>

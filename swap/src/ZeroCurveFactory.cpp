@@ -1,4 +1,4 @@
-#include "belmund/ZeroCurveFactory.h"
+#include "ZeroCurveFactory.h"
 
 #include <algorithm>
 #include <cmath>

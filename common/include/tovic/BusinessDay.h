@@ -25,6 +25,8 @@ enum BusinessDayConventionEnum : int32_t
 
 typedef boost::shared_ptr<CDateVector> CDateVectorPtr;
 
+class CBusinessDayConventionBase;
+
 class TOVIC_API IBusinessDayConvention
 {
 public:
@@ -39,6 +41,11 @@ public:
     virtual const CWeekDays& WeekDays() const = 0;
     // The worksheet code of the convention.
     virtual int32_t GetCode() const = 0;
+    // The convention itself when it is plain: its business days are exactly the week
+    // days of its base that are not holidays, a business day is left as it is, and its
+    // code tells its rule (1 to 5). Null otherwise; a class that changes any of that
+    // answers null. Callers that walk business days themselves ask this first.
+    virtual const CBusinessDayConventionBase* AsPlain() const { return nullptr; }
 };
 
 typedef boost::shared_ptr<IBusinessDayConvention> IBusinessDayConventionPtr;
@@ -95,6 +102,7 @@ public:
     explicit CBDC_No_Adjustment(const CDateVectorPtr& holidays) : CBusinessDayConventionBase(holidays) {}
     CTamberDate GetAdjustedBusinessDay(const CTamberDate& date) const override;
     int32_t GetCode() const override { return BDC_NoAdjustment; }
+    const CBusinessDayConventionBase* AsPlain() const override { return this; }
 };
 
 // Code 2: the next business day.
@@ -105,6 +113,7 @@ public:
     explicit CBDC_Following(const CDateVectorPtr& holidays) : CBusinessDayConventionBase(holidays) {}
     CTamberDate GetAdjustedBusinessDay(const CTamberDate& date) const override;
     int32_t GetCode() const override { return BDC_Following; }
+    const CBusinessDayConventionBase* AsPlain() const override { return this; }
 };
 
 // Code 3: the next business day unless it falls in the next month, then the previous.
@@ -115,6 +124,7 @@ public:
     explicit CBDC_ModifiedFollowing(const CDateVectorPtr& holidays) : CBusinessDayConventionBase(holidays) {}
     CTamberDate GetAdjustedBusinessDay(const CTamberDate& date) const override;
     int32_t GetCode() const override { return BDC_ModifiedFollowing; }
+    const CBusinessDayConventionBase* AsPlain() const override { return this; }
 };
 
 // Code 4: the previous business day.
@@ -125,6 +135,7 @@ public:
     explicit CBDC_Previous(const CDateVectorPtr& holidays) : CBusinessDayConventionBase(holidays) {}
     CTamberDate GetAdjustedBusinessDay(const CTamberDate& date) const override;
     int32_t GetCode() const override { return BDC_Preceding; }
+    const CBusinessDayConventionBase* AsPlain() const override { return this; }
 };
 
 // Code 5: the previous business day unless it falls in the previous month, then the next.
@@ -135,6 +146,7 @@ public:
     explicit CBDC_ModifiedPrevious(const CDateVectorPtr& holidays) : CBusinessDayConventionBase(holidays) {}
     CTamberDate GetAdjustedBusinessDay(const CTamberDate& date) const override;
     int32_t GetCode() const override { return BDC_ModifiedPreceding; }
+    const CBusinessDayConventionBase* AsPlain() const override { return this; }
 };
 
 // Codes 6 to 8: the end-of-month rule over a plain convention (2 to 4). A date on the

@@ -66,6 +66,9 @@ public:
         return DaysInPeriod(start, end, *frequency);
     }
     virtual DaysBasisEnum GetBasis() const = 0;
+    // The year length of a basis that counts actual days (the whole days between the
+    // dates) over a year of fixed length, such as Act/360; 0.0 for any other basis.
+    virtual double FixedYearOfActualDays() const { return 0.0; }
 };
 
 typedef boost::shared_ptr<IDaysBasis> IDaysBasisPtr;
@@ -87,6 +90,16 @@ public:
     double DaysInPeriod(const CTamberDate& start, const CTamberDate& end,
                         const IPeriodFrequency& frequency) const override;
     DaysBasisEnum GetBasis() const override { return m_Basis; }
+    double FixedYearOfActualDays() const override
+    {
+        switch (m_Basis)
+        {
+        case Basis_Act_360: return 360.0;
+        case Basis_Act_365F: return 365.0;
+        case Basis_Act_364: return 364.0;
+        default: return 0.0;
+        }
+    }
 
     using IDaysBasis::CouponDaysInYear;
     using IDaysBasis::DaysInPeriod;

@@ -7,7 +7,7 @@
 //   A row given with only one of the two gets the other from these formulas.
 // - A date's day index is trunc(date) - trunc(base date), as the rows' are.
 // - Between the first and the last row the interpolation method reads rates, or
-//   discount factors when InterpolateDiscountFactors is set (the rate is then the one
+//   discount factors when the InterpolateDiscountFactors switch is on (the rate is then the one
 //   implied by the interpolated factor). A row's own date answers the row's values.
 // - Before the first and after the last row the start and end extrapolations read
 //   rates whatever the switch (flat discount factors would mean zero forward rates).
@@ -60,8 +60,8 @@ private:
 
 class TOVIC_API CZeroCurve : public IRate {
 public:
-    // Linear interpolation, no extrapolation; InterpolateDiscountFactors starts as
-    // !GetInterpolateRates() (the user's setting).
+    // Linear interpolation, no extrapolation; the InterpolateDiscountFactors switch
+    // starts as !GetInterpolateRates() (the user's setting).
     explicit CZeroCurve(const CTamberDate& baseDate);
     CZeroCurve(const CTamberDate& baseDate,
                const boost::shared_ptr<IInterpolationMethod>& interpolation);
@@ -116,13 +116,11 @@ public:
     boost::shared_ptr<IInterpolationMethod> GetStartExtrapolation() const { return m_start; }
     boost::shared_ptr<IInterpolationMethod> GetEndExtrapolation() const { return m_end; }
 
-    void SetInterpolateDiscountFactors(bool value) { InterpolateDiscountFactors = value; }
-    bool GetInterpolateDiscountFactors() const { return InterpolateDiscountFactors; }
+    // The switch the front-ends set: true interpolates discount factors, false rates.
+    // Setting it forgets the remembered discount factors.
+    void SetInterpolateDiscountFactors(bool value);
+    bool GetInterpolateDiscountFactors() const { return m_interpolateDiscountFactors; }
     double GetShift() const { return m_shift; }
-
-    // The public switch the front-ends set: true interpolates discount factors, false
-    // rates.
-    bool InterpolateDiscountFactors;
 
 private:
     void Reprice();  // rebuilds m_rows, m_x, m_rates, m_dfs from m_input and m_shift
@@ -143,14 +141,17 @@ private:
     bool m_linear;
     int32_t m_baseWhole;  // trunc(base date), checked once at construction
 
+    bool m_interpolateDiscountFactors;
+
     // Discount factors already worked out, by day index. A leg asks for the same day
     // several times (a period's end is the next period's start and its payment date),
     // and each answer costs a search and a power. The answer depends on the rows, the
-    // methods and the public switch only: the switch is part of the key, and changing
-    // the rows or a method forgets everything. A curve belongs to one thread.
+    // methods and the switch only, and changing any of them forgets everything. The
+    // remembering makes even the const reads write to the curve: a curve belongs to one
+    // thread, and a copy (a shifted curve) remembers on its own.
     struct TDiscountMemo {
         int32_t Day;
-        uint32_t Tag;  // the epoch it was worked out in, times two, plus the switch
+        uint32_t Tag;  // the epoch it was worked out in
         double Value;
     };
     static const size_t kDiscountMemoSize = 512;

@@ -72,6 +72,9 @@ public:
                                         const CTamberDate& settlementDate) const = 0;
     virtual double GetCouponAmount(CBond* bond, CCouponEvent* event, const CTamberDate& valueDate,
                                    const CTamberDate& settlementDate) const = 0;
+    // Whether CalculateDerivatives works the derivatives from the compound-yield price
+    // setup (DerivativesFromSetup), so that a setup already made may serve it.
+    virtual bool DerivesFromPriceSetup() const { return false; }
 };
 
 class CCompoundingInterestFirstPeriodCalculator : public IFirstPeriodCalculator {
@@ -81,7 +84,8 @@ public:
     double GetQuasiCouponCount(CBond* bond, const CTamberDate& settlementDate) const override;
     TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
-                                           double yield) const override;
+                                           double yield) const final;
+    bool DerivesFromPriceSetup() const final { return true; }
     double GetFirstCouponAmount(CBond*, CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
     {
         return event->Percentage;

@@ -7,6 +7,7 @@
 #include <tovic/Rate.h>
 #include "framework/AccrualCalculators.h"
 #include "framework/BondCalculators.h"
+#include "framework/BondPriceResult.h"
 #include "framework/CouponAmountCalculators.h"
 #include "framework/DealMap.h"
 #include "framework/InstrumentTerms.h"
@@ -15,21 +16,6 @@
 #include "framework/PriceRounding.h"
 #include "framework/ScheduleDates.h"
 
-struct BondPriceResult {
-    double CleanAmount;
-    double CleanPrice;
-    double DirtyAmount;
-    double DirtyPrice;
-    double AccruedAmount;
-    double AccruedInterest;
-    double Yield;
-    double FirstDerivative;
-    double SecondDerivative;
-    double MacaulayDuration;
-    double ModifiedDuration;
-    double Convexity;
-    double PVBP;
-};
 
 class CBond : public IInstrument,
               public IBasicBond,

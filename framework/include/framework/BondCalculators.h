@@ -27,9 +27,30 @@ public:
                                                 double dirtyPrice, double yield,
                                                 const TPriceDerivatives* derivatives) = 0;
     virtual double CalculateAccruedDays(CBond* bond, const CTamberDate& date) = 0;
+    // While on, one price setup per bond and settlement date may serve the price, the
+    // yield and the derivatives: for a caller that changes neither the bond nor its
+    // deal map in the meantime, as one pricing of the bond does. Returns whether it was
+    // on; a calculator that keeps no setup ignores it.
+    virtual bool HoldPriceSetup(bool) { return false; }
 };
 
 typedef boost::shared_ptr<IBondCalculator> BondCalculatorPtr;
+
+// Holds a calculator's price setup for as long as it lives.
+class CPriceSetupHold {
+public:
+    explicit CPriceSetupHold(IBondCalculator& calculator)
+        : m_Calculator(calculator), m_WasHolding(calculator.HoldPriceSetup(true))
+    {
+    }
+    ~CPriceSetupHold() { m_Calculator.HoldPriceSetup(m_WasHolding); }
+    CPriceSetupHold(const CPriceSetupHold&) = delete;
+    CPriceSetupHold& operator=(const CPriceSetupHold&) = delete;
+
+private:
+    IBondCalculator& m_Calculator;
+    bool m_WasHolding;
+};
 
 class CCompoundYieldCalculator : public IBondCalculator, public INewtonRaphsonable {
 public:
@@ -47,26 +68,12 @@ public:
                                         double cleanPrice, double dirtyPrice, double yield,
                                         const TPriceDerivatives* derivatives) override;
     double CalculateAccruedDays(CBond* bond, const CTamberDate& date) override;
+    bool HoldPriceSetup(bool on) override;
 
     double Evaluate(double x, int32_t id) override;
     double Derivative(double x, int32_t id) override;
 
     const boost::shared_ptr<IFirstPeriodCalculator>& GetFirstPeriodCalculator() const { return m_FirstPeriod; }
-
-    // While a hold is alive, one price setup per bond and settlement date serves the
-    // price, the yield and the derivatives: for a caller that changes neither the
-    // bond nor its deal map in the meantime, as one pricing of the bond does.
-    class CSetupHold {
-    public:
-        explicit CSetupHold(CCompoundYieldCalculator* calculator);
-        ~CSetupHold();
-        CSetupHold(const CSetupHold&) = delete;
-        CSetupHold& operator=(const CSetupHold&) = delete;
-
-    private:
-        CCompoundYieldCalculator* m_Calculator;
-        bool m_WasHolding;
-    };
 
 private:
     const TPriceSetup& HeldSetup(CBond* bond, const CTamberDate& settlementDate);

@@ -3,7 +3,6 @@
 // and read by the calculators. Fields are public by design.
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -52,6 +51,7 @@ public:
 
 class CCouponEvent : public CDealMapEvent {
 public:
+    static constexpr int32_t Kind = EVENT_COUPON;
     CTamberDate AccrualStartDate;
     CTamberDate AccrualEndDate;
     CTamberDate DiscountDate;
@@ -78,6 +78,7 @@ public:
 
 class CRateEvent : public CDealMapEvent {
 public:
+    static constexpr int32_t Kind = EVENT_RATE | EVENT_RATESET;  // a rate set is a rate too
     CRateEvent() {}
     CRateEvent(const CTamberDate& start, const CTamberDate& end, double value)
         : CDealMapEvent(start, end, value) {}
@@ -88,6 +89,7 @@ public:
 
 class CRateSetEvent : public CRateEvent {
 public:
+    static constexpr int32_t Kind = EVENT_RATESET;
     CTamberDate ResetDate;
     CTamberDate RateStartDate;
     CTamberDate RateEndDate;
@@ -109,6 +111,7 @@ public:
 
 class CFaceValueEvent : public CDealMapEvent {
 public:
+    static constexpr int32_t Kind = EVENT_FACEVALUE;
     double PercentageChange;
     double Change;
     bool Notional;
@@ -138,11 +141,12 @@ boost::shared_ptr<TEvent> MakeEvent(TArgs&&... args)
     return boost::allocate_shared<TEvent>(TCachingAllocator<TEvent>(), std::forward<TArgs>(args)...);
 }
 
-// dynamic_cast, without the hierarchy walk for an event of exactly that class.
+// The event as one of the event classes, or null when it is of another kind: each
+// kind has its class, so the kind answers what a cast would.
 template <class T>
 T* EventAs(CDealMapEvent* e)
 {
-    return typeid(*e) == typeid(T) ? static_cast<T*>(e) : dynamic_cast<T*>(e);
+    return e && (e->GetEventType() & T::Kind) != 0 ? static_cast<T*>(e) : nullptr;
 }
 
 template <class T>

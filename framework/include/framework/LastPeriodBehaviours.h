@@ -18,6 +18,8 @@ public:
     virtual double GetAccruedAmount(CBond* bond, const CTamberDate& settlementDate) const = 0;
     virtual double GetAccruedInterest(CBond* bond, const CTamberDate& settlementDate) const = 0;
     virtual double GetAccruedDays(CBond* bond, const CTamberDate& settlementDate) const = 0;
+    // Whether the behaviour is the one for an irregular last period.
+    virtual bool ForLastStub() const = 0;
 };
 
 typedef boost::shared_ptr<ILastPeriodBehaviour> LastPeriodBehaviourPtr;
@@ -35,6 +37,7 @@ public:
         return m_Accrual.GetAccruedInterest(b, d);
     }
     double GetAccruedDays(CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
+    bool ForLastStub() const override { return false; }
 
 private:
     CNormalLastCouponAccrualCalculator m_Accrual;
@@ -53,6 +56,7 @@ public:
         return m_Accrual.GetAccruedInterest(b, d);
     }
     double GetAccruedDays(CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
+    bool ForLastStub() const override { return true; }
 
 private:
     double VirtualCountAfter(CBond* bond, const CTamberDate& settlementDate) const;

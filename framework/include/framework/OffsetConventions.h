@@ -13,6 +13,9 @@ public:
     explicit IOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc);
     virtual ~IOffsetConvention() {}
     virtual void Apply(CTamberDate& out, const CTamberDate& date) const = 0;
+    // Whether Apply gives every date back unchanged, with no adjustment: a class that
+    // offsets or adjusts answers false.
+    virtual bool IsNoOffset() const { return false; }
 
     // True while the coupon dated couponDate still belongs to a holder who settles
     // on settlementDate: settlement strictly before the offset date (or on it when
@@ -67,6 +70,7 @@ class CNoOffsetConvention : public IOffsetConvention {
 public:
     CNoOffsetConvention() {}
     void Apply(CTamberDate& out, const CTamberDate& date) const override;
+    bool IsNoOffset() const override { return true; }
 };
 
 class CDayOfMonthOffsetConvention : public IOffsetConvention {

@@ -6,6 +6,7 @@
 #include <tovic/DaysBasis.h>
 #include <tovic/Rate.h>
 #include "framework/DealMap.h"
+#include "framework/ValuationPlan.h"
 
 class IRateCalculationMethod {
 public:
@@ -13,14 +14,26 @@ public:
     virtual double CalculateRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map) const = 0;
     virtual double CalculateRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map,
                                  const boost::shared_ptr<IDaysBasis>& basis, double& days) const = 0;
+    // Whether the rate is read off the map's rate events.
+    virtual bool ReadsRateEvents() const { return false; }
+    // For a method that compounds the map's rate events: the stretches of the period
+    // on the basis go into the plan and the coupon, and the answer is true. Any other
+    // method answers false and is asked CalculateRate at each valuation.
+    virtual bool PlanRate(const CTamberDate&, const CTamberDate&, const CDealMap&, const IDaysBasis&, TCouponPlan&,
+                          TCouponPlan::TCoupon&) const
+    {
+        return false;
+    }
 };
+
+// The compounded rate of a planned coupon on its rate events' current values, and the
+// days it counted: what the compounded method's CalculateRate gives on the basis.
+double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, double& days);
 
 typedef boost::shared_ptr<IRateCalculationMethod> RateCalculationMethodPtr;
 
 // The compounding of one period at day counts of a basis: each stretch that counts
-// days at a positive year adds its days and multiplies in its growth. The coupons'
-// record of a build replays its stretches through the same steps, so the rate comes
-// out bit for bit as the method gives it.
+// days at a positive year adds its days and multiplies in its growth.
 class CCompounding {
 public:
     // The days counted go to days, which the first event of the period zeroes.
@@ -55,10 +68,10 @@ private:
     double m_Fraction = 0.0;
 };
 
-// A basis as the compounded stretches ask it. The library's actual-day bases with a
-// year of fixed length count a stretch's days as the difference of its whole days and
-// its year as that length: those figures are worked out here, with the same checks of
-// the dates, rather than asked of the basis per stretch.
+// A basis as the compounded stretches ask it. A basis that counts actual days over a
+// year of fixed length (it says so) counts a stretch's days as the difference of its
+// whole days and its year as that length: those figures are worked out here, with the
+// same checks of the dates, rather than asked of the basis per stretch.
 class CStretchBasis {
 public:
     explicit CStretchBasis(const IDaysBasis& basis);
@@ -81,6 +94,9 @@ public:
     double CalculateRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map) const override;
     double CalculateRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map,
                          const boost::shared_ptr<IDaysBasis>& basis, double& days) const override;
+    bool ReadsRateEvents() const override { return true; }
+    bool PlanRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, const IDaysBasis& basis,
+                  TCouponPlan& plan, TCouponPlan::TCoupon& coupon) const override;
 };
 
 class CCurveRateCalculationMethod : public IRateCalculationMethod {

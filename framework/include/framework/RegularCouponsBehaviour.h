@@ -39,22 +39,20 @@ public:
                       const CTamberDate& settlementDate, const CTamberDate& periodStartDate,
                       const CTamberDate& horizonDate) override;
 
-    // Asks the calculator for every coupon amount of a map this behaviour built again,
-    // as the adjustment sweep does, for new rate sources. Returns false and touches
-    // nothing when a stub is in play: its adjustment moves the stub's own dates, so
-    // only a new build gives its amount.
+    // Works every coupon amount of a map this behaviour built out again, as the
+    // adjustment sweep does, for new rate sources: the build's coupon plan evaluated
+    // again. Returns false and touches nothing when a stub is in play: its adjustment
+    // moves the stub's own dates, so only a new build gives its amount.
     bool RecalculateAmounts(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                             const CTamberDate& valueDate) const;
     bool CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument, const CTamberDate& valueDate) const;
-    // How many coupons the last build's record holds for recalculation without
-    // reading the map again: zero when the calculator keeps none or a stub is in play.
-    std::size_t RecordedCoupons() const { return m_RecordedCalculator ? m_Record.Coupons.size() : 0; }
 
 private:
     bool StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const;
-    void AdjustAmounts(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
-    // The record's figures put on its coupons as the adjustment sweep puts them.
-    void ApplyRecordedAmounts() const;
+    // The plan of the map's regular coupons, and their figures from it.
+    void Plan(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc, TCouponPlan& plan) const;
+    void PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+                    const TCouponPlan& plan) const;
     // The bond's accrual basis and coupon frequency come in read once per build. The
     // map keeps the event alive.
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
@@ -84,9 +82,4 @@ private:
     bool m_NotionalEvents;
     boost::shared_ptr<IRate> m_AmountFactor;
     boost::shared_ptr<IBusinessDayConvention> m_BDC;
-    // What the last build's calculator recorded of its regular amounts, and the
-    // calculator itself (held, so that no other can take its address). The figures in
-    // the record are rewritten by each recalculation.
-    mutable TCouponAmountRecord m_Record;
-    CouponAmountCalculatorPtr m_RecordedCalculator;
 };

@@ -5,7 +5,6 @@
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
 #include "framework/legs/FRNCalculators.h"
-#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -81,10 +80,6 @@ void CFRN::Calculate(BondPriceResult& result, const CTamberDate& valueDate, cons
     IFRNCalculator* calculator = dynamic_cast<IFRNCalculator*>(chosen.get());
     if (!calculator)
         throw CInvalidParameterError(kNeedsFRNCalculator, kSource);
-
-    // The calculators only read the deal map's dates, so their per-coupon readings
-    // can reuse what earlier readings learned.
-    const CDealMapReadScope scope(DealMap);
 
     const CTamberDate& A = valueDate;
     const CTamberDate& B = settlementDate;

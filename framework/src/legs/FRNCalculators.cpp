@@ -21,9 +21,9 @@ CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<doub
 double FaceValueAfter(CBond* bond, const CTamberDate& settlementDate)
 {
     const CTamberDate next = DayAfter(settlementDate);
-    std::vector<DealMapEventPtr> events;
-    bond->DealMap.ExtractRangeEvents(events, next, next, EVENT_FACEVALUE, true, true);
-    return events.empty() ? bond->GetFaceValue() : events.front()->Value;
+    const CDealMapEvent* fv =
+        bond->DealMap.First(TEventRange::Between(next, next, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
+    return fv ? fv->Value : bond->GetFaceValue();
 }
 
 } // namespace
@@ -63,7 +63,10 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     const CTamberDate maturity = frn->GetMaturityDate();
 
     std::vector<DealMapEventPtr> coupons;
-    frn->DealMap.ExtractRangeEvents(coupons, DayAfter(s), maturity, EVENT_COUPON, false, false);
+    frn->DealMap.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
+        coupons.push_back(e);
+        return true;
+    });
 
     const boost::shared_ptr<IBusinessDayConvention> bdc = frn->GetBusinessDayConvention();
     const OffsetConventionPtr exDividend = frn->GetExDividendConvention();

@@ -1,6 +1,5 @@
 #include "framework/legs/FloatingCouponAmountCalculators.h"
 
-#include <typeinfo>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -21,20 +20,12 @@ void RequireEvent(const CCouponEvent* event, const char* source)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event", source);
 }
 
-// Every swap leg is exactly a note: its terms are then read in place, without
-// copying the shared bases and margin out through the term interfaces.
-CFRN* ExactNote(IBasicBond* bond)
-{
-    return typeid(*bond) == typeid(CFRN) ? static_cast<CFRN*>(static_cast<CBond*>(bond)) : nullptr;
-}
-
-// The regular amount needs the floating terms only.
-IBasicFRN& RequireBasicFRN(IBasicBond* bond, const CCouponEvent* event, const char* source)
+// The floating terms of a bond; anything else is refused with the family's message.
+IBasicFRN& RequireBasicFRN(IBasicBond* bond, const char* source)
 {
     IBasicFRN* frn = qvfw::InterfaceCast<IBasicFRN>(bond);
     if (!frn)
         throw CUnsupportedInterfaceError(kMessage, source);
-    RequireEvent(event, source);
     return *frn;
 }
 
@@ -50,43 +41,6 @@ CFRN& RequireNote(IBasicBond* bond, const CCouponEvent* event, const char* sourc
 
 double MarginAt(const IBasicFRN& frn, const CTamberDate& date) { return frn.GetCouponMargin()->Rate(date); }
 
-// The reset basis, coupon basis and coupon margin a regular floating coupon reads:
-// in place on an exact note, through the term interfaces on anything else.
-class CFloatingTerms {
-public:
-    CFloatingTerms(IBasicBond* bond, const CCouponEvent* event, const char* source)
-    {
-        if (const CFRN* note = bond ? ExactNote(bond) : nullptr) {
-            RequireEvent(event, source);
-            m_ResetBasis = &note->ResetBasisRef();
-            m_CouponBasis = &note->CouponBasisRef();
-            m_Margin = &note->CouponMarginRef();
-            return;
-        }
-        const IBasicFRN& frn = RequireBasicFRN(bond, event, source);
-        m_HeldResetBasis = frn.GetResetBasis();
-        m_HeldCouponBasis = bond->GetCouponBasis();
-        m_HeldMargin = frn.GetCouponMargin();
-        m_ResetBasis = &m_HeldResetBasis;
-        m_CouponBasis = &m_HeldCouponBasis;
-        m_Margin = &m_HeldMargin;
-    }
-    CFloatingTerms(const CFloatingTerms&) = delete;
-    CFloatingTerms& operator=(const CFloatingTerms&) = delete;
-
-    const boost::shared_ptr<IDaysBasis>& ResetBasis() const { return *m_ResetBasis; }
-    const boost::shared_ptr<IDaysBasis>& CouponBasis() const { return *m_CouponBasis; }
-    double MarginAt(const CTamberDate& date) const { return (*m_Margin)->Rate(date); }
-
-private:
-    const boost::shared_ptr<IDaysBasis>* m_ResetBasis = nullptr;
-    const boost::shared_ptr<IDaysBasis>* m_CouponBasis = nullptr;
-    const boost::shared_ptr<IRate>* m_Margin = nullptr;
-    boost::shared_ptr<IDaysBasis> m_HeldResetBasis;
-    boost::shared_ptr<IDaysBasis> m_HeldCouponBasis;
-    boost::shared_ptr<IRate> m_HeldMargin;
-};
-
 // The compounded rate r over x days of the reset basis's year b, as a rate of the
 // coupon basis's year c over the a days the coupon pays for.
 double CouponBasisRate(double r, double x, double a, double b, double c)
@@ -101,57 +55,6 @@ double CouponBasisRate(double r, double x, double a, double b, double c)
 // The amount of a regular floating coupon of the rate and face value, its day
 // counts a and c as CouponBasisRate takes them.
 double RegularFloatingAmount(double a, double c, double rate, double face) { return a / c * rate * face; }
-
-// The floating regular coupon's rate up to and including the margin, with the day
-// counts of its amount a / c * rate * face.
-double RegularFloatingRate(const IRateCalculationMethod& method, IBasicBond* bond, const CDealMap& map,
-                           const CCouponEvent& e, const char* source, double& a, double& c, double& face)
-{
-    const CFloatingTerms terms(bond, &e, source);
-    face = FaceValueAtStart(bond, map, e);
-    double x = 0.0;
-    const double r = method.CalculateRate(e.AccrualStartDate, e.AccrualEndDate, map, terms.ResetBasis(), x);
-    a = terms.CouponBasis()->DaysBetween(e.AccrualStartDate, e.ActualEventDate);
-    const double b = terms.ResetBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-    c = terms.CouponBasis()->BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-    return CouponBasisRate(r, x, a, b, c) + terms.MarginAt(e.AccrualStartDate);
-}
-
-// The record of a regular floating coupon is kept for exactly the FRN calculator
-// with the compounded method on exactly a note: any other class may read more than
-// the record holds.
-const CFRN* RecordableNote(const ICouponAmountCalculator& calc, const RateCalculationMethodPtr& method,
-                           IBasicBond* bond)
-{
-    const CFRN* note = bond ? ExactNote(bond) : nullptr;
-    if (!note || typeid(calc) != typeid(CFRNCouponAmountCalculator) || !method ||
-        typeid(*method) != typeid(CCompoundedRateCalculationMethod) || !note->ResetBasisRef() ||
-        !note->CouponBasisRef() || !note->CouponMarginRef())
-        return nullptr;
-    return note;
-}
-
-// A recorded coupon's figures, in the steps of RegularFloatingRate and the FRN
-// amount, on the rate events' and face value's current values.
-void RecordedFigures(IBasicBond* bond, const CFRN& note, const TCouponAmountRecord& record,
-                     TCouponAmountRecord::TCoupon& c)
-{
-    const CCouponEvent& e = *c.Event;
-    const double face = c.Face ? c.Face->Value : bond->GetFaceValue();
-    double x = 0.0;
-    CCompounding compounding(x);
-    if (c.AnyRateEvent) {
-        compounding.Start();
-        const TCouponAmountRecord::TStretch* s = record.Stretches.data() + c.FirstStretch;
-        for (const TCouponAmountRecord::TStretch* end = s + c.StretchCount; s != end; ++s)
-            compounding.Add(s->Days, s->Year, s->Rate->Value);
-    }
-    const double rate =
-        CouponBasisRate(compounding.Rate(), x, c.A, c.B, c.C) + note.CouponMarginRef()->Rate(e.AccrualStartDate);
-    c.Rate = rate;
-    c.FaceValue = face;
-    c.Amount = RegularFloatingAmount(c.A, c.C, rate, face);
-}
 
 // A floating long first stub pays the coupons from the first in the map up to and
 // including the first real one; nothing when no coupon lies on or before the first
@@ -207,8 +110,8 @@ double LastStubAmount(IBasicBond* bond, const CTamberDate& from, double denomina
 
 } // namespace
 
-CFloatingCouponAmountCalculatorBase::CFloatingCouponAmountCalculatorBase()
-    : m_Method(new CCompoundedRateCalculationMethod())
+CFloatingCouponAmountCalculatorBase::CFloatingCouponAmountCalculatorBase(const char* source, bool fromPreviousPayment)
+    : m_Method(new CCompoundedRateCalculationMethod()), m_Source(source), m_FromPreviousPayment(fromPreviousPayment)
 {
 }
 
@@ -219,76 +122,95 @@ void CFloatingCouponAmountCalculatorBase::SetRateCalculationMethod(const RateCal
     m_Method = method;
 }
 
+double CFloatingCouponAmountCalculatorBase::CalculateAmount(IBasicBond* bond, const CDealMap& map,
+                                                            CCouponEvent* event, double& rate,
+                                                            double& faceValue) const
+{
+    TCouponPlan plan;
+    PlanAmounts(bond, map, std::vector<CCouponEvent*>(1, event), plan);
+    std::vector<TCouponFigures> figures;
+    PlannedAmounts(bond, map, plan, figures);
+    rate = figures[0].Rate;
+    faceValue = figures[0].FaceValue;
+    return figures[0].Amount;
+}
+
+void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CDealMap& map,
+                                                      const std::vector<CCouponEvent*>& coupons,
+                                                      TCouponPlan& plan) const
+{
+    const IBasicFRN& frn = RequireBasicFRN(bond, m_Source);
+    for (const CCouponEvent* e : coupons)
+        RequireEvent(e, m_Source);
+    const boost::shared_ptr<IDaysBasis> resetBasis = frn.GetResetBasis();
+    const boost::shared_ptr<IDaysBasis> couponBasis = bond->GetCouponBasis();
+    if (!resetBasis)
+        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
+    if (!couponBasis)
+        throw CNullPointerError(m_Source);
+    plan.ResetBasis = resetBasis;
+    plan.CouponBasis = couponBasis;
+    plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
+    for (CCouponEvent* e : coupons) {
+        TCouponPlan::TCoupon c;
+        c.Event = e;
+        const CDealMap::Position face = map.FindPrevious(EVENT_FACEVALUE, e->AccrualStartDate.AddDays(1));
+        c.Face = face == map.End() ? nullptr : face->second.get();
+        c.RateStart = e->AccrualStartDate;
+        c.RateEnd = e->AccrualEndDate;
+        if (m_FromPreviousPayment) {
+            const CDealMap::Position previous = map.FindPreviousActual(EVENT_COUPON, e->ActualEventDate);
+            if (previous != map.End())
+                c.RateStart = previous->second->ActualEventDate;
+            c.RateEnd = e->ActualEventDate;
+        }
+        m_Method->PlanRate(c.RateStart, c.RateEnd, map, *resetBasis, plan, c);
+        c.A = couponBasis->DaysBetween(c.RateStart, e->ActualEventDate);
+        if (!m_FromPreviousPayment)
+            c.B = resetBasis->BasisDaysInYear(e->AccrualStartDate, e->AccrualEndDate);
+        c.C = couponBasis->BasisDaysInYear(e->AccrualStartDate, e->AccrualEndDate);
+        plan.Coupons.push_back(c);
+    }
+}
+
+void CFloatingCouponAmountCalculatorBase::PlannedAmounts(IBasicBond* bond, const CDealMap& map,
+                                                         const TCouponPlan& plan,
+                                                         std::vector<TCouponFigures>& figures) const
+{
+    const IBasicFRN& frn = RequireBasicFRN(bond, m_Source);
+    const boost::shared_ptr<IRate> margin = frn.GetCouponMargin();
+    const boost::shared_ptr<IDaysBasis> resetBasis = frn.GetResetBasis();
+    if (resetBasis != plan.ResetBasis || bond->GetCouponBasis() != plan.CouponBasis) {
+        // Counted on other day counts: the coupons are planned again on the instrument's.
+        std::vector<CCouponEvent*> coupons;
+        for (const TCouponPlan::TCoupon& c : plan.Coupons)
+            coupons.push_back(c.Event);
+        TCouponPlan fresh;
+        PlanAmounts(bond, map, coupons, fresh);
+        PlannedAmounts(bond, map, fresh, figures);
+        return;
+    }
+    figures.resize(plan.Coupons.size());
+    for (std::size_t i = 0; i < plan.Coupons.size(); ++i) {
+        const TCouponPlan::TCoupon& c = plan.Coupons[i];
+        const double face = c.Face ? c.Face->Value : bond->GetFaceValue();
+        double x = 0.0;
+        const double r = c.Compounded ? PlannedCompoundedRate(plan, c, x)
+                                      : m_Method->CalculateRate(c.RateStart, c.RateEnd, map, resetBasis, x);
+        RegularFigures(c, r, x, margin->Rate(c.Event->AccrualStartDate), face, figures[i]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 
-double CFRNCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                                   double& rate, double& faceValue) const
-{
-    double a = 0.0, c = 0.0;
-    rate = RegularFloatingRate(*m_Method, bond, map, *event, kFRNSource, a, c, faceValue);
-    return RegularFloatingAmount(a, c, rate, faceValue);
-}
+CFRNCouponAmountCalculator::CFRNCouponAmountCalculator() : CFloatingCouponAmountCalculatorBase(kFRNSource, false) {}
 
-bool CFRNCouponAmountCalculator::RecordAmounts(IBasicBond* bond, const CDealMap& map,
-                                               TCouponAmountRecord& record) const
+void CFRNCouponAmountCalculator::RegularFigures(const TCouponPlan::TCoupon& c, double r, double x, double margin,
+                                                double face, TCouponFigures& figures) const
 {
-    record.Clear();
-    const CFRN* note = RecordableNote(*this, m_Method, bond);
-    if (!note || !record.LayOut(map))
-        return false;
-    record.Calculator = this;
-    record.Instrument = bond;
-    record.Method = m_Method;
-    record.Bases[0] = note->ResetBasisRef();
-    record.Bases[1] = note->CouponBasisRef();
-    const IDaysBasis& resetBasis = *record.Bases[0];
-    const CStretchBasis stretchBasis(resetBasis);
-    const IDaysBasis& couponBasis = *record.Bases[1];
-    std::vector<uint32_t> events;
-    std::size_t periodHint = 0, faceHint = 0;
-    for (const TCouponAmountRecord::TEvent& t : record.Events) {
-        if (t.Kind != EVENT_COUPON || t.Customised)
-            continue;
-        // The map's own event, which the adjustment sweep writes.
-        CCouponEvent& e = *static_cast<CCouponEvent*>(const_cast<CDealMapEvent*>(t.Event));
-        TCouponAmountRecord::TCoupon c = TCouponAmountRecord::TCoupon();
-        c.Event = &e;
-        c.Face = record.FaceAtStart(e, faceHint);
-        // CCompoundedRateCalculationMethod::CalculateRate's stretches, kept when they count.
-        record.PeriodEvents(e.AccrualStartDate, e.AccrualEndDate, events, periodHint);
-        c.AnyRateEvent = !events.empty();
-        c.FirstStretch = static_cast<uint32_t>(record.Stretches.size());
-        const double start = qvfw::SerialOf(e.AccrualStartDate);
-        const double end = qvfw::SerialOf(e.AccrualEndDate);
-        for (std::size_t k = 0; k < events.size(); ++k) {
-            const CDealMapEvent& rateEvent = *record.Events[events[k]].Event;
-            const CDealMapEvent* next = k + 1 < events.size() ? record.Events[events[k + 1]].Event : nullptr;
-            double d = 0.0, y = 0.0;
-            if (CompoundedStretch(start, end, e.AccrualEndDate, rateEvent, next, stretchBasis, d, y) &&
-                CCompounding::Counts(d, y))
-                record.Stretches.push_back(TCouponAmountRecord::TStretch{&rateEvent, d, y});
-        }
-        c.StretchCount = static_cast<uint32_t>(record.Stretches.size()) - c.FirstStretch;
-        c.A = couponBasis.DaysBetween(e.AccrualStartDate, e.ActualEventDate);
-        c.B = resetBasis.BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-        c.C = couponBasis.BasisDaysInYear(e.AccrualStartDate, e.AccrualEndDate);
-        record.Coupons.push_back(c);
-        RecordedFigures(bond, *note, record, record.Coupons.back());
-    }
-    return true;
-}
-
-bool CFRNCouponAmountCalculator::ReplayAmounts(IBasicBond* bond, const CDealMap& map,
-                                               TCouponAmountRecord& record) const
-{
-    const CFRN* note = RecordableNote(*this, m_Method, bond);
-    if (!note || record.Calculator != this || record.Instrument != bond || record.Method != m_Method ||
-        record.Bases[0] != note->ResetBasisRef() || record.Bases[1] != note->CouponBasisRef() ||
-        !record.StillHolds(map))
-        return false;
-    for (TCouponAmountRecord::TCoupon& c : record.Coupons)
-        RecordedFigures(bond, *note, record, c);
-    return true;
+    figures.Rate = CouponBasisRate(r, x, c.A, c.B, c.C) + margin;
+    figures.FaceValue = face;
+    figures.Amount = RegularFloatingAmount(c.A, c.C, figures.Rate, face);
 }
 
 double CFRNCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
@@ -347,22 +269,16 @@ double CFRNCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, con
 
 // ---------------------------------------------------------------------------
 
-double CQDRXCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                                    double& rate, double& faceValue) const
+CQDRXCouponAmountCalculator::CQDRXCouponAmountCalculator() : CFloatingCouponAmountCalculatorBase(kQDRXSource, true)
 {
-    const CFloatingTerms terms(bond, event, kQDRXSource);
-    faceValue = FaceValueAtStart(bond, map, *event);
-    // Accrues from the previous payment; the first coupon from its accrual start.
-    CTamberDate start = event->AccrualStartDate;
-    const CDealMap::Position previous = map.FindPreviousActual(EVENT_COUPON, event->ActualEventDate);
-    if (previous != map.End())
-        start = previous->second->ActualEventDate;
-    double x = 0.0;
-    const double r = m_Method->CalculateRate(start, event->ActualEventDate, map, terms.ResetBasis(), x);
-    const double a = terms.CouponBasis()->DaysBetween(start, event->ActualEventDate);
-    const double c = terms.CouponBasis()->BasisDaysInYear(event->AccrualStartDate, event->AccrualEndDate);
-    rate = r + terms.MarginAt(event->AccrualStartDate);
-    return a / c * rate * faceValue;
+}
+
+void CQDRXCouponAmountCalculator::RegularFigures(const TCouponPlan::TCoupon& c, double r, double, double margin,
+                                                 double face, TCouponFigures& figures) const
+{
+    figures.Rate = r + margin;
+    figures.FaceValue = face;
+    figures.Amount = c.A / c.C * figures.Rate * face;
 }
 
 // The stubs take the fixed class's formulas with the margin added to the rate used
@@ -420,7 +336,7 @@ double CQDRXCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, co
 
 CKnockoutCouponCalculator::CKnockoutCouponCalculator(const boost::shared_ptr<IRate>& knockoutLevel,
                                                      const boost::shared_ptr<IRate>& paidRate)
-    : m_Level(knockoutLevel), m_PaidRate(paidRate)
+    : CFloatingCouponAmountCalculatorBase(kKnockoutSource, false), m_Level(knockoutLevel), m_PaidRate(paidRate)
 {
 }
 
@@ -435,16 +351,16 @@ double CKnockoutCouponCalculator::PaidOrWithMargin(const CCouponEvent& event, do
     return m_PaidRate ? m_PaidRate->Rate(event.AccrualStartDate) : rate + margin;
 }
 
-double CKnockoutCouponCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                                  double& rate, double& faceValue) const
+void CKnockoutCouponCalculator::RegularFigures(const TCouponPlan::TCoupon& c, double r, double x, double margin,
+                                               double face, TCouponFigures& figures) const
 {
-    double a = 0.0, c = 0.0;
-    double r = RegularFloatingRate(*m_Method, bond, map, *event, kKnockoutSource, a, c, faceValue);
-    const bool knockedOut = KnockedOut(*event, r);
+    double rate = CouponBasisRate(r, x, c.A, c.B, c.C) + margin;
+    const bool knockedOut = KnockedOut(*c.Event, rate);
     if (m_PaidRate)
-        r = m_PaidRate->Rate(event->AccrualStartDate);
-    rate = r;
-    return knockedOut ? 0.0 : a / c * r * faceValue;
+        rate = m_PaidRate->Rate(c.Event->AccrualStartDate);
+    figures.Rate = rate;
+    figures.FaceValue = face;
+    figures.Amount = knockedOut ? 0.0 : c.A / c.C * rate * face;
 }
 
 // The stubs test the method's own rate against the level (the long first stub the

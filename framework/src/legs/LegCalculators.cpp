@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 #include <tovic/Strings.h>
@@ -11,7 +10,6 @@
 #include "framework/DateUtil.h"
 #include "framework/OffsetConventions.h"
 #include "framework/legs/FRN.h"
-#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -27,75 +25,27 @@ struct TLegValue {
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
-// What one valuation reads of the leg's map, gathered in one pass: the coupons the
-// actual-date range extraction would file, in its order; the face value in force on
-// the day after settlement; and the face-value events in map order with the minimum
+// What one valuation reads of the leg's map: the coupons paid in the range, in the
+// order the actual-date range extraction gives them; the face value in force on the
+// day after settlement; and the face-value events in map order with the minimum
 // actual date from each onwards, so that the face value in force at each payment is
-// found by moving forward rather than by a search. The same pass checks that every
-// event sits under its nominal date, which is what lets the map's own order stand
-// for a re-filed copy's.
+// found by moving forward rather than by a search.
 class CLegEvents {
 public:
     CLegEvents(const CDealMap& map, const CTamberDate& after, const CTamberDate& horizon)
     {
-        const double f = after.GetSerial();
-        const double t = horizon.GetSerial();
-        bool filed = true;
-        bool pastRange = false;
-        const CDealMapEvent* inForceBefore = nullptr;
-        const CDealMapEvent* inForceOn = nullptr;
-        // No kind outnumbers the map: one allocation each instead of a chain of regrowths.
-        const std::size_t count = static_cast<std::size_t>(map.Count());
-        m_Coupons.reserve(count);
-        m_FaceValues.reserve(count);
-        m_SuffixMin.reserve(count);
-        auto read = [&](double key, int32_t kind, CDealMapEvent* e) {
-            if (kind == EVENT_FACEVALUE) {
-                // Filed before the day, the last one is in force; else the first
-                // real one filed on it.
-                if (key < f)
-                    inForceBefore = e;
-                else if (!inForceOn && !(key > f) && !e->Virtual)
-                    inForceOn = e;
-                // A date that compares with nothing is never before a payment.
-                const double d = e->ActualEventDate.GetSerial();
-                if (!std::isnan(d)) {
-                    m_FaceValues.push_back(static_cast<const CFaceValueEvent*>(e));
-                    m_SuffixMin.push_back(d);
-                }
-            } else if (kind == EVENT_COUPON && !pastRange) {
-                // The extraction stops at the first coupon past the range.
-                const double d = e->ActualEventDate.GetSerial();
-                if (d > t)
-                    pastRange = true;
-                else if (d >= f)
-                    m_Coupons.push_back(static_cast<CCouponEvent*>(e));
+        map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(), [this](const DealMapEventPtr& e) {
+            m_Coupons.push_back(static_cast<CCouponEvent*>(e.get()));
+            return true;
+        });
+        m_InForce = map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+            // A date that compares with nothing is never before a payment.
+            const double d = it->second->ActualEventDate.GetSerial();
+            if (it->Kind == EVENT_FACEVALUE && !std::isnan(d)) {
+                m_FaceValues.push_back(static_cast<const CFaceValueEvent*>(it->second.get()));
+                m_SuffixMin.push_back(d);
             }
-        };
-        if (const std::vector<CDealMapReadScope::TEntry>* entries = FiledEntriesOf(map)) {
-            // What a read scope learned of the map: every key and kind, and that the
-            // map is filed at nominal. No tree steps, no kind asked of an event.
-            for (const CDealMapReadScope::TEntry& entry : *entries)
-                read(entry.Key, entry.Kind, entry.Event);
-        } else {
-            for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-                CDealMapEvent* e = it->second.get();
-                const double key = it->first.GetSerial();
-                if (key != e->NominalEventDate.GetSerial())
-                    filed = false;
-                read(key, e->GetEventType(), e);
-            }
-        }
-        if (filed && !std::isnan(f)) {
-            m_InForce = inForceBefore ? inForceBefore : inForceOn;
-        } else {
-            // Some event has moved since it was filed: let the map re-file what is read.
-            m_InForce = FirstInRange(map, after, after, EVENT_FACEVALUE, true, true);
-            m_Coupons.clear();
-            map.ExtractActualRange(m_Moved, after, horizon, EVENT_COUPON, false, false);
-            for (CDealMap::Position it = m_Moved.Begin(); it != m_Moved.End(); ++it)
-                if (it->second->GetEventType() == EVENT_COUPON)
-                    m_Coupons.push_back(static_cast<CCouponEvent*>(it->second.get()));
         }
         for (std::size_t i = m_SuffixMin.size(); i-- > 1;)
             m_SuffixMin[i - 1] = std::min(m_SuffixMin[i - 1], m_SuffixMin[i]);
@@ -127,7 +77,6 @@ private:
     std::vector<const CFaceValueEvent*> m_FaceValues;
     std::vector<double> m_SuffixMin;
     const CDealMapEvent* m_InForce = nullptr;
-    CDealMap m_Moved;
     std::size_t m_Cursor = 0;
     double m_LastAsked = -std::numeric_limits<double>::infinity();
 };
@@ -147,9 +96,8 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
 
     CLegEvents events(leg.DealMap, after, horizon);
     // With no offset a coupon's offset date is its own date: the test is a comparison
-    // of whole days, asked of no convention. The convention's own test judges no offset
-    // the same way but pays a type check per coupon, so the kind is read once per leg.
-    const bool noOffset = typeid(*exDividend) == typeid(CNoOffsetConvention);
+    // of whole days, asked of no convention.
+    const bool noOffset = exDividend->IsNoOffset();
     const bool inclusive = exDividend->IsInclusive();
     const int32_t settlementDay = WholeDay(s);
 

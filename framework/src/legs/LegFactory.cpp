@@ -86,169 +86,176 @@ bool UsesCouponBasedRateSets(CFRN& leg, const CTamberDate& periodStart)
     return (leg.HasFirstStub() && WholeDay(periodStart) < WholeDay(leg.GetDatedDate())) || leg.HasLastStub();
 }
 
-void CreateFRN(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-               double penultimateCouponDate, double maturityDate, double discountMarginBasisPoints,
-               bool buildForward, bool equalCoupons, bool forceCouponBasedResets, bool addFaceValueBehaviour,
-               bool noRateSets, bool notionalFlag, bool buildDealMapNow, int32_t resetFrequencyCode,
-               int32_t paymentFrequencyCode, int32_t rateSetBusinessDayCode, int32_t couponBusinessDayCode,
-               DaysBasisEnum resetBasis, DaysBasisEnum accrualBasis, DaysBasisEnum couponBasis,
-               DaysBasisEnum yieldBasis, const boost::shared_ptr<IRate>& notionalSchedule,
-               const boost::shared_ptr<IRate>& pastRates, const boost::shared_ptr<IRate>& forwardCurve,
-               const boost::shared_ptr<IRate>& resetMargin, const boost::shared_ptr<IRate>& couponMargin,
-               const boost::shared_ptr<IRate>& discountRate, const boost::shared_ptr<CDateVector>& holidays,
-               const boost::shared_ptr<CRegularCouponsBehaviour>& couponsBehaviour,
-               const FRNCalculatorPtr& calculator, const FRNCalculatorPtr& finalPeriodCalculator,
-               const CouponAmountCalculatorPtr& couponAmountCalculator,
-               const OffsetConventionPtr& exDividendConvention, const OffsetConventionPtr& resetOffsetConvention,
-               const FRNPtr& leg, FrequencyMaker frequencyMaker, int32_t leapYearConvention,
-               const IBusinessDayConventionPtr& couponBDC)
+void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
 {
-    CheckDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+    CheckDates(d.ValueDate, d.SettlementDate, d.EffectiveDate, d.FirstCouponDate, d.PenultimateCouponDate,
+               d.MaturityDate);
     RequireNotNull(leg);
-    RequireNotNull(notionalSchedule);
-    RequireNotNull(pastRates);
-    RequireNotNull(forwardCurve);
-    RequireNotNull(couponsBehaviour);
-    RequireNotNull(resetOffsetConvention);
-    if (!frequencyMaker)
+    RequireNotNull(d.NotionalSchedule);
+    RequireNotNull(d.PastRates);
+    RequireNotNull(d.ForwardCurve);
+    RequireNotNull(d.CouponsBehaviour);
+    RequireNotNull(d.ResetOffsetConvention);
+    if (!d.Frequencies)
         throw CInvalidParameterError(STR_NullPointer, kSource);
 
-    const bool endOfMonth = couponBusinessDayCode >= 6 && couponBusinessDayCode <= 8;
-    const IBusinessDayConventionPtr bdc = couponBDC ? couponBDC : GetBDC(couponBusinessDayCode, holidays);
+    const int32_t couponCode = d.CouponBusinessDayCode;
+    const bool endOfMonth = couponCode >= 6 && couponCode <= 8;
+    const IBusinessDayConventionPtr bdc = d.CouponBDC ? d.CouponBDC : GetBDC(couponCode, d.Holidays);
     leg->SetBusinessDayConvention(bdc);
     // Off the month-end codes the maturity convention is the coupon one.
-    leg->SetMaturityBDC(endOfMonth ? GetNonEOMBDC(couponBusinessDayCode, holidays) : bdc);
+    leg->SetMaturityBDC(endOfMonth ? GetNonEOMBDC(couponCode, d.Holidays) : bdc);
     leg->SetAdjustCouponsToEndOfMonth(endOfMonth);
     // The conventions and frequencies hold no state of their own, so one object serves every holder.
-    const IPeriodFrequencyPtr resetFrequency = frequencyMaker(resetFrequencyCode);
+    const IPeriodFrequencyPtr resetFrequency = d.Frequencies(d.ResetFrequencyCode);
     leg->SetCompoundingFrequency(resetFrequency);
-    leg->SetCouponFrequency(frequencyMaker(paymentFrequencyCode));
-    leg->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(accrualBasis, leapYearConvention));
-    leg->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(couponBasis, leapYearConvention));
-    leg->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(yieldBasis, leapYearConvention));
-    leg->SetResetBasis(CDaysBasisFactory::GetDaysBasis(resetBasis, leapYearConvention));
-    leg->SetEqualCoupons(equalCoupons);
-    leg->SetExDividendConvention(exDividendConvention);
-    leg->SetFaceValue(notionalSchedule->Rate(CTamberDate(valueDate)));
+    leg->SetCouponFrequency(d.Frequencies(d.PaymentFrequencyCode));
+    const LeapYearConventionEnum leap = static_cast<LeapYearConventionEnum>(d.LeapYearConvention);
+    leg->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(d.AccrualBasis, leap));
+    leg->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(d.CouponBasis, leap));
+    leg->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(d.YieldBasis, leap));
+    leg->SetResetBasis(CDaysBasisFactory::GetDaysBasis(d.ResetBasis, leap));
+    leg->SetEqualCoupons(d.EqualCoupons);
+    leg->SetExDividendConvention(d.ExDividendConvention);
+    leg->SetFaceValue(d.NotionalSchedule->Rate(CTamberDate(d.ValueDate)));
     leg->SetFinalPeriodRule(1);
-    leg->SetDiscountMargin(discountMarginBasisPoints * 0.0001);
-    leg->SetResetMargin(resetMargin);
-    leg->SetCouponMargin(couponMargin);
-    leg->SetDiscountRate(discountRate);
+    leg->SetDiscountMargin(d.DiscountMarginBasisPoints * 0.0001);
+    leg->SetResetMargin(d.ResetMargin);
+    leg->SetCouponMargin(d.CouponMargin);
+    leg->SetDiscountRate(d.DiscountRate);
     leg->SetRiskPriceBasis(1);
     leg->SetRoundingConvention(PPHRoundingConventionPtr(
         new CGenericPPHRounding(12, 12, 12, boost::shared_ptr<IRoundingStyle>(new CSwedishRounding()))));
-    leg->SetCouponAmountCalculator(couponAmountCalculator);
-    leg->SetCalculator(calculator);
-    leg->SetFinalPeriodCalculator(finalPeriodCalculator);
+    leg->SetCouponAmountCalculator(d.CouponAmountCalculator);
+    leg->SetCalculator(d.Calculator);
+    leg->SetFinalPeriodCalculator(d.FinalPeriodCalculator);
 
-    leg->SetDates(CTamberDate(effectiveDate), CTamberDate(firstCouponDate), CTamberDate(penultimateCouponDate),
-                  CTamberDate(maturityDate));
-    leg->SetBuildForward(buildForward);
+    leg->SetDates(CTamberDate(d.EffectiveDate), CTamberDate(d.FirstCouponDate), CTamberDate(d.PenultimateCouponDate),
+                  CTamberDate(d.MaturityDate));
+    leg->SetBuildForward(d.BuildForward);
 
     const IPeriodFrequencyPtr couponFrequency = leg->GetCouponFrequency();
-    const CTamberDate periodStart = LegPeriodStart(settlementDate, *couponFrequency, *resetFrequency);
+    const CTamberDate periodStart = LegPeriodStart(d.SettlementDate, *couponFrequency, *resetFrequency);
 
-    if (!noRateSets) {
+    if (!d.NoRateSets) {
         const IBusinessDayConventionPtr rateSetBDC =
-            rateSetBusinessDayCode == couponBusinessDayCode ? bdc : GetBDC(rateSetBusinessDayCode, holidays);
+            d.RateSetBusinessDayCode == couponCode ? bdc : GetBDC(d.RateSetBusinessDayCode, d.Holidays);
         boost::shared_ptr<IDealMapBehaviour> rateSets;
-        if (forceCouponBasedResets || UsesCouponBasedRateSets(*leg, periodStart)) {
-            leg->SetCompoundingFrequency(frequencyMaker(paymentFrequencyCode));
+        if (d.ForceCouponBasedResets || UsesCouponBasedRateSets(*leg, periodStart)) {
+            leg->SetCompoundingFrequency(d.Frequencies(d.PaymentFrequencyCode));
             rateSets.reset(
-                new CCouponBasedRateSetBehaviour(rateSetBDC, resetOffsetConvention, forwardCurve, pastRates));
+                new CCouponBasedRateSetBehaviour(rateSetBDC, d.ResetOffsetConvention, d.ForwardCurve, d.PastRates));
         } else {
-            rateSets.reset(new CPeriodicRateSetBehaviour(rateSetBDC, resetOffsetConvention, resetFrequency,
-                                                         forwardCurve, pastRates, buildForward));
+            rateSets.reset(new CPeriodicRateSetBehaviour(rateSetBDC, d.ResetOffsetConvention, resetFrequency,
+                                                         d.ForwardCurve, d.PastRates, d.BuildForward));
         }
         leg->DealMapFactory.AddBehaviour(rateSets);
     }
-    leg->DealMapFactory.AddBehaviour(couponsBehaviour);
-    if (addFaceValueBehaviour)
-        leg->DealMapFactory.AddBehaviour(
-            boost::shared_ptr<IDealMapBehaviour>(new CCouponBasedFaceValueBehaviour(notionalSchedule, notionalFlag)));
+    leg->DealMapFactory.AddBehaviour(d.CouponsBehaviour);
+    if (d.AddFaceValueBehaviour)
+        leg->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(
+            new CCouponBasedFaceValueBehaviour(d.NotionalSchedule, d.NotionalFlag)));
 
-    if (buildDealMapNow)
-        leg->DealMap = leg->DealMapFactory.BuildDealMap(CTamberDate(valueDate), CTamberDate(settlementDate),
-                                                        periodStart, CTamberDate(maturityDate), leg);
+    if (d.BuildDealMapNow)
+        leg->DealMap = leg->DealMapFactory.BuildDealMap(CTamberDate(d.ValueDate), CTamberDate(d.SettlementDate),
+                                                        periodStart, CTamberDate(d.MaturityDate), leg);
 }
 
-void MakeFloatingLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                     double penultimateCouponDate, double maturityDate, bool buildForward, bool noRateSets,
-                     bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                     int32_t notionalPayment, int32_t businessDayCode, int32_t resetBasis, int32_t accrualBasis,
-                     int32_t couponBasis, int32_t yieldBasis, int32_t resetOffsetDays,
-                     const boost::shared_ptr<IRate>& notionalSchedule, const boost::shared_ptr<IRate>& pastRates,
-                     const boost::shared_ptr<IRate>& projectionCurve, const boost::shared_ptr<IRate>& couponMargin,
-                     const boost::shared_ptr<IRate>& discountCurve, const boost::shared_ptr<IRate>& exchangeRate,
-                     const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg, bool qdrxCoupons,
-                     int32_t leapYearConvention)
-{
-    RequireNotNull(discountCurve);
-    RequireNotNull(exchangeRate);
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const IBusinessDayConventionPtr couponBDC = GetBDC(businessDayCode, holidays);
+namespace {
 
-    // The coupon calculator keeps its compounded rate method, so every coupon is
-    // built from the leg's rate sets: the projection curve of the rate-set
-    // behaviour (replaceable per valuation) drives the forecasts.
-    CouponAmountCalculatorPtr coupons;
-    if (qdrxCoupons)
-        coupons.reset(new CQDRXCouponAmountCalculator());
+// The part of a leg definition every maker fills alike from its terms.
+TLegDefinition DefinitionOf(const TLegTerms& t, const IBusinessDayConventionPtr& couponBDC)
+{
+    const TNotionalPaymentFlags flags = NotionalPaymentFlags(t.NotionalPayment);
+    TLegDefinition d;
+    d.ValueDate = t.ValueDate;
+    d.SettlementDate = t.SettlementDate;
+    d.EffectiveDate = t.EffectiveDate;
+    d.FirstCouponDate = t.FirstCouponDate;
+    d.PenultimateCouponDate = t.PenultimateCouponDate;
+    d.MaturityDate = t.MaturityDate;
+    d.BuildForward = t.BuildForward;
+    d.NoRateSets = t.NoRateSets;
+    d.NotionalFlag = flags.Notional;
+    d.BuildDealMapNow = t.BuildNow;
+    d.ResetFrequencyCode = t.ResetFrequency;
+    d.PaymentFrequencyCode = t.PaymentFrequency;
+    d.RateSetBusinessDayCode = t.BusinessDayCode;
+    d.CouponBusinessDayCode = t.BusinessDayCode;
+    d.NotionalSchedule = t.NotionalSchedule;
+    d.Holidays = t.Holidays;
+    d.CouponsBehaviour = MakeCouponsBehaviour(flags.Notional, couponBDC);
+    d.ExDividendConvention = NoOffset();
+    d.ResetOffsetConvention = NoOffset();
+    d.CouponBDC = couponBDC;
+    return d;
+}
+
+DaysBasisEnum Basis(int32_t code) { return static_cast<DaysBasisEnum>(code); }
+
+} // namespace
+
+void MakeFloatingLeg(const TFloatingLegTerms& t, const FRNPtr& leg)
+{
+    RequireNotNull(t.DiscountCurve);
+    RequireNotNull(t.ExchangeRate);
+    const bool initialExchange = NotionalPaymentFlags(t.NotionalPayment).InitialExchange;
+    TLegDefinition d = DefinitionOf(t, GetBDC(t.BusinessDayCode, t.Holidays));
+    d.ResetBasis = Basis(t.ResetBasis);
+    d.AccrualBasis = Basis(t.AccrualBasis);
+    d.CouponBasis = Basis(t.CouponBasis);
+    d.YieldBasis = Basis(t.YieldBasis);
+    d.PastRates = t.PastRates;
+    d.ForwardCurve = t.ProjectionCurve;
+    d.ResetMargin = ZeroRate();
+    d.CouponMargin = t.CouponMargin;
+    d.DiscountRate = t.DiscountCurve;
+    d.Calculator.reset(new CFloatingLegCalculator(t.DiscountCurve, initialExchange, t.ExchangeRate));
+    d.FinalPeriodCalculator.reset(new CFloatingLegCalculator(t.DiscountCurve, initialExchange, t.ExchangeRate));
+    // The coupon calculator keeps its compounded rate method, so every coupon is built
+    // from the leg's rate sets: the projection curve of the rate-set behaviour
+    // (replaceable per valuation) drives the forecasts.
+    if (t.QDRXCoupons)
+        d.CouponAmountCalculator.reset(new CQDRXCouponAmountCalculator());
     else
-        coupons.reset(new CFRNCouponAmountCalculator());
-
-    const OffsetConventionPtr resetOffset =
-        resetOffsetDays > 0 ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(resetOffsetDays, holidays))
-                            : NoOffset();
-
-    CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
-              buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
-              paymentFrequencyCode, businessDayCode, businessDayCode, static_cast<DaysBasisEnum>(resetBasis),
-              static_cast<DaysBasisEnum>(accrualBasis), static_cast<DaysBasisEnum>(couponBasis),
-              static_cast<DaysBasisEnum>(yieldBasis), notionalSchedule, pastRates, projectionCurve, ZeroRate(),
-              couponMargin, discountCurve, holidays, MakeCouponsBehaviour(flags.Notional, couponBDC),
-              FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange, exchangeRate)),
-              FRNCalculatorPtr(new CFloatingLegCalculator(discountCurve, flags.InitialExchange, exchangeRate)),
-              coupons, NoOffset(), resetOffset, leg, &GetSwapFrequency, leapYearConvention, couponBDC);
+        d.CouponAmountCalculator.reset(new CFRNCouponAmountCalculator());
+    if (t.ResetOffsetDays > 0)
+        d.ResetOffsetConvention.reset(new CBusinessDaysOffsetConvention(t.ResetOffsetDays, t.Holidays));
+    d.Frequencies = &GetSwapFrequency;
+    d.LeapYearConvention = t.LeapYearConvention;
+    CreateFRN(d, leg);
 }
 
-void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                  double penultimateCouponDate, double maturityDate, bool equalCoupons, bool buildForward,
-                  bool noRateSets, bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                  int32_t notionalPayment, int32_t businessDayCode, int32_t resetAndAccrualBasis,
-                  int32_t couponBasis, int32_t yieldBasis, const boost::shared_ptr<IRate>& notionalSchedule,
-                  const boost::shared_ptr<IRate>& couponRate, const boost::shared_ptr<IRate>& curve,
-                  const boost::shared_ptr<IRate>& exchangeRate, const boost::shared_ptr<CDateVector>& holidays,
-                  const FRNPtr& leg, int32_t leapYearConvention)
+void MakeFixedLeg(const TFixedLegTerms& t, const FRNPtr& leg)
 {
-    RequireNotNull(couponRate);
-    RequireNotNull(curve);
-    RequireNotNull(exchangeRate);
+    RequireNotNull(t.CouponRate);
+    RequireNotNull(t.Curve);
+    RequireNotNull(t.ExchangeRate);
     RequireNotNull(leg);
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const IBusinessDayConventionPtr couponBDC = GetBDC(businessDayCode, holidays);
-
-    CouponAmountCalculatorPtr coupons;
-    if (equalCoupons)
-        coupons.reset(new CNormalCouponAmountCalculator());
+    const bool initialExchange = NotionalPaymentFlags(t.NotionalPayment).InitialExchange;
+    TLegDefinition d = DefinitionOf(t, GetBDC(t.BusinessDayCode, t.Holidays));
+    d.ResetBasis = Basis(t.ResetAndAccrualBasis);
+    d.AccrualBasis = Basis(t.ResetAndAccrualBasis);
+    d.CouponBasis = Basis(t.CouponBasis);
+    d.YieldBasis = Basis(t.YieldBasis);
+    d.PastRates = t.CouponRate;
+    d.ForwardCurve = t.Curve;
+    d.ResetMargin = ZeroRate();
+    d.CouponMargin = d.ResetMargin;
+    d.DiscountRate = t.Curve;
+    d.Calculator.reset(new CFixedLegCalculator(t.Curve, initialExchange, t.ExchangeRate));
+    d.FinalPeriodCalculator.reset(new CFixedLegCalculator(t.Curve, initialExchange, t.ExchangeRate));
+    if (t.EqualCoupons)
+        d.CouponAmountCalculator.reset(new CNormalCouponAmountCalculator());
     else
-        coupons.reset(new CFRNCouponAmountCalculator());
-    coupons->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(couponRate)));
+        d.CouponAmountCalculator.reset(new CFRNCouponAmountCalculator());
+    d.CouponAmountCalculator->SetRateCalculationMethod(
+        RateCalculationMethodPtr(new CCurveRateCalculationMethod(t.CouponRate)));
+    d.Frequencies = &GetFrequency;
+    d.LeapYearConvention = t.LeapYearConvention;
     // Equal coupons pay the leg's own coupon rate, so the leg must carry it.
-    leg->SetCouponRate(couponRate);
-
-    const boost::shared_ptr<IRate> zero = ZeroRate();
-    CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
-              buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
-              paymentFrequencyCode, businessDayCode, businessDayCode,
-              static_cast<DaysBasisEnum>(resetAndAccrualBasis), static_cast<DaysBasisEnum>(resetAndAccrualBasis),
-              static_cast<DaysBasisEnum>(couponBasis), static_cast<DaysBasisEnum>(yieldBasis), notionalSchedule,
-              couponRate, curve, zero, zero, curve, holidays,
-              MakeCouponsBehaviour(flags.Notional, couponBDC),
-              FRNCalculatorPtr(new CFixedLegCalculator(curve, flags.InitialExchange, exchangeRate)),
-              FRNCalculatorPtr(new CFixedLegCalculator(curve, flags.InitialExchange, exchangeRate)), coupons,
-              NoOffset(), NoOffset(), leg, &GetFrequency, leapYearConvention, couponBDC);
+    leg->SetCouponRate(t.CouponRate);
+    CreateFRN(d, leg);
 }
 
 namespace {
@@ -256,71 +263,37 @@ namespace {
 // The knockout legs differ only in their leg calculator and in the paid rate, which
 // replaces the floating one when set.
 template <class TLegCalculator>
-void CreateKnockoutLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                       double penultimateCouponDate, double maturityDate, bool buildForward, bool noRateSets,
-                       bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                       int32_t notionalPayment, int32_t businessDayCode, int32_t basis,
-                       const boost::shared_ptr<IRate>& notionalSchedule, const boost::shared_ptr<IRate>& pastRates,
-                       const boost::shared_ptr<IRate>& projectionCurve, const boost::shared_ptr<IRate>& couponMargin,
-                       const boost::shared_ptr<IRate>& discountCurve, const boost::shared_ptr<IRate>& knockoutLevel,
-                       const boost::shared_ptr<IRate>& paidRate, const boost::shared_ptr<CDateVector>& holidays,
-                       const FRNPtr& leg)
+void CreateKnockoutLeg(const TKnockoutLegTerms& t, const boost::shared_ptr<IRate>& paidRate, const FRNPtr& leg)
 {
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const IBusinessDayConventionPtr couponBDC = GetBDC(businessDayCode, holidays);
-    const DaysBasisEnum b = static_cast<DaysBasisEnum>(basis);
-    CreateFRN(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, 0.0,
-              buildForward, true, false, true, noRateSets, flags.Notional, buildNow, resetFrequencyCode,
-              paymentFrequencyCode, businessDayCode, businessDayCode, b, b, b, b, notionalSchedule, pastRates,
-              projectionCurve, ZeroRate(), couponMargin, discountCurve, holidays,
-              MakeCouponsBehaviour(flags.Notional, couponBDC),
-              FRNCalculatorPtr(new TLegCalculator(discountCurve, flags.InitialExchange)),
-              FRNCalculatorPtr(new TLegCalculator(discountCurve, flags.InitialExchange)),
-              CouponAmountCalculatorPtr(new CKnockoutCouponCalculator(knockoutLevel, paidRate)), NoOffset(),
-              NoOffset(), leg, &GetSwapFrequency, 4, couponBDC);
+    const bool initialExchange = NotionalPaymentFlags(t.NotionalPayment).InitialExchange;
+    TLegDefinition d = DefinitionOf(t, GetBDC(t.BusinessDayCode, t.Holidays));
+    d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis(t.Basis);
+    d.PastRates = t.PastRates;
+    d.ForwardCurve = t.ProjectionCurve;
+    d.ResetMargin = ZeroRate();
+    d.CouponMargin = t.CouponMargin;
+    d.DiscountRate = t.DiscountCurve;
+    d.Calculator.reset(new TLegCalculator(t.DiscountCurve, initialExchange));
+    d.FinalPeriodCalculator.reset(new TLegCalculator(t.DiscountCurve, initialExchange));
+    d.CouponAmountCalculator.reset(new CKnockoutCouponCalculator(t.KnockoutLevel, paidRate));
+    d.Frequencies = &GetSwapFrequency;
+    d.LeapYearConvention = 4;
+    CreateFRN(d, leg);
 }
 
 } // namespace
 
-void MakeKnockoutFloatingLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                             double penultimateCouponDate, double maturityDate, bool buildForward,
-                             bool noRateSets, bool buildNow, int32_t resetFrequencyCode,
-                             int32_t paymentFrequencyCode, int32_t notionalPayment, int32_t businessDayCode,
-                             int32_t basis, const boost::shared_ptr<IRate>& notionalSchedule,
-                             const boost::shared_ptr<IRate>& pastRates,
-                             const boost::shared_ptr<IRate>& projectionCurve,
-                             const boost::shared_ptr<IRate>& couponMargin,
-                             const boost::shared_ptr<IRate>& discountCurve,
-                             const boost::shared_ptr<IRate>& knockoutLevel,
-                             const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
+void MakeKnockoutFloatingLeg(const TKnockoutLegTerms& t, const FRNPtr& leg)
 {
-    RequireNotNull(discountCurve);
-    CreateKnockoutLeg<CFloatingLegCalculator>(
-        valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, buildForward,
-        noRateSets, buildNow, resetFrequencyCode, paymentFrequencyCode, notionalPayment, businessDayCode, basis,
-        notionalSchedule, pastRates, projectionCurve, couponMargin, discountCurve, knockoutLevel,
-        boost::shared_ptr<IRate>(), holidays, leg);
+    RequireNotNull(t.DiscountCurve);
+    CreateKnockoutLeg<CFloatingLegCalculator>(t, boost::shared_ptr<IRate>(), leg);
 }
 
-void MakeKnockoutFixedLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                          double penultimateCouponDate, double maturityDate, bool buildForward, bool noRateSets,
-                          bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                          int32_t notionalPayment, int32_t businessDayCode, int32_t basis,
-                          const boost::shared_ptr<IRate>& notionalSchedule,
-                          const boost::shared_ptr<IRate>& fixedRate, const boost::shared_ptr<IRate>& pastRates,
-                          const boost::shared_ptr<IRate>& projectionCurve,
-                          const boost::shared_ptr<IRate>& couponMargin,
-                          const boost::shared_ptr<IRate>& discountCurve,
-                          const boost::shared_ptr<IRate>& knockoutLevel,
-                          const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg)
+void MakeKnockoutFixedLeg(const TKnockoutLegTerms& t, const FRNPtr& leg)
 {
-    RequireNotNull(discountCurve);
-    RequireNotNull(fixedRate);
-    CreateKnockoutLeg<CFixedLegCalculator>(
-        valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate, buildForward,
-        noRateSets, buildNow, resetFrequencyCode, paymentFrequencyCode, notionalPayment, businessDayCode, basis,
-        notionalSchedule, pastRates, projectionCurve, couponMargin, discountCurve, knockoutLevel, fixedRate,
-        holidays, leg);
+    RequireNotNull(t.DiscountCurve);
+    RequireNotNull(t.FixedRate);
+    CreateKnockoutLeg<CFixedLegCalculator>(t, t.FixedRate, leg);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
-#include "../DealMapScan.h"
 
 using namespace qvfw;
 
@@ -39,7 +38,7 @@ void InsertPayment(CDealMap& map, const IBusinessDayConvention& bdc, const IRate
     e->Value = rate * quantity.Rate(e->ActualEventDate);
     e->Virtual = false;
     e->Customised = false;
-    map.Insert(DealMapEventPtr(std::move(e)));
+    map.File(std::move(e));
 }
 
 } // namespace
@@ -119,46 +118,15 @@ CCouponBasedFaceValueBehaviour::CCouponBasedFaceValueBehaviour(const boost::shar
 
 namespace {
 
-// The events of one kind from a re-filed copy of them, in its order. The map keeps
-// them alive once the copy is gone.
-std::vector<CDealMapEvent*> RefiledEventsOfKind(const CDealMap& map, int32_t mask)
-{
-    std::vector<CDealMapEvent*> events;
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, mask, false);
-    for (CDealMap::Position it = copy.Begin(); it != copy.End(); ++it)
-        events.push_back(it->second.get());
-    return events;
-}
-
-// The events of one kind in the order a re-filed copy of them would have, without
-// building the copy when the map already has that order. One pass both gathers them
-// and checks that every event sits under its nominal date.
+// The events of one kind in the order a re-filed copy of them would hold them. The
+// map keeps them alive.
 std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 {
     std::vector<CDealMapEvent*> events;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-        CDealMapEvent* e = it->second.get();
-        if (it->first.GetSerial() != e->NominalEventDate.GetSerial())
-            return RefiledEventsOfKind(map, mask);
-        if (EventMatches(*e, mask))
-            events.push_back(e);
-    }
-    return events;
-}
-
-// The same from the entries this thread learns of the map: the face values are
-// adjusted on a finished map, and the coupon amounts read the same entries next.
-std::vector<CDealMapEvent*> LearnedEventsOfKind(const CDealMap& map, int32_t mask)
-{
-    std::vector<CDealMapEvent*> events;
-    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
-    for (const CDealMapReadScope::TEntry& e : *entries) {
-        if (e.Key != e.Event->NominalEventDate.GetSerial())
-            return RefiledEventsOfKind(map, mask);
-        if ((e.Kind & mask) != 0)
-            events.push_back(e.Event);
-    }
+    map.ForEach(TEventRange::All(mask), [&events](const DealMapEventPtr& e) {
+        events.push_back(e.get());
+        return true;
+    });
     return events;
 }
 
@@ -176,7 +144,7 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
         const CTamberDate d = coupon->AccrualStartDate;
         // One cached block for the event and its count: a leg files one per coupon.
         // Filed and acting on the date, with no change until the adjustment.
-        map.Insert(DealMapEventPtr(MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional)));
+        map.File(MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional));
     }
 }
 
@@ -185,7 +153,7 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&)
 {
     double previous = 0.0;
-    for (CDealMapEvent* e : LearnedEventsOfKind(map, EVENT_FACEVALUE)) {
+    for (CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
         CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
         if (!p)
             continue;

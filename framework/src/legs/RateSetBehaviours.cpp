@@ -7,7 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
-#include "../DealMapScan.h"
+#include "framework/ValuationPlan.h"
 
 using namespace qvfw;
 
@@ -67,34 +67,34 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past,
 }
 
 // Every rate set of the map fixed again from the context's rate sources; the dates
-// stay as they were built. The days of a rate set whose dates, day count and
-// frequency are those the build counted them for are taken from the build.
-void RefixRateSets(CDealMap& map, const TRateSetContext& c, const TRateSetDays& built)
+// stay as they were built. The build's plan gives each fixing's days when they were
+// counted on the context's day count and frequency; a map without a plan (one not
+// made by the factory) is read in its order and counted afresh.
+void RefixRateSets(CDealMap& map, const TRateSetContext& c)
 {
-    const bool useBuilt = built.Basis == c.Basis && built.Frequency == c.Frequency;
-    size_t next = 0;
-    // The map's events in its order: an array walk when the map's nodes are those
-    // this thread learned last, as they are between the valuations of one leg. Held
-    // here, as a rate source is free to read another map meanwhile.
-    const CDealMapReadScope::TEntriesPtr entries = LearnedEntries(map);
-    for (const CDealMapReadScope::TEntry& entry : *entries)
-        if (entry.Kind == EVENT_RATESET) {
-            CRateSetEvent& e = static_cast<CRateSetEvent&>(*entry.Event);
-            const bool past = ResetIsPast(c, e);
-            double days = 0.0, daysInYear = 0.0;
-            if (!past) {
-                if (useBuilt && next < built.Periods.size() &&
-                    built.Periods[next].Start == e.RateStartDate.GetSerial() &&
-                    built.Periods[next].End == e.RateEndDate.GetSerial()) {
-                    days = built.Periods[next].Days;
-                    daysInYear = built.Periods[next].DaysInYear;
-                    ++next;
-                } else {
-                    ForwardDays(c, e, days, daysInYear);
-                }
+    auto refix = [&c](CRateSetEvent& e, const TRateSetPlan::TFixing* planned) {
+        const bool past = ResetIsPast(c, e);
+        double days = 0.0, daysInYear = 0.0;
+        if (!past) {
+            if (planned && planned->Counted) {
+                days = planned->Days;
+                daysInYear = planned->DaysInYear;
+            } else {
+                ForwardDays(c, e, days, daysInYear);
             }
-            e.Value = RateSetValue(c, e, past, days, daysInYear);
         }
+        e.Value = RateSetValue(c, e, past, days, daysInYear);
+    };
+    if (const TValuationPlan* plan = map.Plan()) {
+        const TRateSetPlan& p = plan->RateSets;
+        const bool sameDays = p.Basis == c.Basis && p.Frequency == c.Frequency;
+        for (const TRateSetPlan::TFixing& f : p.Fixings)
+            refix(*f.Event, sameDays ? &f : nullptr);
+        return;
+    }
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
+        if (it->Kind == EVENT_RATESET)
+            refix(static_cast<CRateSetEvent&>(*it->second), nullptr);
 }
 
 // The business-day adjustments of the last period laid: one period's end is the
@@ -133,7 +133,7 @@ private:
     bool m_Remembered = false;  // both pairs, or neither
 };
 
-void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetDays& built,
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetPlan& plan,
                    const CTamberDate& start, const CTamberDate& end)
 {
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
@@ -153,21 +153,27 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
 
     const bool past = ResetIsPast(c, *e);
     double days = 0.0, daysInYear = 0.0;
-    if (!past) {
+    if (!past)
         ForwardDays(c, *e, days, daysInYear);
-        built.Periods.push_back({rateStart.GetSerial(), rateEnd.GetSerial(), days, daysInYear});
-    }
     e->Value = RateSetValue(c, *e, past, days, daysInYear);
-    map.Insert(DealMapEventPtr(std::move(e)));
+    plan.Fixings.push_back(TRateSetPlan::TFixing{e.get(), !past, days, daysInYear});
+    map.File(std::move(e));
 }
 
-// Starts the record of a build's days for the rate sets about to be laid.
-void StartDays(TRateSetDays& built, const TRateSetContext& c, size_t expected)
+// The plan the rate sets about to be laid go into, counted on the context's day
+// count and frequency.
+TRateSetPlan& StartPlan(CDealMap& map, const TRateSetContext& c, size_t expected)
 {
-    built.Basis = c.Basis;
-    built.Frequency = c.Frequency;
-    built.Periods.clear();
-    built.Periods.reserve(expected);
+    TRateSetPlan& plan = map.BuildPlan().RateSets;
+    if (plan.Fixings.empty()) {
+        plan.Basis = c.Basis;
+        plan.Frequency = c.Frequency;
+    } else if (plan.Basis != c.Basis || plan.Frequency != c.Frequency) {
+        plan.Basis.reset();
+        plan.Frequency.reset();
+    }
+    plan.Fixings.reserve(plan.Fixings.size() + expected);
+    return plan;
 }
 
 const IRate* ResetMarginOf(IInstrument* instrument)
@@ -260,10 +266,8 @@ TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDa
 void CCouponBasedRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                                  const CTamberDate& valueDate) const
 {
-    ::RefixRateSets(map,
-                    CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                       m_ForwardCurve.get(), m_PastRates.get()),
-                    m_BuiltDays);
+    ::RefixRateSets(map, CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                            m_ForwardCurve.get(), m_PastRates.get()));
 }
 
 void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -284,9 +288,9 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
             coupons.push_back(coupon);
     }
     CAdjustedDates adjusted(*c.BDC);
-    StartDays(m_BuiltDays, c, coupons.size());
+    TRateSetPlan& plan = StartPlan(map, c, coupons.size());
     for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, m_BuiltDays, coupon->StartDate, coupon->AccrualEndDate);
+        InsertRateSet(map, c, adjusted, plan, coupon->StartDate, coupon->AccrualEndDate);
 }
 
 // ---------------------------------------------------------------------------
@@ -358,10 +362,8 @@ TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate,
 void CPeriodicRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                               const CTamberDate& valueDate) const
 {
-    ::RefixRateSets(map,
-                    PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                    m_ForwardCurve.get(), m_PastRates.get()),
-                    m_BuiltDays);
+    ::RefixRateSets(map, PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+                                         m_ForwardCurve.get(), m_PastRates.get()));
 }
 
 void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -400,10 +402,10 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     }
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
-    // A rough count of the periods in the window, so the record grows at most once or twice.
-    StartDays(m_BuiltDays, c, w1 > w0 ? static_cast<size_t>(w1 - w0) / 90 + 2 : 2);
+    // A rough count of the periods in the window, so the plan grows at most once or twice.
+    TRateSetPlan& plan = StartPlan(map, c, w1 > w0 ? static_cast<size_t>(w1 - w0) / 90 + 2 : 2);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, adjusted, m_BuiltDays, S, T);
+        InsertRateSet(map, c, adjusted, plan, S, T);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);
@@ -414,7 +416,4 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
         ++k;
         --j;
     }
-    // Laid backward, the periods are recorded latest first: the map files them earliest first.
-    if (!buildForward)
-        std::reverse(m_BuiltDays.Periods.begin(), m_BuiltDays.Periods.end());
 }

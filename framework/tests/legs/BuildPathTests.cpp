@@ -1,7 +1,7 @@
 // The short cuts of a leg's deal-map build against the general paths they stand in
 // for: the business-day walk of a reset offset on the library's own calendars, the
-// no-offset test of a coupon date, the deal map's stamps and the entries a thread
-// learns of a map, and the face-value changes read from those entries.
+// no-offset test of a coupon date, and the face-value changes in the order of a
+// re-filed copy.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,6 @@
 #include "framework/DealMap.h"
 #include "framework/OffsetConventions.h"
 #include "framework/legs/PaymentBehaviours.h"
-#include "../../src/DealMapScan.h"
 
 namespace {
 
@@ -196,132 +195,9 @@ CDealMap LegLikeMap(double from, int32_t periods)
     return m;
 }
 
-// The map's events in order with keys and kinds, read off the tree.
-void ExpectEntriesOf(const CDealMap& m, const std::vector<qvfw::CDealMapReadScope::TEntry>& entries)
-{
-    ASSERT_EQ(static_cast<size_t>(m.Count()), entries.size());
-    size_t i = 0;
-    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it, ++i) {
-        EXPECT_EQ(it->first.GetSerial(), entries[i].Key);
-        EXPECT_EQ(it->second.get(), entries[i].Event);
-        EXPECT_EQ(it->second->GetEventType(), entries[i].Kind);
-        EXPECT_TRUE(it == entries[i].Pos);
-        EXPECT_EQ(&it->second, &entries[i].Ptr());
-    }
-}
-
-bool ScannedFiledAtNominal(const CDealMap& m)
-{
-    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
-        if (it->first.GetSerial() != it->second->NominalEventDate.GetSerial())
-            return false;
-    return true;
-}
-
 } // namespace
 
-TEST(BuildPaths, StampsChangeWithTheNodesAndTravelWithThem)
-{
-    CDealMap a = LegLikeMap(45000.0, 4);
-    CDealMap b;
-    EXPECT_NE(a.Stamp(), b.Stamp());
-    const uint64_t before = a.Stamp();
-    a.Insert(Coupon(45500.0, 45600.0));
-    EXPECT_NE(before, a.Stamp());
-
-    const CDealMap copy(a);
-    EXPECT_NE(a.Stamp(), copy.Stamp());
-    const uint64_t held = a.Stamp();
-    CDealMap moved(std::move(a));
-    EXPECT_EQ(held, moved.Stamp());
-    EXPECT_NE(held, a.Stamp());
-    b = std::move(moved);
-    EXPECT_EQ(held, b.Stamp());
-    EXPECT_NE(held, moved.Stamp());
-    CDealMap assigned;
-    assigned = b;
-    EXPECT_NE(held, assigned.Stamp());
-    EXPECT_EQ(held, b.Stamp());
-    const CDealMap& alias = b;
-    b = alias;  // a map assigned to itself keeps its nodes
-    EXPECT_EQ(held, b.Stamp());
-}
-
-TEST(BuildPaths, LearnedEntriesFollowTheMapThroughFilingsMovesAndOtherMaps)
-{
-    CDealMap a = LegLikeMap(45000.0, 6);
-    CDealMap other = LegLikeMap(46000.0, 3);
-    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
-    ExpectEntriesOf(other, *qvfw::LearnedEntries(other));
-    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
-    a.Insert(FaceValue(45000.0 + 91.0 * 2, 777.0));  // among equal keys
-    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
-    CDealMap held = std::move(a);
-    ExpectEntriesOf(held, *qvfw::LearnedEntries(held));
-    ExpectEntriesOf(a, *qvfw::LearnedEntries(a));
-    const CDealMap copy(held);
-    ExpectEntriesOf(copy, *qvfw::LearnedEntries(copy));
-    ExpectEntriesOf(held, *qvfw::LearnedEntries(held));
-
-    // Entries held outlive the thread's learning another map.
-    const qvfw::CDealMapReadScope::TEntriesPtr kept = qvfw::LearnedEntries(held);
-    qvfw::LearnedEntries(other);
-    ExpectEntriesOf(held, *kept);
-
-    // The filing test reads the events' dates now, learned or not.
-    EXPECT_TRUE(qvfw::DealMapFiledAtNominal(held));
-    for (int learned = 0; learned < 2; ++learned) {
-        if (learned)
-            qvfw::LearnedEntries(held);
-        else
-            qvfw::LearnedEntries(other);
-        bool filed = false;
-        qvfw::LearnedEntries(held, &filed);
-        EXPECT_TRUE(filed);
-        held.Begin()->second->NominalEventDate = CTamberDate(50000.0);
-        if (learned)
-            qvfw::LearnedEntries(held);
-        else
-            qvfw::LearnedEntries(other);
-        qvfw::LearnedEntries(held, &filed);
-        EXPECT_FALSE(filed) << learned;
-        held.Begin()->second->NominalEventDate = held.Begin()->first;
-    }
-    held.Last()->second->NominalEventDate = CTamberDate(40000.0);
-    EXPECT_EQ(ScannedFiledAtNominal(held), qvfw::DealMapFiledAtNominal(held));
-    EXPECT_FALSE(qvfw::DealMapFiledAtNominal(held));
-    held.Last()->second->NominalEventDate = held.Last()->first;
-    EXPECT_TRUE(qvfw::DealMapFiledAtNominal(held));
-}
-
-TEST(BuildPaths, ScopesNoticeTheirMapReplacedOrFiledInto)
-{
-    CDealMap m = LegLikeMap(45000.0, 6);
-    const CDealMap same = LegLikeMap(45000.0, 6);  // as many events, other nodes
-    const qvfw::CDealMapReadScope scope(m);
-    const CTamberDate from(45000.0), to(45000.0 + 91.0 * 4);
-    auto expectReadings = [&](const char* where) {
-        SCOPED_TRACE(where);
-        std::vector<DealMapEventPtr> plain;
-        m.ExtractRangeEvents(plain, from, to, EVENT_FACEVALUE | EVENT_COUPON, true, false);
-        std::vector<DealMapEventPtr> scanned;
-        qvfw::ForEachInRange(m, from, to, EVENT_FACEVALUE | EVENT_COUPON, true, false,
-                             [&scanned](const DealMapEventPtr& e) {
-                                 scanned.push_back(e);
-                                 return true;
-                             });
-        EXPECT_EQ(plain, scanned);
-    };
-    expectReadings("first");
-    m = same;
-    expectReadings("copied over");
-    m = LegLikeMap(45000.0 + 30.0, 6);
-    expectReadings("moved over");
-    m.Insert(Coupon(45000.0 + 91.0, 45000.0 + 100.0));
-    expectReadings("filed into");
-}
-
-TEST(BuildPaths, FaceValueChangesFromLearnedEntriesMatchTheRefiledOrder)
+TEST(BuildPaths, FaceValueChangesFollowTheRefiledOrder)
 {
     const boost::shared_ptr<IRate> notional(new CRate(1000.0));
     CCouponBasedFaceValueBehaviour behaviour(notional, true);
@@ -331,20 +207,16 @@ TEST(BuildPaths, FaceValueChangesFromLearnedEntriesMatchTheRefiledOrder)
         SCOPED_TRACE(variant);
         CDealMap m = LegLikeMap(45000.0, 8);
         // Expected: the face values in the order a re-filed copy has them.
-        if (variant == 1)
-            qvfw::LearnedEntries(m);  // learned before
-        if (variant == 2) {
-            // Moved after filing: only the general path has the new order.
+        if (variant >= 2) {
+            // Moved after filing, while the map is still being built.
             CDealMap::Position it = m.Begin();
             while (it->second->GetEventType() != EVENT_FACEVALUE)
                 ++it;
             it->second->NominalEventDate = CTamberDate(45000.0 + 91.0 * 6 + 1.0);
         }
-        if (variant == 3) {
-            CDealMap other = LegLikeMap(47000.0, 2);
-            qvfw::LearnedEntries(m);
-            qvfw::LearnedEntries(other);  // the thread now holds another map's
-        }
+        // The adjustment runs on the map as the factory leaves it, or on one still open.
+        if (variant % 2 == 1)
+            m.Freeze();
         CDealMap refiled;
         m.CopyEventsOfKind(refiled, EVENT_FACEVALUE, false);
         std::vector<double> values;

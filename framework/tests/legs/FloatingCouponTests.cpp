@@ -429,9 +429,25 @@ double AnnuityOf(double couponRate, bool equalCoupons, double& value)
 {
     const CTamberDate start = D(2020, 1, 15);
     FRNPtr leg(new CFRN());
-    MakeFixedLeg(start.GetSerial(), start.GetSerial(), start.GetSerial(), 0.0, 0.0, D(2022, 1, 15).GetSerial(),
-                 equalCoupons, false, false, true, 2, 2, 2, 1, Basis_Act_365F, Basis_Act_365F, Basis_Act_365F,
-                 Flat(kFace), Flat(couponRate), Flat(0.03), Flat(1.0), boost::shared_ptr<CDateVector>(), leg, 4);
+    TFixedLegTerms legTerms;
+    legTerms.ValueDate = start.GetSerial();
+    legTerms.SettlementDate = start.GetSerial();
+    legTerms.EffectiveDate = start.GetSerial();
+    legTerms.MaturityDate = D(2022, 1, 15).GetSerial();
+    legTerms.EqualCoupons = equalCoupons;
+    legTerms.BuildNow = true;
+    legTerms.ResetFrequency = 2;
+    legTerms.PaymentFrequency = 2;
+    legTerms.NotionalPayment = 2;
+    legTerms.ResetAndAccrualBasis = Basis_Act_365F;
+    legTerms.CouponBasis = Basis_Act_365F;
+    legTerms.YieldBasis = Basis_Act_365F;
+    legTerms.NotionalSchedule = Flat(kFace);
+    legTerms.CouponRate = Flat(couponRate);
+    legTerms.Curve = Flat(0.03);
+    legTerms.ExchangeRate = Flat(1.0);
+    legTerms.Holidays = boost::shared_ptr<CDateVector>();
+    MakeFixedLeg(legTerms, leg);
     FixedLegCalculatorPtr calculator = RequireFixedLegCalculator(GetValuationCalculator(*leg, start));
     calculator->ArmCapture();
     BondPriceResult r;

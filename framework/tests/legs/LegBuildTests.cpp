@@ -90,11 +90,28 @@ FRNPtr MadeLeg(const TBuildCase& c, const TSources& s)
                                Flat(1.0), s.HolidayList);
     const TLegShape& l = c.Leg;
     FRNPtr leg(new CFRN());
-    MakeFixedLeg(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
-                 l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), true, l.BuildForward, false, true,
-                 l.ResetFrequency, l.PaymentFrequency, l.NotionalPayment, l.BusinessDay, Basis_30_360_US,
-                 Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate, s.Curve, Flat(1.0), s.HolidayList, leg,
-                 4);
+    TFixedLegTerms legTerms;
+    legTerms.ValueDate = l.Value.GetSerial();
+    legTerms.SettlementDate = l.Value.GetSerial();
+    legTerms.EffectiveDate = l.Effective.GetSerial();
+    legTerms.FirstCouponDate = l.FirstCoupon.GetSerial();
+    legTerms.PenultimateCouponDate = l.PenultimateCoupon.GetSerial();
+    legTerms.MaturityDate = l.Maturity.GetSerial();
+    legTerms.BuildForward = l.BuildForward;
+    legTerms.BuildNow = true;
+    legTerms.ResetFrequency = l.ResetFrequency;
+    legTerms.PaymentFrequency = l.PaymentFrequency;
+    legTerms.NotionalPayment = l.NotionalPayment;
+    legTerms.BusinessDayCode = l.BusinessDay;
+    legTerms.ResetAndAccrualBasis = Basis_30_360_US;
+    legTerms.CouponBasis = Basis_30_360_US;
+    legTerms.YieldBasis = Basis_30_360_US;
+    legTerms.NotionalSchedule = s.Notional;
+    legTerms.CouponRate = s.CouponRate;
+    legTerms.Curve = s.Curve;
+    legTerms.ExchangeRate = Flat(1.0);
+    legTerms.Holidays = s.HolidayList;
+    MakeFixedLeg(legTerms, leg);
     return leg;
 }
 
@@ -111,33 +128,53 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
     const boost::shared_ptr<CRegularCouponsBehaviour> coupons(new CRegularCouponsBehaviour(parameters));
     const boost::shared_ptr<IRate> zero = Flat(0.0);
     const OffsetConventionPtr none(new CNoOffsetConvention());
+    TLegDefinition d;
+    d.ValueDate = l.Value.GetSerial();
+    d.SettlementDate = l.Value.GetSerial();
+    d.EffectiveDate = l.Effective.GetSerial();
+    d.FirstCouponDate = l.FirstCoupon.GetSerial();
+    d.PenultimateCouponDate = l.PenultimateCoupon.GetSerial();
+    d.MaturityDate = l.Maturity.GetSerial();
+    d.BuildForward = l.BuildForward;
+    d.NotionalFlag = flags.Notional;
+    d.ResetFrequencyCode = l.ResetFrequency;
+    d.PaymentFrequencyCode = l.PaymentFrequency;
+    d.RateSetBusinessDayCode = l.BusinessDay;
+    d.CouponBusinessDayCode = l.BusinessDay;
+    d.NotionalSchedule = s.Notional;
+    d.ForwardCurve = s.Curve;
+    d.ResetMargin = zero;
+    d.DiscountRate = s.Curve;
+    d.Holidays = s.HolidayList;
+    d.CouponsBehaviour = coupons;
+    d.ExDividendConvention = none;
+    d.LeapYearConvention = 4;
     if (c.Fixed) {
         CouponAmountCalculatorPtr amounts(new CNormalCouponAmountCalculator());
         amounts->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(s.CouponRate)));
         leg->SetCouponRate(s.CouponRate);
-        CreateFRN(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
-                  l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), 0.0, l.BuildForward, true, false, true,
-                  false, flags.Notional, false, l.ResetFrequency, l.PaymentFrequency, l.BusinessDay, l.BusinessDay,
-                  Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, s.Notional, s.CouponRate,
-                  s.Curve, zero, zero, s.Curve, s.HolidayList, coupons,
-                  FRNCalculatorPtr(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
-                  FRNCalculatorPtr(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))), amounts,
-                  none, none, leg, &GetFrequency, 4);
+        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis_30_360_US;
+        d.PastRates = s.CouponRate;
+        d.CouponMargin = zero;
+        d.Calculator.reset(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
+        d.FinalPeriodCalculator.reset(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
+        d.CouponAmountCalculator = amounts;
+        d.ResetOffsetConvention = none;
+        d.Frequencies = &GetFrequency;
     } else {
-        const OffsetConventionPtr offset =
+        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis_Act_360;
+        d.PastRates = s.PastRates;
+        d.CouponMargin = s.Margin;
+        d.Calculator.reset(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
+        d.FinalPeriodCalculator.reset(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
+        d.CouponAmountCalculator.reset(new CFRNCouponAmountCalculator());
+        d.ResetOffsetConvention =
             l.ResetOffsetDays > 0
                 ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(l.ResetOffsetDays, s.HolidayList))
                 : none;
-        CreateFRN(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
-                  l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), 0.0, l.BuildForward, true, false, true,
-                  false, flags.Notional, false, l.ResetFrequency, l.PaymentFrequency, l.BusinessDay, l.BusinessDay,
-                  Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, s.Notional, s.PastRates, s.Curve,
-                  zero, s.Margin, s.Curve, s.HolidayList, coupons,
-                  FRNCalculatorPtr(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
-                  FRNCalculatorPtr(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0))),
-                  CouponAmountCalculatorPtr(new CFRNCouponAmountCalculator()), none, offset, leg,
-                  &GetSwapFrequency, 4);
+        d.Frequencies = &GetSwapFrequency;
     }
+    CreateFRN(d, leg);
     // The schedule is derived from the stored dates again after a new convention,
     // and the derivation may move them: the dates go in again as given.
     leg->SetBusinessDayConvention(GetBDC(l.BusinessDay, s.HolidayList));
@@ -293,10 +330,12 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
         boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
     std::vector<const CRateSetEvent*> sets = RateSetsOf(leg->DealMap);
     ASSERT_GE(sets.size(), 6u);
-    // Moved after the build, as a customised schedule would be.
+    // Moved after the build, as a customised schedule would be, and the map filed
+    // again by the explicit step: the new map's fixings are counted on the new dates.
     const_cast<CRateSetEvent*>(sets[2])->RateEndDate = sets[2]->RateEndDate.AddDays(1);
     const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
     const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
+    leg->DealMap = leg->DealMap.Refiled();
 
     const boost::shared_ptr<IRate> curve = Curve(c.Leg.Value, 0.027);
     Refix(leg, curve, c.Leg.Value);

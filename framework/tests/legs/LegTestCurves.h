@@ -94,11 +94,33 @@ inline FRNPtr MadeFloatingLeg(const TLegShape& l, int32_t resetBasis, int32_t co
                               const boost::shared_ptr<CDateVector>& holidays, bool qdrx = false)
 {
     FRNPtr leg(new CFRN());
-    MakeFloatingLeg(l.Value.GetSerial(), l.Value.GetSerial(), l.Effective.GetSerial(), l.FirstCoupon.GetSerial(),
-                    l.PenultimateCoupon.GetSerial(), l.Maturity.GetSerial(), l.BuildForward, false, true,
-                    l.ResetFrequency, l.PaymentFrequency, l.NotionalPayment, l.BusinessDay, resetBasis, couponBasis,
-                    couponBasis, couponBasis, l.ResetOffsetDays, notional, pastRates, curve, margin, curve,
-                    exchangeRate, holidays, leg, qdrx, 4);
+    TFloatingLegTerms legTerms;
+    legTerms.ValueDate = l.Value.GetSerial();
+    legTerms.SettlementDate = l.Value.GetSerial();
+    legTerms.EffectiveDate = l.Effective.GetSerial();
+    legTerms.FirstCouponDate = l.FirstCoupon.GetSerial();
+    legTerms.PenultimateCouponDate = l.PenultimateCoupon.GetSerial();
+    legTerms.MaturityDate = l.Maturity.GetSerial();
+    legTerms.BuildForward = l.BuildForward;
+    legTerms.BuildNow = true;
+    legTerms.ResetFrequency = l.ResetFrequency;
+    legTerms.PaymentFrequency = l.PaymentFrequency;
+    legTerms.NotionalPayment = l.NotionalPayment;
+    legTerms.BusinessDayCode = l.BusinessDay;
+    legTerms.ResetBasis = resetBasis;
+    legTerms.AccrualBasis = couponBasis;
+    legTerms.CouponBasis = couponBasis;
+    legTerms.YieldBasis = couponBasis;
+    legTerms.ResetOffsetDays = l.ResetOffsetDays;
+    legTerms.NotionalSchedule = notional;
+    legTerms.PastRates = pastRates;
+    legTerms.ProjectionCurve = curve;
+    legTerms.CouponMargin = margin;
+    legTerms.DiscountCurve = curve;
+    legTerms.ExchangeRate = exchangeRate;
+    legTerms.Holidays = holidays;
+    legTerms.QDRXCoupons = qdrx;
+    MakeFloatingLeg(legTerms, leg);
     return leg;
 }
 

@@ -85,11 +85,25 @@ struct FixedLeg {
                 const CTamberDate& settlement = D(2020, 1, 15))
     {
         FRNPtr leg(new CFRN());
-        MakeFixedLeg(std::min(value, settlement).GetSerial(), settlement.GetSerial(), effective.GetSerial(), 0.0, 0.0,
-                     maturity.GetSerial(), true, false, false, true, kSemiAnnual, kSemiAnnual, notionalPayment,
-                     kNoAdjustment, kAct365, kAct365, kAct365, Flat(kNotional), Flat(rate),
-                     MakeCurve(std::min(value, settlement)),
-                     exchange, boost::shared_ptr<CDateVector>(), leg, 4);
+        TFixedLegTerms legTerms;
+        legTerms.ValueDate = std::min(value, settlement).GetSerial();
+        legTerms.SettlementDate = settlement.GetSerial();
+        legTerms.EffectiveDate = effective.GetSerial();
+        legTerms.MaturityDate = maturity.GetSerial();
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = notionalPayment;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.ResetAndAccrualBasis = kAct365;
+        legTerms.CouponBasis = kAct365;
+        legTerms.YieldBasis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.CouponRate = Flat(rate);
+        legTerms.Curve = MakeCurve(std::min(value, settlement));
+        legTerms.ExchangeRate = exchange;
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeFixedLeg(legTerms, leg);
         return leg;
     }
 };
@@ -147,10 +161,30 @@ protected:
                 const boost::shared_ptr<IRate>& exchange, bool buildForward = false, bool qdrx = false)
     {
         FRNPtr leg(new CFRN());
-        MakeFloatingLeg(value.GetSerial(), value.GetSerial(), effective.GetSerial(), 0.0, 0.0,
-                        maturity.GetSerial(), buildForward, false, true, kSemiAnnual, kSemiAnnual, 2,
-                        kNoAdjustment, kAct365, kAct365, kAct365, kAct365, 0, Flat(kNotional), Flat(0.01),
-                        projection, Flat(0.0), discount, exchange, boost::shared_ptr<CDateVector>(), leg, qdrx, 4);
+        TFloatingLegTerms legTerms;
+        legTerms.ValueDate = value.GetSerial();
+        legTerms.SettlementDate = value.GetSerial();
+        legTerms.EffectiveDate = effective.GetSerial();
+        legTerms.MaturityDate = maturity.GetSerial();
+        legTerms.BuildForward = buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.ResetBasis = kAct365;
+        legTerms.AccrualBasis = kAct365;
+        legTerms.CouponBasis = kAct365;
+        legTerms.YieldBasis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = projection;
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = discount;
+        legTerms.ExchangeRate = exchange;
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        legTerms.QDRXCoupons = qdrx;
+        MakeFloatingLeg(legTerms, leg);
         return leg;
     }
 };
@@ -239,10 +273,25 @@ TEST_F(FloatingLegTest, KnockoutLevelRemovesTheCouponsItIsReachedBy)
     const boost::shared_ptr<IRate> curve = MakeCurve(value);
     auto knockout = [&](double level) {
         FRNPtr leg(new CFRN());
-        MakeKnockoutFloatingLeg(value.GetSerial(), value.GetSerial(), effective.GetSerial(), 0.0, 0.0,
-                                maturity.GetSerial(), false, false, true, kSemiAnnual, kSemiAnnual, 2,
-                                kNoAdjustment, kAct365, Flat(kNotional), Flat(0.01), curve, Flat(0.0), curve,
-                                Flat(level), boost::shared_ptr<CDateVector>(), leg);
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = value.GetSerial();
+        legTerms.SettlementDate = value.GetSerial();
+        legTerms.EffectiveDate = effective.GetSerial();
+        legTerms.MaturityDate = maturity.GetSerial();
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.Basis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = curve;
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = curve;
+        legTerms.KnockoutLevel = Flat(level);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeKnockoutFloatingLeg(legTerms, leg);
         return LegValue(leg, value, value);
     };
     // Every forward rate here lies between 2% and 4%.
@@ -329,10 +378,26 @@ TEST(LegScheduleTest, BuildForwardDecidesWhereTheStubFalls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildForward ? "forward" : "backward");
         FRNPtr leg(new CFRN());
-        MakeFixedLeg(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), 0.0, 0.0,
-                     D(2022, 5, 15).GetSerial(), true, c.buildForward, false, true, kSemiAnnual, kSemiAnnual, 2,
-                     kNoAdjustment, kAct365, kAct365, kAct365, Flat(kNotional), Flat(0.04), Flat(0.03), Flat(1.0),
-                     boost::shared_ptr<CDateVector>(), leg, 4);
+        TFixedLegTerms legTerms;
+        legTerms.ValueDate = D(2020, 1, 15).GetSerial();
+        legTerms.SettlementDate = D(2020, 1, 15).GetSerial();
+        legTerms.EffectiveDate = D(2020, 1, 15).GetSerial();
+        legTerms.MaturityDate = D(2022, 5, 15).GetSerial();
+        legTerms.BuildForward = c.buildForward;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.ResetAndAccrualBasis = kAct365;
+        legTerms.CouponBasis = kAct365;
+        legTerms.YieldBasis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.CouponRate = Flat(0.04);
+        legTerms.Curve = Flat(0.03);
+        legTerms.ExchangeRate = Flat(1.0);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeFixedLeg(legTerms, leg);
         EXPECT_EQ(leg->GetBuildForward(), c.buildForward);
         EXPECT_EQ(leg->HasLastStub(), c.buildForward);
         EXPECT_EQ(leg->HasFirstStub(), !c.buildForward);
@@ -374,10 +439,27 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
     for (const Case& c : cases) {
         FRNPtr leg(new CFRN());
         try {
-            MakeFixedLeg(c.value, c.settlement, c.effective, c.first, c.penultimate, c.maturity, true, false, false,
-                         true, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment, kAct365, kAct365, kAct365,
-                         Flat(kNotional), Flat(0.04), Flat(0.03), Flat(1.0), boost::shared_ptr<CDateVector>(), leg,
-                         4);
+            TFixedLegTerms legTerms;
+            legTerms.ValueDate = c.value;
+            legTerms.SettlementDate = c.settlement;
+            legTerms.EffectiveDate = c.effective;
+            legTerms.FirstCouponDate = c.first;
+            legTerms.PenultimateCouponDate = c.penultimate;
+            legTerms.MaturityDate = c.maturity;
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = kSemiAnnual;
+            legTerms.PaymentFrequency = kSemiAnnual;
+            legTerms.NotionalPayment = 2;
+            legTerms.BusinessDayCode = kNoAdjustment;
+            legTerms.ResetAndAccrualBasis = kAct365;
+            legTerms.CouponBasis = kAct365;
+            legTerms.YieldBasis = kAct365;
+            legTerms.NotionalSchedule = Flat(kNotional);
+            legTerms.CouponRate = Flat(0.04);
+            legTerms.Curve = Flat(0.03);
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = boost::shared_ptr<CDateVector>();
+            MakeFixedLeg(legTerms, leg);
             EXPECT_EQ(c.message, nullptr) << "accepted, expected: " << c.message;
         } catch (const CTamberError& err) {
             ASSERT_NE(c.message, nullptr) << err.GetMessage() << " from " << err.GetSource();
@@ -398,10 +480,25 @@ TEST(CreateFRNTest, NotionalPaymentFlagsAndEndOfMonth)
         EXPECT_EQ(NotionalPaymentFlags(codes[i]).InitialExchange, exchange[i]) << codes[i];
     }
     FRNPtr leg(new CFRN());
-    MakeFixedLeg(D(2020, 1, 31).GetSerial(), D(2020, 1, 31).GetSerial(), D(2020, 1, 31).GetSerial(), 0.0, 0.0,
-                 D(2023, 1, 31).GetSerial(), true, false, false, true, kSemiAnnual, kSemiAnnual, 2, 7, kAct365,
-                 kAct365, kAct365, Flat(kNotional), Flat(0.04), Flat(0.03), Flat(1.0),
-                 boost::shared_ptr<CDateVector>(), leg, 4);
+    TFixedLegTerms legTerms;
+    legTerms.ValueDate = D(2020, 1, 31).GetSerial();
+    legTerms.SettlementDate = D(2020, 1, 31).GetSerial();
+    legTerms.EffectiveDate = D(2020, 1, 31).GetSerial();
+    legTerms.MaturityDate = D(2023, 1, 31).GetSerial();
+    legTerms.BuildNow = true;
+    legTerms.ResetFrequency = kSemiAnnual;
+    legTerms.PaymentFrequency = kSemiAnnual;
+    legTerms.NotionalPayment = 2;
+    legTerms.BusinessDayCode = 7;
+    legTerms.ResetAndAccrualBasis = kAct365;
+    legTerms.CouponBasis = kAct365;
+    legTerms.YieldBasis = kAct365;
+    legTerms.NotionalSchedule = Flat(kNotional);
+    legTerms.CouponRate = Flat(0.04);
+    legTerms.Curve = Flat(0.03);
+    legTerms.ExchangeRate = Flat(1.0);
+    legTerms.Holidays = boost::shared_ptr<CDateVector>();
+    MakeFixedLeg(legTerms, leg);
     EXPECT_TRUE(leg->GetAdjustCouponsToEndOfMonth());
 }
 
@@ -494,10 +591,28 @@ TEST(LegMakerTest, RateSetBehaviourFollowsTheStubsAndThePeriodStart)
     const Case cases[] = {{D(2020, 6, 1).GetSerial(), true, Freq_SemiAnnual}, {0.0, false, Freq_Quarterly}};
     for (const Case& c : cases) {
         FRNPtr leg(new CFRN());
-        MakeFloatingLeg(D(2020, 2, 14).GetSerial(), D(2020, 2, 14).GetSerial(), D(2020, 3, 16).GetSerial(), c.first,
-                        0.0, D(2023, 3, 16).GetSerial(), false, false, false, 3, kSemiAnnual, 2, kNoAdjustment,
-                        kAct365, kAct365, kAct365, kAct365, 0, Flat(kNotional), Flat(0.01), Flat(0.02), Flat(0.0),
-                        Flat(0.02), Flat(1.0), boost::shared_ptr<CDateVector>(), leg, false, 4);
+        TFloatingLegTerms legTerms;
+        legTerms.ValueDate = D(2020, 2, 14).GetSerial();
+        legTerms.SettlementDate = D(2020, 2, 14).GetSerial();
+        legTerms.EffectiveDate = D(2020, 3, 16).GetSerial();
+        legTerms.FirstCouponDate = c.first;
+        legTerms.MaturityDate = D(2023, 3, 16).GetSerial();
+        legTerms.ResetFrequency = 3;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.ResetBasis = kAct365;
+        legTerms.AccrualBasis = kAct365;
+        legTerms.CouponBasis = kAct365;
+        legTerms.YieldBasis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = Flat(0.02);
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = Flat(0.02);
+        legTerms.ExchangeRate = Flat(1.0);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeFloatingLeg(legTerms, leg);
         ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
         const auto first = leg->DealMapFactory.GetBehaviour(0);
         EXPECT_EQ(boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(first) != nullptr, c.couponBased);
@@ -515,11 +630,29 @@ TEST(LegMakerTest, ResetOffsetMovesResetsToEarlierBusinessDays)
     for (int32_t offset : {0, 2}) {
         FRNPtr leg(new CFRN());
         // 16 March 2020 is a Monday: two business days before it is Thursday 12 March.
-        MakeFloatingLeg(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2020, 3, 16).GetSerial(), 0.0,
-                        0.0, D(2021, 3, 16).GetSerial(), false, false, true, kSemiAnnual, kSemiAnnual, 2,
-                        kNoAdjustment, kAct365, kAct365, kAct365, kAct365, offset, Flat(kNotional), Flat(0.01),
-                        Flat(0.02), Flat(0.0), Flat(0.02), Flat(1.0), boost::shared_ptr<CDateVector>(), leg, false,
-                        4);
+        TFloatingLegTerms legTerms;
+        legTerms.ValueDate = D(2020, 1, 15).GetSerial();
+        legTerms.SettlementDate = D(2020, 1, 15).GetSerial();
+        legTerms.EffectiveDate = D(2020, 3, 16).GetSerial();
+        legTerms.MaturityDate = D(2021, 3, 16).GetSerial();
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.ResetBasis = kAct365;
+        legTerms.AccrualBasis = kAct365;
+        legTerms.CouponBasis = kAct365;
+        legTerms.YieldBasis = kAct365;
+        legTerms.ResetOffsetDays = offset;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = Flat(0.02);
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = Flat(0.02);
+        legTerms.ExchangeRate = Flat(1.0);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeFloatingLeg(legTerms, leg);
         CDealMap sets;
         leg->DealMap.CopyEventsOfKind(sets, EVENT_RATESET, false);
         ASSERT_EQ(sets.Count(), 2);
@@ -533,10 +666,28 @@ TEST(LegMakerTest, ResetOffsetMovesResetsToEarlierBusinessDays)
 TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
 {
     FRNPtr leg(new CFRN());
-    MakeFloatingLeg(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), 0.0, 0.0,
-                    D(2021, 1, 15).GetSerial(), false, true, true, kSemiAnnual, kSemiAnnual, 1, kNoAdjustment, 0, 0,
-                    0, 0, 0, Flat(0.0), Flat(0.0), Flat(0.0), Flat(0.0), Flat(0.0), Flat(1.0),
-                    boost::shared_ptr<CDateVector>(), leg, false, 4);
+    TFloatingLegTerms legTerms;
+    legTerms.ValueDate = D(2020, 1, 15).GetSerial();
+    legTerms.SettlementDate = D(2020, 1, 15).GetSerial();
+    legTerms.EffectiveDate = D(2020, 1, 15).GetSerial();
+    legTerms.MaturityDate = D(2021, 1, 15).GetSerial();
+    legTerms.NoRateSets = true;
+    legTerms.BuildNow = true;
+    legTerms.ResetFrequency = kSemiAnnual;
+    legTerms.PaymentFrequency = kSemiAnnual;
+    legTerms.BusinessDayCode = kNoAdjustment;
+    legTerms.ResetBasis = 0;
+    legTerms.AccrualBasis = 0;
+    legTerms.CouponBasis = 0;
+    legTerms.YieldBasis = 0;
+    legTerms.NotionalSchedule = Flat(0.0);
+    legTerms.PastRates = Flat(0.0);
+    legTerms.ProjectionCurve = Flat(0.0);
+    legTerms.CouponMargin = Flat(0.0);
+    legTerms.DiscountCurve = Flat(0.0);
+    legTerms.ExchangeRate = Flat(1.0);
+    legTerms.Holidays = boost::shared_ptr<CDateVector>();
+    MakeFloatingLeg(legTerms, leg);
     EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 2);
     CDealMap coupons;
     leg->DealMap.CopyEventsOfKind(coupons, EVENT_COUPON | EVENT_RATESET, false);
@@ -547,12 +698,47 @@ TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)
 {
     FRNPtr floating(new CFRN()), fixed(new CFRN());
     const double e = D(2020, 1, 15).GetSerial(), m = D(2022, 1, 15).GetSerial();
-    MakeKnockoutFloatingLeg(e, e, e, 0.0, 0.0, m, false, false, false, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
-                            kAct365, Flat(kNotional), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02), Flat(0.05),
-                            boost::shared_ptr<CDateVector>(), floating);
-    MakeKnockoutFixedLeg(e, e, e, 0.0, 0.0, m, false, false, false, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
-                         kAct365, Flat(kNotional), Flat(0.03), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02),
-                         Flat(0.05), boost::shared_ptr<CDateVector>(), fixed);
+    {
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = e;
+        legTerms.SettlementDate = e;
+        legTerms.EffectiveDate = e;
+        legTerms.MaturityDate = m;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.Basis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = Flat(0.02);
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = Flat(0.02);
+        legTerms.KnockoutLevel = Flat(0.05);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeKnockoutFloatingLeg(legTerms, floating);
+    }
+    {
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = e;
+        legTerms.SettlementDate = e;
+        legTerms.EffectiveDate = e;
+        legTerms.MaturityDate = m;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.Basis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.FixedRate = Flat(0.03);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = Flat(0.02);
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = Flat(0.02);
+        legTerms.KnockoutLevel = Flat(0.05);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeKnockoutFixedLeg(legTerms, fixed);
+    }
     EXPECT_TRUE(boost::dynamic_pointer_cast<CKnockoutCouponCalculator>(floating->GetCouponAmountCalculator()));
     EXPECT_TRUE(boost::dynamic_pointer_cast<CKnockoutCouponCalculator>(fixed->GetCouponAmountCalculator()));
     RequireFloatingLegCalculator(floating->GetCalculator());
@@ -567,9 +753,28 @@ TEST(LegMakerTest, AKnockoutFixedLegPayingNothingRecordsFiniteFigures)
     // ratio must then be 0.0, never 0/0.
     FRNPtr fixed(new CFRN());
     const double e = D(2020, 1, 15).GetSerial(), m = D(2022, 1, 15).GetSerial();
-    MakeKnockoutFixedLeg(e, e, e, 0.0, 0.0, m, false, false, true, kSemiAnnual, kSemiAnnual, 2, kNoAdjustment,
-                         kAct365, Flat(kNotional), Flat(0.0), Flat(0.01), Flat(0.02), Flat(0.0), Flat(0.02),
-                         Flat(0.05), boost::shared_ptr<CDateVector>(), fixed);
+    {
+        TKnockoutLegTerms legTerms;
+        legTerms.ValueDate = e;
+        legTerms.SettlementDate = e;
+        legTerms.EffectiveDate = e;
+        legTerms.MaturityDate = m;
+        legTerms.BuildNow = true;
+        legTerms.ResetFrequency = kSemiAnnual;
+        legTerms.PaymentFrequency = kSemiAnnual;
+        legTerms.NotionalPayment = 2;
+        legTerms.BusinessDayCode = kNoAdjustment;
+        legTerms.Basis = kAct365;
+        legTerms.NotionalSchedule = Flat(kNotional);
+        legTerms.FixedRate = Flat(0.0);
+        legTerms.PastRates = Flat(0.01);
+        legTerms.ProjectionCurve = Flat(0.02);
+        legTerms.CouponMargin = Flat(0.0);
+        legTerms.DiscountCurve = Flat(0.02);
+        legTerms.KnockoutLevel = Flat(0.05);
+        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        MakeKnockoutFixedLeg(legTerms, fixed);
+    }
     FixedLegCalculatorPtr calculator = RequireFixedLegCalculator(GetValuationCalculator(*fixed, D(2020, 1, 15)));
     calculator->ArmCapture();
     const double value = LegValue(fixed, D(2020, 1, 15), D(2020, 1, 15));

@@ -79,10 +79,30 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
     const CTamberDate maturity = D(2034, 1, 31);
     const boost::shared_ptr<CDateVector> holidays = MonthEndHolidays();
     FRNPtr leg(new CFRN());
-    MakeFloatingLeg(value.GetSerial(), value.GetSerial(), effective.GetSerial(), c.FirstCoupon.GetSerial(),
-                    c.Penultimate.GetSerial(), maturity.GetSerial(), false, false, false, 3, 3, 2, c.LegCode,
-                    Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, 2, Flat(1000000.0), Flat(0.03),
-                    Flat(0.03), Flat(0.001), Curve(value), Flat(1.0), holidays, leg, false, 4);
+    TFloatingLegTerms legTerms;
+    legTerms.ValueDate = value.GetSerial();
+    legTerms.SettlementDate = value.GetSerial();
+    legTerms.EffectiveDate = effective.GetSerial();
+    legTerms.FirstCouponDate = c.FirstCoupon.GetSerial();
+    legTerms.PenultimateCouponDate = c.Penultimate.GetSerial();
+    legTerms.MaturityDate = maturity.GetSerial();
+    legTerms.ResetFrequency = 3;
+    legTerms.PaymentFrequency = 3;
+    legTerms.NotionalPayment = 2;
+    legTerms.BusinessDayCode = c.LegCode;
+    legTerms.ResetBasis = Basis_Act_360;
+    legTerms.AccrualBasis = Basis_Act_360;
+    legTerms.CouponBasis = Basis_Act_360;
+    legTerms.YieldBasis = Basis_Act_360;
+    legTerms.ResetOffsetDays = 2;
+    legTerms.NotionalSchedule = Flat(1000000.0);
+    legTerms.PastRates = Flat(0.03);
+    legTerms.ProjectionCurve = Flat(0.03);
+    legTerms.CouponMargin = Flat(0.001);
+    legTerms.DiscountCurve = Curve(value);
+    legTerms.ExchangeRate = Flat(1.0);
+    legTerms.Holidays = holidays;
+    MakeFloatingLeg(legTerms, leg);
 
     boost::shared_ptr<CDateVector> couponsHolidays;
     switch (c.CouponsSet) {
@@ -188,20 +208,59 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
 
     FRNPtr leg(new CFRN());
     if (c.Fixed)
-        MakeFixedLeg(value.GetSerial(), settlement.GetSerial(), effective.GetSerial(), 0.0, 0.0,
-                     maturity.GetSerial(), true, false, false, true, 2, 2, c.NotionalPayment, 3, Basis_30_360_US,
-                     Basis_30_360_US, Basis_30_360_US, notional, Flat(0.045), curve, Flat(1.0), holidays, leg, 4);
+        {
+            TFixedLegTerms legTerms;
+            legTerms.ValueDate = value.GetSerial();
+            legTerms.SettlementDate = settlement.GetSerial();
+            legTerms.EffectiveDate = effective.GetSerial();
+            legTerms.MaturityDate = maturity.GetSerial();
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = 2;
+            legTerms.PaymentFrequency = 2;
+            legTerms.NotionalPayment = c.NotionalPayment;
+            legTerms.BusinessDayCode = 3;
+            legTerms.ResetAndAccrualBasis = Basis_30_360_US;
+            legTerms.CouponBasis = Basis_30_360_US;
+            legTerms.YieldBasis = Basis_30_360_US;
+            legTerms.NotionalSchedule = notional;
+            legTerms.CouponRate = Flat(0.045);
+            legTerms.Curve = curve;
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = holidays;
+            MakeFixedLeg(legTerms, leg);
+        }
     else
-        MakeFloatingLeg(value.GetSerial(), settlement.GetSerial(), effective.GetSerial(), 0.0, 0.0,
-                        maturity.GetSerial(), false, false, true, 3, 3, c.NotionalPayment, 3, Basis_Act_360,
-                        Basis_Act_360, Basis_Act_360, Basis_Act_360, 2, notional, Flat(0.03), curve, Flat(0.001),
-                        curve, Flat(1.0), holidays, leg, false, 4);
+        {
+            TFloatingLegTerms legTerms;
+            legTerms.ValueDate = value.GetSerial();
+            legTerms.SettlementDate = settlement.GetSerial();
+            legTerms.EffectiveDate = effective.GetSerial();
+            legTerms.MaturityDate = maturity.GetSerial();
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = 3;
+            legTerms.PaymentFrequency = 3;
+            legTerms.NotionalPayment = c.NotionalPayment;
+            legTerms.BusinessDayCode = 3;
+            legTerms.ResetBasis = Basis_Act_360;
+            legTerms.AccrualBasis = Basis_Act_360;
+            legTerms.CouponBasis = Basis_Act_360;
+            legTerms.YieldBasis = Basis_Act_360;
+            legTerms.ResetOffsetDays = 2;
+            legTerms.NotionalSchedule = notional;
+            legTerms.PastRates = Flat(0.03);
+            legTerms.ProjectionCurve = curve;
+            legTerms.CouponMargin = Flat(0.001);
+            legTerms.DiscountCurve = curve;
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = holidays;
+            MakeFloatingLeg(legTerms, leg);
+        }
     if (leg->DealMap.Count() == 0)
         leg->DealMap =
             leg->DealMapFactory.BuildDealMap(value, settlement, leg->GetDatedDate(), leg->GetMaturityDate(), leg);
     const FRNCalculatorPtr calculator = GetValuationCalculator(*leg, value);
 
-    // Directly (the map walked) and through the note (its read scope's entries).
+    // Directly and through the note.
     auto values = [&](std::vector<double>& out) {
         out.clear();
         if (c.Fixed) {

@@ -14,7 +14,6 @@
 #include <tovic/RateCurve.h>
 #include <tovic/ZeroCurve.h>
 #include "framework/RateCalculationMethods.h"
-#include "../../src/DealMapScan.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/LegCalculators.h"
 #include "framework/legs/LegFactory.h"
@@ -41,10 +40,12 @@ double ReferenceCompoundedRate(const CTamberDate& startDate, const CTamberDate& 
     const double start = startDate.GetSerial();
     const double end = endDate.GetSerial();
     const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
+    CDealMap extracted;
+    map.ExtractRange(extracted, startDate, CTamberDate(static_cast<double>(static_cast<int32_t>(std::trunc(end)) - 1)),
+                     EVENT_RATE | EVENT_RATESET, true, true);
     std::vector<DealMapEventPtr> events;
-    map.ExtractRangeEvents(events, startDate,
-                           CTamberDate(static_cast<double>(static_cast<int32_t>(std::trunc(end)) - 1)),
-                           EVENT_RATE | EVENT_RATESET, true, true);
+    for (CDealMap::Position it = extracted.Begin(); it != extracted.End(); ++it)
+        events.push_back(it->second);
     if (events.empty())
         return 0.0;
     days = 0.0;
@@ -182,13 +183,13 @@ TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryStretch)
                 EXPECT_EQ(expected, rate) << "map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
                 EXPECT_EQ(expectedDays, days) << "map " << m << ", basis " << code << ", from "
                                               << p.Start.GetWholeSerial();
-                // In a read scope, as the coupons' recalculations read it.
-                const qvfw::CDealMapReadScope scope(maps[m]);
-                double scopedDays = unset;
-                EXPECT_EQ(expected, method.CalculateRate(p.Start, p.End, maps[m], basis, scopedDays))
-                    << "in a scope, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
-                EXPECT_EQ(expectedDays, scopedDays)
-                    << "in a scope, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
+                // On the map as a build leaves it, frozen.
+                const CDealMap frozen = maps[m].Refiled();
+                double frozenDays = unset;
+                EXPECT_EQ(expected, method.CalculateRate(p.Start, p.End, frozen, basis, frozenDays))
+                    << "frozen, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
+                EXPECT_EQ(expectedDays, frozenDays)
+                    << "frozen, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
             }
         }
 }
@@ -220,11 +221,11 @@ TReferenceValue ReferenceValue(CFRN& leg, const IRate& curve, bool initialExchan
                                    EVENT_COUPON, false, false);
     double F = leg.GetFaceValue();
     bool notional = false;
-    std::vector<DealMapEventPtr> inForce;
-    leg.DealMap.ExtractRangeEvents(inForce, after, after, EVENT_FACEVALUE, true, true);
-    if (!inForce.empty()) {
-        F = inForce.front()->Value;
-        notional = static_cast<const CFaceValueEvent*>(inForce.front().get())->Notional;
+    CDealMap inForce;
+    leg.DealMap.ExtractRange(inForce, after, after, EVENT_FACEVALUE, true, true);
+    if (inForce.Count() > 0) {
+        F = inForce.Begin()->second->Value;
+        notional = static_cast<const CFaceValueEvent*>(inForce.Begin()->second.get())->Notional;
     }
     if (initialExchange && !notional && s.GetWholeSerial() < dated.GetWholeSerial()) {
         const double d0 = curve.DiscountFactor(s, dated);
@@ -282,7 +283,8 @@ struct TLegCase {
 
 // Moves the events so that the map's order is no longer its events' dates: first
 // only actual dates (a face value's earlier than its neighbour's, coupons paid before
-// the ones before them), then also one coupon away from the date it is filed under.
+// the ones before them), then also one coupon away from the date it is filed under,
+// which the explicit re-file step then files where it now is.
 void MoveEvents(CDealMap& map, int32_t stage)
 {
     std::vector<CDealMapEvent*> faceValues, coupons;
@@ -300,8 +302,10 @@ void MoveEvents(CDealMap& map, int32_t stage)
         // Paid years early, under an earlier notional step.
         coupons[11]->ActualEventDate = coupons[3]->ActualEventDate.AddDays(-1);
     }
-    if (stage == 2)
+    if (stage == 2) {
         coupons[3]->NominalEventDate = coupons[3]->NominalEventDate.AddDays(40);
+        map = map.Refiled();
+    }
 }
 
 void PrintTo(const TLegCase& c, std::ostream* os) { *os << c.Name; }
@@ -325,15 +329,55 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
 
     FRNPtr leg(new CFRN());
     if (c.Fixed)
-        MakeFixedLeg(value.GetSerial(), c.Settlement.GetSerial(), effective.GetSerial(), first, 0.0,
-                     maturity.GetSerial(), true, false, false, true, 2, 2, c.NotionalPayment, businessDay,
-                     Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, notional, Flat(c.CouponRate), curve,
-                     Flat(1.0), holidays, leg, 4);
+        {
+            TFixedLegTerms legTerms;
+            legTerms.ValueDate = value.GetSerial();
+            legTerms.SettlementDate = c.Settlement.GetSerial();
+            legTerms.EffectiveDate = effective.GetSerial();
+            legTerms.FirstCouponDate = first;
+            legTerms.MaturityDate = maturity.GetSerial();
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = 2;
+            legTerms.PaymentFrequency = 2;
+            legTerms.NotionalPayment = c.NotionalPayment;
+            legTerms.BusinessDayCode = businessDay;
+            legTerms.ResetAndAccrualBasis = Basis_30_360_US;
+            legTerms.CouponBasis = Basis_30_360_US;
+            legTerms.YieldBasis = Basis_30_360_US;
+            legTerms.NotionalSchedule = notional;
+            legTerms.CouponRate = Flat(c.CouponRate);
+            legTerms.Curve = curve;
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = holidays;
+            MakeFixedLeg(legTerms, leg);
+        }
     else
-        MakeFloatingLeg(value.GetSerial(), c.Settlement.GetSerial(), effective.GetSerial(), first, 0.0,
-                        maturity.GetSerial(), false, false, true, 3, 3, c.NotionalPayment, businessDay,
-                        Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360, 2, notional, Flat(0.03), curve,
-                        Flat(0.001), curve, Flat(1.0), holidays, leg, false, 4);
+        {
+            TFloatingLegTerms legTerms;
+            legTerms.ValueDate = value.GetSerial();
+            legTerms.SettlementDate = c.Settlement.GetSerial();
+            legTerms.EffectiveDate = effective.GetSerial();
+            legTerms.FirstCouponDate = first;
+            legTerms.MaturityDate = maturity.GetSerial();
+            legTerms.BuildNow = true;
+            legTerms.ResetFrequency = 3;
+            legTerms.PaymentFrequency = 3;
+            legTerms.NotionalPayment = c.NotionalPayment;
+            legTerms.BusinessDayCode = businessDay;
+            legTerms.ResetBasis = Basis_Act_360;
+            legTerms.AccrualBasis = Basis_Act_360;
+            legTerms.CouponBasis = Basis_Act_360;
+            legTerms.YieldBasis = Basis_Act_360;
+            legTerms.ResetOffsetDays = 2;
+            legTerms.NotionalSchedule = notional;
+            legTerms.PastRates = Flat(0.03);
+            legTerms.ProjectionCurve = curve;
+            legTerms.CouponMargin = Flat(0.001);
+            legTerms.DiscountCurve = curve;
+            legTerms.ExchangeRate = Flat(1.0);
+            legTerms.Holidays = holidays;
+            MakeFloatingLeg(legTerms, leg);
+        }
     if (leg->DealMap.Count() == 0)
         leg->DealMap = leg->DealMapFactory.BuildDealMap(value, c.Settlement, leg->GetDatedDate(),
                                                         leg->GetMaturityDate(), leg);
@@ -357,7 +401,7 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
             EXPECT_EQ(expected.Sum, RequireFloatingLegCalculator(calculator)
                                         ->CalculateDirtyPrice(leg.get(), 0.0, value, c.Settlement));
         }
-        // Through the note, whose read scope lets the map's readings reuse what they learned.
+        // Through the note.
         BondPriceResult r;
         leg->Calculate(r, value, c.Settlement, 0.0, 2);
         EXPECT_EQ(expected.Sum, r.DirtyAmount);

@@ -20,12 +20,41 @@
 // - Row outputs: see TRowBuffer.
 #pragma once
 
+// Every pricing export the add-in binds, in binding order: the one list that the
+// module's declarations, the add-in's binder and the test modules are built from.
+// X(name) for each export; the export's function type is name##Fn.
+#define BELMUND_EXPORTS(X) \
+    X(FloatingLegPrice) \
+    X(FloatingLegCFM) \
+    X(FixedLegPrice) \
+    X(FixedLegCFM) \
+    X(SwapResetDates) \
+    X(SwapCouponDates) \
+    X(CommodityFloatingLeg) \
+    X(CommodityFixedLeg) \
+    X(CommodityFloatingLegCFM) \
+    X(CommodityFixedLegCFM) \
+    X(MakeCashSwapZC) \
+    X(KnockoutFloatingLegPrice) \
+    X(KnockoutFixedLegPrice) \
+    X(KnockoutFloatingLegCFM) \
+    X(KnockoutFixedLegCFM) \
+    X(FindSwapLeg) \
+    X(SwapMap) \
+    X(SwapLegValue) \
+    X(AssetSwapSpread)
+
+// The types and declarations follow unless a test module asks for the names alone
+// (QVMOD_NAMES_ONLY, as for the outside modules).
+#if !defined(QVMOD_NAMES_ONLY)
+
 #include <cstddef>
 #include <cstdint>
 
 #include <boost/shared_ptr.hpp>
 
 #include "belmund/SwapInputs.h"
+#include "framework/BondPriceResult.h"
 
 class IRate;
 class CDateVector;
@@ -171,31 +200,8 @@ static_assert(sizeof(ZeroCurvePoint) == 40, "ZeroCurvePoint layout");
 inline constexpr int32_t kZeroCurvePointDeposit = 0;
 inline constexpr int32_t kZeroCurvePointSwap = 2;
 
-// The price record of a bond, note or swap leg, copied unchanged from the instrument's
-// calculation. The instrument framework owns the record; where its headers are not on
-// the include path (the add-in's build) the same thirteen doubles are declared here,
-// field for field.
-#if __has_include(<framework/BondPriceResult.h>)
-#include <framework/BondPriceResult.h>
-#elif __has_include(<framework/Bond.h>)
-#include <framework/Bond.h>
-#else
-struct BondPriceResult {
-    double CleanAmount;
-    double CleanPrice;
-    double DirtyAmount;      // a leg's value
-    double DirtyPrice;
-    double AccruedAmount;
-    double AccruedInterest;
-    double Yield;
-    double FirstDerivative;
-    double SecondDerivative;
-    double MacaulayDuration;
-    double ModifiedDuration;
-    double Convexity;
-    double PVBP;
-};
-#endif
+// The price record of a bond, note or swap leg (framework/BondPriceResult.h), copied
+// unchanged from the instrument's calculation.
 static_assert(offsetof(BondPriceResult, DirtyAmount) == 2 * sizeof(double), "BondPriceResult layout");
 static_assert(offsetof(BondPriceResult, MacaulayDuration) == 9 * sizeof(double), "BondPriceResult layout");
 static_assert(offsetof(BondPriceResult, PVBP) == 12 * sizeof(double), "BondPriceResult layout");
@@ -433,25 +439,9 @@ typedef GetDllNameFn* GetDllNamePtr;
 typedef GetVersionInfoFn* GetVersionInfoPtr;
 typedef GetDllNameExFn* GetDllNameExPtr;
 typedef GetVersionInfoExFn* GetVersionInfoExPtr;
-typedef FloatingLegPriceFn* FloatingLegPricePtr;
-typedef FixedLegPriceFn* FixedLegPricePtr;
-typedef FloatingLegCFMFn* FloatingLegCFMPtr;
-typedef FixedLegCFMFn* FixedLegCFMPtr;
-typedef SwapResetDatesFn* SwapResetDatesPtr;
-typedef SwapCouponDatesFn* SwapCouponDatesPtr;
-typedef CommodityFloatingLegFn* CommodityFloatingLegPtr;
-typedef CommodityFixedLegFn* CommodityFixedLegPtr;
-typedef CommodityFloatingLegCFMFn* CommodityFloatingLegCFMPtr;
-typedef CommodityFixedLegCFMFn* CommodityFixedLegCFMPtr;
-typedef KnockoutFloatingLegPriceFn* KnockoutFloatingLegPricePtr;
-typedef KnockoutFixedLegPriceFn* KnockoutFixedLegPricePtr;
-typedef KnockoutFloatingLegCFMFn* KnockoutFloatingLegCFMPtr;
-typedef KnockoutFixedLegCFMFn* KnockoutFixedLegCFMPtr;
-typedef MakeCashSwapZCFn* MakeCashSwapZCPtr;
-typedef FindSwapLegFn* FindSwapLegPtr;
-typedef SwapMapFn* SwapMapPtr;
-typedef SwapLegValueFn* SwapLegValuePtr;
-typedef AssetSwapSpreadFn* AssetSwapSpreadPtr;
+#define BELMUND_POINTER_TYPE(name) typedef name##Fn* name##Ptr;
+BELMUND_EXPORTS(BELMUND_POINTER_TYPE)
+#undef BELMUND_POINTER_TYPE
 
 // Declarations: each export is declared through its function type, so a definition
 // that drifts from the contract fails to compile. The add-in binds by name and needs
@@ -461,35 +451,18 @@ BELMUND_API GetDllNameFn GetDllName;
 BELMUND_API GetVersionInfoFn GetVersionInfo;
 BELMUND_API GetDllNameExFn GetDllNameEx;
 BELMUND_API GetVersionInfoExFn GetVersionInfoEx;
-BELMUND_API FloatingLegPriceFn FloatingLegPrice;
-BELMUND_API FixedLegPriceFn FixedLegPrice;
-BELMUND_API FloatingLegCFMFn FloatingLegCFM;
-BELMUND_API FixedLegCFMFn FixedLegCFM;
-BELMUND_API SwapResetDatesFn SwapResetDates;
-BELMUND_API SwapCouponDatesFn SwapCouponDates;
-BELMUND_API CommodityFloatingLegFn CommodityFloatingLeg;
-BELMUND_API CommodityFixedLegFn CommodityFixedLeg;
-BELMUND_API CommodityFloatingLegCFMFn CommodityFloatingLegCFM;
-BELMUND_API CommodityFixedLegCFMFn CommodityFixedLegCFM;
-BELMUND_API KnockoutFloatingLegPriceFn KnockoutFloatingLegPrice;
-BELMUND_API KnockoutFixedLegPriceFn KnockoutFixedLegPrice;
-BELMUND_API KnockoutFloatingLegCFMFn KnockoutFloatingLegCFM;
-BELMUND_API KnockoutFixedLegCFMFn KnockoutFixedLegCFM;
-BELMUND_API MakeCashSwapZCFn MakeCashSwapZC;
-BELMUND_API FindSwapLegFn FindSwapLeg;
-BELMUND_API SwapMapFn SwapMap;
-BELMUND_API SwapLegValueFn SwapLegValue;
-BELMUND_API AssetSwapSpreadFn AssetSwapSpread;
+#define BELMUND_DECLARATION(name) BELMUND_API name##Fn name;
+BELMUND_EXPORTS(BELMUND_DECLARATION)
+#undef BELMUND_DECLARATION
 #endif
 
 }  // extern "C"
 
-// The export names the add-in resolves, in one list so binder and tests agree.
-inline constexpr const char* kBelmundPricingExportNames[] = {
-    "FloatingLegPrice", "FixedLegPrice", "FloatingLegCFM", "FixedLegCFM",
-    "SwapResetDates", "SwapCouponDates",
-    "CommodityFloatingLeg", "CommodityFixedLeg", "CommodityFloatingLegCFM", "CommodityFixedLegCFM",
-    "KnockoutFloatingLegPrice", "KnockoutFixedLegPrice", "KnockoutFloatingLegCFM", "KnockoutFixedLegCFM",
-    "MakeCashSwapZC", "FindSwapLeg", "SwapMap", "SwapLegValue", "AssetSwapSpread"};
+// The export names the add-in resolves, in binding order.
+#define BELMUND_EXPORT_NAME(name) #name,
+inline constexpr const char* kBelmundPricingExportNames[] = {BELMUND_EXPORTS(BELMUND_EXPORT_NAME)};
+#undef BELMUND_EXPORT_NAME
 static_assert(sizeof(kBelmundPricingExportNames) / sizeof(kBelmundPricingExportNames[0]) == 19,
               "Belmund has nineteen pricing exports");
+
+#endif  // !QVMOD_NAMES_ONLY

@@ -64,18 +64,18 @@ class CCashRateInput
 public:
     CCashRateInput(double startDate, double maturityDate, double rate,
                    const boost::shared_ptr<IDaysBasis>& daysBasis)
-        : startDate(startDate), maturityDate(maturityDate), rate(rate), daysBasis(daysBasis) {}
+        : m_StartDate(startDate), m_MaturityDate(maturityDate), m_Rate(rate), m_DaysBasis(daysBasis) {}
 
-    double GetStartDate() const { return startDate; }
-    double GetMaturityDate() const { return maturityDate; }
-    double GetRate() const { return rate; }                          // decimal
-    const boost::shared_ptr<IDaysBasis>& GetDaysBasis() const { return daysBasis; }
+    double GetStartDate() const { return m_StartDate; }
+    double GetMaturityDate() const { return m_MaturityDate; }
+    double GetRate() const { return m_Rate; }                        // decimal
+    const boost::shared_ptr<IDaysBasis>& GetDaysBasis() const { return m_DaysBasis; }
 
 private:
-    double startDate;
-    double maturityDate;
-    double rate;
-    boost::shared_ptr<IDaysBasis> daysBasis;
+    double m_StartDate;
+    double m_MaturityDate;
+    double m_Rate;
+    boost::shared_ptr<IDaysBasis> m_DaysBasis;
 };
 
 // One included par-swap row of a zero-curve swap-rate range. The first column travels
@@ -84,16 +84,16 @@ class CSwapRateInput
 {
 public:
     CSwapRateInput(double firstValue, double maturityDate, double rate)
-        : firstValue(firstValue), maturityDate(maturityDate), rate(rate) {}
+        : m_FirstValue(firstValue), m_MaturityDate(maturityDate), m_Rate(rate) {}
 
-    double GetFirstValue() const { return firstValue; }
-    double GetMaturityDate() const { return maturityDate; }
-    double GetRate() const { return rate; }                          // decimal
+    double GetFirstValue() const { return m_FirstValue; }
+    double GetMaturityDate() const { return m_MaturityDate; }
+    double GetRate() const { return m_Rate; }                        // decimal
 
 private:
-    double firstValue;
-    double maturityDate;
-    double rate;
+    double m_FirstValue;
+    double m_MaturityDate;
+    double m_Rate;
 };
 
 typedef std::vector<boost::shared_ptr<CCashRateInput>> CCashRateInputVector;

@@ -37,12 +37,6 @@ public:
     void SetResetBasis(const boost::shared_ptr<IDaysBasis>& basis);
     void SetDiscountMargin(double margin) { m_DiscountMargin = margin; }
 
-    // The terms a floating coupon reads, in place: the per-coupon calculators would
-    // otherwise copy each shared pointer once per coupon.
-    const boost::shared_ptr<IDaysBasis>& ResetBasisRef() const { return m_ResetBasis; }
-    const boost::shared_ptr<IDaysBasis>& CouponBasisRef() const { return m_CouponBasis; }
-    const boost::shared_ptr<IRate>& CouponMarginRef() const { return m_CouponMargin; }
-
 private:
     boost::shared_ptr<IRate> m_ResetMargin;
     boost::shared_ptr<IRate> m_CouponMargin;

@@ -3,29 +3,47 @@
 // floating coupon, the coupon accrued from payment date to payment date, and the
 // coupon that disappears when the index reaches a level. Kept apart from the
 // fixed calculator because they need the note type of the legs part.
+#include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/Rate.h>
 #include "framework/CouponAmountCalculators.h"
 
 // What the three floating classes share: the rate calculation method (a new
-// compounded method by default) and its accessors.
+// compounded method by default) with its accessors, and the regular amount, which is
+// planned once from the frozen map and evaluated from the plan; a coupon asked for on
+// its own is planned alone. Each class gives only its formula, RegularFigures.
 class CFloatingCouponAmountCalculatorBase : public ICouponAmountCalculator {
 public:
     RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
 
+    using ICouponAmountCalculator::CalculateAmount;
+    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+                           double& faceValue) const final;
+    void PlanAmounts(IBasicBond* bond, const CDealMap& map, const std::vector<CCouponEvent*>& coupons,
+                     TCouponPlan& plan) const final;
+    void PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
+                        std::vector<TCouponFigures>& figures) const final;
+
 protected:
-    CFloatingCouponAmountCalculatorBase();
+    // fromPreviousPayment: a coupon's rate and days run from the previous coupon's
+    // payment date (its own accrual start for the first) to its own payment date.
+    CFloatingCouponAmountCalculatorBase(const char* source, bool fromPreviousPayment);
+    // The figures of a planned coupon from its rate r over x days of the reset basis,
+    // its margin and the face value it pays on.
+    virtual void RegularFigures(const TCouponPlan::TCoupon& coupon, double r, double x, double margin, double face,
+                                TCouponFigures& figures) const = 0;
+
     RateCalculationMethodPtr m_Method;
+    const char* m_Source;
+    bool m_FromPreviousPayment;
 };
 
 // Floating-rate notes and swap legs: the period's rate, rescaled from the reset
 // basis to the coupon basis and to the days the rate covers, plus the margin.
 class CFRNCouponAmountCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
-    using ICouponAmountCalculator::CalculateAmount;
-    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                           double& faceValue) const override;
+    CFRNCouponAmountCalculator();
     double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
     double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
@@ -34,17 +52,16 @@ public:
                                     double& faceValue) const override;
     double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
-    // Recorded for exactly this class on exactly a note with the compounded method.
-    bool RecordAmounts(IBasicBond* bond, const CDealMap& map, TCouponAmountRecord& record) const override;
-    bool ReplayAmounts(IBasicBond* bond, const CDealMap& map, TCouponAmountRecord& record) const override;
+
+protected:
+    void RegularFigures(const TCouponPlan::TCoupon& coupon, double r, double x, double margin, double face,
+                        TCouponFigures& figures) const override;
 };
 
 // Floating coupons accrued from the previous coupon's payment date to this one's.
 class CQDRXCouponAmountCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
-    using ICouponAmountCalculator::CalculateAmount;
-    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                           double& faceValue) const override;
+    CQDRXCouponAmountCalculator();
     double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
     double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
@@ -53,6 +70,10 @@ public:
                                     double& faceValue) const override;
     double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
+
+protected:
+    void RegularFigures(const TCouponPlan::TCoupon& coupon, double r, double x, double margin, double face,
+                        TCouponFigures& figures) const override;
 };
 
 // Pays nothing for a period whose rate reaches the knock-out level; pays the paid
@@ -60,9 +81,6 @@ public:
 class CKnockoutCouponCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CKnockoutCouponCalculator(const boost::shared_ptr<IRate>& knockoutLevel, const boost::shared_ptr<IRate>& paidRate);
-    using ICouponAmountCalculator::CalculateAmount;
-    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                           double& faceValue) const override;
     double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
     double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
@@ -73,6 +91,10 @@ public:
                                    double& faceValue) const override;
     boost::shared_ptr<IRate> GetKnockoutLevel() const { return m_Level; }
     boost::shared_ptr<IRate> GetPaidRate() const { return m_PaidRate; }
+
+protected:
+    void RegularFigures(const TCouponPlan::TCoupon& coupon, double r, double x, double margin, double face,
+                        TCouponFigures& figures) const override;
 
 private:
     bool KnockedOut(const CCouponEvent& event, double rate) const;

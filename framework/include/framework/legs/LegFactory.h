@@ -28,76 +28,123 @@ struct TNotionalPaymentFlags {
 };
 TNotionalPaymentFlags NotionalPaymentFlags(int32_t notionalPayment);
 
-// Configures `leg` (a new CFRN) in place. Dates are serials; a coupon date of 0 is
-// "none". buildForward true builds the schedule forward from the effective date,
-// false backward from maturity. Errors: CInvalidParameterError, source FRNFactory.
-// couponBDC, when given, is the convention of couponBusinessDayCode that the coupons
-// behaviour adjusts with: the leg (and rate sets on the same code) then share that
-// object, so the coupons behaviour can reuse its adjusted ends.
-void CreateFRN(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-               double penultimateCouponDate, double maturityDate, double discountMarginBasisPoints,
-               bool buildForward, bool equalCoupons, bool forceCouponBasedResets, bool addFaceValueBehaviour,
-               bool noRateSets, bool notionalFlag, bool buildDealMapNow, int32_t resetFrequencyCode,
-               int32_t paymentFrequencyCode, int32_t rateSetBusinessDayCode, int32_t couponBusinessDayCode,
-               DaysBasisEnum resetBasis, DaysBasisEnum accrualBasis, DaysBasisEnum couponBasis,
-               DaysBasisEnum yieldBasis, const boost::shared_ptr<IRate>& notionalSchedule,
-               const boost::shared_ptr<IRate>& pastRates, const boost::shared_ptr<IRate>& forwardCurve,
-               const boost::shared_ptr<IRate>& resetMargin, const boost::shared_ptr<IRate>& couponMargin,
-               const boost::shared_ptr<IRate>& discountRate, const boost::shared_ptr<CDateVector>& holidays,
-               const boost::shared_ptr<CRegularCouponsBehaviour>& couponsBehaviour,
-               const FRNCalculatorPtr& calculator, const FRNCalculatorPtr& finalPeriodCalculator,
-               const CouponAmountCalculatorPtr& couponAmountCalculator,
-               const OffsetConventionPtr& exDividendConvention, const OffsetConventionPtr& resetOffsetConvention,
-               const FRNPtr& leg, FrequencyMaker frequencyMaker, int32_t leapYearConvention,
-               const IBusinessDayConventionPtr& couponBDC = IBusinessDayConventionPtr());
+// The complete definition of a leg, as CreateFRN configures a CFRN from it. Dates are
+// serials; a first or penultimate coupon date of 0 is "none". BuildForward true builds
+// the schedule forward from the effective date, false backward from maturity. The
+// business-day codes are the common library's (1 no adjustment, 6 to 8 the month-end
+// conventions).
+struct TLegDefinition {
+    double ValueDate = 0.0;
+    double SettlementDate = 0.0;
+    double EffectiveDate = 0.0;
+    double FirstCouponDate = 0.0;
+    double PenultimateCouponDate = 0.0;
+    double MaturityDate = 0.0;
+    double DiscountMarginBasisPoints = 0.0;
+    bool BuildForward = false;
+    bool EqualCoupons = true;
+    bool ForceCouponBasedResets = false;  // coupon-based rate sets whatever the stubs
+    bool AddFaceValueBehaviour = true;
+    bool NoRateSets = false;
+    bool NotionalFlag = true;             // face-value changes are not paid
+    bool BuildDealMapNow = false;
+    int32_t ResetFrequencyCode = 0;
+    int32_t PaymentFrequencyCode = 0;
+    int32_t RateSetBusinessDayCode = 1;
+    int32_t CouponBusinessDayCode = 1;
+    DaysBasisEnum ResetBasis = Basis_30_360_US;
+    DaysBasisEnum AccrualBasis = Basis_30_360_US;
+    DaysBasisEnum CouponBasis = Basis_30_360_US;
+    DaysBasisEnum YieldBasis = Basis_30_360_US;
+    boost::shared_ptr<IRate> NotionalSchedule;
+    boost::shared_ptr<IRate> PastRates;
+    boost::shared_ptr<IRate> ForwardCurve;
+    boost::shared_ptr<IRate> ResetMargin;
+    boost::shared_ptr<IRate> CouponMargin;
+    boost::shared_ptr<IRate> DiscountRate;
+    boost::shared_ptr<CDateVector> Holidays;
+    boost::shared_ptr<CRegularCouponsBehaviour> CouponsBehaviour;
+    FRNCalculatorPtr Calculator;
+    FRNCalculatorPtr FinalPeriodCalculator;
+    CouponAmountCalculatorPtr CouponAmountCalculator;
+    OffsetConventionPtr ExDividendConvention;
+    OffsetConventionPtr ResetOffsetConvention;
+    FrequencyMaker Frequencies = nullptr;
+    int32_t LeapYearConvention = 4;
+    // When given, the convention of CouponBusinessDayCode that the coupons behaviour
+    // adjusts with: the leg (and rate sets on the same code) then share that object, so
+    // the coupons behaviour can reuse its adjusted ends.
+    IBusinessDayConventionPtr CouponBDC;
+};
+
+// Configures `leg` (a new CFRN) in place. Errors: CInvalidParameterError, source
+// FRNFactory.
+void CreateFRN(const TLegDefinition& definition, const FRNPtr& leg);
+
+// What every leg maker takes: the dates, the schedule and the notional.
+struct TLegTerms {
+    double ValueDate = 0.0;
+    double SettlementDate = 0.0;
+    double EffectiveDate = 0.0;
+    double FirstCouponDate = 0.0;        // 0: a regular first period
+    double PenultimateCouponDate = 0.0;  // 0: a regular last period
+    double MaturityDate = 0.0;
+    bool BuildForward = false;           // true: forward from the effective date
+    bool NoRateSets = false;             // only the schedule is laid
+    bool BuildNow = false;               // the deal map is built at once
+    int32_t ResetFrequency = 0;
+    int32_t PaymentFrequency = 0;
+    int32_t NotionalPayment = 1;         // 1, 2 or 3 (NotionalPaymentFlags)
+    int32_t BusinessDayCode = 1;
+    boost::shared_ptr<IRate> NotionalSchedule;
+    boost::shared_ptr<CDateVector> Holidays;
+};
 
 // A floating leg. Coupons take their rates from the leg's rate sets, which the
-// projection curve drives; payments are converted by the exchange rate once, in
-// the leg calculators.
-void MakeFloatingLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                     double penultimateCouponDate, double maturityDate, bool buildForward, bool noRateSets,
-                     bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                     int32_t notionalPayment, int32_t businessDayCode, int32_t resetBasis, int32_t accrualBasis,
-                     int32_t couponBasis, int32_t yieldBasis, int32_t resetOffsetDays,
-                     const boost::shared_ptr<IRate>& notionalSchedule, const boost::shared_ptr<IRate>& pastRates,
-                     const boost::shared_ptr<IRate>& projectionCurve, const boost::shared_ptr<IRate>& couponMargin,
-                     const boost::shared_ptr<IRate>& discountCurve, const boost::shared_ptr<IRate>& exchangeRate,
-                     const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg, bool qdrxCoupons,
-                     int32_t leapYearConvention);
+// projection curve drives; payments are converted by the exchange rate once, in the leg
+// calculators. The four day counts are common-library enumerators.
+struct TFloatingLegTerms : TLegTerms {
+    int32_t ResetBasis = 0;
+    int32_t AccrualBasis = 0;
+    int32_t CouponBasis = 0;
+    int32_t YieldBasis = 0;
+    int32_t ResetOffsetDays = 0;  // business days; 0 leaves each reset on its period's start
+    bool QDRXCoupons = false;     // coupons accrued from payment date to payment date
+    int32_t LeapYearConvention = 4;
+    boost::shared_ptr<IRate> PastRates;
+    boost::shared_ptr<IRate> ProjectionCurve;
+    boost::shared_ptr<IRate> CouponMargin;
+    boost::shared_ptr<IRate> DiscountCurve;
+    boost::shared_ptr<IRate> ExchangeRate;
+};
+void MakeFloatingLeg(const TFloatingLegTerms& terms, const FRNPtr& leg);
 
-// A fixed leg paying the coupon rate.
-void MakeFixedLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                  double penultimateCouponDate, double maturityDate, bool equalCoupons, bool buildForward,
-                  bool noRateSets, bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                  int32_t notionalPayment, int32_t businessDayCode, int32_t resetAndAccrualBasis,
-                  int32_t couponBasis, int32_t yieldBasis, const boost::shared_ptr<IRate>& notionalSchedule,
-                  const boost::shared_ptr<IRate>& couponRate, const boost::shared_ptr<IRate>& curve,
-                  const boost::shared_ptr<IRate>& exchangeRate, const boost::shared_ptr<CDateVector>& holidays,
-                  const FRNPtr& leg, int32_t leapYearConvention);
+// A fixed leg paying the coupon rate, on one curve that discounts and projects.
+struct TFixedLegTerms : TLegTerms {
+    bool EqualCoupons = true;
+    int32_t ResetAndAccrualBasis = 0;
+    int32_t CouponBasis = 0;
+    int32_t YieldBasis = 0;
+    int32_t LeapYearConvention = 4;
+    boost::shared_ptr<IRate> CouponRate;
+    boost::shared_ptr<IRate> Curve;
+    boost::shared_ptr<IRate> ExchangeRate;
+};
+void MakeFixedLeg(const TFixedLegTerms& terms, const FRNPtr& leg);
 
-void MakeKnockoutFloatingLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                             double penultimateCouponDate, double maturityDate, bool buildForward,
-                             bool noRateSets, bool buildNow, int32_t resetFrequencyCode,
-                             int32_t paymentFrequencyCode, int32_t notionalPayment, int32_t businessDayCode,
-                             int32_t basis, const boost::shared_ptr<IRate>& notionalSchedule,
-                             const boost::shared_ptr<IRate>& pastRates,
-                             const boost::shared_ptr<IRate>& projectionCurve,
-                             const boost::shared_ptr<IRate>& couponMargin,
-                             const boost::shared_ptr<IRate>& discountCurve,
-                             const boost::shared_ptr<IRate>& knockoutLevel,
-                             const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg);
-
-void MakeKnockoutFixedLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                          double penultimateCouponDate, double maturityDate, bool buildForward, bool noRateSets,
-                          bool buildNow, int32_t resetFrequencyCode, int32_t paymentFrequencyCode,
-                          int32_t notionalPayment, int32_t businessDayCode, int32_t basis,
-                          const boost::shared_ptr<IRate>& notionalSchedule,
-                          const boost::shared_ptr<IRate>& fixedRate, const boost::shared_ptr<IRate>& pastRates,
-                          const boost::shared_ptr<IRate>& projectionCurve,
-                          const boost::shared_ptr<IRate>& couponMargin,
-                          const boost::shared_ptr<IRate>& discountCurve,
-                          const boost::shared_ptr<IRate>& knockoutLevel,
-                          const boost::shared_ptr<CDateVector>& holidays, const FRNPtr& leg);
+// The knock-out legs: a coupon vanishes when its rate reaches the level; the fixed one
+// pays its fixed rate in every other period. One day count serves all four.
+struct TKnockoutLegTerms : TLegTerms {
+    int32_t Basis = 0;
+    boost::shared_ptr<IRate> PastRates;
+    boost::shared_ptr<IRate> ProjectionCurve;
+    boost::shared_ptr<IRate> CouponMargin;
+    boost::shared_ptr<IRate> DiscountCurve;
+    boost::shared_ptr<IRate> KnockoutLevel;
+    boost::shared_ptr<IRate> FixedRate;  // the knock-out fixed leg's coupon rate
+};
+void MakeKnockoutFloatingLeg(const TKnockoutLegTerms& terms, const FRNPtr& leg);
+void MakeKnockoutFixedLeg(const TKnockoutLegTerms& terms, const FRNPtr& leg);
 
 // The earlier of the dates one payment period and one reset period before the
 // settlement date: the start of a leg's valuation window.

@@ -10,21 +10,6 @@
 #include "framework/DealMap.h"
 #include "framework/OffsetConventions.h"
 
-// The day counts of the projected rates a rate-set behaviour last laid, in the order
-// its map files them, with the day count and frequency they were counted on: a refix
-// of the same rate sets needs them again and only the curve has moved.
-struct TRateSetDays {
-    struct TPeriod {
-        double Start;  // rate start and end serials the days were counted between
-        double End;
-        double Days;
-        double DaysInYear;
-    };
-    boost::shared_ptr<IDaysBasis> Basis;
-    boost::shared_ptr<IPeriodFrequency> Frequency;
-    std::vector<TPeriod> Periods;
-};
-
 // The two rate sources of a rate-set behaviour, replaceable between builds so that
 // one leg can be valued on shifted curves.
 class IRateSetSources {
@@ -34,8 +19,9 @@ public:
     virtual void SetPastRates(const boost::shared_ptr<IRate>& pastRates) = 0;
     virtual boost::shared_ptr<IRate> GetForwardCurve() const = 0;
     virtual boost::shared_ptr<IRate> GetPastRates() const = 0;
-    // Fixes every rate set of a map this behaviour built again from the current rate
-    // sources, as a new build with them would, leaving every date as it is.
+    // Fixes every rate set of a map built with this behaviour again from the current
+    // rate sources, as a new build with them would, leaving every date as it is: the
+    // build's plan of the fixings evaluated again.
     virtual void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                const CTamberDate& valueDate) const = 0;
 };
@@ -69,7 +55,6 @@ private:
     boost::shared_ptr<IRate> m_PastRates;
     boost::shared_ptr<IBusinessDayConvention> m_BDC;
     OffsetConventionPtr m_ResetOffset;
-    TRateSetDays m_BuiltDays;
 };
 
 // Rate sets on a reset schedule anchored at the dated date (building forward) or at
@@ -108,5 +93,4 @@ private:
     boost::shared_ptr<IRate> m_ForwardCurve;
     boost::shared_ptr<IRate> m_PastRates;
     bool m_BuildForward;
-    TRateSetDays m_BuiltDays;
 };

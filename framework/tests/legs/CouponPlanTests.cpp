@@ -1,10 +1,11 @@
-// The floating coupons' record of a build against the general path: the figures a
-// recorded build and its replays give must be bit for bit those the calculator gives
-// coupon by coupon, and a replay must refuse a map or terms that are no longer those
-// it was recorded from, leaving the general path to give the figures.
+// The coupon plan of a build against the calculators' figures coupon by coupon: the
+// plan's figures must be bit for bit those of CalculateAmount, on the build's curve and
+// again after the rate sets are fixed on another, and a revaluation must give a new
+// build's figures whichever calculator and terms it meets.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
@@ -35,9 +36,6 @@ struct TAmountCase {
     int32_t CouponBasis;
     double ExchangeRate;
     bool StubInPlay;  // then only a new build gives the amounts
-    // Whether the built map is filed under its nominal dates, the only maps recorded;
-    // a leg whose schedule rolls on another day than maturity ends off its filing date.
-    bool Recorded;
 };
 
 void PrintTo(const TAmountCase& c, std::ostream* os) { *os << c.Name; }
@@ -107,58 +105,73 @@ void ExpectSameFigures(const std::vector<TFigures>& a, const std::vector<TFigure
     }
 }
 
-// The record's figures against the calculator's general path, coupon by coupon.
-void ExpectRecordIsTheCalculator(const ICouponAmountCalculator& calc, const FRNPtr& leg,
-                                 const TCouponAmountRecord& record)
+// The plan's figures against the calculator's own, coupon by coupon.
+void ExpectPlanIsTheCalculator(const ICouponAmountCalculator& calc, const FRNPtr& leg, const TCouponPlan& plan)
 {
     size_t regular = 0;
     for (const CCouponEvent* e : CouponsIn(leg->DealMap))
         regular += e->Customised ? 0 : 1;
-    ASSERT_EQ(record.Coupons.size(), regular);
-    for (const TCouponAmountRecord::TCoupon& c : record.Coupons) {
+    ASSERT_EQ(plan.Coupons.size(), regular);
+    std::vector<TCouponFigures> figures;
+    calc.PlannedAmounts(leg.get(), leg->DealMap, plan, figures);
+    ASSERT_EQ(figures.size(), regular);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        CCouponEvent* e = plan.Coupons[i].Event;
         double rate = 0.0, face = 0.0;
-        const double amount = calc.CalculateAmount(leg.get(), leg->DealMap, c.Event, rate, face);
-        SCOPED_TRACE("coupon ending " + c.Event->AccrualEndDate.ToText());
-        EXPECT_TRUE(SameBits(c.Amount, amount)) << c.Amount << " against " << amount;
-        EXPECT_TRUE(SameBits(c.Rate, rate)) << c.Rate << " against " << rate;
-        EXPECT_TRUE(SameBits(c.FaceValue, face)) << c.FaceValue << " against " << face;
+        const double amount = calc.CalculateAmount(leg.get(), leg->DealMap, e, rate, face);
+        SCOPED_TRACE("coupon ending " + e->AccrualEndDate.ToText());
+        EXPECT_TRUE(SameBits(figures[i].Amount, amount)) << figures[i].Amount << " against " << amount;
+        EXPECT_TRUE(SameBits(figures[i].Rate, rate)) << figures[i].Rate << " against " << rate;
+        EXPECT_TRUE(SameBits(figures[i].FaceValue, face)) << figures[i].FaceValue << " against " << face;
     }
 }
 
-class RecordedAmounts : public ::testing::TestWithParam<TAmountCase> {
+const TCouponPlan& CouponPlanOf(const FRNPtr& leg)
+{
+    const TValuationPlan* plan = leg->DealMap.Plan();
+    if (!plan)
+        throw std::logic_error("the built map has no plan");
+    return plan->Coupons;
+}
+
+class CouponPlans : public ::testing::TestWithParam<TAmountCase> {
 };
 
-TEST_P(RecordedAmounts, RecordAndReplayGiveTheCalculatorsFigures)
+TEST_P(CouponPlans, ThePlansFiguresAreTheCalculatorsOwn)
 {
     const TAmountCase& c = GetParam();
-    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
-    const ICouponAmountCalculator& calc = *leg->GetCouponAmountCalculator();
+    for (const bool qdrx : {false, true}) {
+        SCOPED_TRACE(qdrx ? "accrued from payment to payment" : "floating");
+        const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021), qdrx);
+        const ICouponAmountCalculator& calc = *leg->GetCouponAmountCalculator();
+        const TCouponPlan& plan = CouponPlanOf(leg);
+        EXPECT_EQ(plan.Complete, !c.StubInPlay);
+        EXPECT_EQ(plan.Calculator, leg->GetCouponAmountCalculator());
+        // A stub's adjustment moves dates the plan read: its figures serve that build
+        // only, and no revaluation uses them.
+        if (!plan.Complete)
+            continue;
+        ExpectPlanIsTheCalculator(calc, leg, plan);
+        std::vector<TCouponFigures> before;
+        calc.PlannedAmounts(leg.get(), leg->DealMap, plan, before);
 
-    TCouponAmountRecord record;
-    ASSERT_EQ(calc.RecordAmounts(leg.get(), leg->DealMap, record), c.Recorded);
-    if (!c.Recorded) {
-        EXPECT_TRUE(record.Coupons.empty() && record.Events.empty());
-        return;
+        Refix(leg, Curve(c.Leg.Value, 0.027), c.Leg.Value);
+        ExpectPlanIsTheCalculator(calc, leg, plan);
+        // The plan read the new rates: some coupon still to fix moved.
+        std::vector<TCouponFigures> after;
+        calc.PlannedAmounts(leg.get(), leg->DealMap, plan, after);
+        bool moved = false;
+        for (size_t i = 0; i < before.size(); ++i)
+            moved = moved || !SameBits(before[i].Amount, after[i].Amount);
+        EXPECT_TRUE(moved);
     }
-    ExpectRecordIsTheCalculator(calc, leg, record);
-    const std::vector<TCouponAmountRecord::TCoupon> before = record.Coupons;
-
-    Refix(leg, Curve(c.Leg.Value, 0.027), c.Leg.Value);
-    ASSERT_TRUE(calc.ReplayAmounts(leg.get(), leg->DealMap, record));
-    ExpectRecordIsTheCalculator(calc, leg, record);
-    // The replay read the new rates: some coupon still to fix moved.
-    bool moved = false;
-    for (size_t i = 0; i < before.size(); ++i)
-        moved = moved || !SameBits(before[i].Amount, record.Coupons[i].Amount);
-    EXPECT_TRUE(moved);
 }
 
-TEST_P(RecordedAmounts, RevaluedAmountsAreThoseOfANewBuildAndOfTheGeneralPath)
+TEST_P(CouponPlans, RevaluedAmountsAreThoseOfANewBuildAndOfTheGeneralPath)
 {
     const TAmountCase& c = GetParam();
     const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
     CRegularCouponsBehaviour& coupons = CouponsOf(*leg);
-    EXPECT_EQ(coupons.RecordedCoupons() > 0, c.Recorded && !c.StubInPlay);
 
     const boost::shared_ptr<IRate> moved = Curve(c.Leg.Value, 0.027);
     Refix(leg, moved, c.Leg.Value);
@@ -166,94 +179,95 @@ TEST_P(RecordedAmounts, RevaluedAmountsAreThoseOfANewBuildAndOfTheGeneralPath)
     ASSERT_EQ(revalued, !c.StubInPlay);
     if (!revalued)
         return;
-    const std::vector<TFigures> replayed = FiguresOf(leg->DealMap);
-    ExpectSameFigures(replayed, FiguresOf(MadeLeg(c, moved)->DealMap));
+    const std::vector<TFigures> planned = FiguresOf(leg->DealMap);
+    ExpectSameFigures(planned, FiguresOf(MadeLeg(c, moved)->DealMap));
 
-    // Another calculator object is not the one recorded: the general sweep runs.
+    // Another calculator object is not the one that planned: the coupons are planned
+    // afresh.
     leg->SetCouponAmountCalculator(CouponAmountCalculatorPtr(new CFRNCouponAmountCalculator()));
     for (CCouponEvent* e : CouponsIn(leg->DealMap))
         e->Value = e->RateUsed = e->Percentage = 0.0;
     ASSERT_TRUE(coupons.RecalculateAmounts(leg->DealMap, leg, c.Leg.Value));
-    ExpectSameFigures(replayed, FiguresOf(leg->DealMap));
+    ExpectSameFigures(planned, FiguresOf(leg->DealMap));
 }
 
-TEST_P(RecordedAmounts, OtherCalculatorsKeepNoRecord)
+TEST_P(CouponPlans, ARateMethodThatReadsACurveIsAskedAtEachValuation)
 {
     const TAmountCase& c = GetParam();
-    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021), true);
-    TCouponAmountRecord record;
-    EXPECT_FALSE(leg->GetCouponAmountCalculator()->RecordAmounts(leg.get(), leg->DealMap, record));
-    EXPECT_TRUE(record.Coupons.empty() && record.Events.empty());
-    EXPECT_EQ(CouponsOf(*leg).RecordedCoupons(), 0u);
-
-    // Nor does a compounded calculator that reads a curve instead.
-    const FRNPtr curveLeg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
+    const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
     CouponAmountCalculatorPtr onCurve(new CFRNCouponAmountCalculator());
-    onCurve->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(Flat(0.04))));
-    EXPECT_FALSE(onCurve->RecordAmounts(curveLeg.get(), curveLeg->DealMap, record));
+    const boost::shared_ptr<CCurveRateCalculationMethod> method(new CCurveRateCalculationMethod(Flat(0.04)));
+    onCurve->SetRateCalculationMethod(method);
+    EXPECT_FALSE(onCurve->ReadsRateEvents());
+    TCouponPlan plan;
+    onCurve->PlanAmounts(leg.get(), leg->DealMap, CouponsIn(leg->DealMap), plan);
+    for (const TCouponPlan::TCoupon& coupon : plan.Coupons)
+        EXPECT_FALSE(coupon.Compounded);
+    EXPECT_TRUE(plan.Stretches.empty());
+    ExpectPlanIsTheCalculator(*onCurve, leg, plan);
+    method->SetCurve(Flat(0.05));
+    ExpectPlanIsTheCalculator(*onCurve, leg, plan);
 }
 
 // Month ends, a leap year, holidays, compounding resets, past fixings, margins, an
 // amortising notional, reset and coupon bases that differ, an exchange rate, stubs.
 INSTANTIATE_TEST_SUITE_P(
-    Legs, RecordedAmounts,
+    Legs, CouponPlans,
     ::testing::Values(
         TAmountCase{"QuarterlyActual360",
                     {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
                      3, 3, 3, 2, false, true, false, 2},
-                    false, Basis_Act_360, Basis_Act_360, 1.0, false, true},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, false},
         TAmountCase{"MonthlyResetsQuarterlyPaymentsAmortising",
                     {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2029, 3, 15),
                      4, 3, 2, 1, false, true, true, 3},
-                    true, Basis_Act_365F, Basis_Act_360, 1.35, false, true},
+                    true, Basis_Act_365F, Basis_Act_360, 1.35, false},
         TAmountCase{"WeeklyResetsSemiAnnualPayments",
                     {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2027, 3, 15),
                      5, 2, 3, 0, false, false, false, 2},
-                    false, Basis_Act_360, Basis_30_360_US, 1.0, false, true},
+                    false, Basis_Act_360, Basis_30_360_US, 1.0, false},
         TAmountCase{"MonthEndsLeapYearForward",
                     {D(2024, 2, 27), D(2024, 2, 29), kNone, kNone, D(2030, 2, 28),
                      3, 3, 7, 2, true, true, false, 2},
-                    true, Basis_Act_Act_ISDA, Basis_Act_365F, 0.8, false, true},
+                    true, Basis_Act_Act_ISDA, Basis_Act_365F, 0.8, false},
         TAmountCase{"SeasonedWithPastFixings",
                     {D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
                      4, 3, 3, 2, false, true, true, 2},
-                    true, Basis_Act_360, Basis_Act_360, 1.0, false, true},
+                    true, Basis_Act_360, Basis_Act_360, 1.0, false},
         TAmountCase{"SeasonedOnAResetDate",
                     {D(2026, 3, 17), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
                      3, 3, 3, 2, true, true, true, 3},
-                    false, Basis_Act_365F, Basis_Act_365F, 1.0, false, true},
+                    false, Basis_Act_365F, Basis_Act_365F, 1.0, false},
         TAmountCase{"NoAdjustmentNoPrincipal",
                     {D(2024, 3, 13), D(2024, 3, 15), kNone, kNone, D(2030, 3, 15),
                      3, 3, 1, 0, false, true, false, 0},
-                    false, Basis_Act_360, Basis_Act_360, 1.0, false, true},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, false},
         TAmountCase{"ShortFirstStub",
                     {D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone, D(2030, 3, 15),
                      3, 3, 3, 2, false, true, true, 2},
-                    false, Basis_Act_360, Basis_Act_360, 1.0, true, false},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, true},
         TAmountCase{"LongLastStub",
                     {D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15), D(2030, 5, 2),
                      4, 3, 5, 2, true, true, true, 2},
-                    true, Basis_Act_360, Basis_Act_365F, 1.0, true, false},
+                    true, Basis_Act_360, Basis_Act_365F, 1.0, true},
         TAmountCase{"FirstStubPassedRollingOffMaturity",
                     {D(2025, 1, 8), D(2024, 3, 15), D(2024, 6, 17), kNone, D(2030, 3, 15),
                      3, 3, 3, 2, false, true, false, 2},
-                    false, Basis_Act_360, Basis_Act_360, 1.0, true, false},
+                    false, Basis_Act_360, Basis_Act_360, 1.0, true},
         TAmountCase{"FirstStubPassedOnTheMaturityRollDay",
                     {D(2025, 1, 8), D(2024, 4, 2), D(2024, 6, 15), kNone, D(2030, 3, 15),
                      4, 3, 3, 2, false, true, true, 2},
-                    true, Basis_Act_365F, Basis_Act_360, 1.0, false, true}),
+                    true, Basis_Act_365F, Basis_Act_360, 1.0, false}),
     [](const ::testing::TestParamInfo<TAmountCase>& info) { return info.param.Name; });
 
-// What may and may not change between a build and a replay of its record.
+// What may change between a build and a revaluation of its plan: the rate sources and
+// values in place. Whatever changed, the figures are the calculator's.
 struct TChange {
     std::string Name;
-    bool Replays;  // whether the record still holds
     std::function<void(const FRNPtr&)> Apply;
 };
 
 void PrintTo(const TChange& c, std::ostream* os) { *os << c.Name; }
-
-std::vector<CRateSetEvent*> RateSetsIn(const CDealMap& map) { return EventsOf<CRateSetEvent>(map, EVENT_RATESET); }
 
 CDealMapEvent* FirstOfKind(const CDealMap& map, int32_t kind, int32_t skip = 0)
 {
@@ -263,29 +277,20 @@ CDealMapEvent* FirstOfKind(const CDealMap& map, int32_t kind, int32_t skip = 0)
     return nullptr;
 }
 
-class ReplayAfterChange : public ::testing::TestWithParam<TChange> {
+class RevaluationAfterChange : public ::testing::TestWithParam<TChange> {
 };
 
-TEST_P(ReplayAfterChange, HoldsOnlyForTheSameMapAndTerms)
+TEST_P(RevaluationAfterChange, GivesTheCalculatorsFigures)
 {
     const TChange& change = GetParam();
     const TAmountCase c{"",
                         {D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15), 4, 3, 3, 2, false, true, true,
                          2},
-                        true, Basis_Act_365F, Basis_Act_360, 1.0, false, true};
+                        true, Basis_Act_365F, Basis_Act_360, 1.0, false};
     const FRNPtr leg = MadeLeg(c, Curve(c.Leg.Value, 0.021));
-    const CouponAmountCalculatorPtr calc = leg->GetCouponAmountCalculator();
-    TCouponAmountRecord record;
-    ASSERT_TRUE(calc->RecordAmounts(leg.get(), leg->DealMap, record));
-
     Refix(leg, Curve(c.Leg.Value, 0.027), c.Leg.Value);
     change.Apply(leg);
     const CouponAmountCalculatorPtr now = leg->GetCouponAmountCalculator();
-    EXPECT_EQ(now->ReplayAmounts(leg.get(), leg->DealMap, record), change.Replays);
-    if (change.Replays)
-        ExpectRecordIsTheCalculator(*now, leg, record);
-
-    // Through the behaviour, whichever path it takes, the figures are the calculator's.
     ASSERT_TRUE(CouponsOf(*leg).RecalculateAmounts(leg->DealMap, leg, c.Leg.Value));
     for (const CCouponEvent* e : CouponsIn(leg->DealMap)) {
         if (e->Customised)
@@ -298,62 +303,19 @@ TEST_P(ReplayAfterChange, HoldsOnlyForTheSameMapAndTerms)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, ReplayAfterChange,
+    Changes, RevaluationAfterChange,
     ::testing::Values(
-        TChange{"RateValuesOnly", true, [](const FRNPtr&) {}},
-        TChange{"FaceValueInPlace", true,
-                [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_FACEVALUE, 3)->Value *= 0.5; }},
-        TChange{"NewMarginObject", true, [](const FRNPtr& l) { l->SetCouponMargin(Flat(0.004)); }},
-        TChange{"SameSharedBasisSetAgain", true,
+        TChange{"RateValuesOnly", [](const FRNPtr&) {}},
+        TChange{"FaceValueInPlace", [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_FACEVALUE, 3)->Value *= 0.5; }},
+        TChange{"NewMarginObject", [](const FRNPtr& l) { l->SetCouponMargin(Flat(0.004)); }},
+        TChange{"SameSharedBasisSetAgain",
                 [](const FRNPtr& l) { l->SetResetBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F)); }},
-        TChange{"RateSetEndMoved", false,
-                [](const FRNPtr& l) {
-                    CRateSetEvent* e = RateSetsIn(l->DealMap)[5];
-                    e->RateEndDate = e->RateEndDate.AddDays(1);
-                }},
-        TChange{"RateSetStartMoved", false,
-                [](const FRNPtr& l) {
-                    CRateSetEvent* e = RateSetsIn(l->DealMap)[7];
-                    e->RateStartDate = e->RateStartDate.AddDays(-2);
-                }},
-        TChange{"RateSetMadeVirtual", false, [](const FRNPtr& l) { RateSetsIn(l->DealMap)[4]->Virtual = true; }},
-        TChange{"CouponCustomised", false,
-                [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_COUPON, 2)->Customised = true; }},
-        TChange{"CouponPaymentMoved", false,
-                [](const FRNPtr& l) {
-                    CDealMapEvent* e = FirstOfKind(l->DealMap, EVENT_COUPON, 6);
-                    e->ActualEventDate = e->ActualEventDate.AddDays(1);
-                }},
-        TChange{"CouponAccrualMoved", false,
-                [](const FRNPtr& l) {
-                    CCouponEvent* e = static_cast<CCouponEvent*>(FirstOfKind(l->DealMap, EVENT_COUPON, 9));
-                    e->AccrualStartDate = e->AccrualStartDate.AddDays(1);
-                }},
-        TChange{"CouponAccrualEndMoved", false,
-                [](const FRNPtr& l) {
-                    CCouponEvent* e = static_cast<CCouponEvent*>(FirstOfKind(l->DealMap, EVENT_COUPON, 8));
-                    e->AccrualEndDate = e->AccrualEndDate.AddDays(-1);
-                }},
-        TChange{"RateSetFixedOnAnotherDay", false,
-                [](const FRNPtr& l) {
-                    CRateSetEvent* e = RateSetsIn(l->DealMap)[6];
-                    e->ActualEventDate = e->ActualEventDate.AddDays(1);
-                }},
-        TChange{"FaceValueMadeVirtual", true,
+        TChange{"FaceValueMadeVirtual",
                 [](const FRNPtr& l) { FirstOfKind(l->DealMap, EVENT_FACEVALUE, 2)->Virtual = true; }},
-        TChange{"RateEventAdded", false,
-                [](const FRNPtr& l) {
-                    l->DealMap.Insert(
-                        DealMapEventPtr(new CRateEvent(D(2027, 1, 20), D(2027, 1, 20), 0.05)));
-                }},
-        TChange{"MapRebuilt", false,
-                [](const FRNPtr& l) {
-                    l->DealMap = l->DealMapFactory.BuildDealMap(D(2025, 8, 20), D(2025, 8, 20), D(2025, 6, 16),
-                                                                D(2030, 3, 15), l);
-                }},
-        TChange{"NewBasisObject", false,
-                [](const FRNPtr& l) { l->SetResetBasis(boost::make_shared<CDB_ACT_365>()); }},
-        TChange{"NewCalculatorObject", false,
+        TChange{"NewBasisObject", [](const FRNPtr& l) { l->SetResetBasis(boost::make_shared<CDB_ACT_365>()); }},
+        TChange{"OtherCouponBasis",
+                [](const FRNPtr& l) { l->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_30_360_US)); }},
+        TChange{"NewCalculatorObject",
                 [](const FRNPtr& l) {
                     l->SetCouponAmountCalculator(CouponAmountCalculatorPtr(new CFRNCouponAmountCalculator()));
                 }}),

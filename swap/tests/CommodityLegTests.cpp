@@ -8,7 +8,7 @@
 
 #include <tovic/Strings.h>
 
-#include "test_commodity_support.h"
+#include "CommodityLegTestSupport.h"
 
 using namespace legtest;
 

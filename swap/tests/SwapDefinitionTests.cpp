@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_swapdef_support.h"
+#include "SwapDefinitionTestSupport.h"
 
 using namespace swapdeftest;
 

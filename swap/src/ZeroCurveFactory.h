@@ -9,7 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "belmund/SwapInputs.h"
-#include "belmund/ZCLinearInterpolation.h"
+#include "ZCLinearInterpolation.h"
 
 class IBusinessDayConvention;
 class IDaysBasis;

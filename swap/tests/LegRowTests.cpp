@@ -2,7 +2,7 @@
 // the numbering, and that nothing is written outside the caller's capacity.
 #include <gtest/gtest.h>
 
-#include "test_legs_support.h"
+#include "LegTestSupport.h"
 
 using namespace legtest;
 

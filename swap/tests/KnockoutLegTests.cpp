@@ -11,7 +11,7 @@
 #include <tovic/RateCurve.h>
 #include <tovic/Strings.h>
 
-#include "test_commodity_support.h"
+#include "CommodityLegTestSupport.h"
 
 using namespace legtest;
 

@@ -7,7 +7,7 @@
 
 #include <tovic/RateCurve.h>
 
-#include "test_legs_support.h"
+#include "LegTestSupport.h"
 
 using namespace legtest;
 

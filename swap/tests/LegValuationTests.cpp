@@ -11,7 +11,7 @@
 
 #include <framework/legs/LegFactory.h>
 
-#include "belmund/LegValuation.h"
+#include "LegValuation.h"
 
 using namespace belmund;
 
@@ -36,19 +36,49 @@ struct LegTerms
 FRNPtr FloatingLeg(const LegTerms& t, int32_t notionalPayment)
 {
     const FRNPtr leg(new CFRN());
-    MakeFloatingLeg(t.value, t.value, t.effective, 0.0, 0.0, t.maturity, false, false, false, 3, 3,
-                    notionalPayment, 1, Basis_Act_365F, Basis_Act_365F, Basis_Act_365F, Basis_Act_365F, 0,
-                    t.notional, t.past, t.curve, t.margin, t.curve, boost::make_shared<CRate>(1.0), t.holidays, leg,
-                    false, 4);
+    TFloatingLegTerms legTerms;
+    legTerms.ValueDate = t.value;
+    legTerms.SettlementDate = t.value;
+    legTerms.EffectiveDate = t.effective;
+    legTerms.MaturityDate = t.maturity;
+    legTerms.ResetFrequency = 3;
+    legTerms.PaymentFrequency = 3;
+    legTerms.NotionalPayment = notionalPayment;
+    legTerms.ResetBasis = Basis_Act_365F;
+    legTerms.AccrualBasis = Basis_Act_365F;
+    legTerms.CouponBasis = Basis_Act_365F;
+    legTerms.YieldBasis = Basis_Act_365F;
+    legTerms.NotionalSchedule = t.notional;
+    legTerms.PastRates = t.past;
+    legTerms.ProjectionCurve = t.curve;
+    legTerms.CouponMargin = t.margin;
+    legTerms.DiscountCurve = t.curve;
+    legTerms.ExchangeRate = boost::make_shared<CRate>(1.0);
+    legTerms.Holidays = t.holidays;
+    MakeFloatingLeg(legTerms, leg);
     return leg;
 }
 
 FRNPtr FixedLeg(const LegTerms& t, int32_t notionalPayment)
 {
     const FRNPtr leg(new CFRN());
-    MakeFixedLeg(t.value, t.value, t.effective, 0.0, 0.0, t.maturity, true, false, false, false, 2, 2,
-                 notionalPayment, 1, Basis_Act_365F, Basis_Act_365F, Basis_Act_365F, t.notional, t.coupon, t.curve,
-                 boost::make_shared<CRate>(1.0), t.holidays, leg, 4);
+    TFixedLegTerms legTerms;
+    legTerms.ValueDate = t.value;
+    legTerms.SettlementDate = t.value;
+    legTerms.EffectiveDate = t.effective;
+    legTerms.MaturityDate = t.maturity;
+    legTerms.ResetFrequency = 2;
+    legTerms.PaymentFrequency = 2;
+    legTerms.NotionalPayment = notionalPayment;
+    legTerms.ResetAndAccrualBasis = Basis_Act_365F;
+    legTerms.CouponBasis = Basis_Act_365F;
+    legTerms.YieldBasis = Basis_Act_365F;
+    legTerms.NotionalSchedule = t.notional;
+    legTerms.CouponRate = t.coupon;
+    legTerms.Curve = t.curve;
+    legTerms.ExchangeRate = boost::make_shared<CRate>(1.0);
+    legTerms.Holidays = t.holidays;
+    MakeFixedLeg(legTerms, leg);
     return leg;
 }
 

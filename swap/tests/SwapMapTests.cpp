@@ -7,7 +7,7 @@
 
 #include <tovic/Strings.h>
 
-#include "test_swapdef_support.h"
+#include "SwapDefinitionTestSupport.h"
 
 using namespace swapdeftest;
 

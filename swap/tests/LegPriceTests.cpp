@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_legs_support.h"
+#include "LegTestSupport.h"
 
 using namespace legtest;
 

@@ -1,0 +1,2 @@
+// libbelmund.so holds no code of its own: the core library is linked into it whole,
+// and only the functions BelmundExports.h declares are visible outside it.
