@@ -266,6 +266,10 @@ BELMUND_EXPORTS(QV_SWAP_EXPORT_TYPE)
 #define QV_VANILLA_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::vanilla::name##_Fn)
 QV_VANILLA_OPTIONS_EXPORTS(QV_VANILLA_EXPORT_TYPE)
 #undef QV_VANILLA_EXPORT_TYPE
+// "Exotic Options" (qvmod/ExoticOptionsExports.h): qvmod::exotic::<name>_Fn.
+#define QV_EXOTIC_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::exotic::name##_Fn)
+QV_EXOTIC_OPTIONS_EXPORTS(QV_EXOTIC_EXPORT_TYPE)
+#undef QV_EXOTIC_EXPORT_TYPE
 #undef QV_EXPORT_FUNCTION_TYPE
 
 // The export `name` of any module: its type from its contract header, its module and its
