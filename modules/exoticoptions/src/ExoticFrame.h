@@ -18,11 +18,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "qvmod/ExoticOptionsExports.h"
+#include "qvmod/GeneralizedBlackScholes.h"
 #include "qvmod/ModuleContract.h"
 #include "tovic/TamberError.h"
 
@@ -111,6 +114,64 @@ double ImpliedStrike(const std::function<double(double)>& value, double target, 
 double SolveUniqueImplied(const std::function<double(double)>& value, double target,
                           double low, double high, int points, bool geometric,
                           const char* unknown, ImpliedRoot root = ImpliedRoot::Unique);
+
+enum class ImpliedInput { Volatility, Correlation };
+
+// One implied-value call: checks the output flag, the result pointer and the observed
+// value (construct it where those checks belong in the export's order), then solves one
+// member of a checked deal.
+class CImpliedRequest {
+ public:
+  CImpliedRequest(double* impliedValue, int32_t outputFlag, double optionValue)
+      : m_implied(impliedValue), m_optionValue(optionValue) {
+    CheckImpliedFlag(outputFlag);
+    Require(impliedValue, "implied value");
+    CheckFinite(optionValue, "OptionValue");
+  }
+
+  // Solves deal.*member (its value in `deal` is ignored) so that value(deal) is the
+  // observed option value, and writes it. No solution, or more than one, throws
+  // CFailedToConverge.
+  // An input at which the model itself fails (a critical price that does not exist
+  // there) is no candidate; when the model fails at every input tried, its own failure
+  // is the message.
+  template <class Deal, class Model>
+  void Solve(Deal deal, double Deal::*member, ImpliedInput input, const Model& value) const {
+    std::exception_ptr failure;
+    long tried = 0, failed = 0;
+    const std::function<double(double)> at = [&](double x) {
+      deal.*member = x;
+      ++tried;
+      try {
+        return value(deal);
+      } catch (const CTamberError&) {
+        if (!failure) failure = std::current_exception();
+        ++failed;
+        return std::numeric_limits<double>::quiet_NaN();
+      }
+    };
+    double solved = 0.0;
+    try {
+      solved = input == ImpliedInput::Volatility ? ImpliedVolatility(at, m_optionValue)
+                                                 : ImpliedCorrelation(at, m_optionValue);
+    } catch (const CFailedToConverge&) {
+      if (failure && failed == tried) std::rethrow_exception(failure);
+      throw;
+    }
+    WriteImplied(m_implied, solved);
+  }
+
+ private:
+  double* m_implied;
+  double m_optionValue;
+};
+
+// ---------------------------------------------------------------------------------
+// The generalised Black-Scholes value (carry b), for the closed forms built on it.
+inline double Gbs(bool call, double spot, double strike, double time, double rate,
+                  double carry, double volatility) {
+  return GbsPrice(TGbsInputs{call, spot, strike, time, rate, carry, volatility});
+}
 
 // ---------------------------------------------------------------------------------
 // Sensitivities by central differences (steps in ExoticOptionsExports.h).
