@@ -1,7 +1,8 @@
 // What every export of the "Exotic Options" module runs through: the argument checks
 // (each message names the argument), the output-flag and figures handling, the
-// sensitivities by central differences, and the implied-value solves that fail rather
-// than guess. The calling form and the figure layouts are in ExoticOptionsExports.h.
+// sensitivities by central differences in the units both option modules share, and the
+// implied-value solves that fail rather than guess. The calling form and the figure
+// layouts are in ExoticOptionsExports.h.
 //
 // The shape of an export:
 //
@@ -27,6 +28,7 @@
 #include "qvmod/ExoticOptionsExports.h"
 #include "qvmod/GeneralizedBlackScholes.h"
 #include "qvmod/ModuleContract.h"
+#include "qvmod/SensitivityUnits.h"
 #include "tovic/TamberError.h"
 
 namespace qvmod::exotic {
@@ -174,7 +176,10 @@ inline double Gbs(bool call, double spot, double strike, double time, double rat
 }
 
 // ---------------------------------------------------------------------------------
-// Sensitivities by central differences (steps in ExoticOptionsExports.h).
+// Sensitivities by central differences (steps in ExoticOptionsExports.h), each taken per
+// unit of its input and written in the units of both option modules
+// (qvmod/SensitivityUnits.h): theta per calendar day, vega, rates, carries and
+// correlation per point (0.01).
 
 inline constexpr double kSpotStep = 1e-4;   // relative to the spot
 inline constexpr double kParameterStep = 1e-4;
@@ -231,7 +236,8 @@ double Slope(const Deal& deal, const Model& value, double Deal::*member, double 
   return (value(a) - value(b)) / (2.0 * h);
 }
 
-// Theta: -dV/dh with every ValueDate time lengthened by h, second order one-sided.
+// Theta per year: -dV/dh with every ValueDate time lengthened by h, second order
+// one-sided.
 template <class Deal, class Model>
 double Theta(const Deal& deal, const Model& value, double Deal::*expiryTime,
              void (*lengthen)(Deal&, double), double v0) {
@@ -263,14 +269,14 @@ void WriteSingleAssetFigures(const CFigureRequest& request, const Deal& deal,
     f[2] = (vu - 2.0 * v0 + vd) / (h * h);
   }
   if (request.Wants(kExoticTheta))
-    f[3] = detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
+    f[3] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
   if (request.Wants(kExoticVega))
-    f[4] = detail::Slope(deal, value, roles.volatility, kParameterStep, v0,
-                         0.5 * (deal.*roles.volatility));
+    f[4] = kPerPoint * detail::Slope(deal, value, roles.volatility, kParameterStep, v0,
+                                     0.5 * (deal.*roles.volatility));
   if (request.Wants(kExoticRho))
-    f[5] = detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
+    f[5] = kPerPoint * detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
   if (request.Wants(kExoticPhi))
-    f[6] = detail::Slope(deal, value, roles.carry, kParameterStep, v0);
+    f[6] = kPerPoint * detail::Slope(deal, value, roles.carry, kParameterStep, v0);
   request.Write(f);
 }
 
@@ -303,22 +309,23 @@ void WriteTwoAssetFigures(const CFigureRequest& request, const Deal& deal, const
   if (request.Wants(kExoticCrossGamma))
     f[5] = (at(h1, h2) - at(h1, -h2) - at(-h1, h2) + at(-h1, -h2)) / (4.0 * h1 * h2);
   if (request.Wants(kExoticTwoTheta))
-    f[6] = detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
+    f[6] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
   if (request.Wants(kExoticVegaOne))
-    f[7] = detail::Slope(deal, value, roles.volatilityOne, kParameterStep, v0,
-                         0.5 * (deal.*roles.volatilityOne));
+    f[7] = kPerPoint * detail::Slope(deal, value, roles.volatilityOne, kParameterStep, v0,
+                                     0.5 * (deal.*roles.volatilityOne));
   if (request.Wants(kExoticVegaTwo))
-    f[8] = detail::Slope(deal, value, roles.volatilityTwo, kParameterStep, v0,
-                         0.5 * (deal.*roles.volatilityTwo));
+    f[8] = kPerPoint * detail::Slope(deal, value, roles.volatilityTwo, kParameterStep, v0,
+                                     0.5 * (deal.*roles.volatilityTwo));
   if (request.Wants(kExoticCorrelationSensitivity))
-    f[9] = detail::Slope(deal, value, roles.correlation, kParameterStep, v0, -1.0, 1.0);
+    f[9] = kPerPoint *
+           detail::Slope(deal, value, roles.correlation, kParameterStep, v0, -1.0, 1.0);
   if (request.Wants(kExoticTwoRho))
-    f[10] = detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
+    f[10] = kPerPoint * detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
   if (roles.carryOne && request.Count() > kExoticPhiOne - 1) {
     if (request.Wants(kExoticPhiOne))
-      f[11] = detail::Slope(deal, value, roles.carryOne, kParameterStep, v0);
+      f[11] = kPerPoint * detail::Slope(deal, value, roles.carryOne, kParameterStep, v0);
     if (request.Wants(kExoticPhiTwo))
-      f[12] = detail::Slope(deal, value, roles.carryTwo, kParameterStep, v0);
+      f[12] = kPerPoint * detail::Slope(deal, value, roles.carryTwo, kParameterStep, v0);
   }
   request.Write(f);
 }
