@@ -11,22 +11,13 @@
 
 #include "AsianModels.h"
 #include "ExoticFrame.h"
-#include "qvmod/GeneralizedBlackScholes.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
 
 double LognormalOption(bool call, double forward, double strike, double sd, double df) {
   if (!(strike > 0.0)) return call ? df * (forward - strike) : 0.0;
-  TGbsInputs in;
-  in.call = call;
-  in.spot = forward;
-  in.strike = strike;
-  in.time = 1.0;
-  in.rate = -std::log(df);
-  in.carry = 0.0;
-  in.vol = sd;
-  return GbsPrice(in);
+  return Gbs(call, forward, strike, 1.0, -std::log(df), 0.0, sd);
 }
 
 void GeometricMoments(const TGeometricFixings& f, double S, double b, double sigma,
@@ -138,19 +129,12 @@ TContinuousAsianDeal CheckedContinuous(AverageKind kind, bool call, double spot,
           averagingTime, expiryTime, riskFree, carry,       volatility};
 }
 
+// The implied volatility of a checked deal (the request's checks follow the deal's).
 template <class Deal, class Model>
-void WriteImpliedVolatility(Deal deal, const Model& value, double optionValue,
+void WriteImpliedVolatility(const Deal& deal, const Model& value, double optionValue,
                             double* impliedValue, int32_t outputFlag) {
-  CheckImpliedFlag(outputFlag);
-  Require(impliedValue, "implied value");
-  CheckFinite(optionValue, "OptionValue");
-  const double vol = ImpliedVolatility(
-      [&](double v) {
-        deal.volatility = v;
-        return value(deal);
-      },
-      optionValue);
-  WriteImplied(impliedValue, vol);
+  CImpliedRequest(impliedValue, outputFlag, optionValue)
+      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
 }
 
 bool ValueContinuous(AverageKind kind, bool call, double spot, double averageSpot,

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "ExoticFrame.h"
-#include "qvmod/GeneralizedBlackScholes.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
@@ -86,15 +85,8 @@ double KnockOut(const TDoubleBarrierDeal& d) {
 }
 
 double DoubleBarrierValue(const TDoubleBarrierDeal& d) {
-  TGbsInputs vanillaInputs;
-  vanillaInputs.call = d.call;
-  vanillaInputs.spot = d.spot;
-  vanillaInputs.strike = d.strike;
-  vanillaInputs.time = d.expiryTime;
-  vanillaInputs.rate = d.riskFree;
-  vanillaInputs.carry = d.carry;
-  vanillaInputs.vol = d.volatility;
-  const double vanilla = GbsPrice(vanillaInputs);
+  const double vanilla =
+      Gbs(d.call, d.spot, d.strike, d.expiryTime, d.riskFree, d.carry, d.volatility);
   const bool outside = d.spot <= d.lower || d.spot >= d.upper;
   double out = 0.0;
   if (!outside) out = d.expiryTime > 0.0 ? std::min(KnockOut(d), vanilla) : vanilla;

@@ -10,37 +10,12 @@
 
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 
-#include "BarrierLook.h"
 #include "ExoticFrame.h"
+#include "LookbackMaths.h"
 #include "qvmod/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
-
-// Heynen and Kat's partial-time fixed-strike lookback: the extreme over [t1, T].
-double PartialTimeLookback(bool call, double S, double X, double t1, double T, double r,
-                           double b, double v) {
-  const double v2 = v * v, st = v * std::sqrt(T), s1 = v * std::sqrt(t1), sr = v * std::sqrt(T - t1);
-  const double d1 = (std::log(S / X) + (b + v2 / 2) * T) / st, d2 = d1 - st;
-  const double e1 = (b + v2 / 2) * (T - t1) / sr, e2 = e1 - sr;
-  const double f1 = (std::log(S / X) + (b + v2 / 2) * t1) / s1, f2 = f1 - s1;
-  const double forward = S * std::exp((b - r) * T), df = std::exp(-r * T);
-  const double ratio = std::pow(S / X, -2 * b / v2), shiftT = 2 * b * std::sqrt(T) / v,
-               shift1 = 2 * b * std::sqrt(t1) / v;
-  const double early = std::sqrt(t1 / T), late = std::sqrt(1 - t1 / T);
-  auto M = BivariateCumNormal;
-  if (call)
-    return forward * CumNormal(d1) - df * X * CumNormal(d2) +
-           S * df * v2 / (2 * b) *
-               (-ratio * M(d1 - shiftT, -f1 + shift1, -early) + std::exp(b * T) * M(e1, d1, late)) -
-           forward * M(-e1, d1, -late) - X * df * M(f2, -d2, -early) +
-           std::exp(-b * (T - t1)) * (1 - v2 / (2 * b)) * forward * CumNormal(f1) * CumNormal(-e2);
-  return X * df * CumNormal(-d2) - forward * CumNormal(-d1) +
-         S * df * v2 / (2 * b) *
-             (ratio * M(-d1 + shiftT, f1 - shift1, -early) - std::exp(b * T) * M(-e1, -d1, late)) +
-         forward * M(e1, -d1, -late) + X * df * M(-f2, d2, -early) -
-         std::exp(-b * (T - t1)) * (1 - v2 / (2 * b)) * forward * CumNormal(-f1) * CumNormal(e2);
-}
 
 namespace {
 
@@ -168,10 +143,10 @@ double LookBarrierValue(const TLookBarrierDeal& d) {
   if (!closedForm) return LookBarrierByIntegral(d);
   const bool call = !d.down;
   if (touched)
-    return d.in ? PartialTimeLookback(call, S, X, t1, T, d.riskFree, b, v) : 0.0;
+    return d.in ? lookback::PartialTimeFixedStrike(call, S, X, d.riskFree, b, v, T, t1) : 0.0;
   const double out = std::max(0.0, BerminKnockOut(call, S, X, H, t1, T, d.riskFree, b, v));
   if (!d.in) return out;
-  return std::max(0.0, PartialTimeLookback(call, S, X, t1, T, d.riskFree, b, v) - out);
+  return std::max(0.0, lookback::PartialTimeFixedStrike(call, S, X, d.riskFree, b, v, T, t1) - out);
 }
 
 double LookBarrierByIntegral(const TLookBarrierDeal& d) {

@@ -8,7 +8,6 @@
 
 #include "BarrierReflection.h"
 #include "ExoticFrame.h"
-#include "qvmod/GeneralizedBlackScholes.h"
 
 namespace qvmod::exotic {
 namespace {
@@ -24,27 +23,15 @@ constexpr TSingleAssetRoles<TBarrierDeal> kBarrierRoles = {
     &TBarrierDeal::spot,     &TBarrierDeal::volatility, &TBarrierDeal::riskFree,
     &TBarrierDeal::carry,    &TBarrierDeal::expiryTime, &LengthenBarrier};
 
-double Vanilla(bool call, double S, double X, double r, double b, double sigma, double T) {
-  TGbsInputs in;
-  in.call = call;
-  in.spot = S;
-  in.strike = X;
-  in.time = T;
-  in.rate = r;
-  in.carry = b;
-  in.vol = sigma;
-  return GbsPrice(in);
-}
-
 double BarrierValue(const TBarrierDeal& d) {
   const double S = d.spot, X = d.strike, H = d.barrier, K = d.rebate, r = d.riskFree,
                b = d.carry, sigma = d.volatility, T = d.expiryTime;
   const bool touched = d.down ? S <= H : S >= H;
   if (touched) {
-    if (d.in) return Vanilla(d.call, S, X, r, b, sigma, T);
+    if (d.in) return Gbs(d.call, S, X, T, r, b, sigma);
     return d.rebateAtHit ? K : K * std::exp(-r * T);
   }
-  if (T <= 0.0) return d.in ? K : Vanilla(d.call, S, X, r, b, sigma, T);
+  if (T <= 0.0) return d.in ? K : Gbs(d.call, S, X, T, r, b, sigma);
   const CBarrierReflection reflection(d.down, S, H, r, b, sigma, T);
   if (d.in) {
     const double cash = reflection.CashKnockIn(d.call, X);
@@ -93,7 +80,7 @@ double SoftBarrierValue(const TSoftDeal& d) {
   // A soft down barrier belongs to a call, a soft up barrier to a put.
   const bool call = d.down;
   const double S = d.spot, X = d.strike, L = d.lower, U = d.upper;
-  const double vanilla = Vanilla(call, S, X, d.riskFree, d.carry, d.volatility, d.expiryTime);
+  const double vanilla = Gbs(call, S, X, d.expiryTime, d.riskFree, d.carry, d.volatility);
   auto knockIn = [&](double H) {
     TBarrierDeal b{call, d.down, true, false, S, X, H, 0.0, d.riskFree, d.carry,
                    d.volatility, d.expiryTime};

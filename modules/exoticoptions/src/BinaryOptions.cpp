@@ -63,19 +63,12 @@ TBinaryDeal CheckedBinary(BinaryKind kind, bool call, double spot, double strike
   return {kind, call, spot, strike, strikeTwo, payoff, riskFree, carry, volatility, expiryTime};
 }
 
+// The implied volatility of a checked deal (the request's checks follow the deal's).
 template <class Deal, class Model>
-void SolveVolatility(Deal deal, const Model& value, double optionValue, double* impliedValue,
-                     int32_t outputFlag) {
-  CheckImpliedFlag(outputFlag);
-  Require(impliedValue, "implied value");
-  CheckFinite(optionValue, "OptionValue");
-  const double vol = ImpliedVolatility(
-      [&](double v) {
-        deal.volatility = v;
-        return value(deal);
-      },
-      optionValue);
-  WriteImplied(impliedValue, vol);
+void SolveVolatility(const Deal& deal, const Model& value, double optionValue,
+                     double* impliedValue, int32_t outputFlag) {
+  CImpliedRequest(impliedValue, outputFlag, optionValue)
+      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
 }
 
 bool ValueBinary(BinaryKind kind, bool call, double spot, double strike, double strikeTwo,
@@ -299,18 +292,11 @@ QVMOD_API bool TwoAssetCashOrNothingOptionImp(bool upOne, bool upTwo, double spo
                                               double* impliedValue, char* errorText,
                                               int32_t outputFlag) {
   return qvmod::GuardedExport(errorText, [&] {
-    CheckImpliedFlag(outputFlag);
-    Require(impliedValue, "implied value");
-    CheckFinite(optionValue, "OptionValue");
-    TTwoAssetCashDeal deal = CheckedTwoAssetCash(
+    const CImpliedRequest request(impliedValue, outputFlag, optionValue);
+    const TTwoAssetCashDeal deal = CheckedTwoAssetCash(
         upOne, upTwo, spotOne, spotTwo, strikeOne, strikeTwo, payoff, riskFree, carryOne,
         carryTwo, volatilityOne, volatilityTwo, expiryTime, 0.0, false);
-    const double rho = ImpliedCorrelation(
-        [&](double c) {
-          deal.correlation = c;
-          return TwoAssetCashValue(deal);
-        },
-        optionValue);
-    WriteImplied(impliedValue, rho);
+    request.Solve(deal, &TTwoAssetCashDeal::correlation, ImpliedInput::Correlation,
+                  TwoAssetCashValue);
   });
 }

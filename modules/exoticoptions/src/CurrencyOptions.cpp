@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 #include "qvmod/BivariateNormal.h"
 

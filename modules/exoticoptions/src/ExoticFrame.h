@@ -1,7 +1,8 @@
 // What every export of the "Exotic Options" module runs through: the argument checks
 // (each message names the argument), the output-flag and figures handling, the
-// sensitivities by central differences, and the implied-value solves that fail rather
-// than guess. The calling form and the figure layouts are in ExoticOptionsExports.h.
+// sensitivities by central differences in the units both option modules share, and the
+// implied-value solves that fail rather than guess. The calling form and the figure
+// layouts are in ExoticOptionsExports.h.
 //
 // The shape of an export:
 //
@@ -18,12 +19,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "qvmod/ExoticOptionsExports.h"
+#include "qvmod/GeneralizedBlackScholes.h"
 #include "qvmod/ModuleContract.h"
+#include "qvmod/SensitivityUnits.h"
 #include "tovic/TamberError.h"
 
 namespace qvmod::exotic {
@@ -112,8 +117,69 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
                           double low, double high, int points, bool geometric,
                           const char* unknown, ImpliedRoot root = ImpliedRoot::Unique);
 
+enum class ImpliedInput { Volatility, Correlation };
+
+// One implied-value call: checks the output flag, the result pointer and the observed
+// value (construct it where those checks belong in the export's order), then solves one
+// member of a checked deal.
+class CImpliedRequest {
+ public:
+  CImpliedRequest(double* impliedValue, int32_t outputFlag, double optionValue)
+      : m_implied(impliedValue), m_optionValue(optionValue) {
+    CheckImpliedFlag(outputFlag);
+    Require(impliedValue, "implied value");
+    CheckFinite(optionValue, "OptionValue");
+  }
+
+  // Solves deal.*member (its value in `deal` is ignored) so that value(deal) is the
+  // observed option value, and writes it. No solution, or more than one, throws
+  // CFailedToConverge.
+  // An input at which the model itself fails (a critical price that does not exist
+  // there) is no candidate; when the model fails at every input tried, its own failure
+  // is the message.
+  template <class Deal, class Model>
+  void Solve(Deal deal, double Deal::*member, ImpliedInput input, const Model& value) const {
+    std::exception_ptr failure;
+    long tried = 0, failed = 0;
+    const std::function<double(double)> at = [&](double x) {
+      deal.*member = x;
+      ++tried;
+      try {
+        return value(deal);
+      } catch (const CTamberError&) {
+        if (!failure) failure = std::current_exception();
+        ++failed;
+        return std::numeric_limits<double>::quiet_NaN();
+      }
+    };
+    double solved = 0.0;
+    try {
+      solved = input == ImpliedInput::Volatility ? ImpliedVolatility(at, m_optionValue)
+                                                 : ImpliedCorrelation(at, m_optionValue);
+    } catch (const CFailedToConverge&) {
+      if (failure && failed == tried) std::rethrow_exception(failure);
+      throw;
+    }
+    WriteImplied(m_implied, solved);
+  }
+
+ private:
+  double* m_implied;
+  double m_optionValue;
+};
+
 // ---------------------------------------------------------------------------------
-// Sensitivities by central differences (steps in ExoticOptionsExports.h).
+// The generalised Black-Scholes value (carry b), for the closed forms built on it.
+inline double Gbs(bool call, double spot, double strike, double time, double rate,
+                  double carry, double volatility) {
+  return GbsPrice(TGbsInputs{call, spot, strike, time, rate, carry, volatility});
+}
+
+// ---------------------------------------------------------------------------------
+// Sensitivities by central differences (steps in ExoticOptionsExports.h), each taken per
+// unit of its input and written in the units of both option modules
+// (qvmod/SensitivityUnits.h): theta per calendar day, vega, rates, carries and
+// correlation per point (0.01).
 
 inline constexpr double kSpotStep = 1e-4;   // relative to the spot
 inline constexpr double kParameterStep = 1e-4;
@@ -170,7 +236,8 @@ double Slope(const Deal& deal, const Model& value, double Deal::*member, double 
   return (value(a) - value(b)) / (2.0 * h);
 }
 
-// Theta: -dV/dh with every ValueDate time lengthened by h, second order one-sided.
+// Theta per year: -dV/dh with every ValueDate time lengthened by h, second order
+// one-sided.
 template <class Deal, class Model>
 double Theta(const Deal& deal, const Model& value, double Deal::*expiryTime,
              void (*lengthen)(Deal&, double), double v0) {
@@ -202,14 +269,14 @@ void WriteSingleAssetFigures(const CFigureRequest& request, const Deal& deal,
     f[2] = (vu - 2.0 * v0 + vd) / (h * h);
   }
   if (request.Wants(kExoticTheta))
-    f[3] = detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
+    f[3] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
   if (request.Wants(kExoticVega))
-    f[4] = detail::Slope(deal, value, roles.volatility, kParameterStep, v0,
-                         0.5 * (deal.*roles.volatility));
+    f[4] = kPerPoint * detail::Slope(deal, value, roles.volatility, kParameterStep, v0,
+                                     0.5 * (deal.*roles.volatility));
   if (request.Wants(kExoticRho))
-    f[5] = detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
+    f[5] = kPerPoint * detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
   if (request.Wants(kExoticPhi))
-    f[6] = detail::Slope(deal, value, roles.carry, kParameterStep, v0);
+    f[6] = kPerPoint * detail::Slope(deal, value, roles.carry, kParameterStep, v0);
   request.Write(f);
 }
 
@@ -242,22 +309,23 @@ void WriteTwoAssetFigures(const CFigureRequest& request, const Deal& deal, const
   if (request.Wants(kExoticCrossGamma))
     f[5] = (at(h1, h2) - at(h1, -h2) - at(-h1, h2) + at(-h1, -h2)) / (4.0 * h1 * h2);
   if (request.Wants(kExoticTwoTheta))
-    f[6] = detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
+    f[6] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
   if (request.Wants(kExoticVegaOne))
-    f[7] = detail::Slope(deal, value, roles.volatilityOne, kParameterStep, v0,
-                         0.5 * (deal.*roles.volatilityOne));
+    f[7] = kPerPoint * detail::Slope(deal, value, roles.volatilityOne, kParameterStep, v0,
+                                     0.5 * (deal.*roles.volatilityOne));
   if (request.Wants(kExoticVegaTwo))
-    f[8] = detail::Slope(deal, value, roles.volatilityTwo, kParameterStep, v0,
-                         0.5 * (deal.*roles.volatilityTwo));
+    f[8] = kPerPoint * detail::Slope(deal, value, roles.volatilityTwo, kParameterStep, v0,
+                                     0.5 * (deal.*roles.volatilityTwo));
   if (request.Wants(kExoticCorrelationSensitivity))
-    f[9] = detail::Slope(deal, value, roles.correlation, kParameterStep, v0, -1.0, 1.0);
+    f[9] = kPerPoint *
+           detail::Slope(deal, value, roles.correlation, kParameterStep, v0, -1.0, 1.0);
   if (request.Wants(kExoticTwoRho))
-    f[10] = detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
+    f[10] = kPerPoint * detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
   if (roles.carryOne && request.Count() > kExoticPhiOne - 1) {
     if (request.Wants(kExoticPhiOne))
-      f[11] = detail::Slope(deal, value, roles.carryOne, kParameterStep, v0);
+      f[11] = kPerPoint * detail::Slope(deal, value, roles.carryOne, kParameterStep, v0);
     if (request.Wants(kExoticPhiTwo))
-      f[12] = detail::Slope(deal, value, roles.carryTwo, kParameterStep, v0);
+      f[12] = kPerPoint * detail::Slope(deal, value, roles.carryTwo, kParameterStep, v0);
   }
   request.Write(f);
 }

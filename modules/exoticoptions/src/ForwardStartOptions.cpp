@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 #include "tovic/Normal.h"
 

@@ -1,7 +1,8 @@
 // What the lookback closed forms share: the floating-strike lookbacks (Goldman, Sosin and
-// Gatto) that the fixed-strike and extreme-spread values are built from, the value of
-// a formula across zero carry, where its sigma^2 / (2b) terms cancel, and a power times
-// a normal probability that neither overflows nor loses the product.
+// Gatto) that the fixed-strike and extreme-spread values are built from, the partial-time
+// fixed-strike lookback (Heynen and Kat) that the look-barrier's knock-in is built on,
+// the value of a formula across zero carry, where its sigma^2 / (2b) terms cancel, and a
+// power times a normal probability that neither overflows nor loses the product.
 #pragma once
 
 #include <cmath>
@@ -43,5 +44,11 @@ inline double ZeroCarryStep(double volatility, double time, double logRatios) {
 // payoff now.
 double FloatingLookbackCall(double S, double minimum, double r, double b, double v, double T);
 double FloatingLookbackPut(double S, double maximum, double r, double b, double v, double T);
+
+// The partial-time fixed-strike lookback (Heynen and Kat): call max(M - X, 0), put
+// max(X - m, 0), the extreme taken over [t1, T]. Any carry b; t1 <= 0 is the whole-life
+// lookback with the spot as the extreme so far, t1 >= T the vanilla option on S_T.
+double PartialTimeFixedStrike(bool call, double S, double X, double r, double b, double v,
+                              double T, double t1);
 
 }  // namespace qvmod::exotic::lookback

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 #include "LookbackMaths.h"
 #include "tovic/Normal.h"

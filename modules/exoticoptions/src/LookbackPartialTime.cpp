@@ -1,10 +1,10 @@
 // Partial-time lookbacks (Heynen and Kat): the fixed-strike lookback whose extreme is
-// taken from a later start to expiry, with its implied volatility, and the
-// floating-strike lookback whose extreme is taken from now to an earlier end.
+// taken from a later start to expiry, with its implied volatility (its formula is also
+// the look-barrier's), and the floating-strike lookback whose extreme is taken from now
+// to an earlier end.
 #include <algorithm>
 #include <cmath>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 #include "LookbackMaths.h"
 #include "qvmod/BivariateNormal.h"
@@ -35,42 +35,8 @@ constexpr TSingleAssetRoles<TPartialFixedDeal> kPartialFixedRoles = {
     &TPartialFixedDeal::expiryTime, &LengthenPartialFixed};
 
 double PartialFixedValue(const TPartialFixedDeal& d) {
-  const bool call = d.call;
-  const double S = d.spot, X = d.strike, r = d.riskFree, v = d.volatility;
-  const double T = d.expiryTime, t1 = d.lookbackStartTime;
-  if (t1 >= T) return Gbs(call, S, X, T, r, d.carry, v);  // the extreme of S_T alone
-  if (t1 <= 0.0) {
-    // Started now: the full-period lookback with the spot as the extreme so far.
-    const double forward = S * std::exp((d.carry - r) * T), df = std::exp(-r * T);
-    return call ? lookback::FloatingLookbackPut(S, std::max(X, S), r, d.carry, v, T) + forward - X * df
-                : lookback::FloatingLookbackCall(S, std::min(X, S), r, d.carry, v, T) - forward + X * df;
-  }
-  const double L = std::log(S / X), v2 = v * v, tau = T - t1;
-  const double rhoT = std::sqrt(t1 / T), rhoTau = std::sqrt(1.0 - t1 / T);
-  return AcrossZeroCarry(d.carry, ZeroCarryStep(v, T, L), [&](double b) {
-    const double d1 = (L + (b + 0.5 * v2) * T) / (v * std::sqrt(T)), d2 = d1 - v * std::sqrt(T);
-    const double e1 = (b + 0.5 * v2) * std::sqrt(tau) / v, e2 = e1 - v * std::sqrt(tau);
-    const double f1 = (L + (b + 0.5 * v2) * t1) / (v * std::sqrt(t1)), f2 = f1 - v * std::sqrt(t1);
-    const double shiftT = 2.0 * b * std::sqrt(T) / v, shift1 = 2.0 * b * std::sqrt(t1) / v;
-    const double forward = S * std::exp((b - r) * T), df = std::exp(-r * T);
-    const double power = -2.0 * b / v2 * L;  // log (S/X)^{-2b/sigma^2}
-    const double k = v2 / (2.0 * b);
-    if (call)
-      return forward * CumNormal(d1) - X * df * CumNormal(d2) +
-             S * df * k *
-                 (-std::exp(power) * BivariateCumNormal(d1 - shiftT, -f1 + shift1, -rhoT) +
-                  std::exp(b * T) * BivariateCumNormal(e1, d1, rhoTau)) -
-             forward * BivariateCumNormal(-e1, d1, -rhoTau) -
-             X * df * BivariateCumNormal(f2, -d2, -rhoT) +
-             std::exp(-b * tau) * (1.0 - k) * forward * CumNormal(f1) * CumNormal(-e2);
-    return X * df * CumNormal(-d2) - forward * CumNormal(-d1) +
-           S * df * k *
-               (std::exp(power) * BivariateCumNormal(-d1 + shiftT, f1 - shift1, -rhoT) -
-                std::exp(b * T) * BivariateCumNormal(-e1, -d1, rhoTau)) +
-           forward * BivariateCumNormal(e1, -d1, -rhoTau) +
-           X * df * BivariateCumNormal(-f2, d2, -rhoT) -
-           std::exp(-b * tau) * (1.0 - k) * forward * CumNormal(-f1) * CumNormal(e2);
-  });
+  return lookback::PartialTimeFixedStrike(d.call, d.spot, d.strike, d.riskFree, d.carry,
+                                          d.volatility, d.expiryTime, d.lookbackStartTime);
 }
 
 TPartialFixedDeal CheckedPartialFixed(bool call, double spot, double strike, double riskFree,
@@ -174,6 +140,49 @@ TPartialFloatingDeal CheckedPartialFloating(bool call, double spot, double obser
 }
 
 }  // namespace
+
+namespace lookback {
+
+// Heynen and Kat's formula away from zero carry, which it divides by; across it, and at
+// a start now or at expiry, the limits the formula tends to.
+double PartialTimeFixedStrike(bool call, double S, double X, double r, double carry, double v,
+                              double T, double t1) {
+  if (t1 >= T) return Gbs(call, S, X, T, r, carry, v);  // the extreme of S_T alone
+  if (t1 <= 0.0) {
+    // Started now: the full-period lookback with the spot as the extreme so far.
+    const double forward = S * std::exp((carry - r) * T), df = std::exp(-r * T);
+    return call ? FloatingLookbackPut(S, std::max(X, S), r, carry, v, T) + forward - X * df
+                : FloatingLookbackCall(S, std::min(X, S), r, carry, v, T) - forward + X * df;
+  }
+  const double L = std::log(S / X), v2 = v * v, tau = T - t1;
+  const double rhoT = std::sqrt(t1 / T), rhoTau = std::sqrt(1.0 - t1 / T);
+  return AcrossZeroCarry(carry, ZeroCarryStep(v, T, L), [&](double b) {
+    const double d1 = (L + (b + 0.5 * v2) * T) / (v * std::sqrt(T)), d2 = d1 - v * std::sqrt(T);
+    const double e1 = (b + 0.5 * v2) * std::sqrt(tau) / v, e2 = e1 - v * std::sqrt(tau);
+    const double f1 = (L + (b + 0.5 * v2) * t1) / (v * std::sqrt(t1)), f2 = f1 - v * std::sqrt(t1);
+    const double shiftT = 2.0 * b * std::sqrt(T) / v, shift1 = 2.0 * b * std::sqrt(t1) / v;
+    const double forward = S * std::exp((b - r) * T), df = std::exp(-r * T);
+    const double power = -2.0 * b / v2 * L;  // log (S/X)^{-2b/sigma^2}
+    const double k = v2 / (2.0 * b);
+    if (call)
+      return forward * CumNormal(d1) - X * df * CumNormal(d2) +
+             S * df * k *
+                 (-std::exp(power) * BivariateCumNormal(d1 - shiftT, -f1 + shift1, -rhoT) +
+                  std::exp(b * T) * BivariateCumNormal(e1, d1, rhoTau)) -
+             forward * BivariateCumNormal(-e1, d1, -rhoTau) -
+             X * df * BivariateCumNormal(f2, -d2, -rhoT) +
+             std::exp(-b * tau) * (1.0 - k) * forward * CumNormal(f1) * CumNormal(-e2);
+    return X * df * CumNormal(-d2) - forward * CumNormal(-d1) +
+           S * df * k *
+               (std::exp(power) * BivariateCumNormal(-d1 + shiftT, f1 - shift1, -rhoT) -
+                std::exp(b * T) * BivariateCumNormal(-e1, -d1, rhoTau)) +
+           forward * BivariateCumNormal(e1, -d1, -rhoTau) +
+           X * df * BivariateCumNormal(-f2, d2, -rhoT) -
+           std::exp(-b * tau) * (1.0 - k) * forward * CumNormal(-f1) * CumNormal(e2);
+  });
+}
+
+}  // namespace lookback
 }  // namespace qvmod::exotic
 
 using namespace qvmod::exotic;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 #include "qvmod/BivariateNormal.h"
 #include "tovic/Normal.h"

@@ -10,7 +10,6 @@
 #include <limits>
 #include <random>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 
 namespace qvmod::exotic {

@@ -17,6 +17,8 @@
 namespace choice_test {
 
 using exotic_test::Implied;
+using exotic_test::kPerDay;
+using exotic_test::kPerPoint;
 using exotic_test::NearRelative;
 using exotic_test::TOutcome;
 using exotic_test::Value;

@@ -133,8 +133,10 @@ TEST(ExoticChooser, ChoiceNowIsTheDearerLegAndTheFiguresAreItsSensitivities) {
   EXPECT_TRUE(NearRelative(all.figures[2],
                            (legs(S + h, v, 0) - 2 * legs(S, v, 0) + legs(S - h, v, 0)) / (h * h),
                            1e-4));
-  EXPECT_TRUE(NearRelative(all.figures[3], (legs(S, v, 1e-5) - legs(S, v, -1e-5)) / 2e-5, 1e-5));
-  EXPECT_TRUE(NearRelative(all.figures[4], (legs(S, v + 1e-5, 0) - legs(S, v - 1e-5, 0)) / 2e-5,
+  EXPECT_TRUE(NearRelative(all.figures[3],
+                           kPerDay * (legs(S, v, 1e-5) - legs(S, v, -1e-5)) / 2e-5, 1e-5));
+  EXPECT_TRUE(NearRelative(all.figures[4],
+                           kPerPoint * (legs(S, v + 1e-5, 0) - legs(S, v - 1e-5, 0)) / 2e-5,
                            1e-6));
   // One flag, one figure.
   for (int32_t flag = 1; flag <= 7; ++flag) {

@@ -114,7 +114,8 @@ TEST(ExoticCurrency, TheFiguresMoveTheArgumentsTheirExportNames) {
     return QuantoFormula({true, S, 105.0, 0.08, 0.05, qy, 0.2, 0.1, 0.5, 0.3, 1.5, 1.5});
   };
   EXPECT_TRUE(NearRelative(q.figures[1], (quanto(100.001, 0.04) - quanto(99.999, 0.04)) / 0.002, 1e-6));
-  EXPECT_TRUE(NearRelative(q.figures[6], (quanto(100, 0.04001) - quanto(100, 0.03999)) / 2e-5, 1e-6));
+  EXPECT_TRUE(NearRelative(q.figures[6],
+                           kPerPoint * (quanto(100, 0.04001) - quanto(100, 0.03999)) / 2e-5, 1e-6));
   // Equity-linked: delta by the exchange rate.
   const TFxCase c = kFxCases[2];
   const TOutcome e = Figures(&EquityLinkedForExOption, 2, c.call, false, c.S, 1.3, c.rd, c.rf,

@@ -137,10 +137,17 @@ TEST_F(QuantLibOracle, BinariesMatchAnalyticEuropeanEngineWithGreeks) {
         EXPECT_TRUE(NearRelative(c.ours[0], option.NPV(), 1e-10, 1e-8)) << where;
         EXPECT_TRUE(NearRelative(c.ours[1], option.delta(), 1e-6, 1e-6)) << where;
         EXPECT_TRUE(NearRelative(c.ours[2], option.gamma(), 1e-5, 1e-6)) << where;
-        EXPECT_TRUE(NearRelative(c.ours[3], option.theta(), 1e-6, 1e-4)) << where;
-        EXPECT_TRUE(NearRelative(c.ours[4], option.vega(), 1e-6, 1e-4)) << where;
-        EXPECT_TRUE(NearRelative(c.ours[5] + c.ours[6], option.rho(), 1e-6, 1e-4)) << where;
-        EXPECT_TRUE(NearRelative(-c.ours[6], option.dividendRho(), 1e-6, 1e-4)) << where;
+        // QuantLib's theta is per year, its vega and rhos per 1.00.
+        EXPECT_TRUE(NearRelative(c.ours[3], kPerDay * option.theta(), 1e-6, kPerDay * 1e-4))
+            << where;
+        EXPECT_TRUE(NearRelative(c.ours[4], kPerPoint * option.vega(), 1e-6, kPerPoint * 1e-4))
+            << where;
+        EXPECT_TRUE(NearRelative(c.ours[5] + c.ours[6], kPerPoint * option.rho(), 1e-6,
+                                 kPerPoint * 1e-4))
+            << where;
+        EXPECT_TRUE(NearRelative(-c.ours[6], kPerPoint * option.dividendRho(), 1e-6,
+                                 kPerPoint * 1e-4))
+            << where;
       }
     }
 }

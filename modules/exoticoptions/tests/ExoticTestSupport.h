@@ -11,6 +11,12 @@
 
 namespace exotic_test {
 
+// The units of the sensitivities that both option modules state, written out here rather
+// than taken from the module: theta per calendar day, vega, rates, carries and
+// correlation per point (0.01). A reference taken per year or per 1.00 is scaled by them.
+inline constexpr double kPerDay = 1.0 / 365.0;
+inline constexpr double kPerPoint = 0.01;
+
 struct TOutcome {
   bool ok = false;
   std::vector<double> figures;

@@ -63,7 +63,8 @@ TEST(ExoticForwardStart, ARatchetIsItsForwardStartsBackToBack) {
       value += std::exp(-0.03 * (0.25 * i - h)) * Gbs(true, 100, 100, 0.25, 0.04, 0.01, 0.28);
     return value;
   };
-  EXPECT_TRUE(NearRelative(f.figures[0], (shortened(1e-5) - shortened(-1e-5)) / 2e-5, 1e-5));
+  EXPECT_TRUE(NearRelative(f.figures[0], kPerDay * (shortened(1e-5) - shortened(-1e-5)) / 2e-5,
+                           1e-5));
 }
 
 // Pechtl's discrete time switch as Haug prints it, with the n = T / dt period ends at
@@ -100,6 +101,36 @@ TEST(ExoticExecutiveStockOption, IsTheVanillaForfeitedAtTheJumpRate) {
   EXPECT_NEAR(Value(&ExecutiveStockOption, true, 60.0, 64.0, 0.07, 0.04, 0.38, 2.0, 0.15), 9.1244, kPrinted);
   EXPECT_TRUE(NearRelative(Value(&ExecutiveStockOption, false, 60.0, 64.0, 0.07, 0.04, 0.38, 2.0, 0.15),
                            std::exp(-0.3) * Gbs(false, 60, 64, 2.0, 0.07, 0.04, 0.38), 1e-12));
+}
+
+// Without forfeiture the option is the generalised Black-Scholes one, so its figures are
+// those the vanilla module gives for GBS on the same deal, in the same units: theta per
+// calendar day, vega per volatility point, rho (carry held) and phi per point of rate.
+// The closed-form sensitivities are written out here.
+TEST(ExoticExecutiveStockOption, WithoutForfeitItsFiguresAreTheVanillaGeneralisedBlackScholes) {
+  const double S = 60, X = 64, r = 0.07, b = 0.04, v = 0.38, T = 2.0;
+  const double sd = v * std::sqrt(T), d1 = (std::log(S / X) + (b + v * v / 2) * T) / sd,
+               d2 = d1 - sd;
+  const double carried = S * std::exp((b - r) * T), df = std::exp(-r * T);
+  const double density = std::exp(-d1 * d1 / 2) / std::sqrt(2 * M_PI);
+  for (bool call : {true, false}) {
+    SCOPED_TRACE(call);
+    const double w = call ? 1 : -1;
+    const double value = Gbs(call, S, X, T, r, b, v);
+    const double perYear = -carried * density * v / (2 * std::sqrt(T)) -
+                           w * (b - r) * carried * N(w * d1) - w * r * X * df * N(w * d2);
+    const double expected[7] = {value,
+                                w * std::exp((b - r) * T) * N(w * d1),
+                                std::exp((b - r) * T) * density / (S * sd),
+                                kPerDay * perYear,
+                                kPerPoint * carried * density * std::sqrt(T),
+                                kPerPoint * -T * value,
+                                kPerPoint * w * T * carried * N(w * d1)};
+    const TOutcome o = Figures(&ExecutiveStockOption, 0, call, S, X, r, b, v, T, 0.0);
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.figures.size(), 7u);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(NearRelative(o.figures[i], expected[i], 1e-6)) << i;
+  }
 }
 
 TEST(ExoticForwardStartImplied, EachImpliedVolatilityRecoversItsInput) {

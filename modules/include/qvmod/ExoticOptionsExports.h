@@ -159,31 +159,42 @@
 // CFailedToConverge message, never a guess.
 //
 // Sensitivities are partial derivatives of the value with respect to one export
-// argument, all others held, per unit of that argument (no scaling by 1% or by a day).
+// argument, all others held, in the units of the "Vanilla Options" module (both option
+// modules state them alike, so an exotic's figure sits beside oBS's on a sheet):
+//   delta, gamma  per unit of the spot (gamma per unit squared);
+//   theta         the change of value as one calendar day passes: -(dV/dT) / 365;
+//   vega          per volatility point: dV/dsigma x 0.01;
+//   rho, phi      and every other rate, carry or yield sensitivity: per point (0.01)
+//                 of the continuously compounded rate: dV/dr x 0.01, dV/db x 0.01;
+//   correlation   per 0.01 of correlation: dV/drho x 0.01.
+// The two-asset and spread layouts follow the same rules asset by asset (each vega per
+// point of its own volatility, each phi per point of its own carry).
 // They are taken by central differences of the model with spot steps of 1e-4 x spot
 // and rate, carry, volatility and correlation steps of 1e-4 (one-sided where a central
-// step would leave the argument's domain).
-// Theta is the change of the value per year as calendar time passes: -dV/dt with every
-// time measured from ValueDate (and every future fixing's time) shortened together,
-// while the times between fixed dates (IssueDate to ExpiryDate, a fixing interval, a
-// period length) and every observed average, extreme or past fixing are held.
+// step would leave the argument's domain), then scaled to these units.
+// Theta's T is calendar time to come: every time measured from ValueDate (and every
+// future fixing's time) moves together, while the times between fixed dates (IssueDate
+// to ExpiryDate, a fixing interval, a period length) and every observed average,
+// extreme or past fixing are held.
 //
 // =====================================================================================
 // Figures layouts
 // =====================================================================================
 //
-// kExoticSingleAssetLayout (7 figures; the vanilla module's order):
-//   1 value, 2 delta dV/dS, 3 gamma d2V/dS2, 4 theta (above), 5 vega dV/dsigma,
-//   6 rho dV/dr (carry held), 7 phi dV/db (rate held).
+// kExoticSingleAssetLayout (7 figures; the vanilla module's order and units):
+//   1 value, 2 delta dV/dS, 3 gamma d2V/dS2, 4 theta per calendar day,
+//   5 vega dV/dsigma x 0.01, 6 rho dV/dr x 0.01 (carry held),
+//   7 phi dV/db x 0.01 (rate held).
 //   S is the export's spot argument, sigma its volatility, r its (domestic) risk-free
 //   rate, b its carry; where an export names other arguments for these roles it says so.
 //   (For a stock with a dividend yield, b = r - q: the rate sensitivity with q held is
 //   rho + phi.)
-// kExoticTwoAssetLayout (13 figures):
+// kExoticTwoAssetLayout (13 figures, the units above):
 //   1 value, 2 delta one dV/dS1, 3 delta two dV/dS2, 4 gamma one d2V/dS1^2,
-//   5 gamma two d2V/dS2^2, 6 cross gamma d2V/dS1dS2, 7 theta, 8 vega one dV/dsigma1,
-//   9 vega two dV/dsigma2, 10 correlation sensitivity dV/drho, 11 rho dV/dr,
-//   12 phi one dV/db1, 13 phi two dV/db2.
+//   5 gamma two d2V/dS2^2, 6 cross gamma d2V/dS1dS2, 7 theta per calendar day,
+//   8 vega one dV/dsigma1 x 0.01, 9 vega two dV/dsigma2 x 0.01,
+//   10 correlation sensitivity dV/drho x 0.01, 11 rho dV/dr x 0.01,
+//   12 phi one dV/db1 x 0.01, 13 phi two dV/db2 x 0.01.
 // kExoticSpreadLayout (11 figures): kExoticTwoAssetLayout's first 11 (no carries).
 // kExoticMonteCarloLayout (2 figures): 1 value, 2 standard error of the value.
 //   A run is reproducible: the generator starts from a fixed seed on every call, so

@@ -42,7 +42,8 @@
 //   outputFlag 0, and any flag outside 1..N: all N figures in this order (the add-in shows
 //                 its out-of-range message after the successful call);
 //   outputFlag k (1..N): figure k-1 of the list in place 0, the other places 0.0.
-// Units of the figures (per one option; BSw per warrant):
+// Units of the figures (per one option; BSw per warrant), which the "Exotic Options"
+// module shares (one definition for both: qvmod/SensitivityUnits.h):
 //   value   in the currency of Spot and Exercise;
 //   delta   dV/dS per unit of spot (BLACK: of the forward);   gamma d2V/dS2 per unit squared;
 //   theta   change of value as one calendar day passes: -(dV/dT) / 365;

@@ -8,17 +8,16 @@
 
 #include "qvmod/GeneralizedBlackScholes.h"
 #include "qvmod/ImpliedSolve.h"
+#include "qvmod/SensitivityUnits.h"
 
 namespace qvmod {
 namespace vanilla {
 
-// value, delta, gamma, theta (per day), vega (per point), rho (per point), phi (per point).
+// value, delta, gamma, theta (per day), vega (per point), rho (per point), phi (per point):
+// the units of both option modules (qvmod/SensitivityUnits.h).
 struct TFigures {
   double f[7] = {0, 0, 0, 0, 0, 0, 0};
 };
-
-inline constexpr double kPerDay = 1.0 / 365.0;
-inline constexpr double kPerPoint = 0.01;
 
 // The contract's figures from per-unit sensitivities: theta per year, vega, rho and phi per
 // 1.00.
