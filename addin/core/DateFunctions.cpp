@@ -9,7 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "BriskletUtility.h"
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "HolidayCalculator.h"
 #include "QuorvaneApp.h"
 #include "tovic/BusinessDay.h"
@@ -28,9 +28,9 @@ constexpr char kNoCallerRange[] =
     "Error - unable to get a reference to the Excel workbook range this function was called from";
 
 IDaysBasisPtr BasisFor(int32_t accrualBasis) {
-  // The worksheet code is 1-based; its range is left to the factory.
-  return CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(int64_t(accrualBasis) - 1),
-                                         static_cast<LeapYearConventionEnum>(4));
+  // The worksheet code is 1-based; its range is left to the factory, which refuses a
+  // code out of range before shifting it.
+  return CDaysBasisFactory::GetDaysBasisOfCode(accrualBasis);
 }
 
 // count business days forward (backward for a negative count) from the date; the date

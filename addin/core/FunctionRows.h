@@ -1,8 +1,8 @@
 // Registration rows: each worksheet function declares, once and beside its body, the row
 // from which its registration record, its help topic and its module needs all follow.
-// Example (a unit in addin/core):
+// Example (a unit in addin/core; the body's frame is WorksheetFrame.h):
 //
-//   #include "FunctionRows.h"
+//   #include "WorksheetFrame.h"
 //   QV_FUNCTION_ROW(oCumBiNormEx, "oCumBiNorm", "RBBB", "A,B,Rho", quorvane::kCategoryUtility,
 //                   "Calculates the cumulative bivariate normal distribution ...",
 //                   QV_NO_HELPS, 1124, quorvane::kNeedsNothing, quorvane::kAnyModule);
@@ -20,16 +20,10 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "qv/xl/XlCall.h"
 #include "qv/xll/Registration.h"
-#include "qv/xll/Services.h"
-#include "qv/xll/XlValue.h"
-#include "tovic/TamberError.h"
 
 // Worksheet entries are the only symbols the add-in exports besides the toolkit's.
 #define QV_WORKSHEET_ENTRY extern "C" __attribute__((visibility("default")))
@@ -99,74 +93,5 @@ bool RowNeedsMet(const TFunctionRow& row, uint32_t availableMask) noexcept;
                        topic, needsAll, needsAny)                                              \
   QV_ROW_WITH_TYPE(entry, worksheetName, typeText, argNames, 2, category, help, argHelps,      \
                    topic, needsAll, needsAny)
-
-// How a body answers failures. The rule: a CTamberError shows its message (the #VALUE!
-// error while the Function Arguments dialog is open) and anything else is #VALUE!.
-struct TBodyPolicy {
-  bool messageInWizard = false;   // show a CTamberError's message in the dialog too
-  bool outOfMemoryText = false;   // a failed allocation shows STR_OutOfMemory
-  const char* otherText = nullptr;  // text for any other failure (null: #VALUE!)
-};
-
-// The common body: an empty result, one try block around work(result), failures mapped
-// by the policy, and the result handed back through the single static return value.
-template <class Work>
-XLOPER* WorksheetBody(const TBodyPolicy& policy, Work&& work) noexcept {
-  qvxll::CXlValue result;
-  try {
-    std::forward<Work>(work)(result);
-  } catch (const CTamberError& e) {
-    try {
-      if (!policy.messageInWizard && qvxll::IsInFunctionWizard())
-        result.SetError(xlerrValue);
-      else
-        result.SetText(e.GetMessage());
-    } catch (...) {
-      result.SetError(xlerrValue);
-    }
-  } catch (const std::bad_alloc&) {
-    try {
-      if (policy.outOfMemoryText)
-        result.SetText(STR_OutOfMemory);
-      else if (policy.otherText)
-        result.SetText(policy.otherText);
-      else
-        result.SetError(xlerrValue);
-    } catch (...) {
-      result.SetError(xlerrValue);
-    }
-  } catch (...) {
-    try {
-      if (policy.otherText)
-        result.SetText(policy.otherText);
-      else
-        result.SetError(xlerrValue);
-    } catch (...) {
-      result.SetError(xlerrValue);
-    }
-  }
-  return qvxll::ReturnToExcel(result);
-}
-
-template <class Work>
-XLOPER* WorksheetBody(Work&& work) noexcept {
-  return WorksheetBody(TBodyPolicy{}, std::forward<Work>(work));
-}
-
-// The rule, and a failed allocation shows the library's out-of-memory text.
-inline TBodyPolicy OutOfMemoryPolicy() {
-  TBodyPolicy policy;
-  policy.outOfMemoryText = true;
-  return policy;
-}
-
-// A CTamberError's message shows in the dialog too; any other failure shows otherText
-// (null: #VALUE!).
-inline TBodyPolicy MessagePolicy(const char* otherText) {
-  TBodyPolicy policy;
-  policy.messageInWizard = true;
-  policy.otherText = otherText;
-  return policy;
-}
 
 }  // namespace quorvane

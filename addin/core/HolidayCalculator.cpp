@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include <pugixml.hpp>
 
+#include "tovic/MessageText.h"
 #include "tovic/Strings.h"
 #include "tovic/TamberError.h"
 
@@ -168,114 +174,221 @@ bool ParseHolidayWholeNumber(const std::string& text, int32_t& value) {
 
 namespace {
 
-[[noreturn]] void NodeError() { throw CInvalidParameterError(kHolidayNodeError, kListSource); }
+// Where the reader stands, for its messages: the file, the list and the rule being read,
+// and the attributes at fault.
+struct TWhere {
+  std::string file;
+  std::string list;
+  std::string rule;
+  std::string attributes;
+
+  std::string Text() const {
+    std::string text = " (in " + file;
+    if (!list.empty()) text += ", list " + MessageQuote(list);
+    if (!rule.empty()) text += ", rule " + MessageQuote(rule);
+    if (!attributes.empty()) text += ", " + attributes;
+    return text + ")";
+  }
+};
+
+std::string Attribute(const pugi::xml_node& node, const char* name) {
+  return std::string("attribute ") + name + "=" + MessageQuote(node.attribute(name).value(), 20) + " of <" +
+         node.name() + ">";
+}
+
+// What a node is, as a message names it.
+std::string NodeText(const pugi::xml_node& node) {
+  switch (node.type()) {
+    case pugi::node_null: return "nothing";
+    case pugi::node_element: return "<" + std::string(node.name()).substr(0, 40) + ">";
+    case pugi::node_comment: return "a comment";
+    case pugi::node_pi:
+    case pugi::node_declaration: return "a processing instruction";
+    case pugi::node_doctype: return "a document type declaration";
+    default: return "text";
+  }
+}
+
+// The file's own text for a node it cannot use, then what was found and where.
+[[noreturn]] void NodeError(const TWhere& where, const std::string& found) {
+  throw CInvalidParameterError(std::string(kHolidayNodeError) + ": " + found + where.Text(), kListSource);
+}
+
+[[noreturn]] void Refuse(const TWhere& where, const std::string& message) {
+  throw CInvalidParameterError(message + where.Text(), kListSource);
+}
 
 bool IsElement(const pugi::xml_node& node, const char* name) {
   return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
-std::string Required(const pugi::xml_node& node, const char* attribute) {
+void Expect(const pugi::xml_node& node, const char* name, const TWhere& where) {
+  if (!IsElement(node, name)) NodeError(where, NodeText(node) + " where <" + name + "> belongs");
+}
+
+std::string Required(const pugi::xml_node& node, const char* attribute, const TWhere& where) {
   const pugi::xml_attribute a = node.attribute(attribute);
-  if (!a) NodeError();
+  if (!a) NodeError(where, "<" + std::string(node.name()) + "> has no attribute " + attribute);
   return a.value();
 }
 
-int32_t RequiredWholeNumber(const pugi::xml_node& node, const char* attribute) {
-  const std::string text = Required(node, attribute);
+int32_t RequiredWholeNumber(const pugi::xml_node& node, const char* attribute, TWhere where) {
+  const std::string text = Required(node, attribute, where);
   int32_t value = 0;
-  if (!ParseHolidayWholeNumber(text, value))
-    throw CInvalidParameterError(std::string("Error - The attribute ") + attribute + " of a " +
-                                     node.name() + " element is not a whole number: \"" +
-                                     text + "\"",
-                                 kListSource);
+  if (!ParseHolidayWholeNumber(text, value)) {
+    where.attributes = Attribute(node, attribute);
+    Refuse(where, "Error - a whole number within the 32-bit range is expected");
+  }
   return value;
 }
 
-OccurrencePtr ReadOccurrence(const pugi::xml_node& node, const CHolidayCalculator& list) {
-  const std::string type = Required(node, "type");
+// A whole number of a rule attribute that must lie in [low, high]; message says why.
+int32_t RequiredInRange(const pugi::xml_node& node, const char* attribute, int32_t low, int32_t high,
+                        const std::string& message, TWhere where) {
+  const int32_t value = RequiredWholeNumber(node, attribute, where);
+  if (value < low || value > high) {
+    where.attributes = Attribute(node, attribute);
+    Refuse(where, message);
+  }
+  return value;
+}
+
+// The weekday counts the rule model defines: within a month, at most the fourth weekday
+// (a fifth is not in every month, and would spill into the next); from an anchor, at
+// most a year of weeks.
+constexpr int32_t kMaxCountInMonth = 4;
+constexpr int32_t kMaxCountFromAnchor = 53;
+
+OccurrencePtr ReadOccurrence(const pugi::xml_node& node, const CHolidayCalculator& list, TWhere where) {
+  const std::string type = Required(node, "type", where);
   if (type == "DayOfMonth") {
-    const int32_t day = RequiredWholeNumber(node, "day");
-    const int32_t month = RequiredWholeNumber(node, "month");
+    const int32_t month = RequiredInRange(node, "month", 1, 12, "Error - The month must be between 1 and 12, inclusive", where);
+    // 29 February is a day of the month: it falls on the 28th in common years.
+    const int32_t day = RequiredInRange(node, "day", 1, LastDayOfMonth(month, 2000),
+                                        "Error - The specified day is after the end of the month", where);
     return OccurrencePtr(new CDayOfMonthOccurrence(day, month));
   }
   if (type == "Easter") return OccurrencePtr(new CEasterOccurrence);
   if (type == "WeekdayCount") {
-    const int32_t weekday = RequiredWholeNumber(node, "day");
-    const bool dayBefore = RequiredWholeNumber(node, "dayBefore") != 0;
-    const int32_t count = RequiredWholeNumber(node, "count");
+    const int32_t weekday =
+        RequiredInRange(node, "day", 1, 7, "Error - a weekday must be 1 (Sunday) to 7 (Saturday)", where);
+    const bool dayBefore = RequiredWholeNumber(node, "dayBefore", where) != 0;
     if (const pugi::xml_attribute anchor = node.attribute("anchor")) {
-      const bool countIfDay = RequiredWholeNumber(node, "countIfDay") != 0;
-      return OccurrencePtr(new CWeekdayCountOccurrence(weekday, list.GetRule(anchor.value()),
-                                                       count, dayBefore, countIfDay));
+      const int32_t count = RequiredInRange(node, "count", 1, kMaxCountFromAnchor,
+                                            "Error - a weekday count from an anchor must be 1 to 53 (a year of weeks)",
+                                            where);
+      const bool countIfDay = RequiredWholeNumber(node, "countIfDay", where) != 0;
+      HolidayRulePtr rule;
+      try {
+        rule = list.GetRule(anchor.value());
+      } catch (const CNotInCollectionError& e) {
+        where.attributes = Attribute(node, "anchor");
+        throw CNotInCollectionError(e.GetMessage() + ": no earlier rule of the list has that name" + where.Text(),
+                                    kListSource);
+      }
+      return OccurrencePtr(new CWeekdayCountOccurrence(weekday, rule, count, dayBefore, countIfDay));
     }
-    const int32_t month = RequiredWholeNumber(node, "month");
+    const int32_t count = RequiredInRange(
+        node, "count", 1, kMaxCountInMonth,
+        "Error - a weekday count within a month must be 1 to 4: a fifth weekday is not in every month", where);
+    const int32_t month = RequiredInRange(node, "month", 1, 12, "Error - The month must be between 1 and 12, inclusive", where);
     return OccurrencePtr(new CWeekdayCountOccurrence(weekday, month, count, dayBefore));
   }
-  NodeError();
+  where.attributes = Attribute(node, "type");
+  NodeError(where, "an occurrence type other than DayOfMonth, Easter or WeekdayCount");
 }
 
-ObservancePtr ReadObservance(const pugi::xml_node& node) {
-  const std::string type = Required(node, "type");
+ObservancePtr ReadObservance(const pugi::xml_node& node, TWhere where) {
+  const std::string type = Required(node, "type", where);
   if (type == "NoAdjustment") return ObservancePtr(new CNoAdjustmentObservance);
   if (type == "WeekdayAfter") return ObservancePtr(new CWeekdayAfterObservance);
   if (type == "WeekdayBefore") return ObservancePtr(new CWeekdayBeforeObservance);
   if (type == "ClosestWeekday") return ObservancePtr(new CClosestWeekdayObservance);
   if (type == "NotObserved") return ObservancePtr(new CNoObservance);
-  NodeError();
+  where.attributes = Attribute(node, "type");
+  NodeError(where, "an observance type other than NoAdjustment, WeekdayAfter, WeekdayBefore, ClosestWeekday or "
+                   "NotObserved");
 }
 
-void ReadRule(const pugi::xml_node& node, CHolidayCalculator& list) {
-  const std::string name = Required(node, "name");
-  const int32_t firstObserved = RequiredWholeNumber(node, "firstObserved");
-  const int32_t lastObserved = RequiredWholeNumber(node, "lastObserved");
+void ReadRule(const pugi::xml_node& node, CHolidayCalculator& list, std::set<std::string>& ruleNames, TWhere where) {
+  const std::string name = Required(node, "name", where);
+  where.rule = name;
+  if (!ruleNames.insert(name).second) Refuse(where, "Error - two rules of the list have this name");
+  const int32_t firstObserved = RequiredWholeNumber(node, "firstObserved", where);
+  const int32_t lastObserved = RequiredWholeNumber(node, "lastObserved", where);
+  if (firstObserved > lastObserved) {
+    where.attributes = Attribute(node, "firstObserved") + " after " + Attribute(node, "lastObserved");
+    Refuse(where, "Error - the rule's first year is after its last, so it would never apply");
+  }
   const pugi::xml_node occurrence = node.first_child();
-  if (!IsElement(occurrence, "HolidayOccurrence")) NodeError();
+  Expect(occurrence, "HolidayOccurrence", where);
   const pugi::xml_node observance = occurrence.next_sibling();
-  if (!IsElement(observance, "HolidayObservance")) NodeError();
-  OccurrencePtr o = ReadOccurrence(occurrence, list);
-  ObservancePtr b = ReadObservance(observance);
+  Expect(observance, "HolidayObservance", where);
+  OccurrencePtr o = ReadOccurrence(occurrence, list, where);
+  ObservancePtr b = ReadObservance(observance, where);
   list.AddRule(name, HolidayRulePtr(new CHolidayRule(firstObserved, lastObserved, o, b)));
 }
 
-void ReadDates(const pugi::xml_node& node, CHolidayCalculator& list) {
+void ReadDates(const pugi::xml_node& node, CHolidayCalculator& list, TWhere where) {
   for (pugi::xml_node date = node.first_child(); date; date = date.next_sibling()) {
-    if (!IsElement(date, "Date")) NodeError();
-    const std::string text = Required(date, "value");
+    Expect(date, "Date", where);
+    const std::string text = Required(date, "value", where);
     double serial = 0.0;
-    if (!ParseHolidayDateText(text, serial))
-      throw CInvalidParameterError(
-          "Error - The value of a Date element is not a date (yyyy-mm-dd expected): \"" + text +
-              "\"",
-          kListSource);
+    if (!ParseHolidayDateText(text, serial)) {
+      where.attributes = Attribute(date, "value");
+      Refuse(where, "Error - a Date value must be a date such as 2024-12-25");
+    }
     list.AddDate(CTamberDate(serial));
   }
 }
 
-void ReadDocument(const pugi::xml_document& document,
-                  std::map<std::string, HolidayCalculatorPtr>& lists,
-                  const CHolidayCalculatorList& set) {
+// Reads every list of the document into `lists`; a parent may be one read earlier in the
+// document or one of `earlier` (lists kept from a load without clear).
+void ReadDocument(const pugi::xml_document& document, std::map<std::string, HolidayCalculatorPtr>& lists,
+                  const std::map<std::string, HolidayCalculatorPtr>& earlier, TWhere where) {
   // A document type declaration is refused outright rather than skipped: nothing in a
-  // holiday-list file needs one.
-  for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_doctype) NodeError();
+  // holiday-list file needs one. One document element only: a second would go unread.
+  int32_t elements = 0;
+  for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_doctype) NodeError(where, NodeText(child));
+    if (child.type() == pugi::node_element && ++elements == 2)
+      NodeError(where, NodeText(child) + " after the document element");
+  }
   const pugi::xml_node root = document.document_element();
-  if (!root) throw CInvalidParameterError(kHolidayFileNotOpened, kListSource);
-  if (!IsElement(root, "HolidayLists")) NodeError();
+  if (!root) throw CInvalidParameterError(std::string(kHolidayFileNotOpened) + where.Text() + ": it holds no element",
+                                          kListSource);
+  Expect(root, "HolidayLists", where);
   for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
-    if (!IsElement(node, "HolidayList")) continue;
-    HolidayCalculatorPtr list(new CHolidayCalculator(Required(node, "name")));
-    if (const pugi::xml_attribute parent = node.attribute("parent"))
-      list->SetParent(set.GetCalculator(parent.value()));
-    // The first list of a name stays; a later one is still read, and its faults still
-    // abort the load.
-    lists.emplace(list->GetName(), list);
+    // Comments and processing instructions between the lists are read past; an element
+    // of another name is a list misspelt, never skipped.
+    if (node.type() != pugi::node_element) continue;
+    Expect(node, "HolidayList", where);
+    TWhere at = where;
+    at.list = Required(node, "name", where);
+    if (lists.count(at.list) || earlier.count(at.list)) Refuse(at, "Error - two holiday lists have this name");
+    HolidayCalculatorPtr list(new CHolidayCalculator(at.list));
+    if (const pugi::xml_attribute parent = node.attribute("parent")) {
+      HolidayCalculatorPtr found;
+      if (const auto it = lists.find(parent.value()); it != lists.end())
+        found = it->second;
+      else if (const auto kept = earlier.find(parent.value()); kept != earlier.end())
+        found = kept->second;
+      if (!found) {
+        at.attributes = Attribute(node, "parent");
+        throw CNotInCollectionError(
+            std::string(kHolidayListNotFound) + ": a parent must be a list read before" + at.Text(), kListSource);
+      }
+      list->SetParent(found);
+    }
+    lists.emplace(at.list, list);
+    std::set<std::string> ruleNames;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
       if (IsElement(child, "HolidayRule"))
-        ReadRule(child, *list);
+        ReadRule(child, *list, ruleNames, at);
       else if (IsElement(child, "Dates"))
-        ReadDates(child, *list);
+        ReadDates(child, *list, at);
       else
-        NodeError();
+        NodeError(at, NodeText(child) + " where <HolidayRule> or <Dates> belongs");
     }
   }
 }
@@ -286,23 +399,55 @@ void ReadDocument(const pugi::xml_document& document,
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
+// The line of a byte offset, for a parser's message.
+int64_t LineOf(const std::string& text, ptrdiff_t offset) {
+  const size_t end = offset < 0 ? 0 : std::min(text.size(), static_cast<size_t>(offset));
+  return 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n');
+}
+
+[[noreturn]] void NotOpened(const std::string& file, const std::string& cause) {
+  throw CInvalidParameterError(std::string(kHolidayFileNotOpened) + " " + file + ": " + cause, kListSource);
+}
+
 }  // namespace
+
+void CHolidayCalculatorList::LoadDocument(const std::string& text, const std::string& file, bool clear) {
+  // All or nothing: the lists are read aside and join the set only when the whole file
+  // has been read; a refused file leaves no list of its own behind.
+  if (clear) m_Lists.clear();
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kParseOptions);
+  if (!parsed)
+    NotOpened(file, std::string("it is not well-formed XML (") + parsed.description() + ", line " +
+                        std::to_string(LineOf(text, parsed.offset)) + ")");
+  std::map<std::string, HolidayCalculatorPtr> lists;
+  TWhere where;
+  where.file = file;
+  ReadDocument(document, lists, m_Lists, where);
+  m_Lists.insert(lists.begin(), lists.end());
+}
 
 void CHolidayCalculatorList::Load(const std::wstring& path, bool clear) {
   if (clear) m_Lists.clear();
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_file(path.c_str(), kParseOptions);
-  if (!parsed) throw CInvalidParameterError(kHolidayFileNotOpened, kListSource);
-  ReadDocument(document, m_Lists, *this);
+  const std::string file = pugi::as_utf8(path);
+  // Why a file cannot be read, in the user's terms, before any parser sees it: a folder
+  // in its place would otherwise be read as a file of impossible size.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(path), error);
+  if (status.type() == std::filesystem::file_type::not_found) NotOpened(file, "there is no such file");
+  if (status.type() == std::filesystem::file_type::directory) NotOpened(file, "it is a folder, not a file");
+  if (error) NotOpened(file, error.message());
+  if (status.type() != std::filesystem::file_type::regular) NotOpened(file, "it is not a regular file");
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  if (!in) NotOpened(file, std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) NotOpened(file, "it could not be read");
+  LoadDocument(text.str(), file, clear);
 }
 
 void CHolidayCalculatorList::LoadFromText(const std::string& xml, bool clear) {
-  if (clear) m_Lists.clear();
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(xml.data(), xml.size(), kParseOptions);
-  if (!parsed) throw CInvalidParameterError(kHolidayFileNotOpened, kListSource);
-  ReadDocument(document, m_Lists, *this);
+  LoadDocument(xml, "<text>", clear);
 }
 
 }  // namespace quorvane

@@ -13,7 +13,10 @@
 //     </HolidayList>
 //   </HolidayLists>
 // Inside a HolidayList or Dates every node (comments and text included) must be one of
-// the elements above.
+// the elements above; under HolidayLists comments may stand between the lists, but every
+// element must be a HolidayList. Weekdays are 1 (Sunday) to 7 (Saturday); a weekday
+// count is 1 to 4 within a month, 1 to 53 from an anchor; a rule's first year is not
+// after its last; list names are unique in the set, rule names within their list.
 #pragma once
 
 #include <cstdint>
@@ -72,13 +75,18 @@ class CHolidayCalculatorList {
   bool IsEmpty() const noexcept { return m_Lists.empty(); }
   void Clear() noexcept { m_Lists.clear(); }
 
-  // Reads the holiday-list file into the set; clear first removes every list. Throws a
-  // CTamberError on any failure, leaving the lists read before it in the set.
+  // Reads the holiday-list file into the set; clear first removes every list. All or
+  // nothing: a file with any fault (a value the rule model does not define, a list or
+  // rule name used twice, an unknown element, a file missing, a folder or not XML) adds
+  // no list, and throws a CTamberError naming the file, list, rule and attribute at fault.
   void Load(const std::wstring& path, bool clear);
   // The same reading from a document held in memory (tests and tools).
   void LoadFromText(const std::string& xml, bool clear);
 
  private:
+  // The reading of a document's text; `file` names it in the messages.
+  void LoadDocument(const std::string& text, const std::string& file, bool clear);
+
   std::map<std::string, HolidayCalculatorPtr> m_Lists;
 };
 

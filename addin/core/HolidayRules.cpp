@@ -13,13 +13,6 @@ constexpr char kRuleSource[] = "HolidayRule";
 constexpr char kObservanceSource[] = "HolidayObservance";
 }  // namespace
 
-int32_t HolidayWeekdayCode(double serial) noexcept {
-  const int64_t whole = static_cast<int64_t>(std::trunc(serial));
-  int64_t r = whole % 7;
-  if (r < 0) r = -r;
-  return r == 0 ? 7 : static_cast<int32_t>(r);
-}
-
 CHolidaysSoFar::CHolidaysSoFar(std::initializer_list<int32_t> days) {
   for (int32_t d : days) Add(d);
 }
@@ -90,7 +83,7 @@ void CWeekdayCountOccurrence::DateIn(CTamberDate& out, int32_t year) const {
   m_Anchor->UnadjustedDateIn(anchor, year);
   const double a = std::trunc(anchor.GetSerial());
   const int64_t s = m_DayBefore ? -1 : 1;
-  const int64_t w = HolidayWeekdayCode(a);
+  const int64_t w = WeekDayOfSerial(static_cast<int64_t>(a));
   const int64_t t = m_Weekday;
   double first;
   int64_t counted;
@@ -112,7 +105,7 @@ void CWeekdayCountOccurrence::DateIn(CTamberDate& out, int32_t year) const {
 // ---- observances --------------------------------------------------------------------------
 
 bool IObservance::IsObservable(int32_t day, const CHolidaysSoFar& holidays) const {
-  return m_WeekDays.IsWeekDay(HolidayWeekdayCode(day)) && !holidays.Contains(day);
+  return m_WeekDays.IsWeekDay(WeekDayOfSerial(day)) && !holidays.Contains(day);
 }
 
 int32_t IObservance::Search(int32_t day, int32_t step, const CHolidaysSoFar& holidays) const {

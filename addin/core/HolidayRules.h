@@ -14,11 +14,6 @@
 
 namespace quorvane {
 
-// Weekday code of a serial: 1 Sunday .. 7 Saturday (whole serial mod 7, 0 read as 7).
-// Works on any finite serial, so evaluating a rule near the ends of the calendar never
-// throws.
-int32_t HolidayWeekdayCode(double serial) noexcept;
-
 // The whole serial days a calendar has collected before a rule is evaluated, in the order
 // they were found. Observances only read it. Membership is hashed: a request over many
 // years collects tens of thousands of days, and a linear scan per step would not do.

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "ModuleBinding.h"
 #include "QuorvaneApp.h"
 #include "qv/platform/Clipboard.h"
@@ -43,6 +43,15 @@ std::string JoinModuleTexts(const std::vector<std::pair<std::string, std::string
   return text;
 }
 
+std::string ModuleFailuresText() {
+  std::string text;
+  for (const TModuleFailure& f : ModuleBindFailures()) {
+    if (!text.empty()) text += "; ";
+    text += f.title + ": " + f.reason;
+  }
+  return text.empty() ? std::string("None") : text;
+}
+
 std::string QuorvaneInfoText(int32_t output) {
   switch (output) {
     case 2: {
@@ -57,6 +66,8 @@ std::string QuorvaneInfoText(int32_t output) {
       return JoinModuleTexts(ModuleTexts(false));
     case 12:
       return JoinModuleTexts(ModuleTexts(true));
+    case kModuleFailuresOutput:
+      return ModuleFailuresText();
     case kMakerOutput:
       return kMakerText;
     default:
@@ -92,7 +103,7 @@ void CClipboard::SetText(const std::string& text) {
 
 QV_FUNCTION_ROW(oGetQuorvaneInfo, "oGetQuorvaneInfo", "RJ", "Output", quorvane::kCategoryUtility,
                 "Returns information about Quorvane: the registered modules, their versions and "
-                "build dates, and the add-in's version and build date",
+                "build dates, the add-in's version and build date, and why a module did not load",
                 "The desired output\0", 4018, quorvane::kNeedsNothing, quorvane::kNeedsNothing);
 
 XLOPER* oGetQuorvaneInfo(int32_t output) {

@@ -15,11 +15,17 @@ inline constexpr char kAddInVersion[] = "3.0.0.0";
 inline constexpr char kAddInBuildDate[] = "30 September 2013";
 inline constexpr char kInvalidOutputFlag[] =
     "Invalid OutputFlag value.  See the help file for a list of valid values";
+// Per module whose file is present but did not bind: its title, ": " and why; "None"
+// when there is none.
+inline constexpr int32_t kModuleFailuresOutput = 14;
 inline constexpr int32_t kMakerOutput = 28563072;
 inline constexpr char kMakerText[] = "Yet another fine Mirewood product";
 
 // "name: text" per entry, joined by ", " (an empty text for no entries).
 std::string JoinModuleTexts(const std::vector<std::pair<std::string, std::string>>& entries);
+// "title: reason" per module that did not bind, joined by "; " (reasons hold commas);
+// "None" for no entries.
+std::string ModuleFailuresText();
 
 // The text oGetQuorvaneInfo shows for an output; throws a CTamberError when the
 // application object cannot be reached for the module outputs.

@@ -1,30 +1,28 @@
 #include "ModuleBinding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
 #include "ModulePaths.h"
-#include "qvmod/BondPricingExports.h"
-#include "qvmod/ExoticOptionsExports.h"
-#include "qvmod/HedgeAnalysisExports.h"
-#include "qvmod/VanillaOptionsExports.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
 
 namespace {
 
+// The binding table: each module's title, bit and export names, the names taken from the
+// lists in ModuleBinding.h and in the outside modules' contract headers.
 #define QV_EXPORT_NAME(name) #name,
 const char* const kVanillaNames[] = {QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kBondNames[] = {QV_BOND_PRICING_EXPORTS(QV_EXPORT_NAME)};
 const char* const kHedgeNames[] = {QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kExoticNames[] = {QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
 const char* const kSwapNames[] = {BELMUND_EXPORTS(QV_EXPORT_NAME)};
+const char* const kIRONames[] = {QV_IRO_PRICING_EXPORTS(QV_EXPORT_NAME)};
 #undef QV_EXPORT_NAME
-
-const char* const kIRONames[] = {
-    "IRODealPrice", "IRODealCFM", "ZeroCostCollar", "IRODealDates", "SwaptionPrice",
-    "SwaptionIV", "CreateSwapMap", "IROTreeOption", "IROBarrierPrice", "IROBarrierCFM",
-    "OptionAdjustedSpread"};
 
 template <std::size_t N>
 constexpr std::size_t Count(const char* const (&)[N]) { return N; }
@@ -36,6 +34,9 @@ static_assert(Count(kVanillaNames) == 43 && Count(kBondNames) == 26 &&
 static_assert(Count(kSwapNames) == static_cast<std::size_t>(SwapExport::Count), "swap slots");
 static_assert(Count(kIRONames) == static_cast<std::size_t>(IROExport::Count), "IRO slots");
 static_assert(Count(kHedgeNames) == static_cast<std::size_t>(HedgeExport::Count), "hedge slots");
+static_assert(Count(kVanillaNames) == static_cast<std::size_t>(VanillaExport::Count), "vanilla slots");
+static_assert(Count(kBondNames) == static_cast<std::size_t>(BondExport::Count), "bond slots");
+static_assert(Count(kExoticNames) == static_cast<std::size_t>(ExoticExport::Count), "exotic slots");
 
 // The entry-point slots, in static storage, null until bound.
 void* g_vanillaSlots[Count(kVanillaNames)];
@@ -64,7 +65,51 @@ const TModuleInfo kModules[kModuleCount] = {
 // The default error: the message and source of an error nobody named.
 [[noreturn]] void ThrowDefault() { throw CTamberError(); }
 
+std::vector<TModuleFailure>& Failures() {
+  static std::vector<TModuleFailure> failures;
+  return failures;
+}
+
+// Records why a present module did not bind, then throws the default error all the same.
+[[noreturn]] void ThrowFailure(const std::string& title, const std::string& reason) {
+  try {
+    auto& failures = Failures();
+    auto it = std::find_if(failures.begin(), failures.end(),
+                           [&](const TModuleFailure& f) { return f.title == title; });
+    if (it != failures.end())
+      it->reason = reason;
+    else
+      failures.push_back({title, reason});
+  } catch (const std::bad_alloc&) {
+    // The module stays off either way; only its explanation is lost.
+  }
+  ThrowDefault();
+}
+
+// The module's file, or the default error when there is none to load: no path, or no
+// file at it. Neither is a fault of the file, so neither is recorded.
+std::string PresentModuleFile(const std::string& title) {
+  std::string path;
+  try {
+    path = ModuleFileForTitle(title);
+  } catch (const CTamberError&) {
+    ThrowDefault();
+  }
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) ThrowDefault();
+  return path;
+}
+
 }  // namespace
+
+const std::vector<TModuleFailure>& ModuleBindFailures() noexcept { return Failures(); }
+void ClearModuleBindFailures() noexcept { Failures().clear(); }
+
+const TModuleFailure* FindModuleBindFailure(const std::string& title) noexcept {
+  for (const TModuleFailure& f : Failures())
+    if (f.title == title) return &f;
+  return nullptr;
+}
 
 const TModuleInfo* ModuleTable() noexcept { return kModules; }
 
@@ -107,15 +152,11 @@ void* RequireModuleEntry(ModuleId module, int exportIndex) {
 }
 
 ModuleRecord LoadPricingModule(const std::string& title) {
-  std::string path;
-  try {
-    path = ModuleFileForTitle(title);
-  } catch (const CTamberError&) {
-    ThrowDefault();
-  }
+  const std::string path = PresentModuleFile(title);
   ModuleRecord record;
-  record.handle = qvplat::LoadModule(path);
-  if (!record.handle) ThrowDefault();
+  std::string why;
+  record.handle = qvplat::LoadModule(path, &why);
+  if (!record.handle) ThrowFailure(title, why.empty() ? path + ": cannot be loaded" : why);
   record.getDllName = reinterpret_cast<GetDllNameFn>(qvplat::GetModuleSymbol(record.handle, "GetDllName"));
   record.getVersionInfo =
       reinterpret_cast<GetVersionInfoFn>(qvplat::GetModuleSymbol(record.handle, "GetVersionInfo"));
@@ -134,17 +175,22 @@ void ClearAllModuleSlots() noexcept {
 
 ModuleRecord BindModule(const TModuleInfo& info) {
   ModuleRecord record = LoadPricingModule(info.title);
-  bool complete = true;
+  const char* firstMissing = nullptr;
   for (std::size_t i = 0; i < info.exportCount; ++i) {
     info.slots[i] = qvplat::GetModuleSymbol(record.handle, info.exportNames[i]);
     bool optional = info.optionalExport && std::strcmp(info.optionalExport, info.exportNames[i]) == 0;
-    if (!info.slots[i] && !optional) complete = false;
+    if (!info.slots[i] && !optional && !firstMissing) firstMissing = info.exportNames[i];
   }
-  if (!complete) {
+  if (firstMissing) {
     // Slots already resolved would point into a released library: clear them all.
     ClearModuleSlots(info.id);
     UnloadPricingModule(record);
-    ThrowDefault();
+    std::string path;
+    try {
+      path = ModuleFileForTitle(info.title) + " ";
+    } catch (...) {
+    }
+    ThrowFailure(info.title, path + "lacks the export " + firstMissing);
   }
   return record;
 }

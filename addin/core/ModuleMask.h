@@ -14,7 +14,8 @@ class CXllApp;
 namespace quorvane {
 
 // The available-module bits: each bound module and each switch that is on adds its bit.
-// 0 at load; built during the first open; never cleared.
+// 0 at load; built afresh by the first open and by each open after a close (a second open
+// while open leaves it); a close leaves it as it stands.
 extern uint32_t ModuleMask;
 
 struct TFunctionModuleEntry {

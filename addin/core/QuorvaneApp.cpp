@@ -22,6 +22,7 @@ bool ModuleSetUpCompleted = false;
 
 namespace {
 const char kXmlUpdatePage[] = "https://www.quorvane.example/xmlupdate.asp";
+const char kModuleNotLoadedCaption[] = "Pricing Module Not Loaded";
 }
 
 CQuorvaneApp::CQuorvaneApp() {
@@ -30,6 +31,7 @@ CQuorvaneApp::CQuorvaneApp() {
   RegisteredModuleTitles().clear();
   ModuleSetUpCompleted = false;
   ClearAllModuleSlots();
+  ClearModuleBindFailures();
 }
 
 // Releases the record map only; libraries are released at close, never here.
@@ -106,7 +108,16 @@ bool CQuorvaneApp::OnAddInOpen() {
 }
 
 void CQuorvaneApp::SetUpModules() {
+  // An open after a close binds afresh: the earlier open of this load (the library stays
+  // mapped when the host unloads it) left its mask, titles and records behind, and a
+  // set-up that failed part-way left libraries the close did not release.
+  ModuleSetUpCompleted = false;
+  for (auto& [id, record] : modules_) UnloadPricingModule(record);
+  modules_.clear();
+  ClearAllModuleSlots();
+  ModuleMask = 0;
   RegisteredModuleTitles().clear();
+  ClearModuleBindFailures();
   EnableModule("Vanilla Options", BindVanillaModule, kVanillaOptionsBit);
   EnableModule("Bond Pricing", BindBondModule, kBondPricingBit);
   EnableModule("Swap Pricing", BindSwapModule, kSwapPricingBit);
@@ -125,7 +136,12 @@ void CQuorvaneApp::EnableModule(const char* title, ModuleRecord (*binder)(), uin
   try {
     record = binder();
   } catch (const CTamberError&) {
-    return;  // the module stays off, silently
+    // The module stays off. An absent module is simply not installed and says nothing; a
+    // file that is there but does not bind is named, with why, once at open.
+    if (const TModuleFailure* failure = FindModuleBindFailure(title))
+      qvplat::ShowMessageBox(failure->title + ": " + failure->reason, kModuleNotLoadedCaption,
+                             qvplat::MbExclamation);
+    return;
   }
   const TModuleInfo* info = FindModuleInfo(title);
   try {

@@ -14,7 +14,8 @@ inline constexpr char kAddInTitle[] = "Quorvane - Financial Analytics Excel Add-
 // The holiday calendars; filled by the holiday-list reader.
 class CHolidayCalculatorList;
 
-// Globals beside the application object, one per load.
+// Globals beside the application object, set afresh by the first open and by each open
+// after a close; a close leaves them as they stand.
 // (Functions, not objects: the application object is built during static initialisation.)
 std::string& RegisteredModuleTitles();  // bound titles in binding order, ", "-joined
 extern bool ModuleSetUpCompleted;

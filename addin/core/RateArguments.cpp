@@ -194,6 +194,8 @@ boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER& argument, const CTamberDate
         {
             if (!IsNumber(values))
                 throw CZeroCurveError(kZeroInvalid, kSource);
+            // One number stands for the whole curve: the floor of its rows holds for it.
+            CheckZeroCurveRate(NumberOf(values));
             return MakeFlatRate(NumberOf(values));
         }
         if (!reference)

@@ -7,7 +7,7 @@
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "tovic/Rate.h"
 #include "tovic/Strings.h"
 #include "tovic/TamberError.h"
@@ -21,8 +21,9 @@ constexpr char kSource[] = "BuiltInFunctions";
 
 IDaysBasisPtr BasisOfCode(int32_t worksheetCode)
 {
-    // Worksheet day-count codes are 1-based; the factory refuses codes out of range.
-    return CDaysBasisFactory::GetDaysBasis(worksheetCode - 1, 4);
+    // Worksheet day-count codes are 1-based; the factory refuses codes out of range
+    // before it shifts them.
+    return CDaysBasisFactory::GetDaysBasisOfCode(worksheetCode);
 }
 
 IDaysBasisPtr Actual365()
@@ -75,6 +76,10 @@ double ConvertCompoundedRate(double rate, const IPeriodFrequencyPtr& frequencyIn
         throw CNullPointerError(kSource);
     const int32_t kindIn = frequencyIn->GetFrequency();
     const int32_t kindOut = frequencyOut->GetFrequency();
+    // The library's floor of a compounded rate, as every curve applies it: a rate whose
+    // one period's growth is not positive is refused, not raised to a power.
+    if (kindIn != Freq_Continuous)
+        CheckRateFloor(rate, PeriodsPerYear(frequencyIn, basisIn), kSource);
     if (kindIn == kindOut && basisIn->GetBasis() == basisOut->GetBasis())
         return rate;
 
@@ -260,7 +265,10 @@ XLOPER* oShiftZC(XLOPER* valueDate, double shift, XLOPER* zeroCurve)
         }
         else if (boost::dynamic_pointer_cast<CRate>(shifted))
         {
-            result.SetNumber(shifted->Rate(CTamberDate(base)));
+            // A single zero rate obeys the floor of the curve's rows, shifted too.
+            const double rate = shifted->Rate(CTamberDate(base));
+            CheckZeroCurveShiftedRate(rate);
+            result.SetNumber(rate);
         }
         else
         {

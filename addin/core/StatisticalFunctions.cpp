@@ -7,7 +7,7 @@
 #include <boost/math/distributions/students_t.hpp>
 
 #include "BriskletUtility.h"
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "tovic/DaysBasis.h"
 #include "tovic/Normal.h"
 #include "tovic/Frequency.h"

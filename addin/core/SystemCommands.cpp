@@ -2,7 +2,7 @@
 // interpolate-rates setting. They need no pricing module.
 #include <string>
 
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "ModulePaths.h"
 #include "qv/platform/Help.h"
 #include "qv/platform/Shell.h"

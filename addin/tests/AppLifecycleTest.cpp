@@ -2,7 +2,10 @@
 // small in-process host that answers the calls the add-in makes.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -125,11 +128,13 @@ TEST_F(AppLifecycle, SwapAndIROOnlyGiveMask0x14AndTheirTitles) {
   EXPECT_EQ("Swap Pricing, IRO Pricing", quorvane::RegisteredModuleTitles());
 
   // Close releases the modules; the functions stay registered but find them gone.
+  const size_t liveBefore = host_.live.size();
   EXPECT_EQ(1, app.AutoClose());
   for (const auto& [id, record] : app.Modules()) EXPECT_EQ(nullptr, record.handle);
   EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice));
   EXPECT_THROW(quorvane::RequireEntry<Refusing>(quorvane::SwapExport::FloatingLegPrice), CTamberError);
   EXPECT_EQ(0, host_.unregistered);
+  EXPECT_EQ(liveBefore, host_.live.size());
   EXPECT_EQ(0x14u, quorvane::ModuleMask);
   EXPECT_TRUE(quorvane::ReadModuleVersion(app.Modules().begin()->second).title.empty());
 }
@@ -147,6 +152,34 @@ TEST_F(AppLifecycle, MissingRequiredExportKeepsModuleOffOptionalDoesNot) {
   EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::ModuleId::BondPricing, "BondXX_Price"));
   EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::ModuleId::ExoticOptions, "WindowBarrierMC"));
   EXPECT_NE(nullptr, quorvane::ModuleEntry(quorvane::ModuleId::ExoticOptions, "AdjustBarrier"));
+}
+
+TEST_F(AppLifecycle, ModulesThatAreThereButDoNotBindAreNamedOnce) {
+  WriteSettings("gaps");
+  Open();
+  const std::string folder = std::string(QV_TEST_MODULES_DIR) + "/gaps/";
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Bond Pricing", folder + "libbondpricing.so lacks the export FRNCustomResetMap"},
+      {"Swap Pricing", folder + "libbelmund.so lacks the export AssetSwapSpread"},
+      {"Hedge Analysis", folder + "libhedgeanalysis.so lacks the export LeastSquaresProb"},
+  };
+  std::vector<std::pair<std::string, std::string>> failures, shown;
+  for (const auto& f : quorvane::ModuleBindFailures()) failures.emplace_back(f.title, f.reason);
+  EXPECT_EQ(expected, failures);
+  // Absent modules (Vanilla, Credit) say nothing; each broken one has one box.
+  for (const auto& box : boxes_) {
+    if (box.caption != "Pricing Module Not Loaded") continue;
+    EXPECT_EQ(unsigned(qvplat::MbExclamation), box.icon);
+    const auto colon = box.text.find(": ");
+    ASSERT_NE(std::string::npos, colon) << box.text;
+    shown.emplace_back(box.text.substr(0, colon), box.text.substr(colon + 2));
+  }
+  EXPECT_EQ(expected, shown);
+
+  // Nothing is missing from a complete set, and a new set-up starts afresh.
+  WriteSettings("all");
+  Open();
+  EXPECT_TRUE(quorvane::ModuleBindFailures().empty());
 }
 
 TEST_F(AppLifecycle, AllModulesBindInOrder) {
@@ -200,6 +233,104 @@ TEST_F(AppLifecycle, SwitchesAreReadExactly) {
       const std::string name = row->record.worksheetName;
       if (name == "oGetHolidays" || name == "oGetHolidayLists") continue;
       EXPECT_EQ(quorvane::RowNeedsMet(*row, c.mask), RegisteredNames().count(name) == 1) << name;
+    }
+  }
+}
+
+// A lifecycle as a host drives it, one letter a step: O xlAutoOpen, C xlAutoClose,
+// R xlAutoRemove, A xlAutoAdd; U the host unloads the add-in and drops its functions
+// while the library stays mapped (as a library with unique symbols does), so the next O
+// is a load and open again; n and s point the module folder at no modules, or at Swap and
+// IRO Pricing (the start), for the next open.
+struct TLifecycleCase {
+  const char* steps;
+  bool held;      // the modules of the last open are loaded at the end
+  bool offered;   // what the last open's mask serves is live in the host at the end
+  uint32_t mask;  // the mask of the last open
+};
+
+TEST_F(AppLifecycle, EveryOpenOffersWhatItsModulesServeAndACloseOnlyReleasesThem) {
+  const TLifecycleCase cases[] = {
+      {"O", true, true, 0x14},
+      {"OO", true, true, 0x14},         // a second open does nothing
+      {"OC", false, true, 0x14},        // the functions stay registered over released modules
+      {"OCC", false, true, 0x14},
+      {"OCO", true, true, 0x14},        // closed and opened again without an unload
+      {"OCUO", true, true, 0x14},       // unloaded and loaded again
+      {"OCUOCUO", true, true, 0x14},
+      {"OR", true, false, 0x14},        // a remove only withdraws the functions
+      {"ORO", true, false, 0x14},       // while open, even after a remove, an open does nothing
+      {"ORAO", true, false, 0x14},
+      {"ORC", false, false, 0x14},
+      {"OCR", false, false, 0x14},
+      {"ORCUAO", true, true, 0x14},     // removed from the add-in list and added again
+      {"ORCO", true, true, 0x14},
+      {"OCnO", true, true, 0x00},       // the modules went: their functions go with them
+      {"OCUnO", true, true, 0x00},      // ... also when the host had dropped them already
+      {"ORCnO", true, true, 0x00},
+      {"nOCsO", true, true, 0x14},      // the modules came: withdrawn functions come back
+      {"OCnOCsO", true, true, 0x14},
+      {"nOsO", true, true, 0x00},       // no close: the second open still does nothing
+  };
+  const std::string korrint = std::string(QV_TEST_MODULES_DIR) + "/swapiro/libkorrint.so";
+  for (const TLifecycleCase& c : cases) {
+    SCOPED_TRACE(c.steps);
+    WriteSettings("swapiro");
+    const std::string xllPath = host_.xllPath;
+    host_ = qvtest::TFakeHost();
+    host_.xllPath = xllPath;
+    app_ = std::make_unique<quorvane::CQuorvaneApp>();
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'O': EXPECT_EQ(1, app_->AutoOpen()); break;
+        case 'C': EXPECT_EQ(1, app_->AutoClose()); break;
+        case 'R': EXPECT_EQ(1, app_->AutoRemove()); break;
+        case 'A': EXPECT_EQ(1, app_->AutoAdd()); break;
+        case 'U': host_.live.clear(); break;
+        case 'n': WriteSettings(""); break;
+        case 's': WriteSettings("swapiro"); break;
+      }
+    }
+
+    std::multiset<std::string> live, expected;
+    for (const auto& [id, name] : host_.live) live.insert(name);
+    if (c.offered)
+      for (const quorvane::TFunctionRow* row : quorvane::RegisteredRows()) {
+        const std::string name = row->record.worksheetName;
+        if (name != "oGetHolidays" && name != "oGetHolidayLists" && quorvane::RowNeedsMet(*row, c.mask))
+          expected.insert(name);
+      }
+    EXPECT_EQ(expected, live);
+    // No name is live twice: an open after a close registers each name again, and the
+    // host replaces its entry.
+    EXPECT_EQ(std::set<std::string>(live.begin(), live.end()).size(), live.size());
+    // Only an id the host dropped itself is withdrawn in vain (and refused harmlessly).
+    if (!std::strchr(c.steps, 'U')) {
+      EXPECT_EQ(0, host_.unknownUnregisters);
+    }
+    // The table says what the host holds, id for id.
+    size_t registered = 0;
+    for (const auto& [name, d] : app_->Functions()) {
+      if (!d.registered) continue;
+      ++registered;
+      auto it = host_.live.find(d.registrationId);
+      EXPECT_TRUE(it != host_.live.end() && it->second == name) << name;
+    }
+    EXPECT_EQ(host_.live.size(), registered);
+
+    EXPECT_EQ(c.mask, quorvane::ModuleMask);
+    const bool iro = c.held && (c.mask & quorvane::kIROPricingBit);
+    EXPECT_EQ(iro, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice) != nullptr);
+    for (const auto& [id, record] : app_->Modules()) EXPECT_EQ(c.held, record.handle != nullptr);
+    // No library is held twice or left behind: closed, the module is unmapped.
+    void* mapped = ::dlopen(korrint.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(iro, mapped != nullptr);
+    if (mapped) ::dlclose(mapped);
+    if (c.held) {
+      app_->AutoClose();
+      mapped = ::dlopen(korrint.c_str(), RTLD_NOW | RTLD_NOLOAD);
+      EXPECT_EQ(nullptr, mapped);
+      if (mapped) ::dlclose(mapped);
     }
   }
 }

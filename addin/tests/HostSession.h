@@ -83,8 +83,10 @@ class HostSession : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    host_ = std::string(QV_BIN_DIR) + "/quorvane";
-    if (!std::filesystem::exists(host_)) GTEST_SKIP() << "the host is not built: " << host_;
+    // A missing host is a failure, never a reason to skip: these tests are the add-in's
+    // end-to-end proof.
+    host_ = QV_HOST_FILE;
+    ASSERT_TRUE(std::filesystem::exists(host_)) << "the host is not built: " << host_;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            ("qv-host-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());

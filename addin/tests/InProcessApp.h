@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -20,12 +21,17 @@
 
 namespace qvtest {
 
-// What the fake host was asked: the texts of every registration and how many withdrawals.
+// What the fake host was asked: the texts of every registration and how many withdrawals;
+// and what it holds now: the live registrations by id, kept as a spreadsheet keeps them
+// (registering a live name again replaces it: the name stays, under the new id).
 struct TFakeHost {
   std::string xllPath;
   std::vector<std::vector<std::string>> registrations;
   int unregistered = 0;
   double nextId = 1.0;
+  std::map<double, std::string> live;  // id -> worksheet name
+  int replaced = 0;                    // registrations of a name that was live
+  int unknownUnregisters = 0;          // withdrawals of an id that is not live (answered false)
 };
 
 inline std::string XlText(const XLOPER* v) {
@@ -45,15 +51,28 @@ inline int32_t FakeHostDispatch(void* context, int32_t xlfn, XLOPER* result, int
       std::vector<std::string> texts;
       for (int32_t i = 0; i < count; ++i) texts.push_back(XlText(args[i]));
       host->registrations.push_back(texts);
+      for (auto it = host->live.begin(); it != host->live.end();) {
+        if (it->second == texts.at(3)) {
+          ++host->replaced;
+          it = host->live.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      host->live[host->nextId] = texts.at(3);
       result->xltype = xltypeNum;
       result->val.num = host->nextId++;
       return xlretSuccess;
     }
-    case xlfUnregister:
+    case xlfUnregister: {
       ++host->unregistered;
+      const bool known =
+          count == 1 && (args[0]->xltype & xltypeKindMask) == xltypeNum && host->live.erase(args[0]->val.num);
+      host->unknownUnregisters += !known;
       result->xltype = xltypeBool;
-      result->val.xbool = 1;
+      result->val.xbool = known;
       return xlretSuccess;
+    }
     case xlFree:
       for (int32_t i = 0; i < count; ++i) qvxll::ReleaseValue(*args[i]);
       return xlretSuccess;

@@ -26,14 +26,6 @@ HolidayRulePtr FixedRule(int32_t day, int32_t month) {
                                          ObservancePtr(new CNoAdjustmentObservance)));
 }
 
-TEST(HolidayWeekday, CodesRunFromSundayAndFoldNegatives) {
-  EXPECT_EQ(2, HolidayWeekdayCode(2.0));      // 1 January 1900, a Monday
-  EXPECT_EQ(7, HolidayWeekdayCode(0.0));      // 0 counts as 7
-  EXPECT_EQ(7, HolidayWeekdayCode(7.9));
-  EXPECT_EQ(1, HolidayWeekdayCode(-1.0));     // magnitude of the remainder
-  EXPECT_EQ(6, HolidayWeekdayCode(Serial(2021, 4, 2)));  // Good Friday 2021
-}
-
 TEST(EasterOccurrence, MatchesPublishedEasterSundays) {
   const struct { int32_t year, month, day; } table[] = {
       {2008, 3, 23}, {2011, 4, 24}, {2038, 4, 25}, {2285, 3, 22}, {2021, 4, 4},
@@ -100,6 +92,17 @@ TEST(WeekdayCountOccurrence, MonthAndAnchorForms) {
   CWeekdayCountOccurrence(6, easter, 1, true, false).DateIn(d, 2021);
   EXPECT_EQ("2021/04/02", Ymd(d));
   EXPECT_THROW(CWeekdayCountOccurrence(6, HolidayRulePtr(), 1, true, false), CInvalidParameterError);
+
+  // Before 30 December 1899 (negative serials) the week runs on unbroken: the dates of
+  // the Gregorian calendar, worked out apart.
+  const struct { int32_t weekday, month, count, year; const char* date; } before1900[] = {
+      {2, 9, 1, 1899, "1899/09/04"}, {5, 11, 4, 1899, "1899/11/23"}, {2, 1, 3, 1850, "1850/01/21"}};
+  for (const auto& row : before1900) {
+    CWeekdayCountOccurrence(row.weekday, row.month, row.count, false).DateIn(d, row.year);
+    EXPECT_EQ(row.date, Ymd(d));
+  }
+  CWeekdayCountOccurrence(2, june1, 1, true, false).DateIn(d, 1899);
+  EXPECT_EQ("1899/05/29", Ymd(d));
 }
 
 TEST(Observances, SearchAroundWeekEndsAndEarlierHolidays) {

@@ -47,10 +47,28 @@ TEST_F(HolidayStartUp, MissingOrBrokenFileShowsTheBoxAndWithdrawsTheFunctions) {
   fs::create_directories(dir_ / "broken");
   std::ofstream(dir_ / "broken" / "HolidayLists.xml")
       << "<HolidayLists><HolidayList name='X'><!-- not here --></HolidayList></HolidayLists>";
+  // The first list is sound, the second is not: the file is refused whole.
+  fs::create_directories(dir_ / "half");
+  std::ofstream(dir_ / "half" / "HolidayLists.xml")
+      << "<HolidayLists><HolidayList name='A'><Dates><Date value='2024-01-02'/></Dates></HolidayList>"
+         "<HolidayList name='B'><HolidayRule name='R' firstObserved='1900' lastObserved='9999'>"
+         "<HolidayOccurrence type='WeekdayCount' day='8' month='1' dayBefore='0' count='1'/>"
+         "<HolidayObservance type='NoAdjustment'/></HolidayRule></HolidayList></HolidayLists>";
+  fs::create_directories(dir_ / "folder" / "HolidayLists.xml");
+  const std::string notOpened = quorvane::kHolidayFileNotOpened;
   const struct { std::string folder; std::string text; } table[] = {
-      {(dir_ / "missing").string() + "/", quorvane::kHolidayFileNotOpened},
-      {(dir_ / "broken").string(), quorvane::kHolidayFileNotOpened},  // no separator added
-      {(dir_ / "broken").string() + "/", quorvane::kHolidayNodeError},
+      {(dir_ / "missing").string() + "/", notOpened + " " + (dir_ / "missing" / "HolidayLists.xml").string() +
+                                               ": there is no such file"},
+      // No separator is added to the folder.
+      {(dir_ / "broken").string(), notOpened + " " + (dir_ / "brokenHolidayLists.xml").string() + ": there is no such file"},
+      {(dir_ / "broken").string() + "/", std::string(quorvane::kHolidayNodeError) +
+                                             ": a comment where <HolidayRule> or <Dates> belongs (in " +
+                                             (dir_ / "broken" / "HolidayLists.xml").string() + ", list \"X\")"},
+      {(dir_ / "half").string() + "/", "Error - a weekday must be 1 (Sunday) to 7 (Saturday) (in " +
+                                           (dir_ / "half" / "HolidayLists.xml").string() +
+                                           ", list \"B\", rule \"R\", attribute day=\"8\" of <HolidayOccurrence>)"},
+      {(dir_ / "folder").string() + "/", notOpened + " " + (dir_ / "folder" / "HolidayLists.xml").string() +
+                                             ": it is a folder, not a file"},
   };
   for (const auto& row : table) {
     boxes_.clear();
@@ -64,6 +82,8 @@ TEST_F(HolidayStartUp, MissingOrBrokenFileShowsTheBoxAndWithdrawsTheFunctions) {
     EXPECT_EQ(nullptr, app.FindFunction("oGetHolidays"));
     EXPECT_EQ(nullptr, app.FindFunction("oGetHolidayLists"));
     EXPECT_NE(nullptr, app.FindFunction("oGetCmbHolidays"));  // not one of the two
+    // The add-in starts without lists: never half a file.
+    EXPECT_TRUE(quorvane::ApplicationHolidayLists().IsEmpty()) << row.folder;
   }
 }
 

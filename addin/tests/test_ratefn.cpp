@@ -82,6 +82,39 @@ TEST(RateConversion, RefusesWhatHasNoFiniteRate)
   EXPECT_NE("<no error>", MessageOf([] { ConvertCompoundedRate(-2.5, Freq(1), Basis(4), Freq(2), Basis(4)); }));
 }
 
+// A rate whose one period's growth 1 + r/n is not positive is impossible: refused by the
+// conversion as by every curve, never squared or rooted into a figure. Just above the
+// floor the textbook conversion nOut((1 + r/nIn)^(nIn/nOut) - 1) still applies.
+TEST(RateConversion, ImpossibleRatesAreRefusedAtTheCurvesFloor)
+{
+  const struct {
+    double rate;
+    int32_t fIn, fOut;
+    bool refused;
+    double expected;
+  } table[] = {
+      {-3.0, 2, 1, true, 0},  // (1 - 1.5)^2 - 1 would be -0.75
+      {-2.0, 2, 2, true, 0},  // refused even where it would pass unchanged
+      {-1.0, 1, 8, true, 0},
+      {-1.5, 1, 2, true, 0},
+      {-12.5, 4, 1, true, 0},
+      {-1.99, 2, 1, false, std::pow(1.0 - 0.995, 2.0) - 1.0},
+      {-0.99, 1, 2, false, 2.0 * (std::sqrt(0.01) - 1.0)},
+      {-5.0, 8, 1, false, std::exp(-5.0) - 1.0},  // continuous: no floor
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(std::to_string(row.rate) + ": " + std::to_string(row.fIn) + " -> " + std::to_string(row.fOut));
+    if (row.refused) {
+      const std::string m =
+          MessageOf([&] { ConvertCompoundedRate(row.rate, Freq(row.fIn), Basis(4), Freq(row.fOut), Basis(4)); });
+      EXPECT_EQ(0u, m.find("Error - the rate ")) << m;
+    } else {
+      EXPECT_NEAR(row.expected, ConvertCompoundedRate(row.rate, Freq(row.fIn), Basis(4), Freq(row.fOut), Basis(4)),
+                  1e-14);
+    }
+  }
+}
+
 TEST(RateConversion, WorksheetEntryAndItsMessages)
 {
   FakeSheet sheet;
@@ -339,6 +372,14 @@ TEST_F(CurveFunctions, ShiftOfOneNumberAndTheMissingCallingRange)
 {
   CXlValue v(45000.0), flat(0.05);
   EXPECT_NEAR(0.0525, Result(oShiftZC(&v, 25, &flat)).AsNumber(), 1e-15);
+  // One number stands for a zero curve: the floor of the curve's rows holds for it, before
+  // and after the shift.
+  CXlValue minus100(-1.0), minus99(-0.99);
+  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100%", Result(oShiftZC(&v, 0, &minus100)).AsText());
+  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100%", Result(oGetRate(&v, &minus100)).AsText());
+  EXPECT_EQ(-0.99, Result(oGetRate(&v, &minus99)).AsNumber());
+  EXPECT_EQ("Error - the shift takes a Zero Curve rate to or below -100%", Result(oShiftZC(&v, -100, &minus99)).AsText());
+  EXPECT_EQ("Error - the shift takes a Zero Curve rate to or below -100%", Result(oShiftZC(&v, -10500, &flat)).AsText());
   // This host names no caller: a curve cannot be sized.
   EXPECT_EQ("Error - unable to get a reference to the Excel workbook range this function was called from",
             Result(oShiftZC(&v, 25, &curve_)).AsText());

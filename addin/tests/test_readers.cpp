@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "BriskletUtility.h"
-#include "FunctionRows.h"
+#include "WorksheetFrame.h"
 #include "test_readers_sheet.h"
 
 using namespace readertest;

@@ -48,6 +48,13 @@ class FakeSheet {
   void FailEverything(bool fail) { failAll_ = fail; }
   // Whether the host reports its Function Arguments dialog as open.
   void SetWizard(bool open) { wizard_ = open; }
+  // The calling range the host names (rows x cols from A1); none until set.
+  void SetCaller(int32_t rows, int32_t cols)
+  {
+    callerRows_ = rows;
+    callerCols_ = cols;
+  }
+  void NoCaller() { callerRows_ = 0; }
   int32_t Calls(int32_t xlfn) const
   {
     auto it = calls_.find(xlfn);
@@ -114,6 +121,10 @@ class FakeSheet {
       case xlqvFunctionWizard:
         answer.SetBool(wizard_);
         break;
+      case xlfCaller:
+        if (callerRows_ < 1) return xlretFailed;
+        answer.SetReference(1, XLRECT{0, callerRows_ - 1, 0, callerCols_ - 1});
+        break;
       case xlfDay:
       case xlfMonth:
       case xlfYear: {
@@ -140,6 +151,7 @@ class FakeSheet {
   QvXlDispatcher previous_ = nullptr;
   bool failAll_ = false;
   bool wizard_ = false;
+  int32_t callerRows_ = 0, callerCols_ = 0;
 };
 
 inline CXlValue Num(double v) { return CXlValue(v); }

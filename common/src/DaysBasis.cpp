@@ -30,13 +30,6 @@ int32_t LeapDaysIn(int32_t start, int32_t end)
 
 int32_t DaysInYear(int32_t y) { return IsLeapYear(y) ? 366 : 365; }
 
-// The date n years from d, day cut to the month's end.
-int32_t AddYears(int32_t serial, int32_t n)
-{
-    const CTamberDate d(static_cast<double>(serial));
-    return static_cast<int32_t>(CTamberDate(d.GetYear() + n, d.GetMonth(), d.GetDay()).GetSerial());
-}
-
 // 30/360 day counts from adjusted day numbers.
 double ThirtyDays(int32_t y1, int32_t m1, int32_t d1, int32_t y2, int32_t m2, int32_t d2)
 {
@@ -90,9 +83,17 @@ double IsdaFraction(int32_t start, int32_t end)
     return f;
 }
 
-// Whole years counted back from the end, then the stub over 365 or 366 (366 when a
-// 29 February falls in the stub). The actual/actual AFB rule; start <= end.
-double AfbFraction(int32_t start, int32_t end)
+// Whole years counted back from the end: how many fit after the start, the date the
+// last of them starts on (the end of the stub before them) and the date one more year
+// back (the start of the reference year that holds the stub). start <= end.
+struct TYearsBack
+{
+    int32_t years;
+    int32_t stubEnd;
+    int32_t stubYearStart;
+};
+
+TYearsBack WholeYearsBack(int32_t start, int32_t end)
 {
     // Stepping back a year at a time only ever cuts 29 February to the 28th, which
     // then stays, so the k-th step back is the end's month and day in year Y - k:
@@ -107,12 +108,27 @@ double AfbFraction(int32_t start, int32_t end)
     int32_t years = y - CTamberDate(static_cast<double>(start)).GetYear();
     if (years > 0 && stepBack(years) < start)
         --years;
-    const int32_t e = stepBack(years);
-    // The walk's last, refused step: out-of-range years still raise its error.
-    (void)AddYears(e, -1);
-    const int32_t stub = e - start;
-    const double denominator = LeapDaysIn(start, e) > 0 ? 366.0 : 365.0;
-    return years + stub / denominator;
+    // One step further back: out-of-range years raise the date's error here.
+    return TYearsBack{years, stepBack(years), stepBack(years + 1)};
+}
+
+// The actual/actual AFB rule: whole years back from the end, then the stub over 366
+// when a 29 February falls in it, else 365. start <= end.
+double AfbFraction(int32_t start, int32_t end)
+{
+    const TYearsBack back = WholeYearsBack(start, end);
+    const double denominator = LeapDaysIn(start, back.stubEnd) > 0 ? 366.0 : 365.0;
+    return back.years + (back.stubEnd - start) / denominator;
+}
+
+// Actual/actual ICMA without a coupon frequency: annual reference periods back from the
+// end, each whole one counting 1, and the stub before them its days over the days of
+// the reference year that holds it (2000-03-01 to 2000-04-30: 60 over the 366 days from
+// 1999-04-30). start <= end.
+double IcmaAnnualFraction(int32_t start, int32_t end)
+{
+    const TYearsBack back = WholeYearsBack(start, end);
+    return back.years + static_cast<double>(back.stubEnd - start) / (back.stubEnd - back.stubYearStart);
 }
 
 }  // namespace
@@ -148,6 +164,7 @@ double CDaysBasis::DayCountFraction(const CTamberDate& start, const CTamberDate&
     case Basis_Act_Act_ISDA:
         return s <= e ? IsdaFraction(s, e) : -IsdaFraction(e, s);
     case Basis_Act_Act_ICMA:
+        return s <= e ? IcmaAnnualFraction(s, e) : -IcmaAnnualFraction(e, s);
     case Basis_Act_Act_AFB:
         return s <= e ? AfbFraction(s, e) : -AfbFraction(e, s);
     default:
@@ -221,8 +238,9 @@ double CDaysBasis::DaysInPeriod(const CTamberDate& start, const CTamberDate& end
         return static_cast<double>(Whole(end) - Whole(start));
     default:
     {
-        // The year length once: for actual/365L it splits a date.
-        const double daysInYear = BasisDaysInYear(start, end);
+        // The coupon year, once: for actual/365L with annual coupons it is 366 when the
+        // period holds a 29 February, not the end year's length.
+        const double daysInYear = CouponDaysInYear(start, end, frequency);
         const double periods = frequency.GetPeriodsInYear(daysInYear);
         if (periods > 0.0)
             return daysInYear / periods;
@@ -239,6 +257,15 @@ CDaysBasis::CDaysBasis(DaysBasisEnum basis) : m_Basis(basis)
                                          std::to_string(static_cast<int32_t>(basis)) +
                                          "; the worksheet codes are 1 to 13)",
                                      kSource);
+}
+
+IDaysBasisPtr CDaysBasisFactory::GetDaysBasisOfCode(int32_t worksheetCode)
+{
+    if (worksheetCode < 1 || worksheetCode > 13)
+        throw CInvalidParameterError("Error - the day count basis code " + std::to_string(worksheetCode) +
+                                         " is not recognised; the codes are 1 to 13",
+                                     kSource);
+    return GetDaysBasis(static_cast<DaysBasisEnum>(worksheetCode - 1), LeapYear_BasisDefault);
 }
 
 IDaysBasisPtr CDaysBasisFactory::GetDaysBasis(DaysBasisEnum basis, LeapYearConventionEnum leapYear)

@@ -2,8 +2,10 @@
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <string>
 
 #include "RateMath.h"
+#include "tovic/MessageText.h"
 #include "tovic/TamberError.h"
 
 using namespace tovic_rate_math;
@@ -28,6 +30,27 @@ double SimpleForward(double discountFactor, double days, double daysInYear)
     return f;
 }
 }  // namespace
+
+bool IsAboveRateFloor(double rate, double periodsInYear) noexcept
+{
+    if (!std::isfinite(rate))
+        return false;
+    return !(periodsInYear > 0.0) || 1.0 + rate / periodsInYear > 0.0;
+}
+
+void CheckRateFloor(double rate, double periodsInYear, const char* source)
+{
+    if (IsAboveRateFloor(rate, periodsInYear))
+        return;
+    if (!std::isfinite(rate))
+        throw CInvalidParameterError("Error - the rate is not a finite number", source);
+    const std::string compounded = periodsInYear == 1.0
+                                       ? std::string("once a year it must be above -1 (-100%)")
+                                       : MessageNumber(periodsInYear) + " times a year it must be above " +
+                                             MessageNumber(-periodsInYear);
+    throw CInvalidParameterError(
+        "Error - the rate " + MessageNumber(rate) + " is impossible: compounded " + compounded, source);
+}
 
 IRate::~IRate() {}
 

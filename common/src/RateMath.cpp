@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "tovic/MessageText.h"
+#include "tovic/Rate.h"
 #include "tovic/TamberError.h"
 
 namespace tovic_rate_math {
@@ -31,20 +33,15 @@ double Growth(double rate, const TCompounding& c, double t, const char* source)
         g = std::exp(rate * t);
     else if (c.PeriodsInYear > 0.0)
     {
-        const double base = 1.0 + rate / c.PeriodsInYear;
-        if (!(base > 0.0))
-            throw CInvalidParameterError(
-                "Error - a rate of " + ShortFigure(rate) +
-                    " leaves nothing to compound (one period's growth is not positive)",
-                source);
-        g = std::pow(base, c.PeriodsInYear * t);
+        CheckRateFloor(rate, c.PeriodsInYear, source);
+        g = std::pow(1.0 + rate / c.PeriodsInYear, c.PeriodsInYear * t);
     }
     else
         g = 1.0 + rate * t;
     if (!(g > 0.0) || !std::isfinite(g))
         throw CInvalidParameterError(
-            "Error - the rate " + ShortFigure(rate) + " gives no usable discount factor over " +
-                ShortFigure(t) + " years",
+            "Error - the rate " + MessageNumber(rate) + " gives no usable discount factor over " +
+                MessageNumber(t) + " years",
             source);
     return g;
 }

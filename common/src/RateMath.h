@@ -1,9 +1,6 @@
 // Compounding arithmetic shared by the rate classes (internal to the library).
 #pragma once
 
-#include <cstdio>
-#include <string>
-
 #include <boost/shared_ptr.hpp>
 
 #include "tovic/DaysBasis.h"
@@ -11,15 +8,6 @@
 #include "tovic/TamberDate.h"
 
 namespace tovic_rate_math {
-
-// A figure for a message: six significant digits, so that a huge one cannot crowd the
-// explanation out of a bounded error text.
-inline std::string ShortFigure(double x)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", x);
-    return text;
-}
 
 // How a rate grows: continuously, n times a year, or simply (n = 0: term frequency).
 struct TCompounding {

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "RateMath.h"
+#include "tovic/MessageText.h"
 #include "tovic/TamberError.h"
 
 using namespace tovic_rate_math;
@@ -14,6 +15,7 @@ using namespace tovic_rate_math;
 namespace {
 const char kSource[] = "ZeroCurve";
 const double kDaysInYear = 365.0;
+const char kShiftBelowFloor[] = "Error - the shift takes a Zero Curve rate to or below -100%";
 
 void Fail(const std::string& message)
 {
@@ -31,12 +33,12 @@ double DiscountFromRate(double rate, double days)
 {
     if (days == 0.0)
         return 1.0;
-    if (!(1.0 + rate > 0.0))
-        Fail("Error - a Zero Curve rate of " + ShortFigure(rate) +
+    if (!IsAboveRateFloor(rate, 1.0))
+        Fail("Error - a Zero Curve rate of " + MessageNumber(rate) +
              " is at or below -100% and has no discount factor");
     const double df = std::pow(1.0 + rate, -days / kDaysInYear);
     if (!(df > 0.0) || !std::isfinite(df))
-        Fail("Error - the Zero Curve rate " + ShortFigure(rate) + " gives no usable discount factor");
+        Fail("Error - the Zero Curve rate " + MessageNumber(rate) + " gives no usable discount factor");
     return df;
 }
 
@@ -81,6 +83,18 @@ inline size_t LowerBound(const std::vector<double>& xs, double x)
 }
 
 }  // namespace
+
+void CheckZeroCurveRate(double rate)
+{
+    if (!IsAboveRateFloor(rate, 1.0))
+        Fail("Error - a Zero Curve rate must be greater than -100%");
+}
+
+void CheckZeroCurveShiftedRate(double rate)
+{
+    if (!IsAboveRateFloor(rate, 1.0))
+        Fail(kShiftBelowFloor);
+}
 
 CZeroCurveRow::CZeroCurveRow(int32_t dayIndex, double rate, double discountFactor)
     : m_dayIndex(dayIndex), m_rate(rate), m_discountFactor(discountFactor), m_hasRate(true),
@@ -131,8 +145,7 @@ void CZeroCurve::Add(const CZeroCurveRow& row)
     if (r.m_hasRate)
     {
         CheckFiniteZC(r.m_rate, "rate");
-        if (!(1.0 + r.m_rate > 0.0))
-            Fail("Error - a Zero Curve rate must be greater than -100%");
+        CheckZeroCurveRate(r.m_rate);
     }
     if (r.m_hasDiscountFactor)
     {
@@ -152,8 +165,8 @@ void CZeroCurve::Add(const CZeroCurveRow& row)
     if (m_shift != 0.0)
     {
         const double rs = r.m_rate + m_shift * 0.0001;
-        if (!(1.0 + rs > 0.0))
-            Fail("Error - the shift takes a Zero Curve rate to or below -100%");
+        if (!IsAboveRateFloor(rs, 1.0))
+            Fail(kShiftBelowFloor);
         shifted.m_rate = rs;
         shifted.m_discountFactor =
             r.m_discountFactor * std::pow((1.0 + r.m_rate) / (1.0 + rs), d / kDaysInYear);
@@ -193,8 +206,8 @@ void CZeroCurve::Reprice()
         {
             const double r0 = m_input[i].m_rate;
             const double rs = r0 + s;
-            if (!(1.0 + rs > 0.0))
-                Fail("Error - the shift takes a Zero Curve rate to or below -100%");
+            if (!IsAboveRateFloor(rs, 1.0))
+                Fail(kShiftBelowFloor);
             rows[i].m_rate = rs;
             rows[i].m_discountFactor =
                 m_input[i].m_discountFactor *

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tovic/BusinessDay.h"
 #include "tovic/Calendar.h"
 #include "tovic/TamberDate.h"
 
@@ -142,8 +143,47 @@ TEST(TamberDate, WeekDayCodes)
     EXPECT_EQ(CTamberDate(-1.0).GetWeekDay(), 6);     // 29 December 1899, a Friday
 }
 
+// The week day of a serial, before 30 December 1899 too, against the proleptic Gregorian
+// calendar (serials and ISO week days worked out apart from this library), and every
+// caller of it agreeing: the date's own code and the business-day test.
+TEST(TamberDate, WeekDayOfSerialAcrossTheWholeCalendar)
+{
+    const struct { double serial; int32_t code; const char* date; } table[] = {
+        {-693593, 2, "0001-01-01 Monday"},   {-115858, 6, "1582-10-15 Friday"},
+        {-45103, 5, "1776-07-04 Thursday"},  {-36522, 4, "1800-01-01 Wednesday"},
+        {-7, 7, "1899-12-23 Saturday"},      {-6, 1, "1899-12-24 Sunday"},
+        {-1, 6, "1899-12-29 Friday"},        {0, 7, "1899-12-30 Saturday"},
+        {1, 1, "1899-12-31 Sunday"},         {2, 2, "1900-01-01 Monday"},
+        {60, 4, "1900-02-28 Wednesday"},     {61, 5, "1900-03-01 Thursday"},
+        {41547, 2, "2013-09-30 Monday"},     {45351, 5, "2024-02-29 Thursday"},
+        {2958465, 6, "9999-12-31 Friday"},
+    };
+    CBDC_Following following(CDateVectorPtr(new CDateVector()));
+    following.SetWeekDays(CWeekDays(true, true, true, true, true, false, false));
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.date);
+        EXPECT_EQ(row.code, WeekDayOfSerial(static_cast<int64_t>(row.serial)));
+        EXPECT_EQ(row.code, CTamberDate(row.serial).GetWeekDay());
+        EXPECT_EQ(row.code != 1 && row.code != 7, following.IsBusinessDay(CTamberDate(row.serial)));
+    }
+    // The cycle never breaks: every serial is the day after the one before it.
+    for (int64_t s = -800000; s < 3000000; ++s)
+        ASSERT_EQ(WeekDayOfSerial(s) % 7 + 1, WeekDayOfSerial(s + 1)) << s;
+}
+
 TEST(TamberDate, OutOfRangeIsRefusedNotOverflowed)
 {
+    // A day far outside its month counts days from the month's start until the serial
+    // would leave 32 bits; beyond that it is refused, not wrapped round.
+    EXPECT_EQ(CTamberDate::SerialFromYMD(2024, 1, 0), CTamberDate::SerialFromYMD(2023, 12, 31));
+    EXPECT_EQ(CTamberDate::SerialFromYMD(2024, 3, -28), CTamberDate::SerialFromYMD(2024, 2, 1));
+    for (int32_t day : {INT32_MIN, INT32_MIN + 1})
+        EXPECT_THROW(CTamberDate::SerialFromYMD(1, 1, day), CInvalidParameterError) << day;
+    EXPECT_THROW(CTamberDate::SerialFromYMD(9999, 12, INT32_MAX), CInvalidParameterError);
+    EXPECT_THROW(CTamberDate(1, 6, INT32_MIN), CInvalidParameterError);
+    // Within 32 bits such a serial is no date of the calendar: refused where it is used.
+    EXPECT_THROW(CTamberDate(2024, 6, INT32_MIN).ToText(), CInvalidParameterError);
     EXPECT_THROW(CTamberDate(1e12).ToText(), CInvalidParameterError);
     EXPECT_THROW(CTamberDate(std::numeric_limits<double>::quiet_NaN()).GetDay(), CInvalidParameterError);
     EXPECT_THROW(CTamberDate(10000, 1, 1), CInvalidParameterError);

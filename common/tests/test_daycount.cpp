@@ -121,6 +121,69 @@ TEST(DayCount, IcmaCouponYearGivesTheRegularPeriodFraction)
     EXPECT_DOUBLE_EQ(l->CouponDaysInYear(D(2004, 6, 1), D(2005, 6, 1), GetFrequency(Freq_Annual)), 365.0);
 }
 
+// Act/Act ICMA without a frequency against Act/Act AFB: both count whole years back
+// from the end, but ICMA divides the stub by the days of the reference year that holds
+// it, AFB by 366 only when the stub itself holds a 29 February. Hand-counted days.
+TEST(DayCount, IcmaWithoutFrequencyDividesTheStubByItsReferenceYear)
+{
+    const struct
+    {
+        CTamberDate start, end;
+        double icma, afb;
+        const char* why;
+    } table[] = {
+        {D(2000, 3, 1), D(2000, 4, 30), 60.0 / 366, 60.0 / 365, "reference year 1999-04-30 to 2000-04-30 holds 29 Feb"},
+        {D(2004, 3, 10), D(2006, 6, 30), 2 + 112.0 / 366, 2 + 112.0 / 365, "two whole years, stub in a 366-day year"},
+        {D(2000, 2, 29), D(2004, 2, 29), 3 + 365.0 / 366, 4.0, "steps back from 29 Feb land on the 28th"},
+        {D(2003, 5, 1), D(2004, 2, 29), 304.0 / 366, 304.0 / 366, "the stub holds 29 Feb: both 366"},
+        {D(2001, 5, 1), D(2002, 4, 1), 335.0 / 365, 335.0 / 365, "no leap year near: both 365"},
+        {D(2006, 12, 31), D(2008, 1, 31), 1 + 31.0 / 365, 1 + 31.0 / 365, "one whole year, then 31/365"},
+    };
+    const IDaysBasisPtr icma = CDaysBasisFactory::GetDaysBasis(Basis_Act_Act_ICMA);
+    const IDaysBasisPtr afb = CDaysBasisFactory::GetDaysBasis(Basis_Act_Act_AFB);
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.start.ToText() + " - " + row.end.ToText() + ": " + row.why);
+        EXPECT_NEAR(icma->DayCountFraction(row.start, row.end), row.icma, 1e-15);
+        EXPECT_NEAR(afb->DayCountFraction(row.start, row.end), row.afb, 1e-15);
+        EXPECT_NEAR(icma->DayCountFraction(row.end, row.start), -row.icma, 1e-15);
+        // The basis year that oGetDIY and the forward rates divide by.
+        const double days = row.end.GetSerial() - row.start.GetSerial();
+        EXPECT_NEAR(icma->BasisDaysInYear(row.start, row.end), days / row.icma, 1e-9);
+    }
+}
+
+// Act/365L: with annual coupons the coupon year is 366 when the period (start excluded,
+// end included) holds a 29 February, whatever the end year; other frequencies keep the
+// end-year rule. The accrued-interest example: 33 of 366 days of a 100 coupon.
+TEST(DayCount, Act365LAnnualCouponPeriodHoldsTheLeapDay)
+{
+    const IDaysBasisPtr l = CDaysBasisFactory::GetDaysBasis(Basis_Act_365L);
+    const IPeriodFrequencyPtr annual = GetFrequency(Freq_Annual), semi = GetFrequency(Freq_SemiAnnual);
+    const struct
+    {
+        CTamberDate start, end;
+        const IPeriodFrequencyPtr& frequency;
+        double daysInPeriod;
+        const char* why;
+    } table[] = {
+        {D(2024, 2, 18), D(2025, 2, 18), annual, 366, "holds 29 Feb 2024; 2025 is no leap year"},
+        {D(2023, 3, 1), D(2024, 2, 28), annual, 365, "2024 is a leap year, but the period stops short of 29 Feb"},
+        {D(2024, 2, 29), D(2025, 2, 28), annual, 365, "29 Feb 2024 is the start, not counted"},
+        {D(2023, 3, 1), D(2024, 3, 1), annual, 366, "holds 29 Feb 2024"},
+        {D(2024, 1, 15), D(2024, 7, 15), semi, 183, "semi-annual: the end year's 366 over 2"},
+        {D(2024, 8, 15), D(2025, 2, 15), semi, 182.5, "semi-annual: 365 over 2"},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.start.ToText() + " - " + row.end.ToText() + ": " + row.why);
+        EXPECT_DOUBLE_EQ(l->DaysInPeriod(row.start, row.end, row.frequency), row.daysInPeriod);
+    }
+    const double n = l->DaysBetween(D(2024, 2, 18), D(2024, 3, 22));
+    EXPECT_DOUBLE_EQ(n, 33.0);
+    EXPECT_NEAR(100.0 * n / l->DaysInPeriod(D(2024, 2, 18), D(2025, 2, 18), annual), 100.0 * 33 / 366, 1e-13);
+}
+
 TEST(DayCount, DaysInPeriodAndRemaining)
 {
     IPeriodFrequencyPtr semi = GetFrequency(Freq_SemiAnnual);
@@ -153,6 +216,36 @@ TEST(DayCount, CodesOutOfRangeAreRefused)
     }
     for (int32_t leap : {0, 1, 3, 5})
         EXPECT_THROW(CDaysBasisFactory::GetDaysBasis(3, leap), CInvalidParameterError) << leap;
+}
+
+// Worksheet codes are refused before they are shifted to enumerators, the extremes of the
+// 32-bit range too, with a message naming the code as the user gave it.
+TEST(DayCount, WorksheetCodesAreCheckedBeforeTheShift)
+{
+    for (int32_t code = 1; code <= 13; ++code)
+        EXPECT_EQ(CDaysBasisFactory::GetDaysBasisOfCode(code).get(), CDaysBasisFactory::GetDaysBasis(code - 1, 4).get());
+    const struct
+    {
+        int32_t code;
+        const char* message;
+    } refused[] = {
+        {INT32_MIN, "Error - the day count basis code -2147483648 is not recognised; the codes are 1 to 13"},
+        {0, "Error - the day count basis code 0 is not recognised; the codes are 1 to 13"},
+        {14, "Error - the day count basis code 14 is not recognised; the codes are 1 to 13"},
+        {INT32_MAX, "Error - the day count basis code 2147483647 is not recognised; the codes are 1 to 13"},
+    };
+    for (const auto& row : refused)
+    {
+        try
+        {
+            CDaysBasisFactory::GetDaysBasisOfCode(row.code);
+            ADD_FAILURE() << row.code;
+        }
+        catch (const CInvalidParameterError& e)
+        {
+            EXPECT_EQ(row.message, e.GetMessage());
+        }
+    }
 }
 }  // namespace
 

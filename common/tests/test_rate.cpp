@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tovic/Rate.h"
 #include "tovic/RateList.h"
 #include "tovic/TamberError.h"
+#include "tovic/ZeroCurve.h"
 
 namespace {
 
@@ -90,6 +92,82 @@ TEST(Rate, BadInputsGiveErrorsNotNumbers)
     EXPECT_THROW(CRate(0.05, IPeriodFrequencyPtr(), Act365()), CInvalidParameterError);
     // A rate of -150% compounded annually has no discount factor.
     EXPECT_THROW(CRate(-1.5).DiscountFactor(kStart, kStart.AddDays(365)), CInvalidParameterError);
+}
+
+// One floor for every compounded rate: with n periods a year, 1 + r/n must be positive.
+// The flat rate's discount factors, its restated rates and the zero curve's rows all
+// draw the line at the same place; continuous rates have none.
+TEST(Rate, OneFloorForEveryCompoundedRate)
+{
+    const struct
+    {
+        double rate, periods;
+        bool clears;
+    } table[] = {
+        {-0.999999, 1, true}, {-1.0, 1, false},  {-1.5, 1, false},   {-1.999, 2, true}, {-2.0, 2, false},
+        {-3.0, 2, false},     {-11.9, 12, true}, {-12.0, 12, false}, {-50.0, 0, true},  {0.05, 1, true},
+        {std::nan(""), 1, false}, {INFINITY, 0, false}, {-1e300, 1, false},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(std::to_string(row.rate) + " x" + std::to_string(row.periods));
+        EXPECT_EQ(row.clears, IsAboveRateFloor(row.rate, row.periods));
+        if (row.clears)
+            continue;
+        try
+        {
+            CheckRateFloor(row.rate, row.periods, "test");
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const CInvalidParameterError& e)
+        {
+            EXPECT_EQ(0u, e.GetMessage().find("Error - the rate ")) << e.GetMessage();
+            EXPECT_LT(e.GetMessage().size(), 100u) << e.GetMessage();
+        }
+    }
+    // The annual flat rate and the zero curve refuse exactly the same rates.
+    for (double r : {-0.999999, -1.0, -1.0000001, -7.0})
+    {
+        const bool flatRefuses = [&] {
+            try
+            {
+                CRate(r).DiscountFactor(kStart, kStart.AddDays(365));
+                CRate(r).Rate(kStart, Freq(Freq_Continuous), Act365());
+                return false;
+            }
+            catch (const CInvalidParameterError&)
+            {
+                return true;
+            }
+        }();
+        const bool curveRefuses = [&] {
+            try
+            {
+                CZeroCurve(kStart).Add(CZeroCurveRow(10, r, true));
+                return false;
+            }
+            catch (const CZeroCurveError&)
+            {
+                return true;
+            }
+        }();
+        EXPECT_EQ(!IsAboveRateFloor(r, 1.0), flatRefuses) << r;
+        EXPECT_EQ(flatRefuses, curveRefuses) << r;
+    }
+    // Continuously compounded, any finite rate grows: e^(-5 t).
+    EXPECT_NEAR(CRate(-5.0, Freq(Freq_Continuous), Act365()).DiscountFactor(kStart, kStart.AddDays(365)),
+                std::exp(5.0), 1e-9);
+    // The message shows the number short, whatever its size.
+    try
+    {
+        CRate(-1e300).DiscountFactor(kStart, kStart.AddDays(365));
+        ADD_FAILURE();
+    }
+    catch (const CInvalidParameterError& e)
+    {
+        EXPECT_EQ("Error - the rate -1e+300 is impossible: compounded once a year it must be above -1 (-100%)",
+                  e.GetMessage());
+    }
 }
 
 TEST(Rate, ShiftMakesAnIndependentShiftedCopy)

@@ -40,8 +40,7 @@ bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, co
 
 int32_t WeekdayCode(double serial)
 {
-    int64_t w = std::llabs(static_cast<int64_t>(std::trunc(serial)) % 7);
-    return w == 0 ? 7 : static_cast<int32_t>(w);
+    return WeekDayOfSerial(static_cast<int64_t>(std::trunc(serial)));
 }
 
 CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(int32_t days) : m_Days(days) {}
@@ -112,10 +111,7 @@ bool ApplyPlain(const CBusinessDayConventionBase& bdc, const CDateVector& holida
             if (!(w >= CTamberDate::MinSerial && w < CTamberDate::MaxSerial + 1.0))
                 return false;
             const int32_t s = static_cast<int32_t>(w);
-            int32_t weekDay = s % 7;
-            if (weekDay <= 0)
-                weekDay += 7;
-            if (weekDays.IsWeekDay(weekDay) && !holidays.ExistsSerial(s))
+            if (weekDays.IsWeekDay(WeekDayOfSerial(s)) && !holidays.ExistsSerial(s))
                 break;
         }
     }

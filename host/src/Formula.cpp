@@ -1,7 +1,9 @@
 // A small recursive-descent parser for formula texts: numbers, texts, booleans, error
 // literals, array constants, references (A1, $A$1, A1:B2, Sheet!A1, 'My Sheet'!A1:B2,
 // '[Book]Sheet'!A1), function calls with omitted arguments, unary minus and the operators
-// + - * / ^ & = <> < <= > >=.
+// + - * / ^ & = <> < <= > >=. It recurses only into parentheses, calls and array
+// constants, and only kMaxFormulaNesting deep; operators of one precedence form one flat
+// chain and signs one node, so neither a long formula nor a run of signs deepens the tree.
 #include <cctype>
 #include <cstdlib>
 
@@ -21,8 +23,8 @@ std::string CellName(int32_t row, int32_t col) { return ColumnName(col) + std::t
 
 namespace {
 
-constexpr int32_t kMaxRows = 1048576;
-constexpr int32_t kMaxCols = 16384;
+constexpr int32_t kMaxRows = kSheetRows;
+constexpr int32_t kMaxCols = kSheetCols;
 
 // Reads [$]LETTERS[$]DIGITS at text[pos]; advances pos on success.
 bool ReadCell(const std::string& t, size_t& pos, int32_t& row, int32_t& col) {
@@ -80,17 +82,38 @@ class Parser {
     }
     return false;
   }
-  std::unique_ptr<Expr> Bin(char op, std::unique_ptr<Expr> l, std::unique_ptr<Expr> r) {
-    auto e = std::make_unique<Expr>();
-    e->kind = Expr::Binary;
-    e->op = op;
-    e->args.push_back(std::move(l));
-    e->args.push_back(std::move(r));
-    return e;
+  // One more level of parentheses, call or array constant, for as long as it lives.
+  class Nest {
+   public:
+    explicit Nest(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxFormulaNesting)
+        p_.Fail("parentheses, function calls and array constants nest more than " +
+                std::to_string(kMaxFormulaNesting) + " deep");
+    }
+    ~Nest() { --p_.depth_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+
+   private:
+    Parser& p_;
+  };
+
+  // Adds "op r" to the chain that l is, or starts one when l is only its first operand.
+  static void Chain(std::unique_ptr<Expr>& l, bool& chained, char op, std::unique_ptr<Expr> r) {
+    if (!chained) {
+      auto e = std::make_unique<Expr>();
+      e->kind = Expr::Binary;
+      e->args.push_back(std::move(l));
+      l = std::move(e);
+      chained = true;
+    }
+    l->ops += op;
+    l->args.push_back(std::move(r));
   }
 
   std::unique_ptr<Expr> ParseComparison() {
     auto l = ParseConcat();
+    bool chained = false;
     for (;;) {
       Skip();
       char op = 0;
@@ -99,43 +122,52 @@ class Parser {
       else if (t_.compare(p_, 2, "<>") == 0) { op = 'n'; p_ += 2; }
       else if (p_ < t_.size() && (t_[p_] == '<' || t_[p_] == '>' || t_[p_] == '=')) op = t_[p_++];
       else return l;
-      l = Bin(op, std::move(l), ParseConcat());
+      Chain(l, chained, op, ParseConcat());
     }
   }
   std::unique_ptr<Expr> ParseConcat() {
     auto l = ParseAdditive();
-    while (Eat('&')) l = Bin('&', std::move(l), ParseAdditive());
+    bool chained = false;
+    while (Eat('&')) Chain(l, chained, '&', ParseAdditive());
     return l;
   }
   std::unique_ptr<Expr> ParseAdditive() {
     auto l = ParseTerm();
+    bool chained = false;
     for (;;) {
-      if (Eat('+')) l = Bin('+', std::move(l), ParseTerm());
-      else if (Eat('-')) l = Bin('-', std::move(l), ParseTerm());
+      if (Eat('+')) Chain(l, chained, '+', ParseTerm());
+      else if (Eat('-')) Chain(l, chained, '-', ParseTerm());
       else return l;
     }
   }
   std::unique_ptr<Expr> ParseTerm() {
     auto l = ParseUnary();
+    bool chained = false;
     for (;;) {
-      if (Eat('*')) l = Bin('*', std::move(l), ParseUnary());
-      else if (Eat('/')) l = Bin('/', std::move(l), ParseUnary());
+      if (Eat('*')) Chain(l, chained, '*', ParseUnary());
+      else if (Eat('/')) Chain(l, chained, '/', ParseUnary());
       else return l;
     }
   }
+  // Signs before an operand: each '-' negates, '+' does nothing.
   std::unique_ptr<Expr> ParseUnary() {
-    if (Eat('-')) {
-      auto e = std::make_unique<Expr>();
-      e->kind = Expr::Negate;
-      e->args.push_back(ParseUnary());
-      return e;
+    int32_t minus = 0;
+    for (;;) {
+      if (Eat('-')) ++minus;
+      else if (!Eat('+')) break;
     }
-    if (Eat('+')) return ParseUnary();
-    return ParsePower();
+    auto operand = ParsePower();
+    if (minus == 0) return operand;
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Negate;
+    e->negations = minus;
+    e->args.push_back(std::move(operand));
+    return e;
   }
   std::unique_ptr<Expr> ParsePower() {
     auto l = ParsePrimary();
-    while (Eat('^')) l = Bin('^', std::move(l), ParsePrimary());
+    bool chained = false;
+    while (Eat('^')) Chain(l, chained, '^', ParsePrimary());
     return l;
   }
 
@@ -229,12 +261,14 @@ class Parser {
     if (p_ >= t_.size()) Fail("unexpected end of formula");
     char c = t_[p_];
     if (c == '(') {
+      Nest nest(*this);
       ++p_;
       auto e = ParseComparison();
       if (!Eat(')')) Fail("expected ')'");
       return e;
     }
     if (c == '{') {
+      Nest nest(*this);
       ++p_;
       return ParseArray();
     }
@@ -295,6 +329,7 @@ class Parser {
       }
       Skip();
       if (p_ < t_.size() && t_[p_] == '(') {
+        Nest nest(*this);
         ++p_;
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Call;
@@ -326,6 +361,7 @@ class Parser {
 
   const std::string& t_;
   size_t p_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <unordered_map>
 
 #include "qv/host/DateText.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr size_t kNoAddIn = static_cast<size_t>(-1);
 constexpr int32_t kMaxFunctionArgs = 30;
+constexpr int32_t kCommandMacroType = 2;  // xlfRegister's macro type of a command
+constexpr size_t kMaxCellText = 32767;     // the longest text a cell holds
 
 std::string Upper(const std::string& s) {
   std::string u = s;
@@ -103,7 +106,7 @@ Value FromXl(const XLOPER& x, int32_t callerSheet) {
     }
     case xltypeMulti: {
       int32_t rows = x.val.array.rows, cols = x.val.array.columns;
-      if (rows < 1 || cols < 1 || !x.val.array.lparray || static_cast<int64_t>(rows) * cols > 64 * 1024 * 1024)
+      if (rows < 1 || cols < 1 || !x.val.array.lparray || static_cast<int64_t>(rows) * cols > kMaxValueCells)
         return Value::Err(xlerrValue);
       Value a = Value::Table(rows, cols);
       for (size_t i = 0; i < a.cells.size(); ++i) {
@@ -179,6 +182,64 @@ ffi_type* FfiType(char letter) {
   }
 }
 
+bool SingleCell(const Rect& r) { return r.row0 == r.row1 && r.col0 == r.col1; }
+
+// Calls fn(row, col, value) for each entry of a map keyed by (row, col) inside the rect,
+// in row order. It jumps past the entries beside the rect, so its cost follows the rows
+// that hold entries, not the rect's size.
+template <class Map, class Fn>
+void ScanRect(const Map& cells, const Rect& rect, Fn&& fn) {
+  auto it = cells.lower_bound({rect.row0, rect.col0});
+  while (it != cells.end() && it->first.first <= rect.row1) {
+    const int32_t row = it->first.first, col = it->first.second;
+    if (col < rect.col0) {
+      it = cells.lower_bound({row, rect.col0});
+    } else if (col > rect.col1) {
+      it = cells.lower_bound({row + 1, rect.col0});
+    } else {
+      fn(row, col, it->second);
+      ++it;
+    }
+  }
+}
+
+// Calls fn(row, col, text) for every cell a sheet holds, in row order, with the text the
+// cell shows (a formula not calculated shows nothing).
+template <class Fn>
+void ForEachShown(const Workbook& book, const Workbook::Sheet& sheet, Fn&& fn) {
+  auto c = sheet.constants.begin();
+  auto f = sheet.formulaAt.begin();
+  while (c != sheet.constants.end() || f != sheet.formulaAt.end()) {
+    if (c == sheet.constants.end() || (f != sheet.formulaAt.end() && f->first < c->first)) {
+      const Workbook::Formulaic& formula = book.formulas[f->second];
+      fn(f->first.first, f->first.second,
+         formula.state == 2 ? FormatScalar(formula.Shown(f->first.first, f->first.second)) : std::string());
+      ++f;
+    } else {
+      fn(c->first.first, c->first.second, FormatScalar(c->second));
+      ++c;
+    }
+  }
+}
+
+// An array cut to at most rows x cols (what a range of that size can show of it).
+Value CutTo(Value v, int32_t rows, int32_t cols) {
+  if (v.kind != Value::Array || (v.rows <= rows && v.cols <= cols)) return v;
+  Value out = Value::Table(std::min(v.rows, rows), std::min(v.cols, cols));
+  for (int32_t r = 0; r < out.rows; ++r)
+    for (int32_t c = 0; c < out.cols; ++c) out.At(r, c) = std::move(v.At(r, c));
+  return out;
+}
+
+size_t Digits(uint64_t n) {
+  size_t d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
 enum Builtin { BDate, BDatevalue, BDay, BMonth, BYear, BIndirect, BCount };
 const char* kBuiltinNames[BCount] = {"DATE", "DATEVALUE", "DAY", "MONTH", "YEAR", "INDIRECT"};
 
@@ -186,13 +247,28 @@ struct CycleDetected {
   size_t formula;
 };
 
+// A formula read a formula cell that is not calculated yet: the reader is set aside and
+// calculated again after it (what a spreadsheet's xlretUncalced asks for).
+struct NeedFormula {
+  size_t formula;
+};
+
 }  // namespace
 
 int32_t Workbook::FindSheet(const std::string& n) const {
-  std::string u = Upper(n);
-  for (size_t i = 0; i < sheets.size(); ++i)
-    if (Upper(sheets[i].name) == u) return static_cast<int32_t>(i);
-  return -1;
+  for (; indexedSheets_ < sheets.size(); ++indexedSheets_)
+    sheetIndex_.emplace(Upper(sheets[indexedSheets_].name), static_cast<int32_t>(indexedSheets_));
+  auto it = sheetIndex_.find(Upper(n));
+  return it == sheetIndex_.end() ? -1 : it->second;
+}
+
+Value Workbook::Formulaic::Shown(int32_t row, int32_t col) const {
+  if (!array || result.kind != Value::Array) return result;  // a single value fills the range
+  // A single row or column repeats across the range, as a spreadsheet does; beyond the
+  // result, #N/A.
+  const int32_t r = result.rows == 1 ? 0 : row - range.row0;
+  const int32_t c = result.cols == 1 ? 0 : col - range.col0;
+  return r < result.rows && c < result.cols ? result.At(r, c) : Value::Err(xlerrNA);
 }
 
 struct AddIn {
@@ -234,6 +310,8 @@ struct Host::Impl {
   QvXlDispatcher previous = nullptr;
   void* previousContext = nullptr;
   std::string cycleError;
+  static constexpr size_t kNoFormula = static_cast<size_t>(-1);
+  size_t pendingNeed = kNoFormula;  // set while an add-in call read an uncalculated formula
 
   // ---- cells ----
   const Workbook::Sheet* SheetAt(int32_t s) const {
@@ -248,11 +326,32 @@ struct Host::Impl {
     return s;
   }
 
-  void EnsureFormula(size_t index) {
-    Workbook::Formulaic& f = frame.book->formulas[index];
+  // A formula being read: calculated, or it throws for the caller to deal with.
+  void RequireCalculated(size_t index) const {
+    const Workbook::Formulaic& f = frame.book->formulas[index];
     if (f.state == 2) return;
     if (f.state == 1) throw CycleDetected{index};
-    CalculateFormula(index);
+    throw NeedFormula{index};
+  }
+
+  // Calculates a formula and, before it, every uncalculated formula it turns out to read.
+  // A reader that meets one is set aside (its state stays 1, on the path) and calculated
+  // again once that one is done: no recursion, so a chain of formulas that only INDIRECT
+  // reveals may be as long as the workbook.
+  void CalculateWithDependencies(size_t start) {
+    std::vector<Workbook::Formulaic>& formulas = frame.book->formulas;
+    if (formulas[start].state != 0) return;
+    std::vector<size_t> pending{start};
+    formulas[start].state = 1;
+    while (!pending.empty()) {
+      try {
+        CalculateFormula(pending.back());
+        pending.pop_back();
+      } catch (const NeedFormula& need) {
+        formulas[need.formula].state = 1;
+        pending.push_back(need.formula);
+      }
+    }
   }
 
   Value CellValue(int32_t sheet, int32_t row, int32_t col) {
@@ -261,27 +360,86 @@ struct Host::Impl {
     auto key = std::make_pair(row, col);
     auto fit = sh->formulaAt.find(key);
     if (fit != sh->formulaAt.end()) {
-      EnsureFormula(fit->second);
-      const Workbook::Formulaic& f = frame.book->formulas[fit->second];
-      if (!f.array) return f.result;
-      return f.result.At(row - f.range.row0, col - f.range.col0);
+      return FormulaValue(fit->second, row, col);
     }
     auto cit = sh->constants.find(key);
     return cit == sh->constants.end() ? Value() : cit->second;
   }
 
-  // A reference's values: one value for one cell, else an array.
-  Value Deref(const Value& v) {
+  Value FormulaValue(size_t index, int32_t row, int32_t col) {
+    RequireCalculated(index);
+    return frame.book->formulas[index].Shown(row, col);
+  }
+
+  // A reference the host can read: on a sheet of the workbook and inside the grid.
+  bool ValidRef(const Value& v) const {
+    return SheetAt(v.sheet) && v.rect.row0 >= 0 && v.rect.col0 >= 0 && v.rect.row1 >= v.rect.row0 &&
+           v.rect.col1 >= v.rect.col0 && v.rect.row1 < kSheetRows && v.rect.col1 < kSheetCols;
+  }
+
+  // The value of a reference's top-left cell, or of an array's first value: what a
+  // scalar context reads, without touching the rest of a range.
+  Value DerefTopLeft(const Value& v) {
+    if (v.kind != Value::Ref) return TopLeft(v);
+    return ValidRef(v) ? CellValue(v.sheet, v.rect.row0, v.rect.col0) : Value::Err(xlerrRef);
+  }
+
+  // A reference's values: one value for one cell, else an array of at most maxRows x
+  // maxCols (from the top left), filled from the cells the sheet holds; #REF! when the
+  // reference is not valid or the array would hold more than kMaxValueCells cells.
+  Value Deref(const Value& v, int32_t maxRows = kSheetRows, int32_t maxCols = kSheetCols) {
     if (v.kind != Value::Ref) return v;
-    if (!SheetAt(v.sheet) || v.rect.row0 < 0 || v.rect.col0 < 0 || v.rect.row1 < v.rect.row0 ||
-        v.rect.col1 < v.rect.col0)
-      return Value::Err(xlerrRef);
-    if (v.rect.Rows() == 1 && v.rect.Cols() == 1) return CellValue(v.sheet, v.rect.row0, v.rect.col0);
-    if (static_cast<int64_t>(v.rect.Rows()) * v.rect.Cols() > 16 * 1024 * 1024) return Value::Err(xlerrRef);
-    Value a = Value::Table(v.rect.Rows(), v.rect.Cols());
-    for (int32_t r = 0; r < a.rows; ++r)
-      for (int32_t c = 0; c < a.cols; ++c) a.At(r, c) = CellValue(v.sheet, v.rect.row0 + r, v.rect.col0 + c);
+    if (!ValidRef(v)) return Value::Err(xlerrRef);
+    if (SingleCell(v.rect)) return CellValue(v.sheet, v.rect.row0, v.rect.col0);
+    Rect r = v.rect;
+    r.row1 = std::min(r.row1, r.row0 + std::max(maxRows, 1) - 1);
+    r.col1 = std::min(r.col1, r.col0 + std::max(maxCols, 1) - 1);
+    if (static_cast<int64_t>(r.Rows()) * r.Cols() > kMaxValueCells) return Value::Err(xlerrRef);
+    Value a = Value::Table(r.Rows(), r.Cols());
+    const Workbook::Sheet& sh = *SheetAt(v.sheet);
+    ScanRect(sh.constants, r, [&](int32_t row, int32_t col, const Value& c) { a.At(row - r.row0, col - r.col0) = c; });
+    ScanRect(sh.formulaAt, r, [&](int32_t row, int32_t col, size_t f) {
+      a.At(row - r.row0, col - r.col0) = FormulaValue(f, row, col);
+    });
     return a;
+  }
+
+  // A reference's values straight into an XLOPER (no copy of the empty cells but their
+  // type); false when the reference is not valid or holds more than kMaxReadCells cells.
+  bool ReferenceToXl(const Value& v, XLOPER& out) {
+    if (!ValidRef(v)) return false;
+    if (SingleCell(v.rect)) {
+      ToXl(CellValue(v.sheet, v.rect.row0, v.rect.col0), out);
+      return true;
+    }
+    const Rect& r = v.rect;
+    const int64_t n = static_cast<int64_t>(r.Rows()) * r.Cols();
+    if (n > kMaxReadCells) return false;
+    XLOPER built;
+    built.xltype = xltypeNil;
+    std::memset(&built.val, 0, sizeof built.val);
+    struct Release {
+      XLOPER* x;
+      ~Release() {
+        if (x) FreeXl(*x);
+      }
+    } release{&built};
+    XLOPER* cells = static_cast<XLOPER*>(std::malloc(static_cast<size_t>(n) * sizeof(XLOPER)));
+    if (!cells) throw std::bad_alloc();
+    for (int64_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
+    built.val.array.lparray = cells;
+    built.val.array.rows = r.Rows();
+    built.val.array.columns = r.Cols();
+    built.xltype = xltypeMulti;
+    const Workbook::Sheet& sh = *SheetAt(v.sheet);
+    auto at = [&](int32_t row, int32_t col) -> XLOPER& {
+      return cells[static_cast<int64_t>(row - r.row0) * r.Cols() + (col - r.col0)];
+    };
+    ScanRect(sh.constants, r, [&](int32_t row, int32_t col, const Value& c) { ToXl(c, at(row, col)); });
+    ScanRect(sh.formulaAt, r, [&](int32_t row, int32_t col, size_t f) { ToXl(FormulaValue(f, row, col), at(row, col)); });
+    out = built;
+    release.x = nullptr;
+    return true;
   }
 
   // ---- reference texts ----
@@ -372,11 +530,11 @@ struct Host::Impl {
         return a;
       }
       case Expr::Negate: {
-        Value v = TopLeft(Deref(Evaluate(*e.args[0])));
+        Value v = DerefTopLeft(Evaluate(*e.args[0]));
         double d;
         int32_t err;
         if (!ScalarNumber(v, d, err)) return Value::Err(err);
-        return Value::Num(-d);
+        return Value::Num(e.negations % 2 ? -d : d);
       }
       case Expr::Binary: return EvaluateBinary(e);
       case Expr::Call: return EvaluateCall(e);
@@ -384,13 +542,29 @@ struct Host::Impl {
     return Value::Err(xlerrValue);
   }
 
+  // A chain of one precedence, folded from the left; every operand is evaluated, in order.
   Value EvaluateBinary(const Expr& e) {
-    Value l = TopLeft(Deref(Evaluate(*e.args[0])));
-    Value r = TopLeft(Deref(Evaluate(*e.args[1])));
+    Value acc = DerefTopLeft(Evaluate(*e.args[0]));
+    for (size_t i = 1; i < e.args.size(); ++i) {
+      Value r = DerefTopLeft(Evaluate(*e.args[i]));
+      acc = Combine(e.ops[i - 1], std::move(acc), r);
+    }
+    return acc;
+  }
+
+  static Value Combine(char op, Value l, const Value& r) {
     if (l.IsError()) return l;
     if (r.IsError()) return r;
-    if (e.op == '&') return Value::Str(FormatScalar(l) + FormatScalar(r));
-    if (std::strchr("=<>lgn", e.op)) {
+    if (op == '&') {
+      // Joined in place, so a long chain of joins stays linear; a text longer than a cell
+      // holds is #VALUE!, as in a spreadsheet.
+      if (l.kind != Value::Text) l = Value::Str(FormatScalar(l));
+      const std::string right = FormatScalar(r);
+      if (l.text.size() + right.size() > kMaxCellText) return Value::Err(xlerrValue);
+      l.text += right;
+      return l;
+    }
+    if (std::strchr("=<>lgn", op)) {
       int cmp;
       if ((l.kind == Value::Text) != (r.kind == Value::Text)) {
         cmp = l.kind == Value::Text ? 1 : -1;  // texts sort after numbers
@@ -404,7 +578,7 @@ struct Host::Impl {
         ScalarNumber(r, b, err);
         cmp = a < b ? -1 : (a > b ? 1 : 0);
       }
-      switch (e.op) {
+      switch (op) {
         case '=': return Value::Boolean(cmp == 0);
         case 'n': return Value::Boolean(cmp != 0);
         case '<': return Value::Boolean(cmp < 0);
@@ -417,7 +591,7 @@ struct Host::Impl {
     int32_t err;
     if (!ScalarNumber(l, a, err) || !ScalarNumber(r, b, err)) return Value::Err(err);
     double v = 0;
-    switch (e.op) {
+    switch (op) {
       case '+': v = a + b; break;
       case '-': v = a - b; break;
       case '*': v = a * b; break;
@@ -432,7 +606,7 @@ struct Host::Impl {
 
   Value ArgNumber(const Expr& call, size_t i, double& out) {
     if (i >= call.args.size()) return Value::Err(xlerrValue);
-    Value v = TopLeft(Deref(Evaluate(*call.args[i])));
+    Value v = DerefTopLeft(Evaluate(*call.args[i]));
     int32_t err = 0;
     if (v.kind == Value::Missing || !ScalarNumber(v, out, err)) return Value::Err(v.kind == Value::Missing ? xlerrValue : err);
     return Value();
@@ -447,7 +621,7 @@ struct Host::Impl {
   }
 
   Value DatePart(const Value& arg, int part) {
-    Value v = TopLeft(Deref(arg));
+    Value v = DerefTopLeft(arg);
     double serial = 0;
     if (v.kind == Value::Text) {
       Value d = DateValueOf(v);
@@ -463,7 +637,7 @@ struct Host::Impl {
   }
 
   Value Indirect(const Value& arg) {
-    Value v = TopLeft(Deref(arg));
+    Value v = DerefTopLeft(arg);
     if (v.kind != Value::Text) return Value::Err(xlerrRef);
     Value ref;
     return ParseReferenceText(v.text, ref) ? ref : Value::Err(xlerrRef);
@@ -484,7 +658,7 @@ struct Host::Impl {
       }
       case BDatevalue:
         if (n != 1) return Value::Err(xlerrValue);
-        return DateValueOf(TopLeft(Deref(Evaluate(*call.args[0]))));
+        return DateValueOf(DerefTopLeft(Evaluate(*call.args[0])));
       case BDay:
       case BMonth:
       case BYear:
@@ -500,7 +674,9 @@ struct Host::Impl {
   Value EvaluateCall(const Expr& call) {
     Resolve(call);
     if (call.builtin >= 0) return EvaluateBuiltin(call);
-    if (!call.function) return Value::Err(xlerrName);
+    // A command is no worksheet function: as in a spreadsheet, a formula does not know
+    // its name. It runs only through RunCommand (the macro dialog's stand-in).
+    if (!call.function || call.function->info.macroType == kCommandMacroType) return Value::Err(xlerrName);
     return CallRegistered(*call.function, call);
   }
 
@@ -530,18 +706,19 @@ struct Host::Impl {
       Value v = i < call.args.size() ? Evaluate(*call.args[i]) : Value::Miss();
       switch (letter) {
         case 'R':
-          ToXl(v.kind == Value::Ref ? v : Deref(v), opers[i]);
+          ToXl(v, opers[i]);
           operPtrs[i] = &opers[i];
           values[i] = &operPtrs[i];
           break;
         case 'P':
-          ToXl(Deref(v), opers[i]);
+          if (v.kind != Value::Ref) ToXl(v, opers[i]);
+          else if (!ReferenceToXl(v, opers[i])) ToXl(Value::Err(xlerrRef), opers[i]);
           operPtrs[i] = &opers[i];
           values[i] = &operPtrs[i];
           break;
         case 'B':
         case 'J': {
-          Value s = TopLeft(Deref(v));
+          Value s = DerefTopLeft(v);
           double d = 0;
           int32_t err = 0;
           if (!ScalarNumber(s, d, err)) return Value::Err(err);
@@ -557,7 +734,7 @@ struct Host::Impl {
           break;
         }
         case 'A': {
-          Value s = TopLeft(Deref(v));
+          Value s = DerefTopLeft(v);
           bool b = false;
           if (s.kind == Value::Error) return s;
           if (s.kind == Value::Bool) b = s.flag;
@@ -572,7 +749,7 @@ struct Host::Impl {
           break;
         }
         case 'C': {
-          Value s = TopLeft(Deref(v));
+          Value s = DerefTopLeft(v);
           if (s.kind == Value::Error) return s;
           textStore[i] = s.kind == Value::Nil || s.kind == Value::Missing ? std::string() : FormatScalar(s);
           if (textStore[i].size() > static_cast<size_t>(xlMaxText)) textStore[i].resize(xlMaxText);
@@ -591,9 +768,13 @@ struct Host::Impl {
     std::memset(&rv, 0, sizeof rv);
     Frame saved = frame;
     frame.addin = f.addin;
+    pendingNeed = kNoFormula;
     ffi_call(const_cast<ffi_cif*>(&f.cif), FFI_FN(f.fn), &rv, n ? values : nullptr);
     frame = saved;
+    const size_t need = pendingNeed;
+    pendingNeed = kNoFormula;
 
+    if (need != kNoFormula && f.ret != 'R' && f.ret != 'P') throw NeedFormula{need};
     switch (f.ret) {
       case 'B': return std::isfinite(rv.d) ? Value::Num(rv.d) : Value::Err(xlerrNum);
       case 'J': return Value::Num(static_cast<int32_t>(rv.i));
@@ -604,49 +785,45 @@ struct Host::Impl {
       }
       default: {
         XLOPER* x = static_cast<XLOPER*>(rv.p);
-        if (!x) return Value::Err(xlerrNum);
-        Value out = FromXl(*x, frame.sheet);
+        if (!x) {
+          if (need != kNoFormula) throw NeedFormula{need};
+          return Value::Err(xlerrNum);
+        }
+        Value out = need == kNoFormula ? FromXl(*x, frame.sheet) : Value();
         if (f.ret == 'P' && out.kind == Value::Ref) out = Value::Err(xlerrValue);
         if ((x->xltype & xlbitDLLFree) && f.addin < addins.size() && addins[f.addin]->autoFree) {
           frame.addin = f.addin;
           addins[f.addin]->autoFree(x);
           frame = saved;
         }
+        // The add-in read a formula not calculated yet: its answer does not count.
+        if (need != kNoFormula) throw NeedFormula{need};
         return out;
       }
     }
   }
 
   // ---- formulas of a workbook ----
-  static Value Fit(const Value& v, int32_t rows, int32_t cols) {
-    Value out = Value::Table(rows, cols);
-    for (int32_t r = 0; r < rows; ++r)
-      for (int32_t c = 0; c < cols; ++c) {
-        if (v.kind != Value::Array) {
-          out.At(r, c) = v;
-          continue;
-        }
-        // A single row or column repeats across the range, as a spreadsheet does.
-        int32_t rr = v.rows == 1 ? 0 : r, cc = v.cols == 1 ? 0 : c;
-        out.At(r, c) = rr < v.rows && cc < v.cols ? v.At(rr, cc) : Value::Err(xlerrNA);
-      }
-    return out;
-  }
 
+  // Evaluates one formula whose state is 1. On NeedFormula its state stays 1 (it waits on
+  // the path); on any other failure it goes back to 0.
   void CalculateFormula(size_t index) {
     Workbook::Formulaic& f = frame.book->formulas[index];
-    f.state = 1;
     Frame saved = frame;
     frame.sheet = f.sheet;
     frame.hasCaller = true;
     frame.caller = f.range;
     try {
-      Value v = Deref(Evaluate(*f.formula.Root()));
+      Value v = Evaluate(*f.formula.Root());
+      // Only what the range can show is kept; Shown fits it to the range.
       if (f.array) {
-        f.result = Fit(v, f.range.Rows(), f.range.Cols());
+        f.result = CutTo(Deref(v, f.range.Rows(), f.range.Cols()), f.range.Rows(), f.range.Cols());
       } else {
-        f.result = TopLeft(v);
+        f.result = DerefTopLeft(v);
       }
+    } catch (const NeedFormula&) {
+      frame = saved;
+      throw;
     } catch (...) {
       frame = saved;
       f.state = 0;
@@ -656,26 +833,57 @@ struct Host::Impl {
     f.state = 2;
   }
 
-  // Every formula that a reference expression of e names.
-  void StaticDependencies(const Expr& e, int32_t sheet, std::vector<size_t>& out) const {
-    if (e.kind == Expr::Reference) {
+  // Every formula that a reference expression of e names (walked without recursion).
+  void StaticDependencies(const Expr& root, int32_t sheet, std::vector<size_t>& out) const {
+    // The cells of an array formula come one after another: each is named once.
+    auto add = [&out](size_t f) {
+      if (out.empty() || out.back() != f) out.push_back(f);
+    };
+    std::vector<const Expr*> todo{&root};
+    while (!todo.empty()) {
+      const Expr& e = *todo.back();
+      todo.pop_back();
+      for (const auto& a : e.args) todo.push_back(a.get());
+      if (e.kind != Expr::Reference) continue;
       int32_t s = sheet;
       if (!e.sheetName.empty()) {
         std::string name = e.sheetName;
         if (name.front() == '[') name = name.substr(name.find(']') + 1);
         s = frame.book->FindSheet(name);
       }
-      if (s < 0) return;
-      const auto& at = frame.book->sheets[static_cast<size_t>(s)].formulaAt;
-      for (int32_t r = e.rect.row0; r <= e.rect.row1; ++r) {
-        auto it = at.lower_bound({r, e.rect.col0});
-        for (; it != at.end() && it->first.first == r && it->first.second <= e.rect.col1; ++it) out.push_back(it->second);
-        if (it == at.end()) break;
+      if (s < 0) continue;
+      const Rect& r = e.rect;
+      if (r.Cols() > r.Rows()) {
+        ScanRect(frame.book->sheets[static_cast<size_t>(s)].formulaAt, r, [&](int32_t, int32_t, size_t f) { add(f); });
+        continue;
       }
-      return;
+      // A tall rect (a whole column) is scanned column by column.
+      const std::vector<ColumnEntry>& cells = formulasByColumn[static_cast<size_t>(s)];
+      auto from = [&](int32_t col, int32_t row) {
+        return std::lower_bound(cells.begin(), cells.end(), ColumnEntry{col, row, 0});
+      };
+      auto it = from(r.col0, r.row0);
+      while (it != cells.end() && it->col <= r.col1) {
+        if (it->row < r.row0) {
+          it = from(it->col, r.row0);
+        } else if (it->row > r.row1) {
+          it = from(it->col + 1, r.row0);
+        } else {
+          add(it->formula);
+          ++it;
+        }
+      }
     }
-    for (const auto& a : e.args) StaticDependencies(*a, sheet, out);
   }
+
+  // The formula cells of each sheet ordered by column, then row (the sheet's own map has
+  // them by row); built for one calculation.
+  struct ColumnEntry {
+    int32_t col, row;
+    size_t formula;
+    bool operator<(const ColumnEntry& o) const { return col != o.col ? col < o.col : row < o.row; }
+  };
+  std::vector<std::vector<ColumnEntry>> formulasByColumn;
 
   void CalculateBook(Workbook& book) {
     Frame saved = frame;
@@ -683,6 +891,12 @@ struct Host::Impl {
     frame.book = &book;
     cycleError.clear();
     const size_t n = book.formulas.size();
+    formulasByColumn.assign(book.sheets.size(), {});
+    for (size_t s = 0; s < book.sheets.size(); ++s) {
+      for (const auto& [cell, index] : book.sheets[s].formulaAt)
+        formulasByColumn[s].push_back({cell.second, cell.first, index});
+      std::sort(formulasByColumn[s].begin(), formulasByColumn[s].end());
+    }
     std::vector<std::vector<size_t>> deps(n);
     for (size_t i = 0; i < n; ++i) {
       book.formulas[i].state = 0;
@@ -690,6 +904,7 @@ struct Host::Impl {
       std::sort(deps[i].begin(), deps[i].end());
       deps[i].erase(std::unique(deps[i].begin(), deps[i].end()), deps[i].end());
     }
+    formulasByColumn.clear();
     // Depth-first order without recursion: a long chain of formulas must not exhaust the stack.
     std::vector<int> color(n, 0);  // 0 new, 1 on the path, 2 ordered
     std::vector<size_t> order;
@@ -726,7 +941,7 @@ struct Host::Impl {
       }
     }
     try {
-      for (size_t i : order) EnsureFormula(i);
+      for (size_t i : order) CalculateWithDependencies(i);
     } catch (const CycleDetected& c) {
       cycleError = "circular reference through " + Describe(c.formula);
     }
@@ -809,16 +1024,36 @@ struct Host::Impl {
 
   int32_t Coerce(XLOPER* result, int32_t count, XLOPER** args) {
     if (count < 1 || count > 2) return xlretInvCount;
+    const bool masked = count == 2 && (args[1]->xltype & xltypeKindMask) == xltypeNum;
+    const uint32_t wanted = masked ? static_cast<uint32_t>(args[1]->val.num) : 0;
     Value v;
     try {
-      v = Deref(FromXl(*args[0], frame.sheet));
+      Value arg = FromXl(*args[0], frame.sheet);
+      if (arg.kind == Value::Ref && !SingleCell(arg.rect) && (!masked || (wanted & xltypeMulti))) {
+        // A range's values; one that cannot be read (or is too large to) fails the call,
+        // so the add-in says so rather than reading an error value as the range.
+        XLOPER values;
+        if (!ReferenceToXl(arg, values)) return xlretFailed;
+        if (!result) {
+          FreeXl(values);
+          return xlretSuccess;
+        }
+        *result = values;
+        result->xltype |= xlbitXLFree;
+        return xlretSuccess;
+      }
+      v = arg.kind == Value::Ref ? DerefTopLeft(arg) : arg;
     } catch (const CycleDetected& c) {
       cycleError = "circular reference through " + Describe(c.formula);
       if (result) ToXl(Value::Err(xlerrValue), *result);
       return xlretUncalced;
+    } catch (const NeedFormula& need) {
+      if (pendingNeed == kNoFormula) pendingNeed = need.formula;
+      if (result) ToXl(Value::Err(xlerrValue), *result);
+      return xlretUncalced;
     }
-    if (count == 2 && (args[1]->xltype & xltypeKindMask) == xltypeNum) {
-      uint32_t mask = static_cast<uint32_t>(args[1]->val.num);
+    if (masked) {
+      uint32_t mask = wanted;
       Value s = TopLeft(v);
       uint32_t kind = s.kind == Value::Number ? xltypeNum : s.kind == Value::Text ? xltypeStr
                     : s.kind == Value::Bool ? xltypeBool : s.kind == Value::Error ? xltypeErr
@@ -893,7 +1128,7 @@ struct Host::Impl {
         }
         case xlfDatevalue:
           if (count != 1) return xlretInvCount;
-          return Answer(result, DateValueOf(TopLeft(Deref(FromXl(*args[0], frame.sheet)))));
+          return Answer(result, DateValueOf(DerefTopLeft(FromXl(*args[0], frame.sheet))));
         case xlfDay:
         case xlfMonth:
         case xlfYear:
@@ -904,7 +1139,7 @@ struct Host::Impl {
           double p[3];
           for (int i = 0; i < 3; ++i) {
             int32_t err;
-            if (!ScalarNumber(TopLeft(Deref(FromXl(*args[i], frame.sheet))), p[i], err))
+            if (!ScalarNumber(DerefTopLeft(FromXl(*args[i], frame.sheet)), p[i], err))
               return Answer(result, Value::Err(err));
           }
           auto s = DateFunction(p[0], p[1], p[2]);
@@ -916,6 +1151,10 @@ struct Host::Impl {
       }
     } catch (const CycleDetected& c) {
       cycleError = "circular reference through " + Describe(c.formula);
+      return xlretUncalced;
+    } catch (const NeedFormula& need) {
+      // Exceptions never cross the add-in: the call it is in throws this once it returns.
+      if (pendingNeed == kNoFormula) pendingNeed = need.formula;
       return xlretUncalced;
     } catch (...) {
       return xlretFailed;
@@ -1019,6 +1258,40 @@ Value Host::Evaluate(const Formula& formula, const EvalOptions& options) {
   return v;
 }
 
+Value Host::RunCommand(const std::string& name, const std::vector<Value>& args) {
+  const RegisteredFunction* f = impl_->Lookup(name);
+  if (!f) throw CommandError(CommandError::Unknown, "no command named " + name + " is registered");
+  if (f->info.macroType != kCommandMacroType)
+    throw CommandError(CommandError::NotACommand,
+                       f->info.worksheetName + " is a worksheet function, not a command (use eval)");
+  if (args.size() > f->args.size())
+    throw CommandError(CommandError::TooManyArguments,
+                       f->info.worksheetName + " takes " + std::to_string(f->args.size()) + " argument" +
+                           (f->args.size() == 1 ? "" : "s") + ", not " + std::to_string(args.size()));
+  Expr call;
+  call.kind = Expr::Call;
+  call.name = f->info.worksheetName;
+  for (const Value& a : args) {
+    auto literal = std::make_unique<Expr>();
+    literal->kind = Expr::Literal;
+    literal->literal = a;
+    call.args.push_back(std::move(literal));
+  }
+  Frame saved = impl_->frame;
+  impl_->frame = Frame();
+  impl_->frame.book = &impl_->scratch;
+  impl_->frame.hasCaller = false;  // a command runs from no cell
+  Value v;
+  try {
+    v = impl_->CallRegistered(*f, call);
+  } catch (...) {
+    impl_->frame = saved;
+    throw;
+  }
+  impl_->frame = saved;
+  return v;
+}
+
 std::string Host::EvaluateToText(const std::string& formula, const EvalOptions& options, bool csv) {
   return FormatValue(Evaluate(formula, options), csv);
 }
@@ -1026,25 +1299,169 @@ std::string Host::EvaluateToText(const std::string& formula, const EvalOptions& 
 void Host::Calculate(Workbook& book) { impl_->CalculateBook(book); }
 
 std::vector<std::vector<std::string>> Host::SheetTable(const Workbook& book, int32_t sheet) const {
-  std::vector<std::vector<std::string>> rows;
   const Workbook::Sheet& sh = book.sheets.at(static_cast<size_t>(sheet));
-  for (int32_t r = 0; r <= sh.maxRow; ++r) {
-    std::vector<std::string> row;
-    for (int32_t c = 0; c <= sh.maxCol; ++c) {
-      auto key = std::make_pair(r, c);
-      auto fit = sh.formulaAt.find(key);
-      if (fit != sh.formulaAt.end()) {
-        const Workbook::Formulaic& f = book.formulas[fit->second];
-        if (f.state != 2) row.push_back("");
-        else row.push_back(FormatScalar(f.array ? f.result.At(r - f.range.row0, c - f.range.col0) : f.result));
-        continue;
-      }
-      auto cit = sh.constants.find(key);
-      row.push_back(cit == sh.constants.end() ? "" : FormatScalar(cit->second));
-    }
-    rows.push_back(std::move(row));
-  }
+  const int64_t rowCount = sh.maxRow + 1, colCount = sh.maxCol + 1;
+  if (rowCount * colCount > kMaxValueCells)
+    throw CalcError("sheet '" + sh.name + "' is too large for a table of its cells (A1 to " +
+                    CellName(sh.maxRow, sh.maxCol) + ")");
+  std::vector<std::vector<std::string>> rows(static_cast<size_t>(rowCount),
+                                             std::vector<std::string>(static_cast<size_t>(colCount)));
+  ForEachShown(book, sh, [&](int32_t r, int32_t c, std::string text) {
+    rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = std::move(text);
+  });
   return rows;
+}
+
+namespace {
+
+// How calc lays out one sheet's table: the width of the row numbers and of each column.
+struct TableLayout {
+  size_t labelWidth = 0;
+  std::vector<size_t> width;   // per column A to the last: its letters or widest text
+  std::vector<uint64_t> upTo;  // upTo[c]: characters of the columns before c, each with its "  "
+};
+
+TableLayout LayOut(const Workbook& book, const Workbook::Sheet& sh) {
+  TableLayout t;
+  const int32_t cols = sh.maxCol + 1;
+  t.labelWidth = sh.maxRow >= 0 ? Digits(static_cast<uint64_t>(sh.maxRow) + 1) : 0;
+  t.width.resize(static_cast<size_t>(cols));
+  for (int32_t c = 0; c < cols; ++c) t.width[static_cast<size_t>(c)] = ColumnName(c).size();
+  ForEachShown(book, sh, [&](int32_t, int32_t c, const std::string& text) {
+    size_t& w = t.width[static_cast<size_t>(c)];
+    w = std::max(w, DisplayWidth(text));
+  });
+  t.upTo.assign(static_cast<size_t>(cols) + 1, 0);
+  for (size_t c = 0; c < t.width.size(); ++c) t.upTo[c + 1] = t.upTo[c] + 2 + t.width[c];
+  return t;
+}
+
+// At most how many characters a sheet prints (the upper bounds are exact but for blanks
+// that end a line).
+uint64_t PrintedSize(const Workbook& book, const Workbook::Sheet& sh, bool csv, const TableLayout* t) {
+  const uint64_t rows = static_cast<uint64_t>(sh.maxRow + 1), cols = static_cast<uint64_t>(sh.maxCol + 1);
+  uint64_t size = sh.name.size() + 4;
+  if (csv) {
+    size += rows * std::max<uint64_t>(cols, 1);  // separators and line ends
+    ForEachShown(book, sh, [&](int32_t, int32_t, const std::string& text) { size += 2 * text.size() + 2; });
+    return size;
+  }
+  size += t->labelWidth + t->upTo.back() + 2;  // the header, and the blank line after the sheet
+  size += rows * (t->labelWidth + 1);
+  int32_t row = -1, last = -1;
+  auto endRow = [&] {
+    if (row >= 0) size += t->upTo[static_cast<size_t>(last) + 1];
+  };
+  ForEachShown(book, sh, [&](int32_t r, int32_t c, const std::string&) {
+    if (r != row) {
+      endRow();
+      row = r;
+    }
+    last = c;
+  });
+  endRow();
+  return size;
+}
+
+void TrimEnd(std::string& line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
+void PrintTable(const Workbook& book, const Workbook::Sheet& sh, const TableLayout& t, std::ostream& out) {
+  std::string line(t.labelWidth, ' ');
+  for (size_t c = 0; c < t.width.size(); ++c) {
+    const std::string name = ColumnName(static_cast<int32_t>(c));
+    line += "  " + name;
+    line.append(t.width[c] - name.size(), ' ');
+  }
+  TrimEnd(line);
+  out << line << '\n';
+  int32_t next = 0;  // the first row not printed yet
+  auto emptyRowsUpTo = [&](int32_t row) {
+    for (; next < row; ++next) out << next + 1 << '\n';
+  };
+  int32_t row = -1;
+  size_t col = 0;  // the first column of the line not written yet
+  auto endLine = [&] {
+    if (row < 0) return;
+    TrimEnd(line);
+    out << line << '\n';
+    next = row + 1;
+  };
+  ForEachShown(book, sh, [&](int32_t r, int32_t c, const std::string& text) {
+    if (r != row) {
+      endLine();
+      emptyRowsUpTo(r);
+      row = r;
+      col = 0;
+      line = std::to_string(r + 1);
+      line.append(t.labelWidth - line.size(), ' ');
+    }
+    for (; col < static_cast<size_t>(c); ++col) line.append(2 + t.width[col], ' ');
+    line += "  " + text;
+    line.append(t.width[col] - DisplayWidth(text), ' ');
+    ++col;
+  });
+  endLine();
+  emptyRowsUpTo(sh.maxRow + 1);
+}
+
+void PrintCsv(const Workbook& book, const Workbook::Sheet& sh, std::ostream& out) {
+  const int32_t cols = sh.maxCol + 1;
+  int32_t next = 0;
+  const std::string emptyRow(static_cast<size_t>(std::max(cols - 1, 0)), ',');
+  auto emptyRowsUpTo = [&](int32_t row) {
+    for (; next < row; ++next) out << emptyRow << '\n';
+  };
+  std::string line;
+  int32_t row = -1, col = 0;
+  auto endLine = [&] {
+    if (row < 0) return;
+    for (; col < cols - 1; ++col) line += ',';
+    out << line << '\n';
+    next = row + 1;
+  };
+  ForEachShown(book, sh, [&](int32_t r, int32_t c, const std::string& text) {
+    if (r != row) {
+      endLine();
+      emptyRowsUpTo(r);
+      row = r;
+      col = 0;
+      line.clear();
+    }
+    for (; col < c; ++col) line += ',';
+    line += CsvField(text);
+  });
+  endLine();
+  emptyRowsUpTo(sh.maxRow + 1);
+}
+
+}  // namespace
+
+void Host::PrintBook(const Workbook& book, bool csv, std::ostream& out) const {
+  // Sizes first: a workbook too large to print stops before anything is written.
+  std::vector<TableLayout> layouts(csv ? 0 : book.sheets.size());
+  uint64_t total = 0;
+  for (size_t s = 0; s < book.sheets.size(); ++s) {
+    const Workbook::Sheet& sh = book.sheets[s];
+    if (!csv) layouts[s] = LayOut(book, sh);
+    total += PrintedSize(book, sh, csv, csv ? nullptr : &layouts[s]);
+    if (total > kMaxPrintedChars)
+      throw CalcError("too large to print: sheet '" + sh.name + "' (A1 to " + CellName(sh.maxRow, sh.maxCol) +
+                      ") brings the " + (csv ? "CSV" : "tables") + " to more than " +
+                      std::to_string(kMaxPrintedChars) + " characters");
+  }
+  for (size_t s = 0; s < book.sheets.size(); ++s) {
+    const Workbook::Sheet& sh = book.sheets[s];
+    if (csv) {
+      out << "# " << sh.name << '\n';
+      PrintCsv(book, sh, out);
+      continue;
+    }
+    out << '[' << sh.name << "]\n";
+    PrintTable(book, sh, layouts[s], out);
+    if (s + 1 < book.sheets.size()) out << '\n';
+  }
 }
 
 std::vector<const FunctionInfo*> Host::Functions(const std::string& category) const {

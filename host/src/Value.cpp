@@ -39,7 +39,6 @@ std::string FormatScalar(const Value& v) {
   }
 }
 
-namespace {
 std::string CsvField(const std::string& s) {
   if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
   std::string out = "\"";
@@ -56,7 +55,6 @@ size_t DisplayWidth(const std::string& s) {
     if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
-}  // namespace
 
 std::string FormatTable(const std::vector<std::vector<std::string>>& rows, bool csv) {
   std::string out;

@@ -1,6 +1,10 @@
 // The plain-text workbook format (host/WORKBOOK.md).
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "qv/host/Host.h"
 #include "qv/xl/XlCall.h"
@@ -15,14 +19,33 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-Value Constant(const std::string& text, int line) {
+using Cell = std::pair<int32_t, int32_t>;
+constexpr Cell kNoCell{INT32_MAX, INT32_MAX};
+
+// The first cell (in row order) of a map keyed by cell that lies inside the rect, or
+// kNoCell; it jumps past the entries beside the rect rather than visiting every cell.
+template <class Map>
+Cell FirstInRect(const Map& cells, const Rect& rect) {
+  auto it = cells.lower_bound({rect.row0, rect.col0});
+  while (it != cells.end() && it->first.first <= rect.row1) {
+    const Cell at = it->first;
+    if (at.second < rect.col0) it = cells.lower_bound({at.first, rect.col0});
+    else if (at.second > rect.col1) it = cells.lower_bound({at.first + 1, rect.col0});
+    else return at;
+  }
+  return kNoCell;
+}
+
+}  // namespace
+
+Value ParseEntry(const std::string& text) {
   if (text.empty()) return Value();
   if (text[0] == '\'') return Value::Str(text.substr(1));
   if (text[0] == '"') {
     std::string s;
     size_t i = 1;
     for (;; ++i) {
-      if (i >= text.size()) throw WorkbookError(line, "unterminated text");
+      if (i >= text.size()) throw std::invalid_argument("unterminated text");
       if (text[i] == '"') {
         if (i + 1 < text.size() && text[i + 1] == '"') {
           s += '"';
@@ -33,7 +56,7 @@ Value Constant(const std::string& text, int line) {
       }
       s += text[i];
     }
-    if (i + 1 != text.size()) throw WorkbookError(line, "unexpected characters after the closing quote");
+    if (i + 1 != text.size()) throw std::invalid_argument("unexpected characters after the closing quote");
     return Value::Str(s);
   }
   std::string upper;
@@ -51,6 +74,16 @@ Value Constant(const std::string& text, int line) {
   return Value::Str(text);
 }
 
+namespace {
+
+Value Constant(const std::string& text, int line) {
+  try {
+    return ParseEntry(text);
+  } catch (const std::invalid_argument& e) {
+    throw WorkbookError(line, e.what());
+  }
+}
+
 }  // namespace
 
 Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
@@ -60,6 +93,7 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
   std::string raw;
   int line = 0;
   int32_t current = -1;
+  int64_t arrayCells = 0;  // filed cell by cell, so bounded in all
   auto sheetFor = [&](int ln) -> Workbook::Sheet& {
     if (current < 0) {
       book.sheets.push_back(Workbook::Sheet{"Sheet1", {}, {}, -1, -1});
@@ -104,13 +138,20 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
     bool array = content.size() >= 3 && content.front() == '{' && content[1] == '=' && content.back() == '}';
     bool formula = array || (!content.empty() && content[0] == '=');
     if (isRange && !array) throw WorkbookError(line, "a range takes an array formula: " + lhs + ": {=...}");
-    if (static_cast<int64_t>(rect.Rows()) * rect.Cols() > 1000000)
-      throw WorkbookError(line, "range too large");
+    const int64_t area = static_cast<int64_t>(rect.Rows()) * rect.Cols();
+    if (area > kMaxArrayFormulaCells)
+      throw WorkbookError(line, "range too large: an array formula covers at most " +
+                                    std::to_string(kMaxArrayFormulaCells) + " cells");
+    if (isRange && arrayCells + area > kMaxArrayFormulaCells)
+      throw WorkbookError(line, "array formulas cover at most " + std::to_string(kMaxArrayFormulaCells) +
+                                    " cells in all; " + lhs + " would bring them to " +
+                                    std::to_string(arrayCells + area));
+    if (isRange) arrayCells += area;
     Workbook::Sheet& sheet = sheetFor(line);
-    for (int32_t r = rect.row0; r <= rect.row1; ++r)
-      for (int32_t c = rect.col0; c <= rect.col1; ++c)
-        if (sheet.constants.count({r, c}) || sheet.formulaAt.count({r, c}))
-          throw WorkbookError(line, "cell " + CellName(r, c) + " is defined twice");
+    {
+      Cell taken = std::min(FirstInRect(sheet.constants, rect), FirstInRect(sheet.formulaAt, rect));
+      if (taken != kNoCell) throw WorkbookError(line, "cell " + CellName(taken.first, taken.second) + " is defined twice");
+    }
     if (formula) {
       Workbook::Formulaic f;
       std::string body = array ? content.substr(1, content.size() - 2) : content;
@@ -125,8 +166,11 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
       f.line = line;
       size_t index = book.formulas.size();
       book.formulas.push_back(std::move(f));
+      // In order and into free cells: each insertion lands right after the last one.
+      auto hint = sheet.formulaAt.lower_bound({rect.row0, rect.col0});
       for (int32_t r = rect.row0; r <= rect.row1; ++r)
-        for (int32_t c = rect.col0; c <= rect.col1; ++c) sheet.formulaAt[{r, c}] = index;
+        for (int32_t c = rect.col0; c <= rect.col1; ++c)
+          hint = std::next(sheet.formulaAt.emplace_hint(hint, Cell{r, c}, index));
     } else {
       sheet.constants[{rect.row0, rect.col0}] = Constant(content, line);
     }

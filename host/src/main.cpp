@@ -1,4 +1,5 @@
 // quorvane: the command-line spreadsheet host.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "qv/host/Host.h"
 
@@ -18,12 +21,19 @@ const char* kHelp =
     "  eval FORMULA [--caller ROWSxCOLS | --caller none] [--wizard] [--csv]\n"
     "      Evaluates one formula (a leading '=' is optional) on an empty sheet and prints\n"
     "      the result: a number (up to 15 significant digits), a text, an error code, or an\n"
-    "      array as a table. --caller sets the size of the calling range (default 1x1;\n"
-    "      'none' makes the host name no caller); --wizard behaves as if the Function\n"
-    "      Arguments dialog were open.\n"
+    "      array as a table. --caller sets the size of the calling range (default 1x1, at\n"
+    "      most 1000000 cells; 'none' makes the host name no caller); --wizard behaves as\n"
+    "      if the Function Arguments dialog were open.\n"
     "  calc BOOK [--csv]\n"
     "      Reads a workbook text file (see WORKBOOK.md), recalculates every formula in\n"
-    "      dependency order and prints each sheet as a table (or as CSV).\n"
+    "      dependency order and prints each sheet as a table (or as CSV). A workbook\n"
+    "      whose print would pass 268435456 characters is refused before printing.\n"
+    "  run COMMAND [ARG...]\n"
+    "      Runs a command (a function registered as a command, such as ShowHelp or\n"
+    "      ResetInterpolateRates), as a spreadsheet runs one from its macro dialog, and\n"
+    "      prints what it answers. Each ARG is read as a workbook cell entry: a number,\n"
+    "      TRUE or FALSE, an error such as #N/A, a \"quoted text\", or any other text.\n"
+    "      Formulas cannot call commands: in eval and calc they show #NAME?.\n"
     "  functions [CATEGORY]\n"
     "      Lists the registered functions (of one category).\n"
     "  describe NAME\n"
@@ -38,8 +48,13 @@ const char* kHelp =
     "The environment is passed through: the add-in reads its settings file itself\n"
     "(QUORVANE_SETTINGS).\n"
     "\n"
-    "Exit status: 0 success; 1 the add-in cannot be loaded, or the workbook cannot be\n"
-    "calculated (a circular reference) or read; 2 bad usage, bad formula or workbook syntax.\n";
+    "Arguments after -- are never read as options (for a formula or an ARG that begins\n"
+    "with --).\n"
+    "\n"
+    "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read,\n"
+    "calculated (a circular reference) or printed (too large), or no such function or\n"
+    "command is registered; 2 bad usage, bad formula or workbook syntax, a worksheet\n"
+    "function given to run, or more arguments than the command takes.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "quorvane: " << message << "\n(see quorvane --help)\n";
@@ -66,6 +81,11 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A whole column's values (32 MB) are made and released for every formula that reads
+  // one. Taken from the heap and kept there, they are reused; as fresh mappings each
+  // would be zero-filled page by page and unmapped again, at twice the cost of the read.
+  mallopt(M_MMAP_THRESHOLD, 512 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::vector<std::string> positional;
   std::string addin, caller;
   bool wizard = false, csv = false, help = false, callerGiven = false;
@@ -103,22 +123,37 @@ int main(int argc, char** argv) {
       int r = 0, c = 0;
       char x = 0, extra = 0;
       if (std::sscanf(caller.c_str(), "%d%c%d%c", &r, &x, &c, &extra) != 3 || (x != 'x' && x != 'X') || r < 1 ||
-          c < 1 || r > 1048576 || c > 16384)
+          c < 1 || r > qvhost::kSheetRows || c > qvhost::kSheetCols)
         return Usage("--caller takes ROWSxCOLS (for example 3x2) or none");
+      // The calling range sizes what a function returns: no larger than an array formula's.
+      if (static_cast<int64_t>(r) * c > qvhost::kMaxArrayFormulaCells)
+        return Usage("--caller covers at most " + std::to_string(qvhost::kMaxArrayFormulaCells) + " cells");
       options.callerRows = r;
       options.callerCols = c;
     }
   }
 
-  if (command != "eval" && command != "calc" && command != "functions" && command != "describe")
+  if (command != "eval" && command != "calc" && command != "functions" && command != "describe" &&
+      command != "run")
     return Usage("unknown command " + command);
   if ((command == "eval" || command == "calc" || command == "describe") && positional.size() != 2)
     return Usage(command + " takes exactly one argument");
   if (command == "functions" && positional.size() > 2) return Usage("functions takes at most one category");
+  if (command == "run" && positional.size() < 2) return Usage("run takes a command name and its arguments");
 
   // Read and parse before loading anything: syntax errors need no add-in.
   qvhost::Workbook book;
   qvhost::Formula formula;
+  std::vector<qvhost::Value> commandArgs;
+  if (command == "run") {
+    for (size_t i = 2; i < positional.size(); ++i) {
+      try {
+        commandArgs.push_back(qvhost::ParseEntry(positional[i]));
+      } catch (const std::invalid_argument& e) {
+        return Usage("argument " + std::to_string(i - 1) + " of run: " + e.what());
+      }
+    }
+  }
   try {
     if (command == "eval") formula = qvhost::ParseFormula(positional[1]);
     if (command == "calc") {
@@ -152,24 +187,13 @@ int main(int argc, char** argv) {
       std::cout << qvhost::FormatValue(host.Evaluate(formula, options), csv);
     } else if (command == "calc") {
       host.Calculate(book);
-      for (size_t s = 0; s < book.sheets.size(); ++s) {
-        auto rows = host.SheetTable(book, static_cast<int32_t>(s));
-        if (csv) {
-          std::cout << "# " << book.sheets[s].name << "\n" << qvhost::FormatTable(rows, true);
-          continue;
-        }
-        std::vector<std::vector<std::string>> table;
-        std::vector<std::string> header{""};
-        size_t cols = rows.empty() ? 0 : rows[0].size();
-        for (size_t c = 0; c < cols; ++c) header.push_back(qvhost::ColumnName(static_cast<int32_t>(c)));
-        table.push_back(header);
-        for (size_t r = 0; r < rows.size(); ++r) {
-          std::vector<std::string> row{std::to_string(r + 1)};
-          row.insert(row.end(), rows[r].begin(), rows[r].end());
-          table.push_back(row);
-        }
-        std::cout << "[" << book.sheets[s].name << "]\n" << qvhost::FormatTable(table, false);
-        if (s + 1 < book.sheets.size()) std::cout << "\n";
+      host.PrintBook(book, csv, std::cout);
+    } else if (command == "run") {
+      try {
+        std::cout << qvhost::FormatValue(host.RunCommand(positional[1], commandArgs), csv);
+      } catch (const qvhost::CommandError& e) {
+        std::cerr << "quorvane: " << e.what() << "\n";
+        return e.GetKind() == qvhost::CommandError::Unknown ? 1 : 2;
       }
     } else if (command == "functions") {
       std::vector<std::vector<std::string>> rows;

@@ -102,3 +102,62 @@ TEST(Workbook, BadSyntaxNamesTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  out.reserve(s.size() * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Nesting is bounded with a formula error that names where it went too deep; nothing
+// else (long operator chains, runs of signs) deepens the tree at all.
+TEST(Formula, NestingIsBoundedAndNamesTheColumn) {
+  const int limit = qvhost::kMaxFormulaNesting;
+  struct Case {
+    std::string text;
+    size_t column;  // 0: parses
+  } cases[] = {
+      {"=" + Repeat("(", limit) + "1" + Repeat(")", limit), 0},
+      {"=" + Repeat("(", limit + 1) + "1" + Repeat(")", limit + 1), static_cast<size_t>(limit) + 2},
+      {"=" + Repeat("(", 10000) + "1" + Repeat(")", 10000), static_cast<size_t>(limit) + 2},
+      {"=" + Repeat("f(", limit) + "1" + Repeat(")", limit), 0},
+      {"=" + Repeat("f(1,", limit + 1) + "1" + Repeat(")", limit + 1), 4 * static_cast<size_t>(limit) + 3},
+      {"=" + Repeat("{", 100000), static_cast<size_t>(limit) + 2},
+      {"=" + Repeat("(f(", limit / 2) + "(1" + Repeat("))", limit / 2) + ")", 3 * static_cast<size_t>(limit) / 2 + 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    if (c.column == 0) {
+      EXPECT_NO_THROW(qvhost::ParseFormula(c.text));
+      continue;
+    }
+    try {
+      qvhost::ParseFormula(c.text);
+      ADD_FAILURE() << "parsed";
+    } catch (const qvhost::FormulaError& e) {
+      EXPECT_EQ(e.Position() + 1, c.column) << e.what();
+      EXPECT_NE(std::string(e.what()).find("nest more than 64 deep"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Formula, LongChainsStayFlat) {
+  auto sum = qvhost::ParseFormula("=" + Repeat("1+", 9999) + "1");
+  ASSERT_EQ(sum.Root()->kind, Expr::Binary);
+  EXPECT_EQ(sum.Root()->args.size(), 10000u);
+  EXPECT_EQ(sum.Root()->ops, std::string(9999, '+'));
+  // Each precedence is its own chain: 1+2*3-4 is (+ 1 (* 2 3) 4) with "+-".
+  auto mixed = qvhost::ParseFormula("1+2*3-4");
+  ASSERT_EQ(mixed.Root()->args.size(), 3u);
+  EXPECT_EQ(mixed.Root()->ops, "+-");
+  EXPECT_EQ(mixed.Root()->args[1]->ops, "*");
+  auto signs = qvhost::ParseFormula("=" + Repeat("-+", 50000) + "1");
+  ASSERT_EQ(signs.Root()->kind, Expr::Negate);
+  EXPECT_EQ(signs.Root()->negations, 50000);
+  EXPECT_EQ(signs.Root()->args[0]->kind, Expr::Literal);
+}
+
+}  // namespace

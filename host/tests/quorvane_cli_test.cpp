@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +122,51 @@ TEST_F(Cli, CycleAndBadSyntaxAreClearErrors) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST_F(Cli, DeepAndLongFormulasAreAnswered) {
+  std::string deep = "=" + std::string(10000, '(') + "1" + std::string(10000, ')');
+  RunResult r = Quorvane({"eval", deep});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("formula error at column 66: parentheses, function calls and array constants nest more than 64 deep"),
+            std::string::npos) << r.err;
+  r = Quorvane({"calc", Book("A1: 1\nA2: " + deep + "\n")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2: formula error at column 66"), std::string::npos) << r.err;
+
+  std::string sum = "=1";
+  for (int i = 1; i < 10000; ++i) sum += "+toyAdd(1,0)";
+  r = Quorvane({"eval", sum});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "10000\n");
+}
+
+TEST_F(Cli, HugeSheetsAndRangesAreBounded) {
+  std::string far = Book("[Data]\nA1: 1\n[Far]\nXFD1048576: 2\n");
+  RunResult r = Quorvane({"calc", far});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4 + 2 + 1048576);  // [Data], its header, row, blank line; [Far], its header
+  r = Quorvane({"--csv", "calc", far});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // nothing printed, not even the first sheet
+  EXPECT_NE(r.err.find("too large to print: sheet 'Far' (A1 to XFD1048576)"), std::string::npos) << r.err;
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"eval", "toySum(B1:B1048576)"}, 0, "0\n", ""},
+      {{"eval", "A1:B1048576"}, 0, "#REF!\n", ""},  // more than the host shows
+      {{"eval", "1", "--caller", "1000x1000"}, 0, "1\n", ""},
+      {{"eval", "1", "--caller", "1048576x16384"}, 2, "", "--caller covers at most 1000000 cells"},
+  };
+  for (const auto& c : cases) {
+    r = Quorvane(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args[1] << ": " << r.err;
+  }
+}
+
 TEST_F(Cli, FunctionsDescribeAndHelp) {
   RunResult r = Quorvane({"functions", "Toy - Tests"});
   EXPECT_EQ(r.status, 0);
@@ -135,8 +181,36 @@ TEST_F(Cli, FunctionsDescribeAndHelp) {
 
   r = Quorvane({"--help"}, false);
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"eval", "calc", "functions", "describe", "--addin", "--caller", "--wizard", "--csv"})
+  for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(Cli, RunIsTheOnlyWayToACommand) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"run", "toyCommand"}, 0, "TRUE\n", ""},
+      {{"run", "toySay", "hello world", "3"}, 0, "hello world|3.000000|no caller\n", ""},
+      {{"run", "toySay", "\"'quoted\"", "TRUE"}, 0, "'quoted|1.000000|no caller\n", ""},
+      {{"run", "toySay", "x", "#N/A"}, 0, "#N/A\n", ""},  // an error argument of a B is not passed
+      {{"eval", "toySay(\"x\", 1)"}, 0, "#NAME?\n", ""},
+      {{"run", "toyAdd", "1", "2"}, 2, "", "worksheet function, not a command"},
+      {{"run", "toySay", "a", "1", "extra"}, 2, "", "takes 2 arguments"},
+      {{"run", "nothing"}, 1, "", "no command named nothing"},
+      {{"run", "toySay", "\"open"}, 2, "", "unterminated text"},
+      {{"run"}, 2, "", "run takes a command name"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Quorvane(c.args);
+    std::string what = c.args.size() > 1 ? c.args[1] : c.args[0];
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << what;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << what << ": " << r.err;
+  }
+  std::string book = Book("A1: =toyCommand()\nA2: =toyAdd(1, 2)\n");
+  EXPECT_EQ(Quorvane({"--csv", "calc", book}).out, "# Sheet1\n#NAME?\n3\n");
 }
 
 TEST_F(Cli, AddInSelection) {

@@ -59,6 +59,8 @@ TOY_RECORD(rIndirect, "toyIndirect", "RC", "address", "The values at an address"
 TOY_RECORD(rVolatile, "toyVolatile", "B!", "", "Always 42", nullptr);
 TOY_RECORD(rRemoved, "toyRemoved", "B", "", "Never registered", nullptr);
 TOY_RECORD(rCommand, "toyCommand", "A", "", "A command", nullptr, 2);
+TOY_RECORD(rSay, "toySay", "RCB", "text,number", "A command that answers its arguments and its caller",
+           "a text\0a number\0", 2);
 TOY_RECORD(rMany, "toyMany", "BBBBBBBBBBBBBBBBBBBBBB",
            "a1,a2,a3,a4,a5,a6,a7,a8,a9,a10,a11,a12,a13,a14,a15,a16,a17,a18,a19,a20,a21",
            "Sums 21 numbers",
@@ -208,6 +210,13 @@ TOY_EXPORT XLOPER* toyIndirect(const char* address) {
 TOY_EXPORT double toyVolatile() { return 42; }
 TOY_EXPORT double toyRemoved() { return -1; }
 TOY_EXPORT XLBOOL toyCommand() { return 1; }
+
+TOY_EXPORT XLOPER* toySay(const char* text, double number) {
+  CXlValue range;
+  const bool caller = qvxll::GetCallerRange(range) == 0;
+  CXlValue v(std::string(text ? text : "") + "|" + std::to_string(number) + (caller ? "|caller" : "|no caller"));
+  return qvxll::ReturnToExcel(v);
+}
 
 TOY_EXPORT double toyMany(double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8,
                           double a9, double a10, double a11, double a12, double a13, double a14, double a15,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -61,13 +62,24 @@ bool ValueLine(const std::string& line, std::string& name, std::string& value) {
   return !name.empty();
 }
 
+// Creates the folder and every missing folder above it, from the top down, in one buffer:
+// the path comes from the environment and may be of any depth.
 bool MakeDirectories(const std::string& dir) {
   if (dir.empty()) return true;
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = dir.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) return false;
-  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+  // A folder the system cannot name as a whole gets none of its parents made either.
+  if (dir.size() >= PATH_MAX) return false;
+  std::string part = dir;
+  for (size_t at = part.find('/', 1);; at = part.find('/', at + 1)) {
+    if (at != std::string::npos) part[at] = '\0';
+    struct stat st;
+    if (stat(part.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (at == std::string::npos) return true;
+    part[at] = '/';
+  }
 }
 
 bool WriteAll(int fd, const std::string& data) {

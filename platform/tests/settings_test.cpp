@@ -98,3 +98,32 @@ TEST_F(SettingsFile, RefusesWhatWouldCorruptTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings path comes from the environment: folders are made from the top down in
+// one buffer, so any depth is a refusal or a success, never an exhausted stack.
+TEST_F(SettingsFile, FoldersOfAnyDepth) {
+  struct Case {
+    int depth;
+    bool written;
+  } cases[] = {{3, true}, {40, true}, {100000, false}};  // the last passes the system's path limit
+  for (const auto& c : cases) {
+    std::string path = dir_;
+    for (int i = 0; i < c.depth; ++i) path += "/d";
+    path += "/settings.ini";
+    setenv("QUORVANE_SETTINGS", path.c_str(), 1);
+    EXPECT_EQ(qvplat::WriteSetting("Software\\Quorvane", "Name", "v"), c.written) << c.depth;
+    std::string value;
+    EXPECT_EQ(qvplat::ReadSetting("Software\\Quorvane", "Name", value), c.written) << c.depth;
+  }
+  struct stat st;
+  EXPECT_EQ(stat((dir_ + "/d/d/d/d").c_str(), &st), 0);                   // made for depth 40
+  EXPECT_NE(stat((dir_ + "/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d").c_str(), &st), 0);
+  // A file where a folder should be is refused as before.
+  Write("x");
+  setenv("QUORVANE_SETTINGS", (path_ + "/below/settings.ini").c_str(), 1);
+  EXPECT_FALSE(qvplat::WriteSetting("Software\\Quorvane", "Name", "v"));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 extern "C" void xlAutoFree(XLOPER*);
 extern "C" int32_t xlAutoOpen(void);
+extern "C" int32_t xlAutoClose(void);
 extern "C" int32_t xlAutoRemove(void);
 extern "C" XLOPER* xlAddInManagerInfo(XLOPER*);
 
@@ -104,6 +105,7 @@ struct Recorded {
 };
 std::vector<Recorded> g_calls;
 double g_nextId = 100;
+bool g_refuseAll = false;  // the host refuses every registration
 
 int32_t FakeHost(void*, int32_t fn, XLOPER* result, int32_t count, XLOPER** args) {
   Recorded r{fn, {}};
@@ -112,9 +114,10 @@ int32_t FakeHost(void*, int32_t fn, XLOPER* result, int32_t count, XLOPER** args
   if (!result) return xlretSuccess;
   result->xltype = xltypeNil;
   if (fn == xlfRegister) {
+    const bool refused = g_refuseAll || r.texts[1] == "refused";
     result->xltype = xltypeNum;
-    result->val.num = r.texts[1] == "refused" ? -1 : g_nextId++;
-    if (r.texts[1] == "refused") {
+    result->val.num = refused ? -1 : g_nextId++;
+    if (refused) {
       result->xltype = xltypeErr;
       result->val.err = xlerrValue;
     }
@@ -188,6 +191,78 @@ TEST(XllApp, OpenRegistersOnceAndRemoveUnregisters) {
   EXPECT_EQ(CXlValue(*xlAddInManagerInfo(&one)).AsText(), "Test Add-in");
   EXPECT_EQ(CXlValue(*xlAddInManagerInfo(&two)).ErrorCode(), xlerrValue);
   xlAutoFree(qvxll::StaticReturnValue().Ptr());
+  QvXlSetDispatcher(previous, nullptr);
+}
+
+// The open hook withdraws whichever function it is told to.
+class WithdrawingApp : public TestApp {
+ public:
+  bool OnAddInOpen() override {
+    ++opens;
+    RemoveFunction(withdraw);
+    return true;
+  }
+  std::string withdraw = "fC";
+};
+
+std::vector<std::string> Called(int32_t fn) {
+  std::vector<std::string> out;
+  for (const auto& c : g_calls)
+    if (c.fn == fn) out.push_back(fn == xlfRegister ? c.texts[3] : c.texts[0]);
+  return out;
+}
+
+TEST(XllApp, CloseKeepsTheFunctionsAndTheNextOpenDecidesAfresh) {
+  WithdrawingApp app;
+  QvXlDispatcher previous = QvXlSetDispatcher(&FakeHost, nullptr);
+  g_calls.clear();
+  ASSERT_EQ(xlAutoOpen(), 1);
+  const double idA = app.FindFunction("fA")->registrationId;
+
+  g_calls.clear();
+  EXPECT_EQ(xlAutoClose(), 1);
+  EXPECT_TRUE(g_calls.empty());  // nothing unregistered
+  EXPECT_FALSE(app.IsOpened());
+  EXPECT_TRUE(app.FindFunction("fA")->registered);
+  EXPECT_EQ(app.FindFunction("fA")->registrationId, idA);
+
+  // The next open decides again on the table as loaded: fC, withdrawn before, is back;
+  // fA, still there, is registered again (the host replaces it) under its new id.
+  app.withdraw = "fB";
+  g_calls.clear();
+  EXPECT_EQ(xlAutoOpen(), 1);
+  EXPECT_EQ(app.inits, 1);
+  EXPECT_EQ(app.opens, 2);
+  EXPECT_TRUE(Called(xlfUnregister).empty());
+  EXPECT_EQ(Called(xlfRegister), (std::vector<std::string>{"fA", "fC"}));
+  const double idA2 = app.FindFunction("fA")->registrationId;
+  EXPECT_NE(idA2, idA);
+  EXPECT_EQ(app.FindFunction("fB"), nullptr);
+
+  // What the earlier open registered and this one withdraws is unregistered now.
+  EXPECT_EQ(xlAutoClose(), 1);
+  app.withdraw = "fA";
+  g_calls.clear();
+  EXPECT_EQ(xlAutoOpen(), 1);
+  EXPECT_EQ(Called(xlfUnregister), std::vector<std::string>{CXlValue(idA2).AsText()});
+  EXPECT_EQ(Called(xlfRegister), (std::vector<std::string>{"fB", "fC"}));  // fB refused again
+  EXPECT_EQ(app.FindFunction("fA"), nullptr);
+
+  // Refused on the next open, a function keeps the id the host may still offer it under.
+  const double idC = app.FindFunction("fC")->registrationId;
+  EXPECT_EQ(xlAutoClose(), 1);
+  g_refuseAll = true;
+  EXPECT_EQ(xlAutoOpen(), 1);
+  g_refuseAll = false;
+  EXPECT_TRUE(app.FindFunction("fC")->registered);
+  EXPECT_EQ(app.FindFunction("fC")->registrationId, idC);
+
+  // While open, an open does nothing, even after a remove.
+  EXPECT_EQ(xlAutoRemove(), 1);
+  g_calls.clear();
+  EXPECT_EQ(xlAutoOpen(), 1);
+  EXPECT_EQ(app.opens, 4);
+  EXPECT_TRUE(g_calls.empty());
   QvXlSetDispatcher(previous, nullptr);
 }
 

@@ -75,10 +75,7 @@ protected:
     // day by arithmetic, then the holiday set only for a working week day.
     bool IsBusinessSerial(int32_t wholeSerial) const
     {
-        int32_t weekDay = wholeSerial % 7;
-        if (weekDay <= 0)
-            weekDay += 7;
-        return m_WeekDays.IsWeekDay(weekDay) && !m_Holidays->ExistsSerial(wholeSerial);
+        return m_WeekDays.IsWeekDay(WeekDayOfSerial(wholeSerial)) && !m_Holidays->ExistsSerial(wholeSerial);
     }
     // True, with the whole serial, when the date is in the calendar and already a
     // business day: the adjustments then return at once. Anything else (out of range,

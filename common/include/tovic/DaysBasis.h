@@ -128,4 +128,8 @@ public:
         return GetDaysBasis(static_cast<DaysBasisEnum>(basis),
                             static_cast<LeapYearConventionEnum>(leapYear));
     }
+    // The basis of a 1-based worksheet code (1 to 13) with leap-year convention 4; any
+    // other code, the extremes of the 32-bit range included, is refused before the
+    // code is shifted: CInvalidParameterError naming the code.
+    static IDaysBasisPtr GetDaysBasisOfCode(int32_t worksheetCode);
 };

@@ -25,6 +25,15 @@
 #include "tovic/Frequency.h"
 #include "tovic/TamberDate.h"
 
+// The one floor of every compounded rate, a curve's row or a single rate alike: with n
+// compounding periods a year, one period's growth 1 + r/n must be positive, so an annual
+// rate must be above -100% and a semi-annual one above -200%. Continuous and simple
+// rates (n = 0) have no such floor (a simple rate's growth is checked over its period).
+// NaN and infinities never clear it.
+TOVIC_API bool IsAboveRateFloor(double rate, double periodsInYear) noexcept;
+// Throws CInvalidParameterError naming the rate and its floor unless it clears it.
+TOVIC_API void CheckRateFloor(double rate, double periodsInYear, const char* source);
+
 class TOVIC_API IRate {
 public:
     virtual ~IRate();

@@ -33,6 +33,16 @@ inline int32_t LastDayOfMonth(int32_t month, int32_t year)
     }
 }
 
+// Weekday code of a whole serial: 1 Sunday to 7 Saturday. Serial 0 (30 December 1899) is
+// a Saturday and the week runs on unbroken before it, so serial -1 is a Friday. The one
+// place the week day of a serial is worked out: calendars, business days, offsets and
+// holiday rules all ask it.
+constexpr int32_t WeekDayOfSerial(int64_t wholeSerial) noexcept
+{
+    const int64_t r = wholeSerial % 7;  // -6 .. 6
+    return static_cast<int32_t>(r <= 0 ? r + 7 : r);
+}
+
 class TOVIC_API CTamberDate : public IDebuggable
 {
 public:
@@ -83,14 +93,8 @@ public:
     // True once the calendar fields are filled.
     bool IsSplit() const { return m_Day != 0; }
 
-    // Weekday code: 1 Sunday to 7 Saturday (serial modulo 7, 0 read as 7).
-    int32_t GetWeekDay() const
-    {
-        int32_t r = GetWholeSerial() % 7;
-        if (r <= 0)
-            r += 7;
-        return r;
-    }
+    // Weekday code: 1 Sunday to 7 Saturday (WeekDayOfSerial of the whole serial).
+    int32_t GetWeekDay() const { return WeekDayOfSerial(GetWholeSerial()); }
 
     static int32_t SerialFromYMD(int32_t year, int32_t month, int32_t day)
     {
@@ -99,9 +103,14 @@ public:
         // and a month below 1 counts none, as summing the months one by one would.
         static constexpr int32_t before[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
         const int32_t m = month < 1 ? 0 : (month > 12 ? 12 : month - 1);
-        const int32_t d = day + before[m] + ((m >= 2 && IsLeapYear(year)) ? 1 : 0);
+        // 64-bit: a day far outside the month (the extremes of the 32-bit range) must be
+        // refused, not wrapped round into some other date.
+        const int64_t d = static_cast<int64_t>(day) + before[m] + ((m >= 2 && IsLeapYear(year)) ? 1 : 0);
         const int32_t y = year - 1;
-        return 365 * year + y / 4 - y / 100 + y / 400 + d - 693959;
+        const int64_t serial = 365 * static_cast<int64_t>(year) + y / 4 - y / 100 + y / 400 + d - 693959;
+        if (serial < INT32_MIN || serial > INT32_MAX)
+            throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
+        return static_cast<int32_t>(serial);
     }
 
     // Fills year, month and day from the serial (the whole part of it).

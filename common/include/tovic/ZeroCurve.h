@@ -29,6 +29,13 @@
 #include "tovic/Rate.h"
 #include "tovic/TamberDate.h"
 
+// A zero rate is annually compounded: it must clear the rate floor of one period a year
+// (IsAboveRateFloor), above -100%. These throw CZeroCurveError with the curve's own
+// texts, for a row's rate and for a rate a shift has moved; the readers give a single
+// zero rate the same test.
+TOVIC_API void CheckZeroCurveRate(double rate);
+TOVIC_API void CheckZeroCurveShiftedRate(double rate);
+
 class TOVIC_API CZeroCurveRow {
 public:
     // A row with both figures.

@@ -16,6 +16,13 @@
 //   kModuleErrorTextMaxLength characters, on 1 the buffer is not read;
 // - lets no exception out, and keeps nothing between calls.
 // Day-count codes arrive 0-based (worksheet code minus 1); every other code as typed.
+//
+// Function types: each module's header gives every export's function type after its
+// list (e.g. qvmod::vanilla::BS_Fn). The add-in never links against the exports: its
+// front-ends call through the binder's slots with that type (addin/core/WorksheetFrame.h,
+// TExportFunction, one line per module):
+//   call.Invoke<QV_EXPORT(BS)>(spot, ..., figures, call.ErrorText());
+// so a type that changes breaks the front-end's build, not its stack.
 #pragma once
 
 #include <cstddef>

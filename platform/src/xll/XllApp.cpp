@@ -21,6 +21,7 @@ bool CXllApp::InitInstance() { return true; }
 
 int CXllApp::ExitInstance() {
   table_.clear();
+  loaded_.clear();
   return 0;
 }
 
@@ -38,6 +39,13 @@ bool CXllApp::EnsureInitialised() noexcept {
     ok = InitInstance();
   } catch (...) {
     ok = false;
+  }
+  if (ok) {
+    try {
+      loaded_ = table_;
+    } catch (...) {
+      ok = false;
+    }
   }
   state_ = ok ? State::Ready : State::Failed;
   return ok;
@@ -75,11 +83,13 @@ void CXllApp::RemoveFunction(const std::string& worksheetName) {
   table_.erase(it);
 }
 
-int CXllApp::RegisterAllFunctions() {
+int CXllApp::RegisterAllFunctions() { return RegisterFunctions(false); }
+
+int CXllApp::RegisterFunctions(bool again) {
   const std::string path = GetXllPath();
   int accepted = 0;
   for (auto& [name, d] : table_) {
-    if (d.registered) continue;
+    if (d.registered && !again) continue;
     std::vector<std::string> texts = RegistrationArguments(d, path, helpFile_);
     std::vector<CXlValue> values;
     values.reserve(texts.size());
@@ -90,10 +100,12 @@ int CXllApp::RegisterAllFunctions() {
     answer.xltype = xltypeNil;
     int32_t rc = Excel4v(xlfRegister, &answer, static_cast<int32_t>(args.size()), args.data());
     if (rc == xlretSuccess && (answer.xltype & xltypeKindMask) == xltypeNum) {
+      // Registered again, the host replaced its entry of this name: the new id is the one.
       d.registered = true;
       d.registrationId = answer.val.num;
       ++accepted;
     }
+    // A refused registration again keeps the earlier id: the host may still offer it.
     if (rc == xlretSuccess) Excel4(xlFree, nullptr, 1, &answer);
   }
   return accepted;
@@ -112,13 +124,36 @@ std::string CXllApp::GetXllPath() const {
 int32_t CXllApp::AutoOpen() {
   if (!EnsureInitialised()) return 0;
   if (opened_) return 1;
+  const bool again = everOpened_;
+  if (again) {
+    // An open after a close (the library may have stayed mapped while the host unloaded
+    // it): the earlier open withdrew what its modules could not serve, and this one decides
+    // afresh on the table as loaded. What the earlier open registered keeps its id, so
+    // that withdrawing it now unregisters it; an id the host dropped is refused harmlessly.
+    try {
+      FunctionTable fresh = loaded_;
+      for (auto& [name, d] : fresh) {
+        auto it = table_.find(name);
+        if (it == table_.end() || !it->second.registered) continue;
+        d.registered = true;
+        d.registrationId = it->second.registrationId;
+      }
+      for (auto& [name, d] : table_)
+        if (!fresh.count(name)) Unregister(d);  // not in the table as loaded: none to keep
+      table_.swap(fresh);
+    } catch (...) {
+      // Out of memory: open on what is left.
+    }
+  }
+  everOpened_ = true;
   try {
     OnAddInOpen();
   } catch (...) {
     // Whatever the hook left in the table is still registered below.
   }
   try {
-    RegisterAllFunctions();
+    // After a close, everything left is registered again: the host may have dropped it.
+    RegisterFunctions(again);
   } catch (...) {
   }
   opened_ = true;
@@ -127,10 +162,12 @@ int32_t CXllApp::AutoOpen() {
 
 int32_t CXllApp::AutoClose() {
   if (!EnsureInitialised()) return 0;
+  // The functions stay registered until the add-in is removed; the next open decides again.
   try {
     OnAddInClose();
   } catch (...) {
   }
+  opened_ = false;
   return 1;
 }
 

@@ -20,7 +20,11 @@ struct Expr {
   std::string sheetName;      // Reference: "" for the formula's own sheet
   Rect rect;                  // Reference
   std::string name;           // Call: the function name as written
-  char op = 0;                // Binary: + - * / ^ &  and  = < > (comparisons) l(<=) g(>=) n(<>)
+  // Binary: a chain of operators of one precedence, folded from the left: ops[i] stands
+  // between args[i] and args[i + 1]; + - * / ^ &  and  = < > (comparisons) l(<=) g(>=)
+  // n(<>). A chain keeps a long formula (1+1+...+1) one level deep.
+  std::string ops;
+  int32_t negations = 0;      // Negate: how many minus signs stand before the operand
   std::vector<std::unique_ptr<Expr>> args;  // Call arguments, operands, array cells
   int32_t rows = 0, cols = 0;               // ArrayLiteral
   // Resolved on first call by the host that evaluates it.
@@ -52,8 +56,16 @@ class Formula {
   std::string text_;
 };
 
+// Parentheses, function calls and array constants nest at most this deep in a formula;
+// deeper nesting is a FormulaError, never an exhausted stack.
+inline constexpr int kMaxFormulaNesting = 64;
+
 // Parses a formula (a leading '=' is allowed). Throws FormulaError.
 Formula ParseFormula(const std::string& text);
+
+// A sheet's size: rows 1 to 1048576, columns A to XFD.
+inline constexpr int32_t kSheetRows = 1048576;
+inline constexpr int32_t kSheetCols = 16384;
 
 // Column letters of a 0-based column ("A", "AA"), and a cell's A1 address.
 std::string ColumnName(int32_t col);

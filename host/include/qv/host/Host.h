@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qv/host/Formula.h"
@@ -32,6 +34,20 @@ struct FunctionInfo {
   double registrationId = 0;
 };
 
+// What the host holds and reads at most. Workbooks are stored cell by cell as written and
+// printed from what they hold, so a lone cell at XFD1048576 costs one cell; what must be
+// dense is bounded:
+//   - the cells of all array formulas of a workbook together (each one is filed per cell);
+inline constexpr int64_t kMaxArrayFormulaCells = 1000000;
+//   - the cells of one reference whose values an add-in reads (its coercion of a
+//     reference, a value argument): four whole columns;
+inline constexpr int64_t kMaxReadCells = 4 * 1048576;
+//   - the cells of an array the host holds as a value (a function's result, the values
+//     of a reference that eval shows or an array formula takes): one whole column;
+inline constexpr int64_t kMaxValueCells = 1048576;
+//   - the text that calc prints for a workbook (table or CSV).
+inline constexpr uint64_t kMaxPrintedChars = uint64_t(1) << 28;
+
 // A workbook: sheets of constant cells, formulas and array formulas over ranges.
 struct Workbook {
   struct Formulaic {
@@ -40,8 +56,12 @@ struct Workbook {
     Rect range;          // one cell, or the range an array formula is entered over
     bool array = false;
     int line = 0;        // where it was written
-    Value result;        // after calculation: the fitted values (Array for array formulas)
+    // After calculation: the value (for an array formula, its result cut to the range;
+    // Shown fits it to the range as a spreadsheet does).
+    Value result;
     int state = 0;       // 0 not calculated, 1 calculating, 2 done
+    // What the formula shows in one cell of its range (row and column are the sheet's).
+    Value Shown(int32_t row, int32_t col) const;
   };
   struct Sheet {
     std::string name;
@@ -53,7 +73,13 @@ struct Workbook {
   std::vector<Sheet> sheets;
   std::vector<Formulaic> formulas;
 
-  int32_t FindSheet(const std::string& name) const;  // -1 when absent (case-insensitive)
+  // -1 when absent (case-insensitive; the first of equal names). Sheets are only ever
+  // appended: the index of names catches up with them on each call.
+  int32_t FindSheet(const std::string& name) const;
+
+ private:
+  mutable std::unordered_map<std::string, int32_t> sheetIndex_;  // upper-case name -> index
+  mutable size_t indexedSheets_ = 0;
 };
 
 class WorkbookError : public std::runtime_error {
@@ -68,10 +94,25 @@ class WorkbookError : public std::runtime_error {
 
 // Parses the workbook text format (see host/WORKBOOK.md). Throws WorkbookError.
 Workbook ParseWorkbook(const std::string& text, const std::string& bookName = "Book1");
+// One typed entry as a workbook cell reads it: a number, TRUE/FALSE, an error literal, a
+// quoted text, a text after ', any other text, or nothing. Throws std::invalid_argument
+// for a quoted text that is not closed or has characters after its closing quote.
+Value ParseEntry(const std::string& text);
 
 class CalcError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Why a command could not be run.
+class CommandError : public std::runtime_error {
+ public:
+  enum Kind { Unknown, NotACommand, TooManyArguments };
+  CommandError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind GetKind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
 
 struct EvalOptions {
@@ -104,10 +145,22 @@ class Host {
   std::string EvaluateToText(const std::string& formula, const EvalOptions& options = {},
                              bool csv = false);
 
+  // Runs a command (a function registered with macro type 2) as a spreadsheet runs one
+  // from its macro dialog: with no calling cell, on the given argument values. Formulas
+  // cannot call commands (they show #NAME?). Throws CommandError when the name is not
+  // registered, names a worksheet function, or is given more arguments than it takes.
+  Value RunCommand(const std::string& name, const std::vector<Value>& args);
+
   // Recalculates every formula in dependency order. Throws CalcError on a cycle.
   void Calculate(Workbook& book);
   // The shown values of one sheet (rows from 1 to its last used row, columns A to last).
+  // Throws CalcError when that grid holds more than kMaxValueCells cells.
   std::vector<std::vector<std::string>> SheetTable(const Workbook& book, int32_t sheet) const;
+  // Prints every sheet as calc shows it: a table headed by [NAME] with column letters and
+  // row numbers, sheets separated by a blank line; or, with csv, "# NAME" and the rows as
+  // CSV. Written line by line from the cells the sheet holds. Throws CalcError, before
+  // writing anything, when the whole would be longer than kMaxPrintedChars.
+  void PrintBook(const Workbook& book, bool csv, std::ostream& out) const;
 
   std::vector<const FunctionInfo*> Functions(const std::string& category = "") const;
   const FunctionInfo* FindFunction(const std::string& name) const;  // case-insensitive

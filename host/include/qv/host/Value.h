@@ -53,6 +53,10 @@ std::string FormatNumber(double v);
 std::string FormatScalar(const Value& v);
 // Rows of cells as an aligned table (columns separated by two blanks) or as CSV.
 std::string FormatTable(const std::vector<std::vector<std::string>>& rows, bool csv);
+// One CSV field (quoted when it holds a comma, a quote or a line break).
+std::string CsvField(const std::string& s);
+// Characters a text takes in a table (UTF-8 code points).
+size_t DisplayWidth(const std::string& s);
 // A value as text: a scalar on one line, an array as a table.
 std::string FormatValue(const Value& v, bool csv = false);
 

@@ -7,11 +7,19 @@
 //   load     static initialisation links the records and constructs the object; the
 //            first entry point the host calls then runs InitInstance (once). When it
 //            returns false, every entry point fails (xlAutoOpen returns 0).
-//   open     xlAutoOpen: first time, OnAddInOpen, then RegisterAllFunctions, then the
-//            opened flag is set; later calls return 1 at once.
-//   close    xlAutoClose: OnAddInClose; functions stay registered.
+//   open     xlAutoOpen: OnAddInOpen, then RegisterAllFunctions, then the opened flag is
+//            set; while open, a later call returns 1 at once (also after xlAutoRemove).
+//            An open after a close starts again from the table as InitInstance left it,
+//            keeping the ids the earlier open was given, so that the hook's RemoveFunction
+//            unregisters what it withdraws now; then every function left is registered
+//            again (the host replaces its entry of the same name, or adds it anew when it
+//            dropped the add-in's functions).
+//   close    xlAutoClose: OnAddInClose; the functions stay registered; the opened flag is
+//            cleared.
 //   remove   xlAutoRemove: every registered function is unregistered.
-//   unload   ExitInstance runs when the library is unloaded (dlclose).
+//   unload   ExitInstance runs when the library is unloaded (dlclose). A library that
+//            stays resident (unique symbols keep it mapped) is not initialised again on
+//            its next load: its next open is an open after a close.
 // No exception leaves an entry point.
 #pragma once
 
@@ -76,12 +84,17 @@ class CXllApp {
 
  private:
   friend void DetachApp() noexcept;
+  // Registers the descriptors not registered yet, or with again every one of them.
+  int RegisterFunctions(bool again);
+
   enum class State { Constructed, Initialising, Ready, Failed, Exited };
   State state_ = State::Constructed;
   bool opened_ = false;
+  bool everOpened_ = false;  // an earlier open may have withdrawn functions
   std::string title_;
   std::string helpFile_;
   FunctionTable table_;
+  FunctionTable loaded_;     // the table as InitInstance left it
 };
 
 }  // namespace qvxll

@@ -1,0 +1,274 @@
+// Options whose holder makes or holds a choice before expiry: simple and complex
+// choosers, holder- and writer-extendible options (the Holder code choosing the export),
+// options on options (which must expire before their underlying option), and European
+// or American options to exchange one asset for another (the ExerciseStyle code choosing
+// the export). Every time is measured from ValueDate.
+#include <cstdint>
+
+#include "ExoticFrame.h"
+#include "ExoticFunctions.h"
+
+namespace quorvane {
+
+namespace {
+
+using exotic::CRequest;
+using exotic::Flag;
+using exotic::kVariousFamily;
+using exotic::YearFraction;
+
+inline constexpr char kUnderlyingExpiryText[] = "Error - The ExpiryDate must be earlier than the underlying expiry date";
+
+void SimpleChooser(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, XLOPER* choiceDate,
+                   XLOPER* expiryDate, double spot, double strike, double riskFree, double carry, double volatility) {
+  const double value = ReadDateArgument(valueDate);
+  const double choice = ReadDateArgument(choiceDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  const double tc = YearFraction(value, choice);
+  const double t = YearFraction(value, expiry);
+  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Price<QV_EXPORT(SimpleChooserOption), QV_EXPORT(SimpleChooserOptionImp)>(call, spot, strike, riskFree,
+                                                                                  carry, volatility, tc, t);
+}
+
+void ComplexChooser(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, XLOPER* choiceDate,
+                    XLOPER* expiryDateCall, XLOPER* expiryDatePut, double spot, double strikeCall, double strikePut,
+                    double riskFree, double carry, double volatility) {
+  const double value = ReadDateArgument(valueDate);
+  const double choice = ReadDateArgument(choiceDate);
+  const double expiryCall = ReadDateArgument(expiryDateCall);
+  const double expiryPut = ReadDateArgument(expiryDatePut);
+  const double tc = YearFraction(value, choice);
+  const double tCall = YearFraction(value, expiryCall);
+  const double tPut = YearFraction(value, expiryPut);
+  request.Checks(call)
+      .ValueDate(value)
+      .Expiry(value, expiryCall, "ExpiryDateCall")
+      .Expiry(value, expiryPut, "ExpiryDatePut")
+      .Volatility(volatility, "Volatility");
+  request.Price<QV_EXPORT(ComplexChooserOption), QV_EXPORT(ComplexChooserOptionImp)>(
+      call, spot, strikeCall, strikePut, riskFree, carry, volatility, tc, tCall, tPut);
+}
+
+// ExerciseStyle 1: Margrabe's European export; 2: the American one. Checked after T.
+void Exchange(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, XLOPER* expiryDate,
+              int32_t exerciseStyle, double spotOne, double spotTwo, double quantityOne, double quantityTwo,
+              double riskFree, double carryOne, double carryTwo, double volatilityOne, double volatilityTwo,
+              double correlation) {
+  const double value = ReadDateArgument(valueDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  const double t = YearFraction(value, expiry);
+  const bool european = CheckIntegerRange(exerciseStyle, 1, 2, "ExerciseStyle") == 1;
+  request.Checks(call)
+      .ValueDate(value)
+      .Expiry(value, expiry, "ExpiryDate")
+      .Volatility(volatilityOne, "VolatilityOne")
+      .Volatility(volatilityTwo, "VolatilityTwo")
+      .Correlation(correlation, "Correlation");
+  if (european)
+    request.Price<QV_EXPORT(EuropeanAssetExchangeCall), QV_EXPORT(EuropeanAssetExchangeCallImp)>(
+        call, spotOne, spotTwo, quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
+        t, correlation);
+  else
+    request.Price<QV_EXPORT(AmericanAssetExchangeCall), QV_EXPORT(AmericanAssetExchangeCallImp)>(
+        call, spotOne, spotTwo, quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
+        t, correlation);
+}
+
+// The underlying option's strike goes first, against the worksheet order.
+void CompoundOption(CWorksheetCall& call, const CRequest& request, int32_t callPut, int32_t callPutUL,
+                    XLOPER* valueDate, XLOPER* expiryDate, XLOPER* expiryDateUL, double spot, double strike,
+                    double strikeUL, double riskFree, double carry, double volatility) {
+  const bool isCall = Flag(callPut, "CallPut");
+  const bool underlyingCall = Flag(callPutUL, "CallPutUL");
+  const double value = ReadDateArgument(valueDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  const double expiryUL = ReadDateArgument(expiryDateUL);
+  if (!(expiryUL > expiry)) throw CInvalidParameterError(kUnderlyingExpiryText, exotic::kVariousUnit);
+  const double t = YearFraction(value, expiry);
+  const double tul = YearFraction(value, expiryUL);
+  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Price<QV_EXPORT(OptionOnOption), QV_EXPORT(OptionOnOptionImp)>(call, isCall, underlyingCall, spot,
+                                                                        strikeUL, strike, riskFree, carry,
+                                                                        volatility, t, tul);
+}
+
+}  // namespace
+
+// ---- choosers -----------------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oX_Chooser_Smpl, "oX_Chooser_Smpl", "RPPPBBBBBJ",
+                "ValueDate,ChoiceDate,ExpiryDate,Spot,Strike,RiskFree,Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Calculates the value of a simple chooser option using Rubinstein's (1991) method",
+                QV_NO_HELPS, 2666, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Smpl(XLOPER* valueDate, XLOPER* choiceDate, XLOPER* expiryDate, double spot,
+                                           double strike, double riskFree, double carry, double volatility,
+                                           int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    SimpleChooser(call, CRequest::Valuation(outputFlag), valueDate, choiceDate, expiryDate, spot, strike, riskFree,
+                  carry, volatility);
+  });
+}
+
+QV_FUNCTION_ROW(oX_Chooser_Smpl_Imp, "oX_Chooser_Smpl_Imp", "RBPPPBBBBBJ",
+                "OptionValue,ValueDate,ChoiceDate,ExpiryDate,Spot,Strike,RiskFree,Carry,"
+                "Volatility,OutputFlag",
+                kCategoryExotic,
+                "Given the option value, calculates an implied value for a simple chooser option "
+                "using Rubinstein's (1991) method",
+                QV_NO_HELPS, 2668, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Smpl_Imp(double optionValue, XLOPER* valueDate, XLOPER* choiceDate,
+                                               XLOPER* expiryDate, double spot, double strike, double riskFree,
+                                               double carry, double volatility, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    SimpleChooser(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), valueDate, choiceDate, expiryDate,
+                  spot, strike, riskFree, carry, volatility);
+  });
+}
+
+QV_FUNCTION_ROW(oX_Chooser_Cmplx, "oX_Chooser_Cmplx", "RPPPPBBBBBBJ",
+                "ValueDate,ChoiceDate,ExpiryDateCall,ExpiryDatePut,Spot,StrikeCall,StrikePut,"
+                "RiskFree,Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Calculates the value of a complex chooser option using Rubinstein's (1991) "
+                "method",
+                QV_NO_HELPS, 2667, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Cmplx(XLOPER* valueDate, XLOPER* choiceDate, XLOPER* expiryDateCall,
+                                            XLOPER* expiryDatePut, double spot, double strikeCall, double strikePut,
+                                            double riskFree, double carry, double volatility, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    ComplexChooser(call, CRequest::Valuation(outputFlag), valueDate, choiceDate, expiryDateCall, expiryDatePut,
+                   spot, strikeCall, strikePut, riskFree, carry, volatility);
+  });
+}
+
+QV_FUNCTION_ROW(oX_Chooser_Cmplx_Imp, "oX_Chooser_Cmplx_Imp", "RBPPPPBBBBBBJ",
+                "OptionValue,ValueDate,ChoiceDate,ExpiryDateCall,ExpiryDatePut,Spot,StrikeCall,"
+                "StrikePut,RiskFree,Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Given the option value, calculates an implied value for a complex chooser option "
+                "using Rubinstein's (1991) method",
+                QV_NO_HELPS, 2669, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Cmplx_Imp(double optionValue, XLOPER* valueDate, XLOPER* choiceDate,
+                                                XLOPER* expiryDateCall, XLOPER* expiryDatePut, double spot,
+                                                double strikeCall, double strikePut, double riskFree, double carry,
+                                                double volatility, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    ComplexChooser(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), valueDate, choiceDate,
+                   expiryDateCall, expiryDatePut, spot, strikeCall, strikePut, riskFree, carry, volatility);
+  });
+}
+
+// ---- exchange options (the implied value is the Correlation) -----------------------------------
+
+QV_FUNCTION_ROW(oX_Exchange, "oX_Exchange", "RPPJBBBBBBBBBBJ",
+                "ValueDate,ExpiryDate,ExerciseStyle,SpotOne,SpotTwo,QuantityOne,QuantityTwo,"
+                "RiskFree,CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
+                kCategoryExotic,
+                "Values an American- or European-exercised asset exchange call option using "
+                "Bjerksund and Stensland's (1993) or Margrabe's (1978) method",
+                QV_NO_HELPS, 2670, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Exchange(XLOPER* valueDate, XLOPER* expiryDate, int32_t exerciseStyle, double spotOne,
+                                       double spotTwo, double quantityOne, double quantityTwo, double riskFree,
+                                       double carryOne, double carryTwo, double volatilityOne, double volatilityTwo,
+                                       double correlation, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    Exchange(call, CRequest::Valuation(outputFlag), valueDate, expiryDate, exerciseStyle, spotOne, spotTwo,
+             quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo, correlation);
+  });
+}
+
+QV_FUNCTION_ROW(oX_Exchange_Imp, "oX_Exchange_Imp", "RBPPJBBBBBBBBBBJ",
+                "OptionValue,ValueDate,ExpiryDate,ExerciseStyle,SpotOne,SpotTwo,QuantityOne,"
+                "QuantityTwo,RiskFree,CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,"
+                "Correlation,OutputFlag",
+                kCategoryExotic,
+                "Given an option value, calculates an implied value for an American- or "
+                "European-exercised asset exchange call option using Bjerksund and Stensland's "
+                "(1993) or Margrabe's (1978) method",
+                QV_NO_HELPS, 2671, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Exchange_Imp(double optionValue, XLOPER* valueDate, XLOPER* expiryDate,
+                                           int32_t exerciseStyle, double spotOne, double spotTwo,
+                                           double quantityOne, double quantityTwo, double riskFree, double carryOne,
+                                           double carryTwo, double volatilityOne, double volatilityTwo,
+                                           double correlation, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    Exchange(call, CRequest::Implied(optionValue, outputFlag, "Correlation"), valueDate, expiryDate, exerciseStyle,
+             spotOne, spotTwo, quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
+             correlation);
+  });
+}
+
+// ---- extendible options: CallPut is checked before Holder, its first argument --------------
+
+QV_FUNCTION_ROW(oX_Extendible, "oX_Extendible", "RJJPPPBBBBBBBJ",
+                "Holder,CallPut,ValueDate,FirstExpiryDate,SecondExpiryDate,ExtraPremium,Spot,"
+                "FirstStrike,SecondStrike,RiskFree,Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Calculates the value of a holder- or writer-extendible option using Longstaff's "
+                "(1990) method",
+                QV_NO_HELPS, 2672, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Extendible(int32_t holder, int32_t callPut, XLOPER* valueDate, XLOPER* firstExpiryDate,
+                                         XLOPER* secondExpiryDate, double extraPremium, double spot,
+                                         double firstStrike, double secondStrike, double riskFree, double carry,
+                                         double volatility, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    const CRequest request = CRequest::Valuation(outputFlag);
+    const bool isCall = Flag(callPut, "CallPut");
+    const bool holderExtendible = Flag(holder, "Holder");
+    const double value = ReadDateArgument(valueDate);
+    const double firstExpiry = ReadDateArgument(firstExpiryDate);
+    const double secondExpiry = ReadDateArgument(secondExpiryDate);
+    const double t1 = YearFraction(value, firstExpiry);
+    const double t2 = YearFraction(value, secondExpiry);
+    request.Checks(call)
+        .ValueDate(value)
+        .Expiry(value, firstExpiry, "FirstExpiryDate")
+        .Expiry(value, secondExpiry, "SecondExpiryDate")
+        .Volatility(volatility, "Volatility");
+    if (holderExtendible)
+      request.Price<QV_EXPORT(HolderExtendibleOption), void>(call, isCall, spot, firstStrike, secondStrike,
+                                                             extraPremium, riskFree, carry, volatility, t1, t2);
+    else
+      request.Price<QV_EXPORT(WriterExtendibleOption), void>(call, isCall, spot, firstStrike, secondStrike, riskFree,
+                                                             carry, volatility, t1, t2);
+  });
+}
+
+// ---- options on options -------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oX_OptionOnOption, "oX_OptionOnOption", "RJJPPPBBBBBBJ",
+                "CallPut,CallPutUL,ValueDate,ExpiryDate,ExpiryDateUL,Spot,Strike,StrikeUL,"
+                "RiskFree,Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Calculates the option value and Greeks for an option on another option",
+                QV_NO_HELPS, 2673, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_OptionOnOption(int32_t callPut, int32_t callPutUL, XLOPER* valueDate,
+                                             XLOPER* expiryDate, XLOPER* expiryDateUL, double spot, double strike,
+                                             double strikeUL, double riskFree, double carry, double volatility,
+                                             int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    CompoundOption(call, CRequest::Valuation(outputFlag), callPut, callPutUL, valueDate, expiryDate, expiryDateUL,
+                   spot, strike, strikeUL, riskFree, carry, volatility);
+  });
+}
+
+QV_FUNCTION_ROW(oX_OptionOnOption_Imp, "oX_OptionOnOption_Imp", "RBJJPPPBBBBBBJ",
+                "OptionValue,CallPut,CallPutUL,ValueDate,ExpiryDate,ExpiryDateUL,Spot,Strike,"
+                "StrikeUL,RiskFree,Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Given the option value, calculates an implied value for an option on another "
+                "option",
+                QV_NO_HELPS, 2674, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_OptionOnOption_Imp(double optionValue, int32_t callPut, int32_t callPutUL,
+                                                 XLOPER* valueDate, XLOPER* expiryDate, XLOPER* expiryDateUL,
+                                                 double spot, double strike, double strikeUL, double riskFree,
+                                                 double carry, double volatility, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    CompoundOption(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, callPutUL, valueDate,
+                   expiryDate, expiryDateUL, spot, strike, strikeUL, riskFree, carry, volatility);
+  });
+}
+
+}  // namespace quorvane

@@ -1,0 +1,222 @@
+// Forward-start, ratchet, time-switch and executive stock options, each with its
+// implied-value twin (every one solves the Volatility). The time switch is the one place
+// where the front-end derives a period length from a count: it passes the length DT of
+// one of its Periods in years, never Periods itself.
+#include <cstdint>
+
+#include "ExoticFrame.h"
+#include "ExoticFunctions.h"
+
+namespace quorvane {
+
+namespace {
+
+using exotic::CRequest;
+using exotic::Flag;
+using exotic::kVariousFamily;
+using exotic::YearFraction;
+
+inline constexpr char kPeriodsText[] = "Error - The number of Periods must be greater than 0";
+
+// CallPut, ValueDate, ExpiryDate and T, with the checks of the deal.
+struct TDeal {
+  bool isCall;
+  double t;
+};
+TDeal ReadDeal(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate,
+               XLOPER* expiryDate, double volatility) {
+  const bool isCall = Flag(callPut, "CallPut");
+  const double value = ReadDateArgument(valueDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  const double t = YearFraction(value, expiry);
+  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  return {isCall, t};
+}
+
+void ExecutiveStock(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate,
+                    XLOPER* expiryDate, double spot, double strike, double riskFree, double carry, double volatility,
+                    double jumpRate) {
+  const TDeal d = ReadDeal(call, request, callPut, valueDate, expiryDate, volatility);
+  request.Price<QV_EXPORT(ExecutiveStockOption), QV_EXPORT(ExecutiveStockOptionImp)>(
+      call, d.isCall, spot, strike, riskFree, carry, volatility, d.t, jumpRate);
+}
+
+void Ratchet(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate,
+             double spot, double moneyness, double riskFree, double carry, double volatility, int32_t payments) {
+  const TDeal d = ReadDeal(call, request, callPut, valueDate, expiryDate, volatility);
+  request.Price<QV_EXPORT(RatchetOption), QV_EXPORT(RatchetOptionImp)>(call, d.isCall, spot, moneyness, riskFree,
+                                                                      carry, volatility, d.t, payments);
+}
+
+// StartDate is read between ValueDate and ExpiryDate; TS goes before T.
+void ForwardStart(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate,
+                  XLOPER* startDate, XLOPER* expiryDate, double spot, double moneyness, double riskFree,
+                  double carry, double volatility) {
+  const bool isCall = Flag(callPut, "CallPut");
+  const double value = ReadDateArgument(valueDate);
+  const double start = ReadDateArgument(startDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  const double t = YearFraction(value, expiry);
+  const double ts = YearFraction(value, start);
+  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Price<QV_EXPORT(ForwardStartOption), QV_EXPORT(ForwardStartOptionImp)>(call, isCall, spot, moneyness,
+                                                                                riskFree, carry, volatility, ts, t);
+}
+
+// DT = ((ExpiryDate - IssueDate) x 1/365) / Periods, Periods checked after the dates.
+void TimeSwitch(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate, XLOPER* issueDate,
+                XLOPER* expiryDate, double spot, double strike, double riskFree, double carry, double volatility,
+                double payoff, int32_t periods, int32_t currentPayoffs) {
+  const bool isCall = Flag(callPut, "CallPut");
+  const double value = ReadDateArgument(valueDate);
+  const double issue = ReadDateArgument(issueDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  if (periods <= 0) throw CInvalidParameterError(kPeriodsText, exotic::kVariousUnit);
+  const double t = YearFraction(value, expiry);
+  const double dt = YearFraction(issue, expiry) / periods;
+  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Price<QV_EXPORT(TimeSwitchOption), QV_EXPORT(TimeSwitchOptionImp)>(
+      call, isCall, spot, strike, payoff, dt, riskFree, carry, volatility, t, currentPayoffs);
+}
+
+}  // namespace
+
+// ---- executive stock options --------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oX_ExecStockOptn, "oX_ExecStockOptn", "RJPPBBBBBBJ",
+                "CallPut,ValueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,Volatility,JumpRate,"
+                "OutputFlag",
+                kCategoryExotic,
+                "Calculates the option value and Greeks for an executive stock option using "
+                "Jennergren and Naslund's (1993) method",
+                QV_NO_HELPS, 2693, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_ExecStockOptn(int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate, double spot,
+                                            double strike, double riskFree, double carry, double volatility,
+                                            double jumpRate, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    ExecutiveStock(call, CRequest::Valuation(outputFlag), callPut, valueDate, expiryDate, spot, strike, riskFree,
+                   carry, volatility, jumpRate);
+  });
+}
+
+QV_FUNCTION_ROW(oX_ExecStockOptn_Imp, "oX_ExecStockOptn_Imp", "RBJPPBBBBBBJ",
+                "OptionValue,CallPut,ValueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,"
+                "Volatility,JumpRate,OutputFlag",
+                kCategoryExotic,
+                "Give the option value, calculates an implied value for an executive stock option "
+                "using Jennergren and Naslund's (1993) method",
+                QV_NO_HELPS, 2694, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_ExecStockOptn_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
+                                                XLOPER* expiryDate, double spot, double strike, double riskFree,
+                                                double carry, double volatility, double jumpRate,
+                                                int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    ExecutiveStock(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, expiryDate,
+                   spot, strike, riskFree, carry, volatility, jumpRate);
+  });
+}
+
+// ---- forward-start options ----------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oX_ForwardStart, "oX_ForwardStart", "RJPPPBBBBBJ",
+                "CallPut,ValueDate,StartDate,ExpiryDate,Spot,Moneyness,RiskFree,Carry,"
+                "Volatility,OutputFlag",
+                kCategoryExotic,
+                "Calculates the option value and Greeks for a forward start option using "
+                "Rubinstein's (1990) method",
+                QV_NO_HELPS, 2695, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_ForwardStart(int32_t callPut, XLOPER* valueDate, XLOPER* startDate, XLOPER* expiryDate,
+                                           double spot, double moneyness, double riskFree, double carry,
+                                           double volatility, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    ForwardStart(call, CRequest::Valuation(outputFlag), callPut, valueDate, startDate, expiryDate, spot, moneyness,
+                 riskFree, carry, volatility);
+  });
+}
+
+QV_FUNCTION_ROW(oX_ForwardStart_Imp, "oX_ForwardStart_Imp", "RBJPPPBBBBBJ",
+                "OptionValue,CallPut,ValueDate,StartDate,ExpiryDate,Spot,Moneyness,RiskFree,"
+                "Carry,Volatility,OutputFlag",
+                kCategoryExotic,
+                "Given the option value, calculates an implied value for a forward start option "
+                "using Rubinstein's (1990) method",
+                QV_NO_HELPS, 2696, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_ForwardStart_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
+                                               XLOPER* startDate, XLOPER* expiryDate, double spot, double moneyness,
+                                               double riskFree, double carry, double volatility,
+                                               int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    ForwardStart(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, startDate,
+                 expiryDate, spot, moneyness, riskFree, carry, volatility);
+  });
+}
+
+// ---- ratchet options ----------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oX_Ratchet, "oX_Ratchet", "RJPPBBBBBJJ",
+                "CallPut,ValueDate,ExpiryDate,Spot,Moneyness,RiskFree,Carry,Volatility,"
+                "Payments,OutputFlag",
+                kCategoryExotic,
+                "Calculates the option value and Greeks for a ratchet option",
+                QV_NO_HELPS, 2697, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Ratchet(int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate, double spot,
+                                      double moneyness, double riskFree, double carry, double volatility,
+                                      int32_t payments, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    Ratchet(call, CRequest::Valuation(outputFlag), callPut, valueDate, expiryDate, spot, moneyness, riskFree, carry,
+            volatility, payments);
+  });
+}
+
+QV_FUNCTION_ROW(oX_Ratchet_Imp, "oX_Ratchet_Imp", "RBJPPBBBBBJJ",
+                "OptionValue,CallPut,ValueDate,ExpiryDate,Spot,Moneyness,RiskFree,Carry,"
+                "Volatility,Payments,OutputFlag",
+                kCategoryExotic,
+                "Given the option value, calculates an implied value for a ratchet option",
+                QV_NO_HELPS, 2698, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_Ratchet_Imp(double optionValue, int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate,
+                                          double spot, double moneyness, double riskFree, double carry,
+                                          double volatility, int32_t payments, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    Ratchet(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, expiryDate, spot,
+            moneyness, riskFree, carry, volatility, payments);
+  });
+}
+
+// ---- time-switch options ------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oX_TimeSwitch, "oX_TimeSwitch", "RJPPPBBBBBBJJJ",
+                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,Volatility,"
+                "Payoff,Periods,CurrentPayoffs,OutputFlag",
+                kCategoryExotic,
+                "Calculates the option value and Greeks for a time-switch option using Pechtl's "
+                "(1995) method",
+                QV_NO_HELPS, 2699, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_TimeSwitch(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate, XLOPER* expiryDate,
+                                         double spot, double strike, double riskFree, double carry,
+                                         double volatility, double payoff, int32_t periods, int32_t currentPayoffs,
+                                         int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    TimeSwitch(call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, expiryDate, spot, strike,
+               riskFree, carry, volatility, payoff, periods, currentPayoffs);
+  });
+}
+
+QV_FUNCTION_ROW(oX_TimeSwitch_Imp, "oX_TimeSwitch_Imp", "RBJPPPBBBBBBJJJ",
+                "OptionValue,CallPut,ValueDate,IssueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,"
+                "Volatility,Payoff,Periods,CurrentPayoffs,OutputFlag",
+                kCategoryExotic,
+                "Given the option value, calculates an implied value for a time-switch option "
+                "using Pechtl's (1995) method",
+                QV_NO_HELPS, 2700, kExoticOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* oX_TimeSwitch_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
+                                             XLOPER* issueDate, XLOPER* expiryDate, double spot, double strike,
+                                             double riskFree, double carry, double volatility, double payoff,
+                                             int32_t periods, int32_t currentPayoffs, int32_t outputFlag) {
+  return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
+    TimeSwitch(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, issueDate,
+               expiryDate, spot, strike, riskFree, carry, volatility, payoff, periods, currentPayoffs);
+  });
+}
+
+}  // namespace quorvane

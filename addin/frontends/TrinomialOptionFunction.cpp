@@ -1,0 +1,98 @@
+// The trinomial option: a European, American or Bermudan option on the module's
+// variable-timestep trinomial lattice. The add-in builds the exercise style from the
+// style code and the schedule; every market input, the volatility included, is a rate
+// object. An option that expires on the valuation date is answered without the module.
+#include <cmath>
+#include <vector>
+
+#include "VanillaFrontEnds.h"
+#include "VanillaHelps.h"
+#include "tovic/RateCurve.h"
+
+using namespace quorvane;
+using namespace quorvane::vanillafe;
+
+namespace quorvane {
+namespace vanillafe {
+
+IExerciseStylePtr MakeExerciseStyle(int32_t startDay, int32_t expiryDay, int32_t style, XLOPER* schedule) {
+  const CTamberDate start(static_cast<double>(startDay));
+  const CTamberDate expiry(static_cast<double>(expiryDay));
+  const boost::shared_ptr<IRate> strikes = ReadRateArgument(schedule, start);
+  switch (style) {
+    case qvmod::vanilla::VanillaStyle_European:
+      return IExerciseStylePtr(new CEuropeanExercise(start, expiry, strikes->Rate(expiry)));
+    case qvmod::vanilla::VanillaStyle_American:
+      return IExerciseStylePtr(new CAmericanExercise(start, expiry, strikes));
+    case qvmod::vanilla::VanillaStyle_Bermudan: {
+      boost::shared_ptr<CRateCurve> dates = boost::dynamic_pointer_cast<CRateCurve>(strikes);
+      if (!dates) {
+        // One strike: one exercise date, the expiry.
+        dates.reset(new CRateCurve(start));
+        dates->Add(expiry, strikes->Rate(expiry));
+      }
+      return IExerciseStylePtr(new CBermudanExercise(start, expiry, dates));
+    }
+    default:
+      throw CInvalidParameterError(kUnknownExerciseStyleText, kTrinomialSource);
+  }
+}
+
+}  // namespace vanillafe
+}  // namespace quorvane
+
+namespace {
+
+constexpr int32_t kTrinomialFlagCount = 7;  // 0 to 6
+constexpr int32_t kExpiredFigureCount = 6;
+constexpr char kTrinomialFlagText[] = "Error - Invalid value for OutputFlag parameter. Use a value between 0 and 6, inclusive";
+constexpr char kValueDateAfterMaturityText[] = "Error - the Maturity Date must not be before the Value Date";
+
+int32_t WholeDay(double serial) { return static_cast<int32_t>(std::trunc(serial)); }
+
+}  // namespace
+
+QV_FUNCTION_ROW(Trinomial, "oTRI", "RJJPPRRRRRJJ",
+                "CallPut,ExerciseStyle,ValueDate,MaturityDate,Spot,ExerciseSchedule,Volatility,RiskFree,Dividends,"
+                "Steps,OutputFlag",
+                kCategoryVanilla,
+                "Trinomial option pricing model constructed with variable timesteps.  Suitable for all Bermudan "
+                "options and American options with discrete or continuous dividends",
+                QV_HELP_CALLPUT QV_HELP_STYLE3 QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
+                "- the exercise dates and strike rates for the option. For European exercise, enter just the strike "
+                "rate\0"
+                "- the annual volatility of the underlying asset (0.2 for 20%), or a curve of term volatilities\0"
+                    QV_HELP_RISKFREE QV_HELP_DIVIDENDS_LATTICE QV_HELP_STEPS
+                "- indicates which figure to return.  See help for details\0",
+                427, kVanillaOptionsBit, kNeedsNothing);
+QV_WORKSHEET_ENTRY XLOPER* Trinomial(int32_t callPut, int32_t exerciseStyle, XLOPER* valueDate, XLOPER* maturityDate,
+                                     XLOPER* spot, XLOPER* exerciseSchedule, XLOPER* volatility, XLOPER* riskFree,
+                                     XLOPER* dividends, int32_t steps, int32_t outputFlag) {
+  return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
+    const int32_t lattice = CapStepsInWizard(call, steps, kTrinomialStepsInWizard);
+    const double value = ReadDateArgument(valueDate);
+    const double maturity = ReadDateArgument(maturityDate);
+    std::vector<double> figures;
+    if (value > maturity) {
+      // A maturity before the valuation date is a mistyped date, not an option worth 0.
+      throw CInvalidParameterError(kValueDateAfterMaturityText, kTrinomialSource);
+    } else if (value == maturity) {
+      figures.assign(kExpiredFigureCount, 0.0);
+    } else {
+      const CTamberDate base(value);
+      const RatePtr paid = ReadDividendSchedule(dividends, base);
+      const IExerciseStylePtr style = MakeExerciseStyle(WholeDay(value), WholeDay(maturity), exerciseStyle,
+                                                        exerciseSchedule);
+      const RatePtr underlying = ReadRateArgument(spot, base);
+      const RatePtr vol = ReadRateArgument(volatility, base);
+      const RatePtr rate = ReadZeroCurve(riskFree, base);
+      CheckSteps(lattice);
+      call.Invoke<QV_EXPORT(TrinomialOption)>(IsCall(callPut), value, maturity, underlying, style, vol, rate,
+                                                      paid, lattice, outputFlag, &figures, call.ErrorText());
+    }
+    if (outputFlag < 0 || outputFlag >= kTrinomialFlagCount)
+      ShowFlagOutOfRange(call, kTrinomialFlagText);
+    else
+      ShowFigureVector(call, figures);
+  });
+}

@@ -1,0 +1,407 @@
+// The vanilla interest-rate swap functions: the whole swap with its curve-shift risk
+// figures, each leg alone, each leg's cash-flow map and the coupon dates, priced through
+// Belmund. Schedules come from the effective and maturity dates (the swap itself may
+// also name a first and a penultimate coupon date).
+#include <algorithm>
+#include <cstdint>
+
+#include "BriskletUtility.h"
+#include "FRNHelpers.h"
+#include "SwapHelpers.h"
+#include "WorksheetFrame.h"
+
+namespace quorvane {
+
+namespace {
+
+// ---- argument helps shared by the family ---------------------------------------------------
+
+#define QV_SWAP_FREQUENCY_HELP \
+  "1 annual, 2 semi-annual, 3 quarterly, 4 monthly, 5 weekly, 6 daily, 7 fortnightly, 8 term"
+#define QV_BUSINESS_DAY_HELP                                                                 \
+  "1 none, 2 following, 3 modified following, 4 preceding, 5 modified preceding, 6 end of " \
+  "month following, 7 end of month modified following, 8 end of month preceding"
+#define QV_DAY_COUNT_HELP                                                                      \
+  "1 30/360 US, 2 30E/360, 3 Act/360, 4 Act/365 Fixed, 5 Act/Act ISDA, 6 Act/Act ICMA, 7 "    \
+  "Act/365L, 8 30E/360 ISDA, 9 Act/364, 10 NL/365, 11 30/365, 12 NL/360, 13 Act/Act AFB"
+#define QV_NOTIONAL_PAYMENT_HELP \
+  "1 no notional flows, 2 notional repaid (at maturity or as it amortises), 3 as 2 and paid out at the start"
+#define QV_DATE_GENERATION_HELP "1 build the coupon dates forward from the effective date, 2 backward from maturity"
+#define QV_INTERP_HELP "1 interpolate the zero curve's rates, 2 its discount factors"
+#define QV_ZERO_CURVE_HELP "The zero curve: one rate, or rows of (date, rate) or (date, rate, discount factor)"
+#define QV_HOLIDAYS_HELP "The holidays: a one-column range of dates (may be empty)"
+
+// The leg functions' first arguments.
+#define QV_LEG_DATES_HELPS        \
+  "The value date\0"              \
+  "The settlement date\0"         \
+  "The effective date of the leg\0" \
+  "The maturity date of the leg\0"
+
+// ---- what the family reads --------------------------------------------------------------------
+
+// The dates, curve and holidays of one leg function, read in the family's order.
+struct TLegInputs {
+  double valueDate = 0.0;
+  double settlementDate = 0.0;
+  double effectiveDate = 0.0;
+  double maturityDate = 0.0;
+  IRatePtr zeroCurve;
+  HolidaysPtr holidays;
+};
+
+TLegInputs ReadLegInputs(const XLOPER* valueDate, const XLOPER* settlementDate, const XLOPER* effectiveDate,
+                         const XLOPER* maturityDate, const XLOPER* zeroCurve, int32_t interpMethod,
+                         const XLOPER* holidays) {
+  TLegInputs in;
+  in.valueDate = ReadDateArgument(valueDate);
+  in.settlementDate = ReadDateArgument(settlementDate);
+  in.effectiveDate = ReadDateArgument(effectiveDate);
+  in.maturityDate = ReadDateArgument(maturityDate);
+  in.zeroCurve = ReadZeroCurve(zeroCurve, CTamberDate(in.valueDate));
+  in.holidays = ReadHolidays(holidays);
+  SetCurveInterpolation(in.zeroCurve, interpMethod);
+  return in;
+}
+
+// The checks of a leg function, in the family's order.
+void CheckLegCodes(int32_t notionalPayment, int32_t accrualBasis, int32_t paymentFrequency, int32_t interpMethod,
+                   int32_t dateGeneration) {
+  ValidateNotionalPayment(notionalPayment);
+  CheckAccrualBasis(accrualBasis);
+  ValidateSwapFrequency(paymentFrequency);
+  CheckInterpolationMethod(interpMethod);
+  CheckResetCycle(dateGeneration);
+}
+
+// The leg functions show the risk figures for these flags (Belmund prices twice more).
+bool LegRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 3 && output <= 7); }
+
+// ---- figure tables ----------------------------------------------------------------------------
+
+enum SwapFigure : int32_t {
+  kSwapValue, kSwapAccrued, kDuration, kConvexity, kValueChange, kParRate,
+  kFixedValue, kFixedAccrued, kFloatingValue, kFloatingAccrued
+};
+constexpr TFlagFigures kSwapFlags[] = {
+    {kSwapValue, kSwapAccrued, kDuration, kConvexity, kValueChange, kParRate},
+    {kSwapValue},
+    {kFixedValue, kFixedAccrued},
+    {kFloatingValue, kFloatingAccrued},
+    {kSwapAccrued},
+    {kDuration, kConvexity, kValueChange},
+    {kDuration},
+    {kConvexity},
+    {kValueChange},
+    {kParRate},
+};
+constexpr TOutputTable kSwapOutputs =
+    OutputTable(kSwapFlags, "Error - The Output Flag must be between 0 and 9, inclusive").MainFigureOnlyInWizard();
+
+enum FloatingFigure : int32_t { kFlValue, kFlAccrued, kFlAnnuity, kFlBasisPoint };
+constexpr TFlagFigures kFloatingFlags[] = {
+    {kFlValue, kFlAccrued, kFlAnnuity, kFlBasisPoint}, {kFlValue}, {kFlAccrued}, {kFlAnnuity}, {kFlBasisPoint},
+};
+constexpr TOutputTable kFloatingOutputs =
+    OutputTable(kFloatingFlags, "Error - The Output Flag must be between 0 and 4, inclusive");
+
+enum FixedFigure : int32_t { kFxValue, kFxAccrued, kFxDuration, kFxConvexity, kFxBasisPoint, kFxAnnuity, kFxRatio };
+constexpr TFlagFigures kFixedFlags[] = {
+    {kFxValue, kFxAccrued, kFxDuration, kFxConvexity, kFxBasisPoint, kFxAnnuity, kFxRatio},
+    {kFxValue},
+    {kFxAccrued},
+    {kFxDuration, kFxConvexity, kFxBasisPoint},
+    {kFxDuration},
+    {kFxConvexity},
+    {kFxBasisPoint},
+    {kFxAnnuity, kFxRatio},
+};
+constexpr TOutputTable kFixedOutputs =
+    OutputTable(kFixedFlags, "Error - The Output Flag must be between 0 and 7, inclusive");
+
+}  // namespace
+
+// ---- oSWPir1_Price --------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oSWPir1_Price, "oSWPir1_Price", "RJRBJJJBBJJJBJJJRRJ",
+                "SwapType,Dates,FX_Rate,FX_PayFreq,FX_BusDayConv,FX_Accrual,FL_PastRate,FL_Margin,FL_PayFreq,"
+                "FL_BusDayConv,FL_Accrual,Notional,NotionalPayment,DateGen,InterpMethod,ZeroCurve,Holidays,Output",
+                kCategorySwap, "Calculates the fair value for a standard (Vanilla) interest rate swap.",
+                "1 pay fixed and receive floating, 2 receive fixed and pay floating\0"
+                "4 cells (value, settlement, effective, maturity dates) or 6 (value, settlement, effective, first "
+                "coupon, penultimate coupon, maturity dates)\0"
+                "The fixed coupon rate (0.05 is 5%)\0"
+                "Fixed leg payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Fixed leg business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Fixed leg day count: " QV_DAY_COUNT_HELP "\0"
+                "The floating rate already fixed for the current period\0"
+                "The floating leg's margin, in basis points\0"
+                "Floating leg payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Floating leg business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Floating leg day count: " QV_DAY_COUNT_HELP "\0"
+                "The notional of both legs\0"
+                "Notional flows: " QV_NOTIONAL_PAYMENT_HELP "\0"
+                QV_DATE_GENERATION_HELP "\0"
+                QV_INTERP_HELP "\0"
+                QV_ZERO_CURVE_HELP "\0"
+                QV_HOLIDAYS_HELP "\0"
+                "0 all figures, 1 value, 2 fixed leg, 3 floating leg, 4 accrued, 5 risk figures, 6 duration, 7 "
+                "convexity, 8 value change for 1 bp, 9 par rate\0",
+                2013, kSwapPricingBit, kNeedsNothing);
+
+QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price(int32_t swapType, XLOPER* dates, double fixedRate, int32_t fixedFrequency,
+                                         int32_t fixedBusinessDays, int32_t fixedAccrual, double pastRate,
+                                         double margin, int32_t floatingFrequency, int32_t floatingBusinessDays,
+                                         int32_t floatingAccrual, double notional, int32_t notionalPayment,
+                                         int32_t dateGeneration, int32_t interpMethod, XLOPER* zeroCurve,
+                                         XLOPER* holidays, int32_t output) {
+  return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
+    TInterestRateSwapTerms t;
+    TSwapLegSchedule leg;
+    ReadFourOrSixDates(dates, t.valueDate, t.settlementDate, leg.effectiveDate, leg.firstCouponDate,
+                       leg.penultimateCouponDate, leg.maturityDate);
+    t.zeroCurve = ReadZeroCurve(zeroCurve, CTamberDate(t.valueDate));
+    t.holidays = ReadHolidays(holidays);
+    leg.notional = FlatRate(notional);
+    leg.notionalPayment = notionalPayment;
+    t.fixedLeg = t.floatingLeg = leg;
+    t.fixedLeg.paymentFrequency = fixedFrequency;
+    t.fixedLeg.businessDayConvention = fixedBusinessDays;
+    t.floatingLeg.paymentFrequency = floatingFrequency;
+    t.floatingLeg.businessDayConvention = floatingBusinessDays;
+    t.fixedRate = FlatRate(fixedRate);
+    t.pastResetRate = FlatRate(pastRate);
+    t.margin = FlatRate(margin * 0.0001);
+    SetCurveInterpolation(t.zeroCurve, interpMethod);
+    const int32_t days[7] = {floatingAccrual, fixedAccrual, floatingAccrual, fixedAccrual,
+                             floatingAccrual, fixedAccrual, floatingAccrual};
+    std::copy(days, days + 7, t.dayCounts);
+    t.dateGeneration = dateGeneration;
+    t.swapType = swapType;
+
+    ValidateNotionalPayment(notionalPayment);
+    CheckAccrualBasis(fixedAccrual);
+    CheckAccrualBasis(floatingAccrual);
+    ValidateSwapFrequency(fixedFrequency);
+    ValidateSwapFrequency(floatingFrequency);
+    CheckInterpolationMethod(interpMethod);
+    CheckResetCycle(dateGeneration);
+
+    const TwoLegSwapFigures s = PriceInterestRateSwapLegs(call, t);
+    TCurveShiftFigures risk;
+    if (output == 0 || (output >= 5 && output <= 9))
+      risk = ShiftedCurveFigures(t.zeroCurve, s.swapValue, [&](const IRatePtr& shifted) {
+        TInterestRateSwapTerms moved = t;
+        moved.zeroCurve = shifted;
+        return PriceInterestRateSwapLegs(call, moved).swapValue;
+      });
+    call.ShowFigures(output, kSwapOutputs,
+                     {s.swapValue, s.swapAccrued, risk.duration, risk.convexity, risk.valueChange, s.parRate,
+                      s.fixedLegValue, s.fixedLegAccrued, s.floatingLegValue, s.floatingLegAccrued});
+  });
+}
+
+// ---- oSWPir1_Price_FL and oSWPir1_CFM_FL ------------------------------------------------------
+
+QV_FUNCTION_ROW(oSWPir1_Price_FL, "oSWPir1_Price_FL", "RPPPPBBBJJJJJJRRJ",
+                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,PastResetRate,CouponMargin,Notional,"
+                "NotionalPayment,PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,"
+                "HolidaySchedule,OutputFlag",
+                kCategorySwap,
+                "Calculates the fair value for the floating leg of a standard (Vanilla) interest rate swap.",
+                QV_LEG_DATES_HELPS
+                "The floating rate already fixed for the current period\0"
+                "The margin, in basis points\0"
+                "The notional\0"
+                QV_NOTIONAL_PAYMENT_HELP "\0"
+                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Day count: " QV_DAY_COUNT_HELP "\0"
+                QV_DATE_GENERATION_HELP "\0"
+                QV_INTERP_HELP "\0"
+                QV_ZERO_CURVE_HELP "\0"
+                QV_HOLIDAYS_HELP "\0"
+                "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp\0",
+                2014, kSwapPricingBit, kNeedsNothing);
+
+QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price_FL(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
+                                            XLOPER* maturityDate, double pastResetRate, double couponMargin,
+                                            double notional, int32_t notionalPayment, int32_t paymentFrequency,
+                                            int32_t businessDays, int32_t accrualBasis, int32_t dateGeneration,
+                                            int32_t interpMethod, XLOPER* zeroCurve, XLOPER* holidays,
+                                            int32_t output) {
+  return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
+    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
+                                        interpMethod, holidays);
+    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
+    const int32_t basis = accrualBasis - 1;
+    double annuity = 0.0;
+    BondPriceResult bpr = {};
+    call.Invoke<QV_EXPORT(FloatingLegPrice)>(
+        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
+        paymentFrequency, FlatRate(couponMargin * 0.0001), FlatRate(notional), notionalPayment,
+        FlatRate(pastResetRate), in.zeroCurve, in.zeroCurve, basis, basis, basis, basis, businessDays, 0,
+        BuildForward(dateGeneration), in.holidays, LegRiskFlag(output), true, &annuity, &bpr, call.ErrorText());
+    call.ShowFigures(output, kFloatingOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
+  });
+}
+
+QV_FUNCTION_ROW(oSWPir1_CFM_FL, "oSWPir1_CFM_FL", "RPPPPBBBJJJJJJRR",
+                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,PastResetRate,CouponMargin,Notional,"
+                "NotionalPayment,PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,"
+                "HolidaySchedule",
+                kCategorySwap,
+                "Generates the cashflow map for the floating leg of a standard (Vanilla) interest rate swap.",
+                QV_LEG_DATES_HELPS
+                "The floating rate already fixed for the current period\0"
+                "The margin, in basis points\0"
+                "The notional\0"
+                QV_NOTIONAL_PAYMENT_HELP "\0"
+                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Day count: " QV_DAY_COUNT_HELP "\0"
+                QV_DATE_GENERATION_HELP "\0"
+                QV_INTERP_HELP "\0"
+                QV_ZERO_CURVE_HELP "\0"
+                QV_HOLIDAYS_HELP "\0",
+                2017, kSwapPricingBit, kNeedsNothing);
+
+QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FL(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
+                                          XLOPER* maturityDate, double pastResetRate, double couponMargin,
+                                          double notional, int32_t notionalPayment, int32_t paymentFrequency,
+                                          int32_t businessDays, int32_t accrualBasis, int32_t dateGeneration,
+                                          int32_t interpMethod, XLOPER* zeroCurve, XLOPER* holidays) {
+  return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
+    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
+                                        interpMethod, holidays);
+    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
+    const int32_t basis = accrualBasis - 1;
+    CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
+    call.Invoke<QV_EXPORT(FloatingLegCFM)>(
+        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
+        paymentFrequency, FlatRate(couponMargin * 0.0001), FlatRate(notional), notionalPayment,
+        FlatRate(pastResetRate), in.zeroCurve, in.zeroCurve, basis, basis, basis, basis, businessDays, 0,
+        BuildForward(dateGeneration), in.holidays, table.Buffer(), table.Count(), call.ErrorText());
+    table.Show(ShowCashflowRow);
+  });
+}
+
+// ---- oSWPir1_Price_FX and oSWPir1_CFM_FX ------------------------------------------------------
+
+QV_FUNCTION_ROW(oSWPir1_Price_FX, "oSWPir1_Price_FX", "RPPPPBBJJJJJJRRJ",
+                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,CouponRate,Notional,NotionalPayment,"
+                "PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,HolidaySchedule,"
+                "OutputFlag",
+                kCategorySwap,
+                "Calculates the fair value for the fixed leg of a standard (Vanilla) interest rate swap.",
+                QV_LEG_DATES_HELPS
+                "The fixed coupon rate (0.05 is 5%)\0"
+                "The notional\0"
+                QV_NOTIONAL_PAYMENT_HELP "\0"
+                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Day count: " QV_DAY_COUNT_HELP "\0"
+                QV_DATE_GENERATION_HELP "\0"
+                QV_INTERP_HELP "\0"
+                QV_ZERO_CURVE_HELP "\0"
+                QV_HOLIDAYS_HELP "\0"
+                "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 value change for "
+                "1 bp, 7 annuity and ratio\0",
+                2015, kSwapPricingBit, kNeedsNothing);
+
+QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price_FX(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
+                                            XLOPER* maturityDate, double couponRate, double notional,
+                                            int32_t notionalPayment, int32_t paymentFrequency, int32_t businessDays,
+                                            int32_t accrualBasis, int32_t dateGeneration, int32_t interpMethod,
+                                            XLOPER* zeroCurve, XLOPER* holidays, int32_t output) {
+  return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
+    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
+                                        interpMethod, holidays);
+    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
+    const int32_t basis = accrualBasis - 1;
+    double annuity = 0.0, ratio = 0.0;
+    BondPriceResult bpr = {};
+    call.Invoke<QV_EXPORT(FixedLegPrice)>(
+        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
+        paymentFrequency, FlatRate(notional), notionalPayment, FlatRate(couponRate), in.zeroCurve, basis, basis,
+        basis, businessDays, false, BuildForward(dateGeneration), in.holidays, LegRiskFlag(output), &annuity,
+        &ratio, &bpr, call.ErrorText());
+    call.ShowFigures(output, kFixedOutputs,
+                     {bpr.DirtyAmount, bpr.AccruedAmount, bpr.MacaulayDuration, bpr.Convexity, bpr.PVBP, annuity,
+                      ratio});
+  });
+}
+
+QV_FUNCTION_ROW(oSWPir1_CFM_FX, "oSWPir1_CFM_FX", "RPPPPBBJJJJJJRR",
+                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,CouponRate,Notional,NotionalPayment,"
+                "PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,HolidaySchedule",
+                kCategorySwap,
+                "Generates the cashflow map for the fixed leg of a standard (Vanilla) interest rate swap.",
+                QV_LEG_DATES_HELPS
+                "The fixed coupon rate (0.05 is 5%)\0"
+                "The notional\0"
+                QV_NOTIONAL_PAYMENT_HELP "\0"
+                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Day count: " QV_DAY_COUNT_HELP "\0"
+                QV_DATE_GENERATION_HELP "\0"
+                QV_INTERP_HELP "\0"
+                QV_ZERO_CURVE_HELP "\0"
+                QV_HOLIDAYS_HELP "\0",
+                2016, kSwapPricingBit, kNeedsNothing);
+
+QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FX(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
+                                          XLOPER* maturityDate, double couponRate, double notional,
+                                          int32_t notionalPayment, int32_t paymentFrequency, int32_t businessDays,
+                                          int32_t accrualBasis, int32_t dateGeneration, int32_t interpMethod,
+                                          XLOPER* zeroCurve, XLOPER* holidays) {
+  return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
+    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
+                                        interpMethod, holidays);
+    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
+    const int32_t basis = accrualBasis - 1;
+    CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
+    call.Invoke<QV_EXPORT(FixedLegCFM)>(
+        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
+        paymentFrequency, FlatRate(notional), notionalPayment, FlatRate(couponRate), in.zeroCurve, basis, basis,
+        basis, businessDays, false, BuildForward(dateGeneration), in.holidays, table.Buffer(), table.Count(),
+        call.ErrorText());
+    table.Show(ShowCashflowRow);
+  });
+}
+
+// ---- oSWPir1_Dates ----------------------------------------------------------------------------
+
+QV_FUNCTION_ROW(oSWPir1_Dates, "oSWPir1_Dates", "RPPPPJJJJR",
+                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,PaymentFreq,BusinessDayConv,ResetOffset,"
+                "DateGeneration,HolidaySchedule",
+                kCategorySwap, "Generates the coupon dates for a standard (Vanilla) interest rate swap.",
+                QV_LEG_DATES_HELPS
+                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
+                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
+                "Not used\0"
+                QV_DATE_GENERATION_HELP "\0"
+                QV_HOLIDAYS_HELP "\0",
+                2018, kSwapPricingBit, kNeedsNothing);
+
+QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Dates(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
+                                         XLOPER* maturityDate, int32_t paymentFrequency, int32_t businessDays,
+                                         int32_t /*resetOffset: accepted, not used*/, int32_t dateGeneration,
+                                         XLOPER* holidays) {
+  return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
+    const double value = ReadDateArgument(valueDate);
+    const double settlement = ReadDateArgument(settlementDate);
+    const double effective = ReadDateArgument(effectiveDate);
+    const double maturity = ReadDateArgument(maturityDate);
+    const HolidaysPtr days = ReadHolidays(holidays);
+    CheckResetCycle(dateGeneration);
+    ValidateSwapFrequency(paymentFrequency);
+    CTableRows<TCouponDateRow> table(call, kCouponDateColumns);
+    call.Invoke<QV_EXPORT(SwapCouponDates)>(value, settlement, effective, 0.0, 0.0, maturity, paymentFrequency,
+                                            paymentFrequency, businessDays, BuildForward(dateGeneration), days,
+                                            table.Buffer(), table.Count(), call.ErrorText());
+    table.Show(ShowCouponDateRow);
+  });
+}
+
+}  // namespace quorvane

@@ -1,0 +1,239 @@
+// The swap helpers in process: the two code checks, the two-leg pricing against fake leg
+// exports (what reaches each leg, how the legs combine, what a failing leg stops), and
+// the curve-shift figures' shifted curves.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <string>
+#include <vector>
+
+#include "SwapHelpers.h"
+#include "test_readers_sheet.h"
+
+namespace {
+
+using namespace quorvane;
+
+// Puts a fake into one slot of the binder for the test's lifetime.
+class CFakeSlot {
+ public:
+  CFakeSlot(SwapExport e, void* entry)
+      : slot_(&FindModuleInfo(ModuleId::SwapPricing)->slots[static_cast<int>(e)]), old_(*slot_)
+  {
+    *slot_ = entry;
+  }
+  ~CFakeSlot() { *slot_ = old_; }
+
+ private:
+  void** slot_;
+  void* old_;
+};
+
+// What the fake legs saw and answer.
+struct TLegs {
+  std::vector<std::string> calls;
+  bool floatingFails = false;
+  double fixedValue = 100.0, fixedAccrued = 1.0, annuity = 4.0, ratio = 0.5;
+  double floatingValue = 102.0, floatingAccrued = 1.5, floatingAnnuity = 3.0;
+  int32_t floatingBasis[4] = {};
+  int32_t fixedBasis[3] = {};
+  bool floatingForward = false, fixedForward = false;
+  int32_t floatingFrequency = 0, fixedFrequency = 0, resetOffset = -1;
+  double floatingMaturity = 0.0, fixedMaturity = 0.0;
+  std::vector<double> curveShifts;  // the zero curve's shift at each call
+};
+TLegs g_legs;
+
+double ShiftOf(const BelmundRatePtr& curve)
+{
+  const auto zc = boost::dynamic_pointer_cast<CZeroCurve>(curve);
+  return zc ? zc->GetShift() : -999.0;
+}
+
+bool FakeFloating(double, double, double, double, double, double maturity, int32_t resetFrequency, int32_t,
+                  BelmundRatePtr, BelmundRatePtr, int32_t, BelmundRatePtr, BelmundRatePtr projection,
+                  BelmundRatePtr discount, int32_t b0, int32_t b1, int32_t b2, int32_t b3, int32_t, int32_t offset,
+                  bool forward, BelmundHolidaysPtr, bool, bool, double* annuity, BondPriceResult* r, char* error)
+{
+  g_legs.calls.push_back("floating");
+  EXPECT_EQ(projection, discount);
+  g_legs.curveShifts.push_back(ShiftOf(discount));
+  if (g_legs.floatingFails) {
+    std::strcpy(error, "Error - the floating leg failed");
+    return false;
+  }
+  const int32_t basis[4] = {b0, b1, b2, b3};
+  std::copy(basis, basis + 4, g_legs.floatingBasis);
+  g_legs.floatingForward = forward;
+  g_legs.floatingFrequency = resetFrequency;
+  g_legs.floatingMaturity = maturity;
+  g_legs.resetOffset = offset;
+  // The value moves with the curve so the risk figures have something to show.
+  const double shift = ShiftOf(discount) == -999.0 ? 0.0 : ShiftOf(discount);
+  r->DirtyAmount = g_legs.floatingValue - 0.05 * shift + 0.001 * shift * shift;
+  r->AccruedAmount = g_legs.floatingAccrued;
+  *annuity = g_legs.floatingAnnuity;
+  return true;
+}
+static_assert(std::is_same<decltype(FakeFloating), FloatingLegPriceFn>::value, "FloatingLegPrice's type");
+
+bool FakeFixed(double, double, double, double, double, double maturity, int32_t resetFrequency, int32_t,
+               BelmundRatePtr, int32_t, BelmundRatePtr, BelmundRatePtr curve, int32_t b0, int32_t b1, int32_t b2,
+               int32_t, bool, bool forward, BelmundHolidaysPtr, bool, double* annuity, double* ratio,
+               BondPriceResult* r, char*)
+{
+  g_legs.calls.push_back("fixed");
+  g_legs.curveShifts.push_back(ShiftOf(curve));
+  const int32_t basis[3] = {b0, b1, b2};
+  std::copy(basis, basis + 3, g_legs.fixedBasis);
+  g_legs.fixedForward = forward;
+  g_legs.fixedFrequency = resetFrequency;
+  g_legs.fixedMaturity = maturity;
+  r->DirtyAmount = g_legs.fixedValue;
+  r->AccruedAmount = g_legs.fixedAccrued;
+  *annuity = g_legs.annuity;
+  *ratio = g_legs.ratio;
+  return true;
+}
+static_assert(std::is_same<decltype(FakeFixed), FixedLegPriceFn>::value, "FixedLegPrice's type");
+
+class SwapHelpers : public ::testing::Test {
+ protected:
+  void SetUp() override { g_legs = TLegs{}; }
+
+  static TInterestRateSwapTerms Terms(int32_t swapType, int32_t dateGeneration = 1)
+  {
+    TInterestRateSwapTerms t;
+    t.valueDate = t.settlementDate = 45000.0;
+    t.fixedLeg.effectiveDate = t.floatingLeg.effectiveDate = 45002.0;
+    t.fixedLeg.maturityDate = 46000.0;
+    t.floatingLeg.maturityDate = 46001.0;
+    t.fixedLeg.paymentFrequency = 1;
+    t.floatingLeg.paymentFrequency = 3;
+    t.fixedLeg.notional = t.floatingLeg.notional = FlatRate(100.0);
+    t.margin = t.fixedRate = t.pastResetRate = FlatRate(0.0);
+    const auto curve = boost::make_shared<CZeroCurve>(CTamberDate(45000.0));
+    curve->Add(CZeroCurveRow(0, 0.03, true));
+    curve->Add(CZeroCurveRow(2000, 0.04, true));
+    t.zeroCurve = curve;
+    const int32_t days[7] = {1, 2, 3, 4, 5, 6, 7};
+    std::copy(days, days + 7, t.dayCounts);
+    t.dateGeneration = dateGeneration;
+    t.holidays = boost::make_shared<CDateVector>();
+    t.swapType = swapType;
+    return t;
+  }
+
+  TwoLegSwapFigures Price(const TInterestRateSwapTerms& t)
+  {
+    qvxll::CXlValue result;
+    CWorksheetCall call(result, kSwapFamily);
+    return PriceInterestRateSwapLegs(call, t);
+  }
+
+  readertest::FakeSheet sheet;
+  CFakeSlot floating{SwapExport::FloatingLegPrice, reinterpret_cast<void*>(&FakeFloating)};
+  CFakeSlot fixed{SwapExport::FixedLegPrice, reinterpret_cast<void*>(&FakeFixed)};
+};
+
+TEST_F(SwapHelpers, CodeChecks)
+{
+  for (int32_t code : {1, 8}) EXPECT_NO_THROW(ValidateSwapFrequency(code));
+  for (int32_t code : {0, 9, -1})
+    EXPECT_EQ("Error - The Frequency must be between 1 and 8, inclusive",
+              readertest::MessageOf([&] { ValidateSwapFrequency(code); }));
+  for (int32_t code : {1, 3}) EXPECT_NO_THROW(ValidateNotionalPayment(code));
+  for (int32_t code : {0, 4})
+    EXPECT_EQ("Error - the NotionalPayment parameter must be either 1, 2 or 3",
+              readertest::MessageOf([&] { ValidateNotionalPayment(code); }));
+  std::string source;
+  readertest::MessageOf([] { ValidateSwapFrequency(9); }, nullptr, &source);
+  EXPECT_EQ("SwapHelpers", source);
+}
+
+TEST_F(SwapHelpers, LegsCombineByTheSwapType)
+{
+  // Type 1 pays fixed: floating minus fixed; any other type the reverse.
+  struct Case {
+    int32_t swapType;
+    double value, accrued;
+  } cases[] = {{1, 2.0, 0.5}, {2, -2.0, -0.5}, {0, -2.0, -0.5}, {7, -2.0, -0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.swapType);
+    const TwoLegSwapFigures s = Price(Terms(c.swapType));
+    EXPECT_EQ(100.0, s.fixedLegValue);
+    EXPECT_EQ(102.0, s.floatingLegValue);
+    EXPECT_EQ(1.0, s.fixedLegAccrued);
+    EXPECT_EQ(1.5, s.floatingLegAccrued);
+    EXPECT_DOUBLE_EQ(c.value, s.swapValue);
+    EXPECT_DOUBLE_EQ(c.accrued, s.swapAccrued);
+    EXPECT_DOUBLE_EQ(3.0 / 4.0 - 0.5, s.parRate);  // F / A - R, whatever the type
+  }
+  g_legs.annuity = 0.0;
+  EXPECT_EQ(0.0, Price(Terms(1)).parRate);
+}
+
+TEST_F(SwapHelpers, EachLegGetsItsOwnTermsFloatingFirst)
+{
+  Price(Terms(1, 1));
+  EXPECT_EQ((std::vector<std::string>{"floating", "fixed"}), g_legs.calls);
+  // Day counts 0-based: the floating leg the 1st, 3rd, 5th and 7th, the fixed the others.
+  EXPECT_EQ((std::vector<int32_t>{0, 2, 4, 6}), std::vector<int32_t>(g_legs.floatingBasis, g_legs.floatingBasis + 4));
+  EXPECT_EQ((std::vector<int32_t>{1, 3, 5}), std::vector<int32_t>(g_legs.fixedBasis, g_legs.fixedBasis + 3));
+  EXPECT_EQ(3, g_legs.floatingFrequency);
+  EXPECT_EQ(1, g_legs.fixedFrequency);
+  EXPECT_EQ(46001.0, g_legs.floatingMaturity);
+  EXPECT_EQ(46000.0, g_legs.fixedMaturity);
+  EXPECT_EQ(0, g_legs.resetOffset);
+  EXPECT_TRUE(g_legs.floatingForward);
+  EXPECT_TRUE(g_legs.fixedForward);
+  Price(Terms(1, 2));
+  EXPECT_FALSE(g_legs.floatingForward);
+  EXPECT_FALSE(g_legs.fixedForward);
+}
+
+TEST_F(SwapHelpers, AFailingFloatingLegStopsBeforeTheFixedLeg)
+{
+  g_legs.floatingFails = true;
+  std::string message;
+  try {
+    Price(Terms(1));
+  } catch (const CModuleFailure& e) {
+    message = e.GetMessage();
+  }
+  EXPECT_EQ("Error - the floating leg failed", message);
+  EXPECT_EQ((std::vector<std::string>{"floating"}), g_legs.calls);
+}
+
+TEST_F(SwapHelpers, CurveShiftFiguresRepriceOnShiftedCopies)
+{
+  const TInterestRateSwapTerms t = Terms(1);
+  const TwoLegSwapFigures base = Price(t);
+  g_legs.curveShifts.clear();
+  const TCurveShiftFigures f = ShiftedCurveFigures(t.zeroCurve, base.swapValue, [&](const IRatePtr& curve) {
+    TInterestRateSwapTerms moved = t;
+    moved.zeroCurve = curve;
+    return Price(moved).swapValue;
+  });
+  // Up first, then down, each leg on the same copy; the caller's curve is left alone.
+  EXPECT_EQ((std::vector<double>{1.0, 1.0, -1.0, -1.0}), g_legs.curveShifts);
+  EXPECT_EQ(0.0, boost::dynamic_pointer_cast<CZeroCurve>(t.zeroCurve)->GetShift());
+  const double v0 = 2.0, up = 2.0 - 0.05 + 0.001, down = 2.0 + 0.05 + 0.001;
+  EXPECT_NEAR((down - up) / 2.0, f.valueChange, 1e-12);
+  EXPECT_NEAR((down - up) / 2.0 / (v0 * 0.0001), f.duration, 1e-8);
+  EXPECT_NEAR((down - 2.0 * v0 + up) / (v0 * 1e-8), f.convexity, 1e-3);
+
+  // A curve given as one number is not shifted.
+  int priced = 0;
+  const TCurveShiftFigures none = ShiftedCurveFigures(FlatRate(0.04), 1.0, [&](const IRatePtr&) {
+    ++priced;
+    return 0.0;
+  });
+  EXPECT_EQ(0, priced);
+  EXPECT_EQ(0.0, none.valueChange);
+  EXPECT_EQ(0.0, none.duration);
+  EXPECT_EQ(0.0, none.convexity);
+}
+
+}  // namespace

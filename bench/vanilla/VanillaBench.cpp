@@ -1,0 +1,272 @@
+// The Vanilla Options exports against QuantLib's engines on the same deals, in the same
+// run; after the runs each pair's time ratio is printed (QuantLib's time over the module's,
+// so above 1 means the module is faster).
+//
+// Both sides price the same option again and again with the spot moving between two
+// values, so QuantLib recalculates every time. The module's side is given its rate objects
+// made beforehand, as QuantLib is given its quotes and curves; the module keeps nothing
+// between calls, so each call reads them afresh. One more run shows the module's time
+// with the three rate objects built on every call, as a front-end builds them.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include <ql/exercise.hpp>
+#include <ql/instruments/vanillaoption.hpp>
+#include <ql/pricingengines/vanilla/analyticeuropeanengine.hpp>
+#include <ql/pricingengines/vanilla/baroneadesiwhaleyengine.hpp>
+#include <ql/pricingengines/vanilla/binomialengine.hpp>
+#include <ql/processes/blackscholesprocess.hpp>
+#include <ql/quotes/simplequote.hpp>
+#include <ql/settings.hpp>
+#include <ql/termstructures/volatility/equityfx/blackconstantvol.hpp>
+#include <ql/termstructures/yield/flatforward.hpp>
+#include <ql/time/calendars/nullcalendar.hpp>
+#include <ql/time/daycounters/actual365fixed.hpp>
+
+#include "qvmod/VanillaOptionsExports.h"
+#include "tovic/Rate.h"
+#include "tovic/TamberDate.h"
+
+namespace ql = QuantLib;
+
+namespace {
+
+const double kValueDate = CTamberDate(2024, 3, 15).GetSerial();
+const double kMaturity = kValueDate + 273;
+const double kStrike = 100.0, kVol = 0.25, kRate = 0.05, kCarry = 0.02;  // annual, as typed
+const double kSpots[2] = {98.0, 98.5};
+
+// QuantLib's option on the same deal, with continuous rates ln(1 + r).
+struct TQuantLibDeal {
+  QuantLib::ext::shared_ptr<ql::SimpleQuote> spot;
+  QuantLib::ext::shared_ptr<ql::VanillaOption> option;
+};
+
+TQuantLibDeal QuantLibDeal(bool call, bool american,
+                           QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess>* process) {
+  const ql::Date today(static_cast<ql::Date::serial_type>(kValueDate));
+  ql::Settings::instance().evaluationDate() = today;
+  const ql::DayCounter dc = ql::Actual365Fixed();
+  TQuantLibDeal d;
+  d.spot = QuantLib::ext::make_shared<ql::SimpleQuote>(kSpots[0]);
+  const double r = std::log1p(kRate), b = std::log1p(kCarry);
+  auto p = QuantLib::ext::make_shared<ql::GeneralizedBlackScholesProcess>(
+      ql::Handle<ql::Quote>(d.spot),
+      ql::Handle<ql::YieldTermStructure>(QuantLib::ext::make_shared<ql::FlatForward>(today, r - b, dc, ql::Continuous)),
+      ql::Handle<ql::YieldTermStructure>(QuantLib::ext::make_shared<ql::FlatForward>(today, r, dc, ql::Continuous)),
+      ql::Handle<ql::BlackVolTermStructure>(QuantLib::ext::make_shared<ql::BlackConstantVol>(today, ql::NullCalendar(), kVol, dc)));
+  if (process) *process = p;
+  const ql::Date maturity = today + static_cast<ql::Integer>(kMaturity - kValueDate);
+  QuantLib::ext::shared_ptr<ql::Exercise> exercise;
+  if (american)
+    exercise = QuantLib::ext::make_shared<ql::AmericanExercise>(today, maturity);
+  else
+    exercise = QuantLib::ext::make_shared<ql::EuropeanExercise>(maturity);
+  d.option = QuantLib::ext::make_shared<ql::VanillaOption>(
+      QuantLib::ext::make_shared<ql::PlainVanillaPayoff>(call ? ql::Option::Call : ql::Option::Put, kStrike), exercise);
+  return d;
+}
+
+typedef boost::shared_ptr<IRate> RatePtr;
+
+// ---- Black-Scholes with all its figures ----
+
+// The deal's rate objects, made once; the spot alternates between two.
+struct TModuleDeal {
+  RatePtr spots[2] = {boost::make_shared<CRate>(kSpots[0]), boost::make_shared<CRate>(kSpots[1])};
+  RatePtr rate = boost::make_shared<CRate>(kRate);
+  RatePtr carry = boost::make_shared<CRate>(kCarry);
+};
+
+void Module_BlackScholesAllFigures(benchmark::State& state) {
+  const TModuleDeal deal;
+  double figures[6];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    if (!BS(true, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.rate, 1, 0,
+            figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_BlackScholesAllFigures);
+
+void Module_BlackScholesAllFiguresWithObjectsBuilt(benchmark::State& state) {
+  double figures[6];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    const RatePtr spot = boost::make_shared<CRate>(kSpots[i++ & 1]);
+    const RatePtr rate = boost::make_shared<CRate>(kRate);
+    const RatePtr carry = boost::make_shared<CRate>(kRate);
+    if (!BS(true, kValueDate, kMaturity, spot, kStrike, kVol, rate, carry, 1, 0, figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_BlackScholesAllFiguresWithObjectsBuilt);
+
+void QuantLib_AnalyticEuropeanAllFigures(benchmark::State& state) {
+  QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
+  TQuantLibDeal d = QuantLibDeal(true, false, &process);
+  d.option->setPricingEngine(QuantLib::ext::make_shared<ql::AnalyticEuropeanEngine>(process));
+  int i = 0;
+  for (auto _ : state) {
+    d.spot->setValue(kSpots[i++ & 1]);
+    double f[6] = {d.option->NPV(), d.option->delta(), d.option->gamma(), d.option->theta(),
+                   d.option->vega(), d.option->rho()};
+    benchmark::DoNotOptimize(f);
+  }
+}
+BENCHMARK(QuantLib_AnalyticEuropeanAllFigures);
+
+// ---- Barone-Adesi and Whaley, value ----
+
+void Module_BaroneAdesiWhaleyValue(benchmark::State& state) {
+  const TModuleDeal deal;
+  double figures[7];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    if (!BAW(false, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry, 1, 1,
+             figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_BaroneAdesiWhaleyValue);
+
+void QuantLib_BaroneAdesiWhaleyValue(benchmark::State& state) {
+  QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
+  TQuantLibDeal d = QuantLibDeal(false, true, &process);
+  d.option->setPricingEngine(QuantLib::ext::make_shared<ql::BaroneAdesiWhaleyApproximationEngine>(process));
+  int i = 0;
+  for (auto _ : state) {
+    d.spot->setValue(kSpots[i++ & 1]);
+    benchmark::DoNotOptimize(d.option->NPV());
+  }
+}
+BENCHMARK(QuantLib_BaroneAdesiWhaleyValue);
+
+// BAW with all seven figures (theta, vega, rho and phi are central differences): no peer.
+void Module_BaroneAdesiWhaleyAllFigures(benchmark::State& state) {
+  const TModuleDeal deal;
+  double figures[7];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    if (!BAW(false, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry, 1, 0,
+             figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_BaroneAdesiWhaleyAllFigures);
+
+// ---- American CRR, 1,000 steps: value, delta, gamma and theta from one lattice ----
+
+constexpr int kSteps = 1000;
+
+void Module_AmericanCrr1000(benchmark::State& state) {
+  const TModuleDeal deal;
+  double figures[6];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    // Flag 2 (delta) builds the one lattice that gives value, delta, gamma and theta.
+    if (!BIN(false, 2, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry,
+             kSteps, 1, 2, figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_AmericanCrr1000)->Unit(benchmark::kMicrosecond);
+
+void QuantLib_BinomialCrr1000(benchmark::State& state) {
+  QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
+  TQuantLibDeal d = QuantLibDeal(false, true, &process);
+  d.option->setPricingEngine(QuantLib::ext::make_shared<ql::BinomialVanillaEngine<ql::CoxRossRubinstein>>(process, kSteps));
+  int i = 0;
+  for (auto _ : state) {
+    d.spot->setValue(kSpots[i++ & 1]);
+    double f[4] = {d.option->NPV(), d.option->delta(), d.option->gamma(), d.option->theta()};
+    benchmark::DoNotOptimize(f);
+  }
+}
+BENCHMARK(QuantLib_BinomialCrr1000)->Unit(benchmark::kMicrosecond);
+
+// All six figures: vega and rho take two more lattices each. No peer.
+void Module_AmericanCrr1000AllFigures(benchmark::State& state) {
+  const TModuleDeal deal;
+  double figures[6];
+  char error[qvmod::kModuleErrorTextSize];
+  int i = 0;
+  for (auto _ : state) {
+    if (!BIN(false, 2, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry,
+             kSteps, 1, 0, figures, error)) {
+      state.SkipWithError(error);
+      break;
+    }
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(Module_AmericanCrr1000AllFigures)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration for the ratios: the median when repetitions
+// are asked for, else the one run.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      if (!median && medians.count(name)) continue;
+      if (median) medians[name] = true;
+      seconds[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+  }
+  std::map<std::string, double> seconds;
+  std::map<std::string, bool> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Module_BlackScholesAllFigures", "QuantLib_AnalyticEuropeanAllFigures"},
+      {"Module_BlackScholesAllFiguresWithObjectsBuilt", "QuantLib_AnalyticEuropeanAllFigures"},
+      {"Module_BaroneAdesiWhaleyValue", "QuantLib_BaroneAdesiWhaleyValue"},
+      {"Module_AmericanCrr1000", "QuantLib_BinomialCrr1000"},
+  };
+  std::printf("\nQuantLib time / module time (above 1: the module is faster)\n");
+  for (const auto& p : pairs) {
+    const auto a = reporter.seconds.find(p.first), b = reporter.seconds.find(p.second);
+    if (a == reporter.seconds.end() || b == reporter.seconds.end()) continue;
+    std::printf("  %-46s %8.2f   (%.3g us vs %.3g us)\n", p.first, b->second / a->second,
+                a->second * 1e6, b->second * 1e6);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,145 @@
+#include "ExoticFrame.h"
+
+#include <cstdio>
+
+#include "qvmod/ImpliedSolve.h"
+
+namespace qvmod::exotic {
+
+void Refuse(const std::string& message) { throw CInvalidParameterError(message, kSource); }
+
+void CheckFinite(double value, const char* name) {
+  if (!std::isfinite(value)) Refuse(std::string("Error - the ") + name + " is not a finite number");
+}
+
+void CheckPositive(double value, const char* name) {
+  CheckFinite(value, name);
+  if (!(value > 0.0)) Refuse(std::string("Error - the ") + name + " must be greater than zero");
+}
+
+void CheckTime(double years, const char* name) {
+  CheckFinite(years, name);
+  if (years < 0.0) Refuse(std::string("Error - the ") + name + " is negative");
+  // A missing ValueDate reads as serial 0, some 120 years before any live deal.
+  if (years > kExoticMaximumYears)
+    Refuse(std::string("Error - the ") + name + " is over 100 years: is a date missing?");
+}
+
+double CheckedYears(double earlierSerial, double laterSerial, const char* earlierName,
+                    const char* laterName) {
+  CheckFinite(earlierSerial, earlierName);
+  CheckFinite(laterSerial, laterName);
+  const double years = (laterSerial - earlierSerial) * kExoticYearsPerDay;
+  if (years < 0.0)
+    Refuse(std::string("Error - the ") + laterName + " is before the " + earlierName);
+  if (years > kExoticMaximumYears)
+    Refuse(std::string("Error - the ") + earlierName + " to " + laterName +
+           " is over 100 years: is a date missing?");
+  return years;
+}
+
+void CheckCorrelation(double correlation, const char* name) {
+  CheckFinite(correlation, name);
+  if (correlation < -1.0 || correlation > 1.0)
+    Refuse(std::string("Error - the ") + name + " must be between -1 and 1, inclusive");
+}
+
+void CheckSimulations(int32_t simulations) {
+  if (simulations <= 0) Refuse("Error - the number of Simulations must be greater than zero");
+}
+
+CFigureRequest::CFigureRequest(QvExoticFigures* figures, int32_t outputFlag,
+                               int32_t figureCount)
+    : m_figures(&Require(figures, "figures vector")), m_flag(outputFlag), m_count(figureCount) {
+  m_figures->clear();
+  if (outputFlag < 0 || outputFlag > figureCount)
+    Refuse("Error - the OutputFlag must be between 0 and " + std::to_string(figureCount) +
+           ", inclusive");
+}
+
+void CFigureRequest::Write(const double* figures) const {
+  for (int32_t i = 0; i < m_count; ++i)
+    if (Wants(i + 1) && !std::isfinite(figures[i]))
+      Refuse("Error - the model gives no finite figures for these inputs");
+  if (m_flag == 0) {
+    m_figures->assign(figures, figures + m_count);
+  } else {
+    m_figures->assign(1, figures[m_flag - 1]);
+  }
+}
+
+void CheckImpliedFlag(int32_t outputFlag) {
+  if (outputFlag != 0 && outputFlag != 1)
+    Refuse("Error - the OutputFlag must be 0 or 1 for an implied value");
+}
+
+void WriteImplied(double* impliedValue, double value) {
+  double& out = Require(impliedValue, "implied value");
+  if (!std::isfinite(value)) Refuse("Error - the model gives no finite implied value");
+  out = value;
+}
+
+namespace {
+
+std::string Number(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", x);
+  return text;
+}
+
+}  // namespace
+
+double SolveUniqueImplied(const std::function<double(double)>& value, double target,
+                          double low, double high, int points, bool geometric,
+                          const char* unknown, ImpliedRoot root) {
+  const std::string none = std::string("Error - no ") + unknown + " between " + Number(low) +
+                           " and " + Number(high) + " gives the option value";
+  if (!std::isfinite(target)) throw CFailedToConverge(none, kSource);
+  std::vector<double> x(points), g(points);
+  for (int i = 0; i < points; ++i) {
+    const double u = static_cast<double>(i) / (points - 1);
+    x[i] = geometric ? low * std::pow(high / low, u) : low + (high - low) * u;
+    if (i == points - 1) x[i] = high;
+    g[i] = value(x[i]) - target;
+  }
+  // Every crossing: a grid point that hits the target, or a change of sign between two
+  // finite neighbours.
+  int crossings = 0, at = -1;
+  bool exact = false;
+  for (int i = 0; i < points; ++i) {
+    if (root == ImpliedRoot::Lowest && crossings > 0) break;
+    if (!std::isfinite(g[i])) continue;
+    if (g[i] == 0.0) {
+      ++crossings;
+      at = i;
+      exact = true;
+    } else if (i + 1 < points && std::isfinite(g[i + 1]) && g[i + 1] != 0.0 &&
+               (g[i] < 0.0) != (g[i + 1] < 0.0)) {
+      ++crossings;
+      at = i;
+      exact = false;
+    }
+  }
+  if (crossings == 0) throw CFailedToConverge(none, kSource);
+  if (crossings > 1)
+    throw CFailedToConverge(std::string("Error - more than one ") + unknown +
+                                " gives the option value, so none is implied",
+                            kSource);
+  if (exact) return x[at];
+  return SolveImplied(value, target, {x[at], x[at + 1], x[at], x[at + 1]}, none, kSource);
+}
+
+double ImpliedVolatility(const std::function<double(double)>& value, double target) {
+  return SolveUniqueImplied(value, target, 1e-4, 10.0, 161, true, "volatility",
+                            ImpliedRoot::Lowest);
+}
+
+double ImpliedCorrelation(const std::function<double(double)>& value, double target) {
+  return SolveUniqueImplied(value, target, -1.0, 1.0, 101, false, "correlation");
+}
+
+double ImpliedStrike(const std::function<double(double)>& value, double target, double spot) {
+  return SolveUniqueImplied(value, target, 1e-3 * spot, 1e3 * spot, 161, true, "strike");
+}
+
+}  // namespace qvmod::exotic

@@ -1,0 +1,33 @@
+// The module's two service exports, which the add-in reads for its module information.
+#include <cstddef>
+#include <cstring>
+
+#include "qvmod/ExoticOptionsExports.h"
+
+namespace {
+
+// The add-in's module information hands each service export a 20-byte buffer.
+constexpr std::size_t kServiceTextSize = 20;
+constexpr char kTitle[] = "Exotic Options";
+constexpr char kVersion[] = "1.0.0.0";
+constexpr char kBuildDate[] = "19 December 2026";
+static_assert(sizeof(kTitle) <= kServiceTextSize && sizeof(kVersion) <= kServiceTextSize &&
+                  sizeof(kBuildDate) <= kServiceTextSize,
+              "service texts must fit the caller's buffer");
+
+void CopyServiceText(char* dest, const char* text) noexcept {
+  if (!dest) return;
+  std::size_t n = std::strlen(text);
+  if (n >= kServiceTextSize) n = kServiceTextSize - 1;
+  std::memcpy(dest, text, n);
+  dest[n] = '\0';
+}
+
+}  // namespace
+
+QVMOD_API void GetDllName(char* title) { CopyServiceText(title, kTitle); }
+
+QVMOD_API void GetVersionInfo(char* version, char* buildDate) {
+  CopyServiceText(version, kVersion);
+  CopyServiceText(buildDate, kBuildDate);
+}

@@ -1,0 +1,579 @@
+// The exports of the American-style models: BAW, BIN, BIN2 and RGW with their implied
+// twins. The analytic figures of each model are used where it has them (BAW's delta and
+// gamma, the lattices' delta, gamma and theta, RGW's delta); the rest are central
+// differences of the same model.
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "ExportSupport.h"
+#include "tovic/RateCurve.h"
+#include "tovic/TamberError.h"
+
+using namespace qvmod;
+using namespace qvmod::vanilla;
+
+namespace {
+
+// ---- BAW ----
+
+TGbsInputs ReadBaw(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
+                   const RatePtr& netCarry) {
+  const double r = LifeRate(riskFree, life, "RiskFree rate");
+  const double b = LifeRate(netCarry, life, "NetCarry");
+  return GbsDeal(call, life, {n.spot, n.strike, n.vol, r, b});
+}
+
+TFigures BawFigures(const TGbsInputs& in, const TNeeds& needs) {
+  if (!(in.time > 0.0)) return AtExpiry(in.call, in.spot, in.strike);
+  const TBawValue base = BawValue(in);
+  auto along = [&](double TGbsInputs::*field) {
+    return [&in, field](double x) {
+      TGbsInputs at = in;
+      at.*field = x;
+      return BawPrice(at);
+    };
+  };
+  double theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
+  if (needs.greeks) theta = -CentralDifference(along(&TGbsInputs::time), in.time, TimeBump(in.time));
+  if (needs.vega) vega = CentralDifference(along(&TGbsInputs::vol), in.vol, VolatilityBump(in.vol));
+  if (needs.rho) rho = CentralDifference(along(&TGbsInputs::rate), in.rate, kRateBump);
+  if (needs.phi) phi = CentralDifference(along(&TGbsInputs::carry), in.carry, kRateBump);
+  return Scaled(base.price, base.delta, base.gamma, theta, vega, rho, phi);
+}
+
+// ---- BIN ----
+
+bool ReadBinStyle(int32_t style) {
+  if (style == VanillaStyle_European) return false;
+  if (style == VanillaStyle_American) return true;
+  throw CInvalidParameterError("Error - the Exercise Style must be 1 (European) or 2 (American)",
+                               kSource);
+}
+
+TCrrDeal ReadBin(bool call, int32_t style, int32_t steps, const TLife& life,
+                 const TOptionNumbers& n, const RatePtr& riskFree, const RatePtr& netCarry) {
+  TCrrDeal d;
+  d.call = call;
+  d.american = ReadBinStyle(style);
+  d.steps = CheckSteps(steps, 2);
+  d.spot = n.spot;
+  d.strike = n.strike;
+  d.vol = n.vol;
+  d.time = life.time;
+  d.rate = LifeRate(riskFree, life, "RiskFree rate");
+  d.carry = LifeRate(netCarry, life, "NetCarry");
+  return d;
+}
+
+double BinPrice(const TCrrDeal& d) {
+  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike).f[Figure_Value];
+  return CrrValue(d, false).value;
+}
+
+TFigures BinFigures(const TCrrDeal& d, const TNeeds& needs) {
+  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
+  const TLatticeValue base = CrrValue(d, needs.greeks);
+  auto along = [&](double TCrrDeal::*field) {
+    return [&d, field](double x) {
+      TCrrDeal at = d;
+      at.*field = x;
+      return CrrValue(at, false).value;
+    };
+  };
+  double vega = 0.0, rho = 0.0;
+  if (needs.vega) vega = CentralDifference(along(&TCrrDeal::vol), d.vol, VolatilityBump(d.vol));
+  if (needs.rho) rho = CentralDifference(along(&TCrrDeal::rate), d.rate, kRateBump);
+  return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
+}
+
+// A lattice price for a solve: inputs where the lattice cannot be built have no value.
+template <class Price>
+double SolvablePrice(Price&& price) {
+  try {
+    return price();
+  } catch (const CLatticeProbabilityError&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* result1,
+              double* result2) {
+  double TCrrDeal::*field = solved == Solved::Volatility ? &TCrrDeal::vol
+                            : solved == Solved::Strike   ? &TCrrDeal::strike
+                                                         : &TCrrDeal::spot;
+  SolveInto(
+      [&](double x) {
+        TCrrDeal at = deal;
+        at.*field = x;
+        return SolvablePrice([&] { return BinPrice(at); });
+      },
+      observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
+}
+
+// ---- BIN2 ----
+
+// A variable-step binomial deal: its levels and exercise rule are fixed by the dates, the
+// numbers may be moved for a difference or a solve.
+struct TBin2 {
+  bool call = true;
+  int32_t style = VanillaStyle_European;
+  double time = 0.0;
+  double spot = 0.0;
+  double strike = 0.0;
+  double vol = 0.0;
+  double rate = 0.0;
+  TDividends dividends;
+  TLevels levels;
+  std::vector<unsigned char> allowed;
+};
+
+TBin2 ReadBin2(bool call, int32_t style, int32_t steps, const TLife& life,
+               const TOptionNumbers& n, const RatePtr& riskFree, const RatePtr& dividends,
+               const RatePtr& exerciseDates) {
+  TBin2 d;
+  d.call = call;
+  if (style != VanillaStyle_European && style != VanillaStyle_American &&
+      style != VanillaStyle_Bermudan)
+    throw CInvalidParameterError(
+        "Error - the Exercise Style must be 1 (European), 2 (American) or 3 (Bermudan)", kSource);
+  d.style = style;
+  CheckSteps(steps, 2);
+  d.time = life.time;
+  d.spot = n.spot;
+  d.strike = n.strike;
+  d.vol = n.vol;
+  d.rate = LifeRate(riskFree, life, "RiskFree rate");
+  d.dividends = ReadDividends(dividends, life, "Dividends");
+  std::vector<double> exerciseTimes;
+  if (style == VanillaStyle_Bermudan) {
+    const auto* schedule = dynamic_cast<const CRateCurve*>(exerciseDates.get());
+    if (!schedule)
+      throw CInvalidParameterError("Error - a Bermudan option needs a schedule of Exercise Dates",
+                                   kSource);
+    for (int32_t i = 0; i < schedule->Count(); ++i) {
+      const double date = schedule->GetDate(i).GetSerial();
+      if (date >= life.valueDate && date <= life.maturityDate)
+        exerciseTimes.push_back((date - life.valueDate) / kDaysInYear);
+    }
+    if (exerciseTimes.empty())
+      throw CInvalidParameterError(
+          "Error - no Exercise Date lies between the Value Date and the Maturity Date", kSource);
+  }
+  if (!(d.time > 0.0)) return d;
+  std::vector<double> keys = exerciseTimes;
+  for (const TCashDividend& c : d.dividends.cash) keys.push_back(c.time);
+  d.levels = BuildLevels(d.time, steps, keys);
+  const int32_t m = d.levels.Steps();
+  d.allowed.assign(static_cast<size_t>(m) + 1, style == VanillaStyle_American ? 1 : 0);
+  d.allowed[m] = 1;  // maturity is always an exercise date
+  for (double t : exerciseTimes) d.allowed[d.levels.Nearest(t)] = 1;
+  return d;
+}
+
+TLatticeValue Bin2Value(const TBin2& d, bool withGreeks) {
+  TLevelExercise exercise;
+  exercise.allowed = d.allowed;
+  exercise.strike.assign(d.allowed.size(), d.strike);
+  TVariableBinomialDeal deal;
+  deal.call = d.call;
+  deal.spot = d.spot;
+  deal.rate = d.rate;
+  deal.yield = d.dividends.yield;
+  deal.cash = &d.dividends.cash;
+  deal.levels = &d.levels;
+  deal.exercise = &exercise;
+  deal.vol = d.vol;
+  return VariableBinomialValue(deal, withGreeks);
+}
+
+double Bin2Price(const TBin2& d) {
+  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike).f[Figure_Value];
+  return Bin2Value(d, false).value;
+}
+
+TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) {
+  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
+  const TLatticeValue base = Bin2Value(d, needs.greeks);
+  auto along = [&](double TBin2::*field) {
+    return [&d, field](double x) {
+      TBin2 at = d;
+      at.*field = x;
+      return Bin2Value(at, false).value;
+    };
+  };
+  double vega = 0.0, rho = 0.0;
+  if (needs.vega) vega = CentralDifference(along(&TBin2::vol), d.vol, VolatilityBump(d.vol));
+  if (needs.rho) rho = CentralDifference(along(&TBin2::rate), d.rate, kRateBump);
+  return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
+}
+
+void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result1,
+               double* result2) {
+  double TBin2::*field = solved == Solved::Volatility ? &TBin2::vol
+                         : solved == Solved::Strike   ? &TBin2::strike
+                                                      : &TBin2::spot;
+  // The spot may not fall to the dividends' present value.
+  TImpliedBounds bounds = BoundsFor(solved, deal.strike, deal.spot);
+  if (solved == Solved::Spot) {
+    const double pv = PresentValue(deal.dividends.cash, deal.rate);
+    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
+  }
+  SolveInto(
+      [&](double x) {
+        TBin2 at = deal;
+        at.*field = x;
+        return SolvablePrice([&] { return Bin2Price(at); });
+      },
+      observed, bounds, NoSolution(solved), result1, result2);
+}
+
+// ---- RGW ----
+
+struct TRgw {
+  TRgwDeal deal;
+  bool dividendInLife = false;
+};
+
+TRgw ReadRgw(const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
+             double dividendDate, double dividendAmount) {
+  TRgw d;
+  d.deal.spot = n.spot;
+  d.deal.strike = n.strike;
+  d.deal.vol = n.vol;
+  d.deal.time = life.time;
+  d.deal.rate = LifeRate(riskFree, life, "RiskFree rate");
+  CheckFinite(dividendDate, "Dividend Date");
+  if (!(std::isfinite(dividendAmount) && dividendAmount >= 0.0))
+    throw CInvalidParameterError("Error - the Dividend Amount must be zero or more", kSource);
+  // A dividend on the value date is in the spot already; one on maturity is never lost to
+  // the holder, who can exercise just before it.
+  d.dividendInLife =
+      dividendAmount > 0.0 && dividendDate > life.valueDate && dividendDate < life.maturityDate;
+  d.deal.divTime = (dividendDate - life.valueDate) / kDaysInYear;
+  d.deal.divAmount = d.dividendInLife ? dividendAmount : 0.0;
+  return d;
+}
+
+TGbsInputs RgwWithoutDividend(const TRgwDeal& d) {
+  TGbsInputs in;
+  in.call = true;
+  in.spot = d.spot;
+  in.strike = d.strike;
+  in.time = d.time;
+  in.rate = d.rate;
+  in.carry = d.rate;
+  in.vol = d.vol;
+  return in;
+}
+
+double RgwPrice(const TRgw& d) {
+  if (!(d.deal.time > 0.0)) return AtExpiry(true, d.deal.spot, d.deal.strike).f[Figure_Value];
+  if (!d.dividendInLife) return GbsPrice(RgwWithoutDividend(d.deal));
+  return RgwValue(d.deal).price;
+}
+
+TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
+  const TRgwDeal& deal = d.deal;
+  if (!(deal.time > 0.0)) return AtExpiry(true, deal.spot, deal.strike);
+  if (!d.dividendInLife) return FromGbs(GbsFigures(RgwWithoutDividend(deal)), 1.0, 1.0, 0.0);
+  const TRgwValue base = RgwValue(deal);
+  auto along = [&](double TRgwDeal::*field) {
+    return [&deal, field](double x) {
+      TRgwDeal at = deal;
+      at.*field = x;
+      return RgwValue(at).price;
+    };
+  };
+  double gamma = 0.0, theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
+  if (needs.greeks) {
+    const double h = 1e-4 * deal.spot;
+    auto deltaAt = [&](double s) {
+      TRgwDeal at = deal;
+      at.spot = s;
+      return RgwValue(at).delta;
+    };
+    gamma = CentralDifference(deltaAt, deal.spot, h);
+    // Time passing brings the dividend and the expiry nearer together.
+    const double ht = std::min(TimeBump(deal.divTime), TimeBump(deal.time - deal.divTime));
+    auto later = [&](double shift) {
+      TRgwDeal at = deal;
+      at.time -= shift;
+      at.divTime -= shift;
+      return RgwValue(at).price;
+    };
+    theta = CentralDifference(later, 0.0, ht);
+  }
+  if (needs.vega) vega = CentralDifference(along(&TRgwDeal::vol), deal.vol, VolatilityBump(deal.vol));
+  if (needs.rho) rho = CentralDifference(along(&TRgwDeal::rate), deal.rate, kRateBump);
+  if (needs.phi) {
+    // Per 1.00 of relative change of the dividend (scaled to 1% with the other figures).
+    auto scaled = [&](double factor) {
+      TRgwDeal at = deal;
+      at.divAmount = deal.divAmount * factor;
+      return RgwValue(at).price;
+    };
+    phi = CentralDifference(scaled, 1.0, 1e-4);
+  }
+  return Scaled(base.price, base.delta, gamma, theta, vega, rho, phi);
+}
+
+void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
+              double* result2) {
+  double TRgwDeal::*field = solved == Solved::Volatility ? &TRgwDeal::vol
+                            : solved == Solved::Strike   ? &TRgwDeal::strike
+                                                         : &TRgwDeal::spot;
+  TImpliedBounds bounds = BoundsFor(solved, deal.deal.strike, deal.deal.spot);
+  if (solved == Solved::Spot && deal.dividendInLife) {
+    const double pv = deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime);
+    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
+  }
+  SolveInto(
+      [&](double x) {
+        TRgw at = deal;
+        at.deal.*field = x;
+        return RgwPrice(at);
+      },
+      observed, bounds, NoSolution(solved), result1, result2);
+}
+
+}  // namespace
+
+// ---- BAW exports ----
+
+QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spot,
+                   double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
+                   int32_t contractVersion, int32_t outputFlag, double* figures,
+                   char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    const TGbsInputs in = ReadBaw(
+        call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+        riskFree, netCarry);
+    WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
+                 outputFlag, figures);
+  });
+}
+
+QVMOD_API bool BAW_IS(bool call, double valueDate, double maturityDate, double optionValue,
+                      double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
+                      int32_t contractVersion, double* result1, double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Spot);
+    const TGbsInputs in = ReadBaw(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)},
+                                  riskFree, netCarry);
+    SolveGbs(Solved::Spot, in, optionValue, BawPrice, result1, result2);
+  });
+}
+
+QVMOD_API bool BAW_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
+                      double exercise, double optionValue, RatePtr riskFree, RatePtr netCarry,
+                      int32_t contractVersion, double* result1, double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Volatility);
+    const TGbsInputs in = ReadBaw(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0},
+                                  riskFree, netCarry);
+    SolveGbs(Solved::Volatility, in, optionValue, BawPrice, result1, result2);
+  });
+}
+
+QVMOD_API bool BAW_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
+                      double optionValue, double volatility, RatePtr riskFree, RatePtr netCarry,
+                      int32_t contractVersion, double* result1, double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Strike);
+    const TGbsInputs in = ReadBaw(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)},
+                                  riskFree, netCarry);
+    SolveGbs(Solved::Strike, in, optionValue, BawPrice, result1, result2);
+  });
+}
+
+// ---- BIN exports ----
+
+QVMOD_API bool BIN(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                   RatePtr spot, double exercise, double volatility, RatePtr riskFree,
+                   RatePtr netCarry, int32_t steps, int32_t contractVersion, int32_t outputFlag,
+                   double* figures, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    const TCrrDeal d = ReadBin(
+        call, exerciseStyle, steps, life,
+        {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, netCarry);
+    WriteFigures(BinFigures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
+                 outputFlag, figures);
+  });
+}
+
+QVMOD_API bool BIN_IS(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                      double optionValue, double exercise, double volatility, RatePtr riskFree,
+                      RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Spot);
+    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
+                               {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, netCarry);
+    SolveBin(Solved::Spot, d, optionValue, result1, result2);
+  });
+}
+
+QVMOD_API bool BIN_IV(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                      RatePtr spot, double exercise, double optionValue, RatePtr riskFree,
+                      RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Volatility);
+    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
+                               {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree, netCarry);
+    SolveBin(Solved::Volatility, d, optionValue, result1, result2);
+  });
+}
+
+QVMOD_API bool BIN_IX(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                      RatePtr spot, double optionValue, double volatility, RatePtr riskFree,
+                      RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Strike);
+    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
+                               {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree, netCarry);
+    SolveBin(Solved::Strike, d, optionValue, result1, result2);
+  });
+}
+
+// ---- BIN2 exports ----
+
+QVMOD_API bool BIN2(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                    RatePtr spot, double exercise, double volatility, RatePtr riskFree,
+                    RatePtr dividends, RatePtr exerciseDates, int32_t steps,
+                    int32_t contractVersion, int32_t outputFlag, double* figures,
+                    char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
+                             {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+                             riskFree, dividends, exerciseDates);
+    WriteFigures(Bin2Figures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
+                 outputFlag, figures);
+  });
+}
+
+QVMOD_API bool BIN2_IS(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                       double optionValue, double exercise, double volatility, RatePtr riskFree,
+                       RatePtr dividends, RatePtr exerciseDates, int32_t steps,
+                       int32_t contractVersion, double* result1, double* result2,
+                       char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Spot);
+    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
+                             {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree,
+                             dividends, exerciseDates);
+    SolveBin2(Solved::Spot, d, optionValue, result1, result2);
+  });
+}
+
+QVMOD_API bool BIN2_IV(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                       RatePtr spot, double exercise, double optionValue, RatePtr riskFree,
+                       RatePtr dividends, RatePtr exerciseDates, int32_t steps,
+                       int32_t contractVersion, double* result1, double* result2,
+                       char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Volatility);
+    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
+                             {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
+                             dividends, exerciseDates);
+    SolveBin2(Solved::Volatility, d, optionValue, result1, result2);
+  });
+}
+
+QVMOD_API bool BIN2_IX(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                       RatePtr spot, double optionValue, double volatility, RatePtr riskFree,
+                       RatePtr dividends, RatePtr exerciseDates, int32_t steps,
+                       int32_t contractVersion, double* result1, double* result2,
+                       char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Strike);
+    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
+                             {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree,
+                             dividends, exerciseDates);
+    SolveBin2(Solved::Strike, d, optionValue, result1, result2);
+  });
+}
+
+// ---- RGW exports ----
+
+QVMOD_API bool RGW(double valueDate, double maturityDate, RatePtr spot, double exercise,
+                   double volatility, RatePtr riskFree, double dividendDate,
+                   double dividendAmount, int32_t contractVersion, int32_t outputFlag,
+                   double* figures, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+                           riskFree, dividendDate, dividendAmount);
+    WriteFigures(RgwFigures(d, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi, outputFlag,
+                 figures);
+  });
+}
+
+QVMOD_API bool RGW_IS(double valueDate, double maturityDate, double optionValue, double exercise,
+                      double volatility, RatePtr riskFree, double dividendDate,
+                      double dividendAmount, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Spot);
+    const TRgw d = ReadRgw(life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree,
+                           dividendDate, dividendAmount);
+    SolveRgw(Solved::Spot, d, optionValue, result1, result2);
+  });
+}
+
+QVMOD_API bool RGW_IV(double valueDate, double maturityDate, RatePtr spot, double exercise,
+                      double optionValue, RatePtr riskFree, double dividendDate,
+                      double dividendAmount, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Volatility);
+    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
+                           dividendDate, dividendAmount);
+    SolveRgw(Solved::Volatility, d, optionValue, result1, result2);
+  });
+}
+
+QVMOD_API bool RGW_IX(double valueDate, double maturityDate, RatePtr spot, double optionValue,
+                      double volatility, RatePtr riskFree, double dividendDate,
+                      double dividendAmount, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Strike);
+    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree,
+                           dividendDate, dividendAmount);
+    SolveRgw(Solved::Strike, d, optionValue, result1, result2);
+  });
+}

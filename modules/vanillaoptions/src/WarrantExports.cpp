@@ -1,0 +1,167 @@
+// Warrants with dilution: BSw and its implied spot, standard deviation and strike. The
+// sensitivities are the call's at the diluted underlying carried through the fixed point
+// (implicit differentiation), so they are analytic.
+#include <cmath>
+
+#include "ExportSupport.h"
+#include "tovic/RateCurve.h"
+#include "tovic/TamberError.h"
+
+using namespace qvmod;
+using namespace qvmod::vanilla;
+
+namespace {
+
+struct TWarrant {
+  TWarrantDeal deal;  // spot: quoted until Escrow
+  std::vector<TCashDividend> cash;
+};
+
+TWarrant ReadWarrant(const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
+                     double outstandingShares, double warrants, double sharesPerWarrant,
+                     const RateCurvePtr& dividendSchedule) {
+  TWarrant w;
+  w.deal.spot = n.spot;
+  w.deal.strike = n.strike;
+  w.deal.vol = n.vol;
+  w.deal.time = life.time;
+  w.deal.rate = LifeRate(riskFree, life, "RiskFree rate");
+  w.deal.shares = CheckPositive(outstandingShares, "number of Outstanding Shares");
+  if (!(std::isfinite(warrants) && warrants >= 0.0))
+    throw CInvalidParameterError("Error - the number of Warrants must be zero or more", kSource);
+  w.deal.warrants = warrants;
+  w.deal.perWarrant = CheckPositive(sharesPerWarrant, "number of Shares Per Warrant");
+  if (!dividendSchedule)
+    throw CNullPointerError("Error - the Dividend Schedule was not supplied", kSource);
+  w.cash = CashDividends(*dividendSchedule, life);
+  return w;
+}
+
+TWarrantDeal Escrow(const TWarrant& w, const TWarrantDeal& quoted) {
+  TWarrantDeal d = quoted;
+  d.spot = EscrowedSpot(quoted.spot, PresentValue(w.cash, quoted.rate));
+  return d;
+}
+
+// At expiry the warrant is its exercise value on the diluted equity, w = scale (S + (M / N) w
+// - X)+, solved for w: scale (S - X) / (1 - k M / (N + k M)) in the money.
+TFigures WarrantAtExpiry(const TWarrantDeal& d) {
+  TFigures f;
+  const double scale = d.perWarrant * d.shares / (d.shares + d.perWarrant * d.warrants);
+  const double feedback = 1.0 - scale * d.warrants / d.shares;
+  if (d.spot > d.strike) {
+    f.f[Figure_Value] = scale * (d.spot - d.strike) / feedback;
+    f.f[Figure_Delta] = scale / feedback;
+  }
+  return f;
+}
+
+double WarrantPrice(const TWarrant& w, const TWarrantDeal& quoted) {
+  const TWarrantDeal d = Escrow(w, quoted);
+  if (!(d.time > 0.0)) return WarrantAtExpiry(d).f[Figure_Value];
+  return WarrantValue(d).price;
+}
+
+TFigures WarrantFigures(const TWarrant& w) {
+  const TWarrantDeal d = Escrow(w, w.deal);
+  if (!(d.time > 0.0)) return WarrantAtExpiry(d);
+  const TWarrantValue v = WarrantValue(d);
+  const TGbsFigures& c = v.call;
+  const double k = v.scale / v.feedback;
+  const double pv = PresentValue(w.cash, d.rate);
+  const double delta = k * c.delta;
+  const double gamma = k * c.gamma * (1.0 + v.dilution * delta) * (1.0 + v.dilution * delta);
+  const double theta = k * (c.theta - c.delta * d.rate * pv);
+  const double rho = k * (c.rhoRate + c.rhoCarry + c.delta * PresentValueTimes(w.cash, d.rate));
+  return Scaled(v.price, delta, gamma, theta, k * c.vega, rho, 0.0);
+}
+
+void CheckWarrantFlag(int32_t outputFlag) {
+  if (outputFlag < 0 || outputFlag > kFiguresWithoutPhi)
+    throw CInvalidParameterError(
+        "Invalid value for OutputFlag parameter - use a value between 0 and 6, inclusive.", kSource);
+}
+
+void SolveWarrant(Solved solved, const TWarrant& w, double observed, double* result1,
+                  double* result2) {
+  double TWarrantDeal::*field = solved == Solved::Volatility ? &TWarrantDeal::vol
+                                : solved == Solved::Strike   ? &TWarrantDeal::strike
+                                                             : &TWarrantDeal::spot;
+  TImpliedBounds bounds = BoundsFor(solved, w.deal.strike, w.deal.spot);
+  if (solved == Solved::Spot) {
+    const double pv = PresentValue(w.cash, w.deal.rate);
+    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
+  }
+  SolveInto(
+      [&](double x) {
+        TWarrantDeal at = w.deal;
+        at.*field = x;
+        return WarrantPrice(w, at);
+      },
+      observed, bounds, NoSolution(solved), result1, result2);
+}
+
+}  // namespace
+
+QVMOD_API bool BSw(double valueDate, double maturityDate, RatePtr spot, double exercise,
+                   double stdDev, RatePtr riskFree, double outstandingShares, double warrants,
+                   double sharesPerWarrant, RateCurvePtr dividendSchedule,
+                   int32_t contractVersion, int32_t outputFlag, std::vector<double>* figures,
+                   char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    CheckWarrantFlag(outputFlag);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    const TWarrant w = ReadWarrant(
+        life, {ReadSpot(spot, life), ReadStrike(exercise), CheckPositive(stdDev, "Standard Deviation")},
+        riskFree, outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+    WriteFigureVector(WarrantFigures(w), kFiguresWithoutPhi, outputFlag, figures);
+  });
+}
+
+QVMOD_API bool BSw_IS(double valueDate, double maturityDate, double warrantPrice,
+                      double exercise, double stdDev, RatePtr riskFree,
+                      double outstandingShares, double warrants, double sharesPerWarrant,
+                      RateCurvePtr dividendSchedule, int32_t contractVersion, double* result1,
+                      double* result2, char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Spot);
+    const TWarrant w = ReadWarrant(
+        life, {0.0, ReadStrike(exercise), CheckPositive(stdDev, "Standard Deviation")}, riskFree,
+        outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+    SolveWarrant(Solved::Spot, w, warrantPrice, result1, result2);
+  });
+}
+
+QVMOD_API bool BSw_Isd(double valueDate, double maturityDate, RatePtr spot, double exercise,
+                       double warrantPrice, RatePtr riskFree, double outstandingShares,
+                       double warrants, double sharesPerWarrant, RateCurvePtr dividendSchedule,
+                       int32_t contractVersion, double* result1, double* result2,
+                       char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Volatility);
+    const TWarrant w = ReadWarrant(life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
+                                   outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+    SolveWarrant(Solved::Volatility, w, warrantPrice, result1, result2);
+  });
+}
+
+QVMOD_API bool BSw_IX(double valueDate, double maturityDate, RatePtr spot, double warrantPrice,
+                      double stdDev, RatePtr riskFree, double outstandingShares,
+                      double warrants, double sharesPerWarrant, RateCurvePtr dividendSchedule,
+                      int32_t contractVersion, double* result1, double* result2,
+                      char* errorText) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    CheckSolvable(life, Solved::Strike);
+    const TWarrant w = ReadWarrant(
+        life, {ReadSpot(spot, life), 0.0, CheckPositive(stdDev, "Standard Deviation")}, riskFree,
+        outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+    SolveWarrant(Solved::Strike, w, warrantPrice, result1, result2);
+  });
+}
