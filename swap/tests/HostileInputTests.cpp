@@ -763,8 +763,8 @@ TEST(HostileInputs, AMessageNamesTheFaultWithinTheErrorText)
     };
     const TCase cases[] = {
         {1e308, "Error - the rate 1e+308 gives no usable discount factor over ", " years"},
-        {-1e308, "Error - a rate of -1e+308 leaves nothing to compound (one period's growth is not positive)", ""},
-        {-12345678901234.5, "Error - a rate of -1.23457e+13 leaves nothing to compound", ""},
+        {-1e308, "Error - the rate -1e+308 is impossible: compounded ", ""},
+        {-12345678901234.5, "Error - the rate -1.23457e+13 is impossible: compounded ", ""},
     };
     for (const TCase& c : cases)
         for (const TExport& x : Exports())
