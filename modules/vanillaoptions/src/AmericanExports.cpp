@@ -15,14 +15,7 @@ using namespace qvmod::vanilla;
 
 namespace {
 
-// ---- BAW ----
-
-TGbsInputs ReadBaw(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
-                   const RatePtr& netCarry) {
-  const double r = LifeRate(riskFree, life, "RiskFree rate");
-  const double b = LifeRate(netCarry, life, "NetCarry");
-  return GbsDeal(call, life, {n.spot, n.strike, n.vol, r, b});
-}
+// ---- BAW (its deal is GBS's: CarryDeal) ----
 
 TFigures BawFigures(const TGbsInputs& in, const TNeeds& needs) {
   if (!(in.time > 0.0)) return AtExpiry(in.call, in.spot, in.strike);
@@ -99,9 +92,7 @@ double SolvablePrice(Price&& price) {
 
 void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* result1,
               double* result2) {
-  double TCrrDeal::*field = solved == Solved::Volatility ? &TCrrDeal::vol
-                            : solved == Solved::Strike   ? &TCrrDeal::strike
-                                                         : &TCrrDeal::spot;
+  double TCrrDeal::*field = SolvedField<TCrrDeal>(solved);
   SolveInto(
       [&](double x) {
         TCrrDeal at = deal;
@@ -210,15 +201,9 @@ TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) {
 
 void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result1,
                double* result2) {
-  double TBin2::*field = solved == Solved::Volatility ? &TBin2::vol
-                         : solved == Solved::Strike   ? &TBin2::strike
-                                                      : &TBin2::spot;
-  // The spot may not fall to the dividends' present value.
-  TImpliedBounds bounds = BoundsFor(solved, deal.strike, deal.spot);
-  if (solved == Solved::Spot) {
-    const double pv = PresentValue(deal.dividends.cash, deal.rate);
-    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
-  }
+  double TBin2::*field = SolvedField<TBin2>(solved);
+  const TImpliedBounds bounds = AboveDividends(solved, BoundsFor(solved, deal.strike, deal.spot),
+                                               PresentValue(deal.dividends.cash, deal.rate));
   SolveInto(
       [&](double x) {
         TBin2 at = deal;
@@ -320,14 +305,10 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
 
 void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
               double* result2) {
-  double TRgwDeal::*field = solved == Solved::Volatility ? &TRgwDeal::vol
-                            : solved == Solved::Strike   ? &TRgwDeal::strike
-                                                         : &TRgwDeal::spot;
+  double TRgwDeal::*field = SolvedField<TRgwDeal>(solved);
   TImpliedBounds bounds = BoundsFor(solved, deal.deal.strike, deal.deal.spot);
-  if (solved == Solved::Spot && deal.dividendInLife) {
-    const double pv = deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime);
-    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
-  }
+  if (deal.dividendInLife)
+    bounds = AboveDividends(solved, bounds, deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime));
   SolveInto(
       [&](double x) {
         TRgw at = deal;
@@ -335,6 +316,34 @@ void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
         return RgwPrice(at);
       },
       observed, bounds, NoSolution(solved), result1, result2);
+}
+
+// ---- the implied routines, each serving its model's three implied exports ----
+
+bool BinImplied(const TUnknown& unknown, bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                const RatePtr& riskFree, const RatePtr& netCarry, int32_t steps, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life, KnownNumbers(unknown, life), riskFree, netCarry);
+    SolveBin(unknown.solved, d, observed, results.result1, results.result2);
+  });
+}
+
+bool Bin2Implied(const TUnknown& unknown, bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                 const RatePtr& riskFree, const RatePtr& dividends, const RatePtr& exerciseDates, int32_t steps,
+                 const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life, KnownNumbers(unknown, life), riskFree, dividends,
+                             exerciseDates);
+    SolveBin2(unknown.solved, d, observed, results.result1, results.result2);
+  });
+}
+
+bool RgwImplied(const TUnknown& unknown, double valueDate, double maturityDate, const RatePtr& riskFree,
+                double dividendDate, double dividendAmount, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TRgw d = ReadRgw(life, KnownNumbers(unknown, life), riskFree, dividendDate, dividendAmount);
+    SolveRgw(unknown.solved, d, observed, results.result1, results.result2);
+  });
 }
 
 }  // namespace
@@ -348,9 +357,9 @@ QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spo
   return GuardedExport(errorText, [&] {
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = ReadBaw(
+    const TGbsInputs in = CarryDeal(
         call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-        riskFree, netCarry);
+        riskFree, netCarry, "NetCarry");
     WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
                  outputFlag, figures);
   });
@@ -359,40 +368,22 @@ QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spo
 QVMOD_API bool BAW_IS(bool call, double valueDate, double maturityDate, double optionValue,
                       double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TGbsInputs in = ReadBaw(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)},
-                                  riskFree, netCarry);
-    SolveGbs(Solved::Spot, in, optionValue, BawPrice, result1, result2);
-  });
+  return CarryImplied(SolveSpot(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", BawPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BAW_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
                       double exercise, double optionValue, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TGbsInputs in = ReadBaw(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0},
-                                  riskFree, netCarry);
-    SolveGbs(Solved::Volatility, in, optionValue, BawPrice, result1, result2);
-  });
+  return CarryImplied(SolveVolatility(spot, exercise, optionValue), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", BawPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BAW_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
                       double optionValue, double volatility, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TGbsInputs in = ReadBaw(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)},
-                                  riskFree, netCarry);
-    SolveGbs(Solved::Strike, in, optionValue, BawPrice, result1, result2);
-  });
+  return CarryImplied(SolveStrike(spot, optionValue, volatility), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", BawPrice, {contractVersion, result1, result2, errorText});
 }
 
 // ---- BIN exports ----
@@ -416,42 +407,24 @@ QVMOD_API bool BIN_IS(bool call, int32_t exerciseStyle, double valueDate, double
                       double optionValue, double exercise, double volatility, RatePtr riskFree,
                       RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
-                               {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, netCarry);
-    SolveBin(Solved::Spot, d, optionValue, result1, result2);
-  });
+  return BinImplied(SolveSpot(optionValue, exercise, volatility), call, exerciseStyle, valueDate, maturityDate,
+                    riskFree, netCarry, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN_IV(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
                       RatePtr spot, double exercise, double optionValue, RatePtr riskFree,
                       RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
-                               {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree, netCarry);
-    SolveBin(Solved::Volatility, d, optionValue, result1, result2);
-  });
+  return BinImplied(SolveVolatility(spot, exercise, optionValue), call, exerciseStyle, valueDate, maturityDate,
+                    riskFree, netCarry, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN_IX(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
                       RatePtr spot, double optionValue, double volatility, RatePtr riskFree,
                       RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
-                               {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree, netCarry);
-    SolveBin(Solved::Strike, d, optionValue, result1, result2);
-  });
+  return BinImplied(SolveStrike(spot, optionValue, volatility), call, exerciseStyle, valueDate, maturityDate,
+                    riskFree, netCarry, steps, {contractVersion, result1, result2, errorText});
 }
 
 // ---- BIN2 exports ----
@@ -477,15 +450,8 @@ QVMOD_API bool BIN2_IS(bool call, int32_t exerciseStyle, double valueDate, doubl
                        RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree,
-                             dividends, exerciseDates);
-    SolveBin2(Solved::Spot, d, optionValue, result1, result2);
-  });
+  return Bin2Implied(SolveSpot(optionValue, exercise, volatility), call, exerciseStyle, valueDate, maturityDate,
+                     riskFree, dividends, exerciseDates, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN2_IV(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -493,15 +459,8 @@ QVMOD_API bool BIN2_IV(bool call, int32_t exerciseStyle, double valueDate, doubl
                        RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
-                             dividends, exerciseDates);
-    SolveBin2(Solved::Volatility, d, optionValue, result1, result2);
-  });
+  return Bin2Implied(SolveVolatility(spot, exercise, optionValue), call, exerciseStyle, valueDate, maturityDate,
+                     riskFree, dividends, exerciseDates, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN2_IX(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -509,15 +468,8 @@ QVMOD_API bool BIN2_IX(bool call, int32_t exerciseStyle, double valueDate, doubl
                        RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree,
-                             dividends, exerciseDates);
-    SolveBin2(Solved::Strike, d, optionValue, result1, result2);
-  });
+  return Bin2Implied(SolveStrike(spot, optionValue, volatility), call, exerciseStyle, valueDate, maturityDate,
+                     riskFree, dividends, exerciseDates, steps, {contractVersion, result1, result2, errorText});
 }
 
 // ---- RGW exports ----
@@ -540,40 +492,22 @@ QVMOD_API bool RGW_IS(double valueDate, double maturityDate, double optionValue,
                       double volatility, RatePtr riskFree, double dividendDate,
                       double dividendAmount, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TRgw d = ReadRgw(life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree,
-                           dividendDate, dividendAmount);
-    SolveRgw(Solved::Spot, d, optionValue, result1, result2);
-  });
+  return RgwImplied(SolveSpot(optionValue, exercise, volatility), valueDate, maturityDate, riskFree, dividendDate,
+                    dividendAmount, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool RGW_IV(double valueDate, double maturityDate, RatePtr spot, double exercise,
                       double optionValue, RatePtr riskFree, double dividendDate,
                       double dividendAmount, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
-                           dividendDate, dividendAmount);
-    SolveRgw(Solved::Volatility, d, optionValue, result1, result2);
-  });
+  return RgwImplied(SolveVolatility(spot, exercise, optionValue), valueDate, maturityDate, riskFree, dividendDate,
+                    dividendAmount, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool RGW_IX(double valueDate, double maturityDate, RatePtr spot, double optionValue,
                       double volatility, RatePtr riskFree, double dividendDate,
                       double dividendAmount, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree,
-                           dividendDate, dividendAmount);
-    SolveRgw(Solved::Strike, d, optionValue, result1, result2);
-  });
+  return RgwImplied(SolveStrike(spot, optionValue, volatility), valueDate, maturityDate, riskFree, dividendDate,
+                    dividendAmount, {contractVersion, result1, result2, errorText});
 }
