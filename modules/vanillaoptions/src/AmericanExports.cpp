@@ -59,26 +59,36 @@ TCrrDeal ReadBin(bool call, int32_t style, int32_t steps, const TLife& life,
   return d;
 }
 
-double BinPrice(const TCrrDeal& d) {
+// ---- the binomial lattices (BIN and BIN2): value(deal, withGreeks) builds one ----
+
+// The lattice's value, or the intrinsic value at expiry.
+template <class Deal, class Value>
+double LatticePrice(const Deal& d, Value value) {
   if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike).f[Figure_Value];
-  return CrrValue(d, false).value;
+  return value(d, false).value;
 }
 
-TFigures BinFigures(const TCrrDeal& d, const TNeeds& needs) {
+// Delta, gamma and theta from the lattice itself; vega and rho by central differences of
+// lattices on the moved deal.
+template <class Deal, class Value>
+TFigures LatticeFigures(const Deal& d, const TNeeds& needs, Value value) {
   if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
-  const TLatticeValue base = CrrValue(d, needs.greeks);
-  auto along = [&](double TCrrDeal::*field) {
-    return [&d, field](double x) {
-      TCrrDeal at = d;
+  const TLatticeValue base = value(d, needs.greeks);
+  auto along = [&](double Deal::*field) {
+    return [&d, &value, field](double x) {
+      Deal at = d;
       at.*field = x;
-      return CrrValue(at, false).value;
+      return value(at, false).value;
     };
   };
   double vega = 0.0, rho = 0.0;
-  if (needs.vega) vega = CentralDifference(along(&TCrrDeal::vol), d.vol, VolatilityBump(d.vol));
-  if (needs.rho) rho = CentralDifference(along(&TCrrDeal::rate), d.rate, kRateBump);
+  if (needs.vega) vega = CentralDifference(along(&Deal::vol), d.vol, VolatilityBump(d.vol));
+  if (needs.rho) rho = CentralDifference(along(&Deal::rate), d.rate, kRateBump);
   return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
 }
+
+double BinPrice(const TCrrDeal& d) { return LatticePrice(d, CrrValue); }
+TFigures BinFigures(const TCrrDeal& d, const TNeeds& needs) { return LatticeFigures(d, needs, CrrValue); }
 
 // A lattice price for a solve: inputs where the lattice cannot be built have no value.
 template <class Price>
@@ -178,26 +188,8 @@ TLatticeValue Bin2Value(const TBin2& d, bool withGreeks) {
   return VariableBinomialValue(deal, withGreeks);
 }
 
-double Bin2Price(const TBin2& d) {
-  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike).f[Figure_Value];
-  return Bin2Value(d, false).value;
-}
-
-TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) {
-  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
-  const TLatticeValue base = Bin2Value(d, needs.greeks);
-  auto along = [&](double TBin2::*field) {
-    return [&d, field](double x) {
-      TBin2 at = d;
-      at.*field = x;
-      return Bin2Value(at, false).value;
-    };
-  };
-  double vega = 0.0, rho = 0.0;
-  if (needs.vega) vega = CentralDifference(along(&TBin2::vol), d.vol, VolatilityBump(d.vol));
-  if (needs.rho) rho = CentralDifference(along(&TBin2::rate), d.rate, kRateBump);
-  return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
-}
+double Bin2Price(const TBin2& d) { return LatticePrice(d, Bin2Value); }
+TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) { return LatticeFigures(d, needs, Bin2Value); }
 
 void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result1,
                double* result2) {
