@@ -39,6 +39,18 @@ namespace {
   "The effective date of the leg\0" \
   "The maturity date of the leg\0"
 
+// Their last arguments, from the notional on.
+#define QV_LEG_TERMS_HELPS                                   \
+  "The notional\0"                                          \
+  QV_NOTIONAL_PAYMENT_HELP "\0"                             \
+  "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"         \
+  "Business day convention: " QV_BUSINESS_DAY_HELP "\0"     \
+  "Day count: " QV_DAY_COUNT_HELP "\0"                      \
+  QV_DATE_GENERATION_HELP "\0"                              \
+  QV_INTERP_HELP "\0"                                       \
+  QV_ZERO_CURVE_HELP "\0"                                   \
+  QV_HOLIDAYS_HELP "\0"
+
 // ---- what the family reads --------------------------------------------------------------------
 
 // The arguments every leg function has, as the worksheet gives them.
@@ -253,15 +265,7 @@ QV_FUNCTION_ROW(oSWPir1_Price_FL, "oSWPir1_Price_FL", "RPPPPBBBJJJJJJRRJ",
                 QV_LEG_DATES_HELPS
                 "The floating rate already fixed for the current period\0"
                 "The margin, in basis points\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0"
+                QV_LEG_TERMS_HELPS
                 "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp\0",
                 2014, kSwapPricingBit, kNeedsNothing);
 
@@ -292,15 +296,7 @@ QV_FUNCTION_ROW(oSWPir1_CFM_FL, "oSWPir1_CFM_FL", "RPPPPBBBJJJJJJRR",
                 QV_LEG_DATES_HELPS
                 "The floating rate already fixed for the current period\0"
                 "The margin, in basis points\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0",
+                QV_LEG_TERMS_HELPS,
                 2017, kSwapPricingBit, kNeedsNothing);
 
 QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FL(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
@@ -329,15 +325,7 @@ QV_FUNCTION_ROW(oSWPir1_Price_FX, "oSWPir1_Price_FX", "RPPPPBBJJJJJJRRJ",
                 "Calculates the fair value for the fixed leg of a standard (Vanilla) interest rate swap.",
                 QV_LEG_DATES_HELPS
                 "The fixed coupon rate (0.05 is 5%)\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0"
+                QV_LEG_TERMS_HELPS
                 "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 value change for "
                 "1 bp, 7 annuity and ratio\0",
                 2015, kSwapPricingBit, kNeedsNothing);
@@ -367,15 +355,7 @@ QV_FUNCTION_ROW(oSWPir1_CFM_FX, "oSWPir1_CFM_FX", "RPPPPBBJJJJJJRR",
                 "Generates the cashflow map for the fixed leg of a standard (Vanilla) interest rate swap.",
                 QV_LEG_DATES_HELPS
                 "The fixed coupon rate (0.05 is 5%)\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0",
+                QV_LEG_TERMS_HELPS,
                 2016, kSwapPricingBit, kNeedsNothing);
 
 QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FX(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
