@@ -69,10 +69,10 @@ void SolveGbs(Solved solved, const TGbsInputs& deal, double observed,
 // ---- the implied exports ----
 //
 // An implied export takes its price twin's arguments with the observed value in the
-// solved input's place and two result places for the output flag. Each model has one
-// routine for its three (or four) implied exports, on ImpliedExport below; an export says
-// only what it solves for, by SolveSpot, SolveVolatility, SolveStrike or SolveForward with
-// its arguments in their places.
+// solved input's place, and writes two results (the solved input, the model's value at
+// it) in place of the figures. Each model has one routine for its three implied exports,
+// on ImpliedExport below; an export says only what it solves for, by SolveSpot,
+// SolveVolatility, SolveStrike or SolveForward with its arguments in their places.
 
 // The observed option value: a number as it is, or a rate object read on the value date.
 class TObserved {
