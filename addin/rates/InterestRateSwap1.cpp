@@ -4,6 +4,7 @@
 // also name a first and a penultimate coupon date).
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
@@ -38,40 +39,92 @@ namespace {
   "The effective date of the leg\0" \
   "The maturity date of the leg\0"
 
+// Their last arguments, from the notional on.
+#define QV_LEG_TERMS_HELPS                                   \
+  "The notional\0"                                          \
+  QV_NOTIONAL_PAYMENT_HELP "\0"                             \
+  "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"         \
+  "Business day convention: " QV_BUSINESS_DAY_HELP "\0"     \
+  "Day count: " QV_DAY_COUNT_HELP "\0"                      \
+  QV_DATE_GENERATION_HELP "\0"                              \
+  QV_INTERP_HELP "\0"                                       \
+  QV_ZERO_CURVE_HELP "\0"                                   \
+  QV_HOLIDAYS_HELP "\0"
+
 // ---- what the family reads --------------------------------------------------------------------
 
-// The dates, curve and holidays of one leg function, read in the family's order.
+// The arguments every leg function has, as the worksheet gives them.
+struct TLegArguments {
+  const XLOPER* valueDate;
+  const XLOPER* settlementDate;
+  const XLOPER* effectiveDate;
+  const XLOPER* maturityDate;
+  double notional;
+  int32_t notionalPayment;
+  int32_t paymentFrequency;
+  int32_t businessDays;
+  int32_t accrualBasis;
+  int32_t dateGeneration;
+  int32_t interpMethod;
+  const XLOPER* zeroCurve;
+  const XLOPER* holidays;
+};
+
+// One leg function's dates, curve and holidays, read and checked in the family's order,
+// with its codes.
 struct TLegInputs {
+  TLegArguments terms;
   double valueDate = 0.0;
   double settlementDate = 0.0;
   double effectiveDate = 0.0;
   double maturityDate = 0.0;
   IRatePtr zeroCurve;
   HolidaysPtr holidays;
+  int32_t basis = 0;  // Belmund's day count: the accrual basis less one
 };
 
-TLegInputs ReadLegInputs(const XLOPER* valueDate, const XLOPER* settlementDate, const XLOPER* effectiveDate,
-                         const XLOPER* maturityDate, const XLOPER* zeroCurve, int32_t interpMethod,
-                         const XLOPER* holidays) {
+TLegInputs ReadLeg(const TLegArguments& a) {
   TLegInputs in;
-  in.valueDate = ReadDateArgument(valueDate);
-  in.settlementDate = ReadDateArgument(settlementDate);
-  in.effectiveDate = ReadDateArgument(effectiveDate);
-  in.maturityDate = ReadDateArgument(maturityDate);
-  in.zeroCurve = ReadZeroCurve(zeroCurve, CTamberDate(in.valueDate));
-  in.holidays = ReadHolidays(holidays);
-  SetCurveInterpolation(in.zeroCurve, interpMethod);
+  in.terms = a;
+  in.valueDate = ReadDateArgument(a.valueDate);
+  in.settlementDate = ReadDateArgument(a.settlementDate);
+  in.effectiveDate = ReadDateArgument(a.effectiveDate);
+  in.maturityDate = ReadDateArgument(a.maturityDate);
+  in.zeroCurve = ReadZeroCurve(a.zeroCurve, CTamberDate(in.valueDate));
+  in.holidays = ReadHolidays(a.holidays);
+  SetCurveInterpolation(in.zeroCurve, a.interpMethod);
+  ValidateNotionalPayment(a.notionalPayment);
+  CheckAccrualBasis(a.accrualBasis);
+  ValidateSwapFrequency(a.paymentFrequency);
+  CheckInterpolationMethod(a.interpMethod);
+  CheckResetCycle(a.dateGeneration);
+  in.basis = a.accrualBasis - 1;
   return in;
 }
 
-// The checks of a leg function, in the family's order.
-void CheckLegCodes(int32_t notionalPayment, int32_t accrualBasis, int32_t paymentFrequency, int32_t interpMethod,
-                   int32_t dateGeneration) {
-  ValidateNotionalPayment(notionalPayment);
-  CheckAccrualBasis(accrualBasis);
-  ValidateSwapFrequency(paymentFrequency);
-  CheckInterpolationMethod(interpMethod);
-  CheckResetCycle(dateGeneration);
+// FloatingLegPrice and FloatingLegCFM: the leg's terms as both take them, then what the
+// export adds (`tail`) and the error text.
+template <class Export, class... Tail>
+void InvokeFloatingLeg(CWorksheetCall& call, const TLegInputs& in, double pastResetRate, double couponMargin,
+                       Tail&&... tail) {
+  const TLegArguments& a = in.terms;
+  const int32_t basis = in.basis;
+  call.Invoke<Export>(in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate,
+                      a.paymentFrequency, a.paymentFrequency, FlatRate(couponMargin * 0.0001), FlatRate(a.notional),
+                      a.notionalPayment, FlatRate(pastResetRate), in.zeroCurve, in.zeroCurve, basis, basis, basis,
+                      basis, a.businessDays, 0, BuildForward(a.dateGeneration), in.holidays,
+                      std::forward<Tail>(tail)..., call.ErrorText());
+}
+
+// FixedLegPrice and FixedLegCFM, likewise.
+template <class Export, class... Tail>
+void InvokeFixedLeg(CWorksheetCall& call, const TLegInputs& in, double couponRate, Tail&&... tail) {
+  const TLegArguments& a = in.terms;
+  const int32_t basis = in.basis;
+  call.Invoke<Export>(in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate,
+                      a.paymentFrequency, a.paymentFrequency, FlatRate(a.notional), a.notionalPayment,
+                      FlatRate(couponRate), in.zeroCurve, basis, basis, basis, a.businessDays, false,
+                      BuildForward(a.dateGeneration), in.holidays, std::forward<Tail>(tail)..., call.ErrorText());
 }
 
 // The leg functions show the risk figures for these flags (Belmund prices twice more).
@@ -212,15 +265,7 @@ QV_FUNCTION_ROW(oSWPir1_Price_FL, "oSWPir1_Price_FL", "RPPPPBBBJJJJJJRRJ",
                 QV_LEG_DATES_HELPS
                 "The floating rate already fixed for the current period\0"
                 "The margin, in basis points\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0"
+                QV_LEG_TERMS_HELPS
                 "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp\0",
                 2014, kSwapPricingBit, kNeedsNothing);
 
@@ -231,17 +276,13 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price_FL(XLOPER* valueDate, XLOPER* settlemen
                                             int32_t interpMethod, XLOPER* zeroCurve, XLOPER* holidays,
                                             int32_t output) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
-                                        interpMethod, holidays);
-    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
-    const int32_t basis = accrualBasis - 1;
+    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
+                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
+                                   zeroCurve, holidays});
     double annuity = 0.0;
     BondPriceResult bpr = {};
-    call.Invoke<QV_EXPORT(FloatingLegPrice)>(
-        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
-        paymentFrequency, FlatRate(couponMargin * 0.0001), FlatRate(notional), notionalPayment,
-        FlatRate(pastResetRate), in.zeroCurve, in.zeroCurve, basis, basis, basis, basis, businessDays, 0,
-        BuildForward(dateGeneration), in.holidays, LegRiskFlag(output), true, &annuity, &bpr, call.ErrorText());
+    InvokeFloatingLeg<QV_EXPORT(FloatingLegPrice)>(call, in, pastResetRate, couponMargin, LegRiskFlag(output), true,
+                                                   &annuity, &bpr);
     call.ShowFigures(output, kFloatingOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
   });
 }
@@ -255,15 +296,7 @@ QV_FUNCTION_ROW(oSWPir1_CFM_FL, "oSWPir1_CFM_FL", "RPPPPBBBJJJJJJRR",
                 QV_LEG_DATES_HELPS
                 "The floating rate already fixed for the current period\0"
                 "The margin, in basis points\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0",
+                QV_LEG_TERMS_HELPS,
                 2017, kSwapPricingBit, kNeedsNothing);
 
 QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FL(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
@@ -272,16 +305,12 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FL(XLOPER* valueDate, XLOPER* settlementD
                                           int32_t businessDays, int32_t accrualBasis, int32_t dateGeneration,
                                           int32_t interpMethod, XLOPER* zeroCurve, XLOPER* holidays) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
-                                        interpMethod, holidays);
-    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
-    const int32_t basis = accrualBasis - 1;
+    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
+                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
+                                   zeroCurve, holidays});
     CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
-    call.Invoke<QV_EXPORT(FloatingLegCFM)>(
-        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
-        paymentFrequency, FlatRate(couponMargin * 0.0001), FlatRate(notional), notionalPayment,
-        FlatRate(pastResetRate), in.zeroCurve, in.zeroCurve, basis, basis, basis, basis, businessDays, 0,
-        BuildForward(dateGeneration), in.holidays, table.Buffer(), table.Count(), call.ErrorText());
+    InvokeFloatingLeg<QV_EXPORT(FloatingLegCFM)>(call, in, pastResetRate, couponMargin, table.Buffer(),
+                                                 table.Count());
     table.Show(ShowCashflowRow);
   });
 }
@@ -296,15 +325,7 @@ QV_FUNCTION_ROW(oSWPir1_Price_FX, "oSWPir1_Price_FX", "RPPPPBBJJJJJJRRJ",
                 "Calculates the fair value for the fixed leg of a standard (Vanilla) interest rate swap.",
                 QV_LEG_DATES_HELPS
                 "The fixed coupon rate (0.05 is 5%)\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0"
+                QV_LEG_TERMS_HELPS
                 "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 value change for "
                 "1 bp, 7 annuity and ratio\0",
                 2015, kSwapPricingBit, kNeedsNothing);
@@ -315,17 +336,12 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price_FX(XLOPER* valueDate, XLOPER* settlemen
                                             int32_t accrualBasis, int32_t dateGeneration, int32_t interpMethod,
                                             XLOPER* zeroCurve, XLOPER* holidays, int32_t output) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
-                                        interpMethod, holidays);
-    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
-    const int32_t basis = accrualBasis - 1;
+    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
+                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
+                                   zeroCurve, holidays});
     double annuity = 0.0, ratio = 0.0;
     BondPriceResult bpr = {};
-    call.Invoke<QV_EXPORT(FixedLegPrice)>(
-        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
-        paymentFrequency, FlatRate(notional), notionalPayment, FlatRate(couponRate), in.zeroCurve, basis, basis,
-        basis, businessDays, false, BuildForward(dateGeneration), in.holidays, LegRiskFlag(output), &annuity,
-        &ratio, &bpr, call.ErrorText());
+    InvokeFixedLeg<QV_EXPORT(FixedLegPrice)>(call, in, couponRate, LegRiskFlag(output), &annuity, &ratio, &bpr);
     call.ShowFigures(output, kFixedOutputs,
                      {bpr.DirtyAmount, bpr.AccruedAmount, bpr.MacaulayDuration, bpr.Convexity, bpr.PVBP, annuity,
                       ratio});
@@ -339,15 +355,7 @@ QV_FUNCTION_ROW(oSWPir1_CFM_FX, "oSWPir1_CFM_FX", "RPPPPBBJJJJJJRR",
                 "Generates the cashflow map for the fixed leg of a standard (Vanilla) interest rate swap.",
                 QV_LEG_DATES_HELPS
                 "The fixed coupon rate (0.05 is 5%)\0"
-                "The notional\0"
-                QV_NOTIONAL_PAYMENT_HELP "\0"
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Day count: " QV_DAY_COUNT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0",
+                QV_LEG_TERMS_HELPS,
                 2016, kSwapPricingBit, kNeedsNothing);
 
 QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FX(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
@@ -356,16 +364,11 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FX(XLOPER* valueDate, XLOPER* settlementD
                                           int32_t accrualBasis, int32_t dateGeneration, int32_t interpMethod,
                                           XLOPER* zeroCurve, XLOPER* holidays) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLegInputs(valueDate, settlementDate, effectiveDate, maturityDate, zeroCurve,
-                                        interpMethod, holidays);
-    CheckLegCodes(notionalPayment, accrualBasis, paymentFrequency, interpMethod, dateGeneration);
-    const int32_t basis = accrualBasis - 1;
+    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
+                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
+                                   zeroCurve, holidays});
     CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
-    call.Invoke<QV_EXPORT(FixedLegCFM)>(
-        in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate, paymentFrequency,
-        paymentFrequency, FlatRate(notional), notionalPayment, FlatRate(couponRate), in.zeroCurve, basis, basis,
-        basis, businessDays, false, BuildForward(dateGeneration), in.holidays, table.Buffer(), table.Count(),
-        call.ErrorText());
+    InvokeFixedLeg<QV_EXPORT(FixedLegCFM)>(call, in, couponRate, table.Buffer(), table.Count());
     table.Show(ShowCashflowRow);
   });
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -62,6 +63,14 @@ std::string Signature(XLOPER* (*)(A...)) {
   return std::string("R") + std::string{Letter<A>()...};
 }
 
+// A check that refuses: the message in the cell, #VALUE! in the Function Arguments dialog,
+// and no call of the module.
+struct TRefusal {
+  const char* what;
+  std::function<XLOPER*()> call;
+  std::string message;
+};
+
 class ExoticFrontEnds : public exotictest::ExoticModuleFake {
  protected:
   void SetUp() override {
@@ -86,6 +95,20 @@ class ExoticFrontEnds : public exotictest::ExoticModuleFake {
     std::string out = "[";
     for (int32_t r = 0; r < v.Rows(); ++r) out += (r ? "," : "") + Shown(v.Cell(r, 0));
     return out + "]" + (v.Cols() == 1 ? "" : "x" + std::to_string(v.Cols()));
+  }
+
+  // Each refusal with the dialog closed and open.
+  template <std::size_t N>
+  void ExpectRefused(const TRefusal (&cases)[N]) {
+    for (const TRefusal& c : cases) {
+      SCOPED_TRACE(c.what);
+      for (bool dialog : {false, true}) {
+        sheet.SetWizard(dialog);
+        g_received = exotictest::TReceived{};
+        EXPECT_EQ(dialog ? "#VALUE!" : c.message, Shown(Returned(c.call())));
+        EXPECT_EQ(0, g_received.calls);
+      }
+    }
   }
 
   FakeSheet sheet;
@@ -450,14 +473,6 @@ TEST_F(ExoticFrontEnds, BarrierStyleIsTwoFlags) {
   }
 }
 
-// A check that refuses: the message in the cell, #VALUE! in the Function Arguments dialog,
-// and no call of the module.
-struct TRefusal {
-  const char* what;
-  std::function<XLOPER*()> call;
-  std::string message;
-};
-
 TEST_F(ExoticFrontEnds, CodesAndDatesAreCheckedInTheFamilysOrder) {
   CXlValue badDate("no date");
   const TRefusal cases[] = {
@@ -531,15 +546,7 @@ TEST_F(ExoticFrontEnds, CodesAndDatesAreCheckedInTheFamilysOrder) {
        },
        "Error - the FixDates vector must be a range of values 1 cell wide and 1 or more cells high"},
   };
-  for (const TRefusal& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      g_received = exotictest::TReceived{};
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Shown(Returned(c.call())));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  ExpectRefused(cases);
 }
 
 // The published table of the 28 binary barrier types, held against its rule.
@@ -735,15 +742,7 @@ TEST_F(ExoticFrontEnds, InputsThatMakeNoDealAreRefused) {
        [&] { return oX_TimeSwitch(1, &missing, &id, &ed, 101, 102, 0.05, 0.03, 0.0, 2.5, 0, 3, 0); },
        "Error - The number of Periods must be greater than 0"},
   };
-  for (const TRefusal& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      g_received = exotictest::TReceived{};
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Shown(Returned(c.call())));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  ExpectRefused(cases);
 }
 
 // The input an implied value solves for is the module's to ignore; the bounds themselves,

@@ -73,6 +73,7 @@ TQuantLibDeal QuantLibDeal(bool call, bool american,
 }
 
 typedef boost::shared_ptr<IRate> RatePtr;
+using TProcess = QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess>;
 
 // ---- Black-Scholes with all its figures ----
 
@@ -83,19 +84,42 @@ struct TModuleDeal {
   RatePtr carry = boost::make_shared<CRate>(kCarry);
 };
 
-void Module_BlackScholesAllFigures(benchmark::State& state) {
+// Times price(deal, spot, figures, error), one export call, the spot alternating.
+template <class Price>
+void TimeModule(benchmark::State& state, Price price) {
   const TModuleDeal deal;
-  double figures[6];
+  double figures[7];
   char error[qvmod::kModuleErrorTextSize];
   int i = 0;
   for (auto _ : state) {
-    if (!BS(true, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.rate, 1, 0,
-            figures, error)) {
+    if (!price(deal, deal.spots[i++ & 1], figures, error)) {
       state.SkipWithError(error);
       break;
     }
     benchmark::DoNotOptimize(figures);
   }
+}
+
+// Times QuantLib's figures(option) with the engine made by engine(process), the spot
+// alternating.
+template <class Engine, class Figures>
+void TimeQuantLib(benchmark::State& state, bool call, bool american, Engine engine, Figures figures) {
+  TProcess process;
+  TQuantLibDeal d = QuantLibDeal(call, american, &process);
+  d.option->setPricingEngine(engine(process));
+  int i = 0;
+  for (auto _ : state) {
+    d.spot->setValue(kSpots[i++ & 1]);
+    figures(*d.option);
+  }
+}
+
+// ---- Black-Scholes with all its figures ----
+
+void Module_BlackScholesAllFigures(benchmark::State& state) {
+  TimeModule(state, [](const TModuleDeal& deal, const RatePtr& spot, double* figures, char* error) {
+    return BS(true, kValueDate, kMaturity, spot, kStrike, kVol, deal.rate, deal.rate, 1, 0, figures, error);
+  });
 }
 BENCHMARK(Module_BlackScholesAllFigures);
 
@@ -117,63 +141,37 @@ void Module_BlackScholesAllFiguresWithObjectsBuilt(benchmark::State& state) {
 BENCHMARK(Module_BlackScholesAllFiguresWithObjectsBuilt);
 
 void QuantLib_AnalyticEuropeanAllFigures(benchmark::State& state) {
-  QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
-  TQuantLibDeal d = QuantLibDeal(true, false, &process);
-  d.option->setPricingEngine(QuantLib::ext::make_shared<ql::AnalyticEuropeanEngine>(process));
-  int i = 0;
-  for (auto _ : state) {
-    d.spot->setValue(kSpots[i++ & 1]);
-    double f[6] = {d.option->NPV(), d.option->delta(), d.option->gamma(), d.option->theta(),
-                   d.option->vega(), d.option->rho()};
-    benchmark::DoNotOptimize(f);
-  }
+  TimeQuantLib(
+      state, true, false, [](const TProcess& p) { return QuantLib::ext::make_shared<ql::AnalyticEuropeanEngine>(p); },
+      [](ql::VanillaOption& o) {
+        double f[6] = {o.NPV(), o.delta(), o.gamma(), o.theta(), o.vega(), o.rho()};
+        benchmark::DoNotOptimize(f);
+      });
 }
 BENCHMARK(QuantLib_AnalyticEuropeanAllFigures);
 
 // ---- Barone-Adesi and Whaley, value ----
 
 void Module_BaroneAdesiWhaleyValue(benchmark::State& state) {
-  const TModuleDeal deal;
-  double figures[7];
-  char error[qvmod::kModuleErrorTextSize];
-  int i = 0;
-  for (auto _ : state) {
-    if (!BAW(false, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry, 1, 1,
-             figures, error)) {
-      state.SkipWithError(error);
-      break;
-    }
-    benchmark::DoNotOptimize(figures);
-  }
+  TimeModule(state, [](const TModuleDeal& deal, const RatePtr& spot, double* figures, char* error) {
+    return BAW(false, kValueDate, kMaturity, spot, kStrike, kVol, deal.rate, deal.carry, 1, 1, figures, error);
+  });
 }
 BENCHMARK(Module_BaroneAdesiWhaleyValue);
 
 void QuantLib_BaroneAdesiWhaleyValue(benchmark::State& state) {
-  QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
-  TQuantLibDeal d = QuantLibDeal(false, true, &process);
-  d.option->setPricingEngine(QuantLib::ext::make_shared<ql::BaroneAdesiWhaleyApproximationEngine>(process));
-  int i = 0;
-  for (auto _ : state) {
-    d.spot->setValue(kSpots[i++ & 1]);
-    benchmark::DoNotOptimize(d.option->NPV());
-  }
+  TimeQuantLib(
+      state, false, true,
+      [](const TProcess& p) { return QuantLib::ext::make_shared<ql::BaroneAdesiWhaleyApproximationEngine>(p); },
+      [](ql::VanillaOption& o) { benchmark::DoNotOptimize(o.NPV()); });
 }
 BENCHMARK(QuantLib_BaroneAdesiWhaleyValue);
 
 // BAW with all seven figures (theta, vega, rho and phi are central differences): no peer.
 void Module_BaroneAdesiWhaleyAllFigures(benchmark::State& state) {
-  const TModuleDeal deal;
-  double figures[7];
-  char error[qvmod::kModuleErrorTextSize];
-  int i = 0;
-  for (auto _ : state) {
-    if (!BAW(false, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry, 1, 0,
-             figures, error)) {
-      state.SkipWithError(error);
-      break;
-    }
-    benchmark::DoNotOptimize(figures);
-  }
+  TimeModule(state, [](const TModuleDeal& deal, const RatePtr& spot, double* figures, char* error) {
+    return BAW(false, kValueDate, kMaturity, spot, kStrike, kVol, deal.rate, deal.carry, 1, 0, figures, error);
+  });
 }
 BENCHMARK(Module_BaroneAdesiWhaleyAllFigures);
 
@@ -182,49 +180,33 @@ BENCHMARK(Module_BaroneAdesiWhaleyAllFigures);
 constexpr int kSteps = 1000;
 
 void Module_AmericanCrr1000(benchmark::State& state) {
-  const TModuleDeal deal;
-  double figures[6];
-  char error[qvmod::kModuleErrorTextSize];
-  int i = 0;
-  for (auto _ : state) {
-    // Flag 2 (delta) builds the one lattice that gives value, delta, gamma and theta.
-    if (!BIN(false, 2, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry,
-             kSteps, 1, 2, figures, error)) {
-      state.SkipWithError(error);
-      break;
-    }
-    benchmark::DoNotOptimize(figures);
-  }
+  // Flag 2 (delta) builds the one lattice that gives value, delta, gamma and theta.
+  TimeModule(state, [](const TModuleDeal& deal, const RatePtr& spot, double* figures, char* error) {
+    return BIN(false, 2, kValueDate, kMaturity, spot, kStrike, kVol, deal.rate, deal.carry, kSteps, 1, 2, figures,
+               error);
+  });
 }
 BENCHMARK(Module_AmericanCrr1000)->Unit(benchmark::kMicrosecond);
 
 void QuantLib_BinomialCrr1000(benchmark::State& state) {
-  QuantLib::ext::shared_ptr<ql::GeneralizedBlackScholesProcess> process;
-  TQuantLibDeal d = QuantLibDeal(false, true, &process);
-  d.option->setPricingEngine(QuantLib::ext::make_shared<ql::BinomialVanillaEngine<ql::CoxRossRubinstein>>(process, kSteps));
-  int i = 0;
-  for (auto _ : state) {
-    d.spot->setValue(kSpots[i++ & 1]);
-    double f[4] = {d.option->NPV(), d.option->delta(), d.option->gamma(), d.option->theta()};
-    benchmark::DoNotOptimize(f);
-  }
+  TimeQuantLib(
+      state, false, true,
+      [](const TProcess& p) {
+        return QuantLib::ext::make_shared<ql::BinomialVanillaEngine<ql::CoxRossRubinstein>>(p, kSteps);
+      },
+      [](ql::VanillaOption& o) {
+        double f[4] = {o.NPV(), o.delta(), o.gamma(), o.theta()};
+        benchmark::DoNotOptimize(f);
+      });
 }
 BENCHMARK(QuantLib_BinomialCrr1000)->Unit(benchmark::kMicrosecond);
 
 // All six figures: vega and rho take two more lattices each. No peer.
 void Module_AmericanCrr1000AllFigures(benchmark::State& state) {
-  const TModuleDeal deal;
-  double figures[6];
-  char error[qvmod::kModuleErrorTextSize];
-  int i = 0;
-  for (auto _ : state) {
-    if (!BIN(false, 2, kValueDate, kMaturity, deal.spots[i++ & 1], kStrike, kVol, deal.rate, deal.carry,
-             kSteps, 1, 0, figures, error)) {
-      state.SkipWithError(error);
-      break;
-    }
-    benchmark::DoNotOptimize(figures);
-  }
+  TimeModule(state, [](const TModuleDeal& deal, const RatePtr& spot, double* figures, char* error) {
+    return BIN(false, 2, kValueDate, kMaturity, spot, kStrike, kVol, deal.rate, deal.carry, kSteps, 1, 0, figures,
+               error);
+  });
 }
 BENCHMARK(Module_AmericanCrr1000AllFigures)->Unit(benchmark::kMicrosecond);
 

@@ -15,14 +15,7 @@ using namespace qvmod::vanilla;
 
 namespace {
 
-// ---- BAW ----
-
-TGbsInputs ReadBaw(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
-                   const RatePtr& netCarry) {
-  const double r = LifeRate(riskFree, life, "RiskFree rate");
-  const double b = LifeRate(netCarry, life, "NetCarry");
-  return GbsDeal(call, life, {n.spot, n.strike, n.vol, r, b});
-}
+// ---- BAW (its deal is GBS's: CarryDeal) ----
 
 TFigures BawFigures(const TGbsInputs& in, const TNeeds& needs) {
   if (!(in.time > 0.0)) return AtExpiry(in.call, in.spot, in.strike);
@@ -66,26 +59,36 @@ TCrrDeal ReadBin(bool call, int32_t style, int32_t steps, const TLife& life,
   return d;
 }
 
-double BinPrice(const TCrrDeal& d) {
+// ---- the binomial lattices (BIN and BIN2): value(deal, withGreeks) builds one ----
+
+// The lattice's value, or the intrinsic value at expiry.
+template <class Deal, class Value>
+double LatticePrice(const Deal& d, Value value) {
   if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike).f[Figure_Value];
-  return CrrValue(d, false).value;
+  return value(d, false).value;
 }
 
-TFigures BinFigures(const TCrrDeal& d, const TNeeds& needs) {
+// Delta, gamma and theta from the lattice itself; vega and rho by central differences of
+// lattices on the moved deal.
+template <class Deal, class Value>
+TFigures LatticeFigures(const Deal& d, const TNeeds& needs, Value value) {
   if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
-  const TLatticeValue base = CrrValue(d, needs.greeks);
-  auto along = [&](double TCrrDeal::*field) {
-    return [&d, field](double x) {
-      TCrrDeal at = d;
+  const TLatticeValue base = value(d, needs.greeks);
+  auto along = [&](double Deal::*field) {
+    return [&d, &value, field](double x) {
+      Deal at = d;
       at.*field = x;
-      return CrrValue(at, false).value;
+      return value(at, false).value;
     };
   };
   double vega = 0.0, rho = 0.0;
-  if (needs.vega) vega = CentralDifference(along(&TCrrDeal::vol), d.vol, VolatilityBump(d.vol));
-  if (needs.rho) rho = CentralDifference(along(&TCrrDeal::rate), d.rate, kRateBump);
+  if (needs.vega) vega = CentralDifference(along(&Deal::vol), d.vol, VolatilityBump(d.vol));
+  if (needs.rho) rho = CentralDifference(along(&Deal::rate), d.rate, kRateBump);
   return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
 }
+
+double BinPrice(const TCrrDeal& d) { return LatticePrice(d, CrrValue); }
+TFigures BinFigures(const TCrrDeal& d, const TNeeds& needs) { return LatticeFigures(d, needs, CrrValue); }
 
 // A lattice price for a solve: inputs where the lattice cannot be built have no value.
 template <class Price>
@@ -99,9 +102,7 @@ double SolvablePrice(Price&& price) {
 
 void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* result1,
               double* result2) {
-  double TCrrDeal::*field = solved == Solved::Volatility ? &TCrrDeal::vol
-                            : solved == Solved::Strike   ? &TCrrDeal::strike
-                                                         : &TCrrDeal::spot;
+  double TCrrDeal::*field = SolvedField<TCrrDeal>(solved);
   SolveInto(
       [&](double x) {
         TCrrDeal at = deal;
@@ -187,38 +188,14 @@ TLatticeValue Bin2Value(const TBin2& d, bool withGreeks) {
   return VariableBinomialValue(deal, withGreeks);
 }
 
-double Bin2Price(const TBin2& d) {
-  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike).f[Figure_Value];
-  return Bin2Value(d, false).value;
-}
-
-TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) {
-  if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
-  const TLatticeValue base = Bin2Value(d, needs.greeks);
-  auto along = [&](double TBin2::*field) {
-    return [&d, field](double x) {
-      TBin2 at = d;
-      at.*field = x;
-      return Bin2Value(at, false).value;
-    };
-  };
-  double vega = 0.0, rho = 0.0;
-  if (needs.vega) vega = CentralDifference(along(&TBin2::vol), d.vol, VolatilityBump(d.vol));
-  if (needs.rho) rho = CentralDifference(along(&TBin2::rate), d.rate, kRateBump);
-  return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
-}
+double Bin2Price(const TBin2& d) { return LatticePrice(d, Bin2Value); }
+TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) { return LatticeFigures(d, needs, Bin2Value); }
 
 void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result1,
                double* result2) {
-  double TBin2::*field = solved == Solved::Volatility ? &TBin2::vol
-                         : solved == Solved::Strike   ? &TBin2::strike
-                                                      : &TBin2::spot;
-  // The spot may not fall to the dividends' present value.
-  TImpliedBounds bounds = BoundsFor(solved, deal.strike, deal.spot);
-  if (solved == Solved::Spot) {
-    const double pv = PresentValue(deal.dividends.cash, deal.rate);
-    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
-  }
+  double TBin2::*field = SolvedField<TBin2>(solved);
+  const TImpliedBounds bounds = AboveDividends(solved, BoundsFor(solved, deal.strike, deal.spot),
+                                               PresentValue(deal.dividends.cash, deal.rate));
   SolveInto(
       [&](double x) {
         TBin2 at = deal;
@@ -320,14 +297,10 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
 
 void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
               double* result2) {
-  double TRgwDeal::*field = solved == Solved::Volatility ? &TRgwDeal::vol
-                            : solved == Solved::Strike   ? &TRgwDeal::strike
-                                                         : &TRgwDeal::spot;
+  double TRgwDeal::*field = SolvedField<TRgwDeal>(solved);
   TImpliedBounds bounds = BoundsFor(solved, deal.deal.strike, deal.deal.spot);
-  if (solved == Solved::Spot && deal.dividendInLife) {
-    const double pv = deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime);
-    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
-  }
+  if (deal.dividendInLife)
+    bounds = AboveDividends(solved, bounds, deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime));
   SolveInto(
       [&](double x) {
         TRgw at = deal;
@@ -335,6 +308,34 @@ void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
         return RgwPrice(at);
       },
       observed, bounds, NoSolution(solved), result1, result2);
+}
+
+// ---- the implied routines, each serving its model's three implied exports ----
+
+bool BinImplied(const TUnknown& unknown, bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                const RatePtr& riskFree, const RatePtr& netCarry, int32_t steps, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life, KnownNumbers(unknown, life), riskFree, netCarry);
+    SolveBin(unknown.solved, d, observed, results.result1, results.result2);
+  });
+}
+
+bool Bin2Implied(const TUnknown& unknown, bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
+                 const RatePtr& riskFree, const RatePtr& dividends, const RatePtr& exerciseDates, int32_t steps,
+                 const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life, KnownNumbers(unknown, life), riskFree, dividends,
+                             exerciseDates);
+    SolveBin2(unknown.solved, d, observed, results.result1, results.result2);
+  });
+}
+
+bool RgwImplied(const TUnknown& unknown, double valueDate, double maturityDate, const RatePtr& riskFree,
+                double dividendDate, double dividendAmount, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TRgw d = ReadRgw(life, KnownNumbers(unknown, life), riskFree, dividendDate, dividendAmount);
+    SolveRgw(unknown.solved, d, observed, results.result1, results.result2);
+  });
 }
 
 }  // namespace
@@ -348,9 +349,9 @@ QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spo
   return GuardedExport(errorText, [&] {
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = ReadBaw(
+    const TGbsInputs in = CarryDeal(
         call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-        riskFree, netCarry);
+        riskFree, netCarry, "NetCarry");
     WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
                  outputFlag, figures);
   });
@@ -359,40 +360,22 @@ QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spo
 QVMOD_API bool BAW_IS(bool call, double valueDate, double maturityDate, double optionValue,
                       double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TGbsInputs in = ReadBaw(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)},
-                                  riskFree, netCarry);
-    SolveGbs(Solved::Spot, in, optionValue, BawPrice, result1, result2);
-  });
+  return CarryImplied(SolveSpot(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", BawPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BAW_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
                       double exercise, double optionValue, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TGbsInputs in = ReadBaw(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0},
-                                  riskFree, netCarry);
-    SolveGbs(Solved::Volatility, in, optionValue, BawPrice, result1, result2);
-  });
+  return CarryImplied(SolveVolatility(spot, exercise, optionValue), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", BawPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BAW_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
                       double optionValue, double volatility, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TGbsInputs in = ReadBaw(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)},
-                                  riskFree, netCarry);
-    SolveGbs(Solved::Strike, in, optionValue, BawPrice, result1, result2);
-  });
+  return CarryImplied(SolveStrike(spot, optionValue, volatility), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", BawPrice, {contractVersion, result1, result2, errorText});
 }
 
 // ---- BIN exports ----
@@ -416,42 +399,24 @@ QVMOD_API bool BIN_IS(bool call, int32_t exerciseStyle, double valueDate, double
                       double optionValue, double exercise, double volatility, RatePtr riskFree,
                       RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
-                               {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, netCarry);
-    SolveBin(Solved::Spot, d, optionValue, result1, result2);
-  });
+  return BinImplied(SolveSpot(optionValue, exercise, volatility), call, exerciseStyle, valueDate, maturityDate,
+                    riskFree, netCarry, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN_IV(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
                       RatePtr spot, double exercise, double optionValue, RatePtr riskFree,
                       RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
-                               {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree, netCarry);
-    SolveBin(Solved::Volatility, d, optionValue, result1, result2);
-  });
+  return BinImplied(SolveVolatility(spot, exercise, optionValue), call, exerciseStyle, valueDate, maturityDate,
+                    riskFree, netCarry, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN_IX(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
                       RatePtr spot, double optionValue, double volatility, RatePtr riskFree,
                       RatePtr netCarry, int32_t steps, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life,
-                               {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree, netCarry);
-    SolveBin(Solved::Strike, d, optionValue, result1, result2);
-  });
+  return BinImplied(SolveStrike(spot, optionValue, volatility), call, exerciseStyle, valueDate, maturityDate,
+                    riskFree, netCarry, steps, {contractVersion, result1, result2, errorText});
 }
 
 // ---- BIN2 exports ----
@@ -477,15 +442,8 @@ QVMOD_API bool BIN2_IS(bool call, int32_t exerciseStyle, double valueDate, doubl
                        RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree,
-                             dividends, exerciseDates);
-    SolveBin2(Solved::Spot, d, optionValue, result1, result2);
-  });
+  return Bin2Implied(SolveSpot(optionValue, exercise, volatility), call, exerciseStyle, valueDate, maturityDate,
+                     riskFree, dividends, exerciseDates, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN2_IV(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -493,15 +451,8 @@ QVMOD_API bool BIN2_IV(bool call, int32_t exerciseStyle, double valueDate, doubl
                        RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
-                             dividends, exerciseDates);
-    SolveBin2(Solved::Volatility, d, optionValue, result1, result2);
-  });
+  return Bin2Implied(SolveVolatility(spot, exercise, optionValue), call, exerciseStyle, valueDate, maturityDate,
+                     riskFree, dividends, exerciseDates, steps, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BIN2_IX(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -509,15 +460,8 @@ QVMOD_API bool BIN2_IX(bool call, int32_t exerciseStyle, double valueDate, doubl
                        RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree,
-                             dividends, exerciseDates);
-    SolveBin2(Solved::Strike, d, optionValue, result1, result2);
-  });
+  return Bin2Implied(SolveStrike(spot, optionValue, volatility), call, exerciseStyle, valueDate, maturityDate,
+                     riskFree, dividends, exerciseDates, steps, {contractVersion, result1, result2, errorText});
 }
 
 // ---- RGW exports ----
@@ -540,40 +484,22 @@ QVMOD_API bool RGW_IS(double valueDate, double maturityDate, double optionValue,
                       double volatility, RatePtr riskFree, double dividendDate,
                       double dividendAmount, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TRgw d = ReadRgw(life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree,
-                           dividendDate, dividendAmount);
-    SolveRgw(Solved::Spot, d, optionValue, result1, result2);
-  });
+  return RgwImplied(SolveSpot(optionValue, exercise, volatility), valueDate, maturityDate, riskFree, dividendDate,
+                    dividendAmount, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool RGW_IV(double valueDate, double maturityDate, RatePtr spot, double exercise,
                       double optionValue, RatePtr riskFree, double dividendDate,
                       double dividendAmount, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
-                           dividendDate, dividendAmount);
-    SolveRgw(Solved::Volatility, d, optionValue, result1, result2);
-  });
+  return RgwImplied(SolveVolatility(spot, exercise, optionValue), valueDate, maturityDate, riskFree, dividendDate,
+                    dividendAmount, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool RGW_IX(double valueDate, double maturityDate, RatePtr spot, double optionValue,
                       double volatility, RatePtr riskFree, double dividendDate,
                       double dividendAmount, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree,
-                           dividendDate, dividendAmount);
-    SolveRgw(Solved::Strike, d, optionValue, result1, result2);
-  });
+  return RgwImplied(SolveStrike(spot, optionValue, volatility), valueDate, maturityDate, riskFree, dividendDate,
+                    dividendAmount, {contractVersion, result1, result2, errorText});
 }

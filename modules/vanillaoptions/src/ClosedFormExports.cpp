@@ -57,6 +57,62 @@ double DividendPrice(const TDividendDeal& d, const TGbsInputs& quoted) {
   return GbsPrice(Escrowed(d, quoted));
 }
 
+// ---- GK and BLACK ----
+
+TGbsInputs GkDeal(bool call, const TLife& life, const TOptionNumbers& n,
+                  const RatePtr& domestic, const RatePtr& foreign) {
+  const double rd = LifeRate(domestic, life, "domestic RiskFree rate");
+  const double rf = LifeRate(foreign, life, "foreign RiskFree rate");
+  return GbsDeal(call, life, {n.spot, n.strike, n.vol, rd, rd - rf});
+}
+
+double ReadForward(const RatePtr& forward, const TLife& life) {
+  return CheckPositive(ValueOnMaturity(forward, life, "Forward"), "Forward");
+}
+
+// Black's deal: the forward in the spot's place, no carry.
+TGbsInputs BlackDeal(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree) {
+  return GbsDeal(call, life, {n.spot, n.strike, n.vol, LifeRate(riskFree, life, "RiskFree rate"), 0.0});
+}
+
+// ---- the implied routines, each serving its model's three implied exports ----
+
+bool GkImplied(const TUnknown& unknown, bool call, double valueDate, double maturityDate,
+               const RatePtr& domestic, const RatePtr& foreign, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TGbsInputs in = GkDeal(call, life, KnownNumbers(unknown, life), domestic, foreign);
+    SolveGbs(unknown.solved, in, observed, GbsPrice, results.result1, results.result2);
+  });
+}
+
+bool BlackImplied(const TUnknown& unknown, bool call, double valueDate, double maturityDate,
+                  const RatePtr& riskFree, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TGbsInputs in = BlackDeal(call, life, KnownNumbers(unknown, life, ReadForward), riskFree);
+    SolveGbs(unknown.solved, in, observed, GbsPrice, results.result1, results.result2);
+  });
+}
+
+bool DividendImplied(const TUnknown& unknown, bool call, double valueDate, double maturityDate,
+                     const RatePtr& riskFree, const RatePtr& dividends, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TDividendDeal d = ReadDividendDeal(call, life, KnownNumbers(unknown, life), riskFree, dividends);
+    if (unknown.solved != Solved::Spot) {
+      SolveGbs(unknown.solved, d.quoted, observed,
+               [&](const TGbsInputs& at) { return DividendPrice(d, at); }, results.result1, results.result2);
+      return;
+    }
+    // Solved on the escrowed spot, which may be any positive number; the quoted spot adds
+    // the dividends back.
+    if (!results.result1 || !results.result2)
+      throw CNullPointerError("Error - no result storage was supplied", kSource);
+    double escrowed = 0.0, value = 0.0;
+    SolveGbs(Solved::Spot, d.quoted, observed, GbsPrice, &escrowed, &value);
+    *results.result1 = escrowed + d.presentValue;
+    *results.result2 = value;
+  });
+}
+
 }  // namespace
 
 // ---- BS ----
@@ -68,9 +124,8 @@ QVMOD_API bool BS(bool call, double valueDate, double maturityDate, RatePtr spot
   return GuardedExport(errorText, [&] {
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in =
-        GbsDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility),
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(riskFreeCarry, life, "RiskFree rate")});
+    const TGbsInputs in = CarryDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+                                    riskFree, riskFreeCarry, "RiskFree rate");
     WriteFigures(BsFigures(in), kFiguresWithoutPhi, outputFlag, figures);
   });
 }
@@ -78,43 +133,22 @@ QVMOD_API bool BS(bool call, double valueDate, double maturityDate, RatePtr spot
 QVMOD_API bool BS_IS(bool call, double valueDate, double maturityDate, double optionValue,
                      double exercise, double volatility, RatePtr riskFree, RatePtr riskFreeCarry,
                      int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TGbsInputs in =
-        GbsDeal(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility),
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(riskFreeCarry, life, "RiskFree rate")});
-    SolveGbs(Solved::Spot, in, optionValue, GbsPrice, result1, result2);
-  });
+  return CarryImplied(SolveSpot(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFree,
+                      riskFreeCarry, "RiskFree rate", GbsPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BS_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
                      double exercise, double optionValue, RatePtr riskFree, RatePtr riskFreeCarry,
                      int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TGbsInputs in =
-        GbsDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0,
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(riskFreeCarry, life, "RiskFree rate")});
-    SolveGbs(Solved::Volatility, in, optionValue, GbsPrice, result1, result2);
-  });
+  return CarryImplied(SolveVolatility(spot, exercise, optionValue), call, valueDate, maturityDate, riskFree,
+                      riskFreeCarry, "RiskFree rate", GbsPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BS_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
                      double optionValue, double volatility, RatePtr riskFree, RatePtr riskFreeCarry,
                      int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TGbsInputs in =
-        GbsDeal(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility),
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(riskFreeCarry, life, "RiskFree rate")});
-    SolveGbs(Solved::Strike, in, optionValue, GbsPrice, result1, result2);
-  });
+  return CarryImplied(SolveStrike(spot, optionValue, volatility), call, valueDate, maturityDate, riskFree,
+                      riskFreeCarry, "RiskFree rate", GbsPrice, {contractVersion, result1, result2, errorText});
 }
 
 // ---- GBS ----
@@ -126,9 +160,8 @@ QVMOD_API bool GBS(bool call, double valueDate, double maturityDate, RatePtr spo
   return GuardedExport(errorText, [&] {
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in =
-        GbsDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility),
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(netCarry, life, "NetCarry")});
+    const TGbsInputs in = CarryDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+                                    riskFree, netCarry, "NetCarry");
     WriteFigures(GbsModelFigures(in), kFiguresWithPhi, outputFlag, figures);
   });
 }
@@ -136,58 +169,25 @@ QVMOD_API bool GBS(bool call, double valueDate, double maturityDate, RatePtr spo
 QVMOD_API bool GBS_IS(bool call, double valueDate, double maturityDate, RatePtr optionValue,
                       double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const double observed = ValueOnValueDate(optionValue, life, "Option Value");
-    const TGbsInputs in =
-        GbsDeal(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility),
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(netCarry, life, "NetCarry")});
-    SolveGbs(Solved::Spot, in, observed, GbsPrice, result1, result2);
-  });
+  return CarryImplied(SolveSpot(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", GbsPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool GBS_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
                       double exercise, RatePtr optionValue, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const double observed = ValueOnValueDate(optionValue, life, "Option Value");
-    const TGbsInputs in =
-        GbsDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0,
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(netCarry, life, "NetCarry")});
-    SolveGbs(Solved::Volatility, in, observed, GbsPrice, result1, result2);
-  });
+  return CarryImplied(SolveVolatility(spot, exercise, optionValue), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", GbsPrice, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool GBS_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
                       RatePtr optionValue, double volatility, RatePtr riskFree, RatePtr netCarry,
                       int32_t contractVersion, double* result1, double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const double observed = ValueOnValueDate(optionValue, life, "Option Value");
-    const TGbsInputs in =
-        GbsDeal(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility),
-                LifeRate(riskFree, life, "RiskFree rate"), LifeRate(netCarry, life, "NetCarry")});
-    SolveGbs(Solved::Strike, in, observed, GbsPrice, result1, result2);
-  });
+  return CarryImplied(SolveStrike(spot, optionValue, volatility), call, valueDate, maturityDate, riskFree,
+                      netCarry, "NetCarry", GbsPrice, {contractVersion, result1, result2, errorText});
 }
 
 // ---- GK ----
-
-namespace {
-TGbsInputs GkDeal(bool call, const TLife& life, const TOptionNumbers& n,
-                  const RatePtr& domestic, const RatePtr& foreign) {
-  const double rd = LifeRate(domestic, life, "domestic RiskFree rate");
-  const double rf = LifeRate(foreign, life, "foreign RiskFree rate");
-  return GbsDeal(call, life, {n.spot, n.strike, n.vol, rd, rd - rf});
-}
-}  // namespace
 
 QVMOD_API bool GK(bool call, double valueDate, double maturityDate, RatePtr spot,
                   double exercise, double volatility, RatePtr riskFreeDomestic,
@@ -205,51 +205,27 @@ QVMOD_API bool GK_IS(bool call, double valueDate, double maturityDate, double op
                      double exercise, double volatility, RatePtr riskFreeDomestic,
                      RatePtr riskFreeForeign, int32_t contractVersion, double* result1,
                      double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TGbsInputs in = GkDeal(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)},
-                                 riskFreeDomestic, riskFreeForeign);
-    SolveGbs(Solved::Spot, in, optionValue, GbsPrice, result1, result2);
-  });
+  return GkImplied(SolveSpot(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFreeDomestic,
+                   riskFreeForeign, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool GK_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
                      double exercise, double optionValue, RatePtr riskFreeDomestic,
                      RatePtr riskFreeForeign, int32_t contractVersion, double* result1,
                      double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TGbsInputs in = GkDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0},
-                                 riskFreeDomestic, riskFreeForeign);
-    SolveGbs(Solved::Volatility, in, optionValue, GbsPrice, result1, result2);
-  });
+  return GkImplied(SolveVolatility(spot, exercise, optionValue), call, valueDate, maturityDate, riskFreeDomestic,
+                   riskFreeForeign, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool GK_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
                      double optionValue, double volatility, RatePtr riskFreeDomestic,
                      RatePtr riskFreeForeign, int32_t contractVersion, double* result1,
                      double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TGbsInputs in = GkDeal(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)},
-                                 riskFreeDomestic, riskFreeForeign);
-    SolveGbs(Solved::Strike, in, optionValue, GbsPrice, result1, result2);
-  });
+  return GkImplied(SolveStrike(spot, optionValue, volatility), call, valueDate, maturityDate, riskFreeDomestic,
+                   riskFreeForeign, {contractVersion, result1, result2, errorText});
 }
 
 // ---- BLACK ----
-
-namespace {
-double ReadForward(const RatePtr& forward, const TLife& life) {
-  return CheckPositive(ValueOnMaturity(forward, life, "Forward"), "Forward");
-}
-}  // namespace
 
 QVMOD_API bool BLACK(bool call, double valueDate, double maturityDate, RatePtr forward,
                      double exercise, double volatility, RatePtr riskFree,
@@ -258,8 +234,8 @@ QVMOD_API bool BLACK(bool call, double valueDate, double maturityDate, RatePtr f
   return GuardedExport(errorText, [&] {
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = GbsDeal(call, life, {ReadForward(forward, life), ReadStrike(exercise),
-                                  ReadVolatility(volatility), LifeRate(riskFree, life, "RiskFree rate"), 0.0});
+    const TGbsInputs in = BlackDeal(
+        call, life, {ReadForward(forward, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFree);
     WriteFigures(BlackFigures(in), kFiguresWithoutPhi, outputFlag, figures);
   });
 }
@@ -268,42 +244,24 @@ QVMOD_API bool BLACK_IF(bool call, double valueDate, double maturityDate, double
                         double exercise, double volatility, RatePtr riskFree,
                         int32_t contractVersion, double* result1, double* result2,
                         char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Forward);
-    const TGbsInputs in = GbsDeal(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility),
-                                  LifeRate(riskFree, life, "RiskFree rate"), 0.0});
-    SolveGbs(Solved::Forward, in, optionValue, GbsPrice, result1, result2);
-  });
+  return BlackImplied(SolveForward(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFree,
+                      {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BLACK_IV(bool call, double valueDate, double maturityDate, RatePtr forward,
                         double exercise, double optionValue, RatePtr riskFree,
                         int32_t contractVersion, double* result1, double* result2,
                         char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TGbsInputs in = GbsDeal(call, life, {ReadForward(forward, life), ReadStrike(exercise), 0.0,
-                                  LifeRate(riskFree, life, "RiskFree rate"), 0.0});
-    SolveGbs(Solved::Volatility, in, optionValue, GbsPrice, result1, result2);
-  });
+  return BlackImplied(SolveVolatility(forward, exercise, optionValue), call, valueDate, maturityDate, riskFree,
+                      {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BLACK_IX(bool call, double valueDate, double maturityDate, RatePtr forward,
                         double optionValue, double volatility, RatePtr riskFree,
                         int32_t contractVersion, double* result1, double* result2,
                         char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TGbsInputs in = GbsDeal(call, life, {ReadForward(forward, life), 0.0, ReadVolatility(volatility),
-                                  LifeRate(riskFree, life, "RiskFree rate"), 0.0});
-    SolveGbs(Solved::Strike, in, optionValue, GbsPrice, result1, result2);
-  });
+  return BlackImplied(SolveStrike(forward, optionValue, volatility), call, valueDate, maturityDate, riskFree,
+                      {contractVersion, result1, result2, errorText});
 }
 
 // ---- BSdd ----
@@ -324,48 +282,22 @@ QVMOD_API bool BSdd_IS(bool call, double valueDate, double maturityDate, RatePtr
                        double exercise, double volatility, RatePtr riskFree, RatePtr dividends,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const double observed = ValueOnValueDate(optionValue, life, "Option Value");
-    const TDividendDeal d = ReadDividendDeal(call, life, {0.0, ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, dividends);
-    // Solved on the escrowed spot, which may be any positive number; the quoted spot adds
-    // the dividends back.
-    if (!result1 || !result2) throw CNullPointerError("Error - no result storage was supplied", kSource);
-    double escrowed = 0.0, value = 0.0;
-    SolveGbs(Solved::Spot, d.quoted, observed, GbsPrice, &escrowed, &value);
-    *result1 = escrowed + d.presentValue;
-    *result2 = value;
-  });
+  return DividendImplied(SolveSpot(optionValue, exercise, volatility), call, valueDate, maturityDate, riskFree,
+                         dividends, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BSdd_IV(bool call, double valueDate, double maturityDate, RatePtr spot,
                        double exercise, RatePtr optionValue, RatePtr riskFree, RatePtr dividends,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const double observed = ValueOnValueDate(optionValue, life, "Option Value");
-    const TDividendDeal d = ReadDividendDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree, dividends);
-    SolveGbs(Solved::Volatility, d.quoted, observed,
-             [&](const TGbsInputs& at) { return DividendPrice(d, at); }, result1, result2);
-  });
+  return DividendImplied(SolveVolatility(spot, exercise, optionValue), call, valueDate, maturityDate, riskFree,
+                         dividends, {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BSdd_IX(bool call, double valueDate, double maturityDate, RatePtr spot,
                        RatePtr optionValue, double volatility, RatePtr riskFree,
                        RatePtr dividends, int32_t contractVersion, double* result1,
                        double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const double observed = ValueOnValueDate(optionValue, life, "Option Value");
-    const TDividendDeal d = ReadDividendDeal(call, life, {ReadSpot(spot, life), 0.0, ReadVolatility(volatility)}, riskFree, dividends);
-    SolveGbs(Solved::Strike, d.quoted, observed,
-             [&](const TGbsInputs& at) { return DividendPrice(d, at); }, result1, result2);
-  });
+  return DividendImplied(SolveStrike(spot, optionValue, volatility), call, valueDate, maturityDate, riskFree,
+                         dividends, {contractVersion, result1, result2, errorText});
 }

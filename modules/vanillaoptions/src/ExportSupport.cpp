@@ -25,6 +25,12 @@ TGbsInputs GbsDeal(bool call, const TLife& life, const TDealNumbers& n) {
   return in;
 }
 
+TGbsInputs CarryDeal(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
+                     const RatePtr& carry, const char* carryName) {
+  return GbsDeal(call, life, {n.spot, n.strike, n.vol, LifeRate(riskFree, life, "RiskFree rate"),
+                              LifeRate(carry, life, carryName)});
+}
+
 void CheckSolvable(const TLife& life, Solved solved) {
   if (life.time > 0.0) return;
   switch (solved) {
@@ -67,12 +73,16 @@ TImpliedBounds BoundsFor(Solved solved, double strike, double spot) {
   return LevelBounds(strike);
 }
 
+TImpliedBounds AboveDividends(Solved solved, const TImpliedBounds& bounds, double presentValue) {
+  if (solved != Solved::Spot) return bounds;
+  const double pv = presentValue;
+  return {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
+}
+
 void SolveGbs(Solved solved, const TGbsInputs& deal, double observed,
               const std::function<double(const TGbsInputs&)>& price, double* result1,
               double* result2) {
-  double TGbsInputs::*field = solved == Solved::Volatility ? &TGbsInputs::vol
-                              : solved == Solved::Strike   ? &TGbsInputs::strike
-                                                           : &TGbsInputs::spot;
+  double TGbsInputs::*field = SolvedField<TGbsInputs>(solved);
   SolveInto(
       [&](double x) {
         TGbsInputs at = deal;
@@ -80,6 +90,33 @@ void SolveGbs(Solved solved, const TGbsInputs& deal, double observed,
         return price(at);
       },
       observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
+}
+
+double TObserved::Read(const TLife& life) const {
+  return fromObject_ ? ValueOnValueDate(object_, life, "Option Value") : value_;
+}
+
+TUnknown SolveSpot(TObserved optionValue, double exercise, double volatility) {
+  return {Solved::Spot, std::move(optionValue), nullptr, exercise, volatility};
+}
+TUnknown SolveVolatility(RatePtr spot, double exercise, TObserved optionValue) {
+  return {Solved::Volatility, std::move(optionValue), std::move(spot), exercise, 0.0};
+}
+TUnknown SolveStrike(RatePtr spot, TObserved optionValue, double volatility) {
+  return {Solved::Strike, std::move(optionValue), std::move(spot), 0.0, volatility};
+}
+TUnknown SolveForward(TObserved optionValue, double exercise, double volatility) {
+  return {Solved::Forward, std::move(optionValue), nullptr, exercise, volatility};
+}
+
+TOptionNumbers KnownNumbers(const TUnknown& unknown, const TLife& life, SpotReader readSpot,
+                            const char* volatility) {
+  const Solved solved = unknown.solved;
+  TOptionNumbers n{0.0, 0.0, 0.0};
+  if (solved != Solved::Spot && solved != Solved::Forward) n.spot = readSpot(unknown.spot, life);
+  if (solved != Solved::Strike) n.strike = ReadStrike(unknown.exercise);
+  if (solved != Solved::Volatility) n.vol = CheckPositive(unknown.volatility, volatility);
+  return n;
 }
 
 TFigures AtExpiry(bool call, double spot, double strike) {
@@ -90,6 +127,15 @@ TFigures AtExpiry(bool call, double spot, double strike) {
     f.f[Figure_Delta] = call ? 1.0 : -1.0;
   }
   return f;
+}
+
+bool CarryImplied(const TUnknown& unknown, bool call, double valueDate, double maturityDate,
+                  const RatePtr& riskFree, const RatePtr& carry, const char* carryName,
+                  double (*price)(const TGbsInputs&), const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TGbsInputs in = CarryDeal(call, life, KnownNumbers(unknown, life), riskFree, carry, carryName);
+    SolveGbs(unknown.solved, in, observed, price, results.result1, results.result2);
+  });
 }
 
 }  // namespace vanilla

@@ -84,14 +84,9 @@ void CheckWarrantFlag(int32_t outputFlag) {
 
 void SolveWarrant(Solved solved, const TWarrant& w, double observed, double* result1,
                   double* result2) {
-  double TWarrantDeal::*field = solved == Solved::Volatility ? &TWarrantDeal::vol
-                                : solved == Solved::Strike   ? &TWarrantDeal::strike
-                                                             : &TWarrantDeal::spot;
-  TImpliedBounds bounds = BoundsFor(solved, w.deal.strike, w.deal.spot);
-  if (solved == Solved::Spot) {
-    const double pv = PresentValue(w.cash, w.deal.rate);
-    bounds = {pv + bounds.low, pv + bounds.high, pv + bounds.hardLow, pv + bounds.hardHigh};
-  }
+  double TWarrantDeal::*field = SolvedField<TWarrantDeal>(solved);
+  const TImpliedBounds bounds = AboveDividends(solved, BoundsFor(solved, w.deal.strike, w.deal.spot),
+                                               PresentValue(w.cash, w.deal.rate));
   SolveInto(
       [&](double x) {
         TWarrantDeal at = w.deal;
@@ -99,6 +94,17 @@ void SolveWarrant(Solved solved, const TWarrant& w, double observed, double* res
         return WarrantPrice(w, at);
       },
       observed, bounds, NoSolution(solved), result1, result2);
+}
+
+// BSw_IS, BSw_Isd and BSw_IX: the volatility is the Standard Deviation.
+bool WarrantImplied(const TUnknown& unknown, double valueDate, double maturityDate, const RatePtr& riskFree,
+                    double outstandingShares, double warrants, double sharesPerWarrant,
+                    const RateCurvePtr& dividendSchedule, const TImpliedResults& results) {
+  return ImpliedExport(unknown, valueDate, maturityDate, results, [&](const TLife& life, double observed) {
+    const TWarrant w = ReadWarrant(life, KnownNumbers(unknown, life, ReadSpot, "Standard Deviation"), riskFree,
+                                   outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+    SolveWarrant(unknown.solved, w, observed, results.result1, results.result2);
+  });
 }
 
 }  // namespace
@@ -124,15 +130,9 @@ QVMOD_API bool BSw_IS(double valueDate, double maturityDate, double warrantPrice
                       double outstandingShares, double warrants, double sharesPerWarrant,
                       RateCurvePtr dividendSchedule, int32_t contractVersion, double* result1,
                       double* result2, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Spot);
-    const TWarrant w = ReadWarrant(
-        life, {0.0, ReadStrike(exercise), CheckPositive(stdDev, "Standard Deviation")}, riskFree,
-        outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
-    SolveWarrant(Solved::Spot, w, warrantPrice, result1, result2);
-  });
+  return WarrantImplied(SolveSpot(warrantPrice, exercise, stdDev), valueDate, maturityDate, riskFree,
+                        outstandingShares, warrants, sharesPerWarrant, dividendSchedule,
+                        {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BSw_Isd(double valueDate, double maturityDate, RatePtr spot, double exercise,
@@ -140,14 +140,9 @@ QVMOD_API bool BSw_Isd(double valueDate, double maturityDate, RatePtr spot, doub
                        double warrants, double sharesPerWarrant, RateCurvePtr dividendSchedule,
                        int32_t contractVersion, double* result1, double* result2,
                        char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Volatility);
-    const TWarrant w = ReadWarrant(life, {ReadSpot(spot, life), ReadStrike(exercise), 0.0}, riskFree,
-                                   outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
-    SolveWarrant(Solved::Volatility, w, warrantPrice, result1, result2);
-  });
+  return WarrantImplied(SolveVolatility(spot, exercise, warrantPrice), valueDate, maturityDate, riskFree,
+                        outstandingShares, warrants, sharesPerWarrant, dividendSchedule,
+                        {contractVersion, result1, result2, errorText});
 }
 
 QVMOD_API bool BSw_IX(double valueDate, double maturityDate, RatePtr spot, double warrantPrice,
@@ -155,13 +150,7 @@ QVMOD_API bool BSw_IX(double valueDate, double maturityDate, RatePtr spot, doubl
                       double warrants, double sharesPerWarrant, RateCurvePtr dividendSchedule,
                       int32_t contractVersion, double* result1, double* result2,
                       char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    CheckSolvable(life, Solved::Strike);
-    const TWarrant w = ReadWarrant(
-        life, {ReadSpot(spot, life), 0.0, CheckPositive(stdDev, "Standard Deviation")}, riskFree,
-        outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
-    SolveWarrant(Solved::Strike, w, warrantPrice, result1, result2);
-  });
+  return WarrantImplied(SolveStrike(spot, warrantPrice, stdDev), valueDate, maturityDate, riskFree,
+                        outstandingShares, warrants, sharesPerWarrant, dividendSchedule,
+                        {contractVersion, result1, result2, errorText});
 }

@@ -6,29 +6,13 @@ using namespace vt;
 
 namespace {
 
-struct TCase {
-  bool call;
-  double spot, strike, days, vol, rate, carry;
-};
 // Spots in, at and out of the money, short and long expiries, negative carry.
-const TCase kCases[] = {
+const TDeal kCases[] = {
     {true, 100, 100, 365, 0.25, 0.05, 0.02},   {false, 100, 100, 365, 0.25, 0.05, 0.02},
     {true, 60, 65, 91, 0.30, 0.08, 0.03},      {false, 60, 65, 91, 0.30, 0.08, 0.03},
     {true, 120, 100, 730, 0.15, 0.03, -0.01},  {false, 120, 100, 730, 0.15, 0.03, -0.01},
     {true, 1.56, 1.60, 182, 0.12, 0.06, 0.08}, {false, 80, 100, 1825, 0.40, 0.01, 0.0},
 };
-
-TDeal DealOf(const TCase& c) {
-  TDeal d;
-  d.call = c.call;
-  d.spot = c.spot;
-  d.strike = c.strike;
-  d.days = c.days;
-  d.vol = c.vol;
-  d.rate = c.rate;
-  d.carry = c.carry;
-  return d;
-}
 
 // The module's figures against a reference: theta per day, vega and rho per point.
 void ExpectFigures(const Figures& f, const TReference& ref, double rho, double phi, int count,
@@ -45,8 +29,7 @@ void ExpectFigures(const Figures& f, const TReference& ref, double rho, double p
 }
 
 TEST(ClosedForms, ValuesAndGreeksMatchTheFormulas) {
-  for (const TCase& c : kCases) {
-    const TDeal d = DealOf(c);
+  for (const TDeal& d : kCases) {
     const double T = d.T(), r = Cont(d.rate), q = Cont(d.carry);
     {
       const TResult m = Bs(d);
@@ -76,8 +59,8 @@ TEST(ClosedForms, ValuesAndGreeksMatchTheFormulas) {
 }
 
 TEST(ClosedForms, PutCallParity) {
-  for (const TCase& c : kCases) {
-    TDeal call = DealOf(c), put = call;
+  for (const TDeal& deal : kCases) {
+    TDeal call = deal, put = deal;
     call.call = true;
     put.call = false;
     const double T = call.T(), r = Cont(call.rate), q = Cont(call.carry);

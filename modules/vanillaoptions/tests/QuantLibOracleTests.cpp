@@ -59,32 +59,15 @@ ql::Date Maturity(const TMarket& m, const TDeal& d) {
   return m.today + static_cast<ql::Integer>(d.days);
 }
 
-struct TCase {
-  bool call;
-  double spot, strike, days, vol, rate, carry;
-};
-const TCase kDeals[] = {
+const TDeal kDeals[] = {
     {true, 100, 100, 365, 0.25, 0.05, 0.02},  {false, 100, 100, 365, 0.25, 0.05, 0.02},
     {true, 60, 65, 91, 0.30, 0.08, 0.03},     {false, 60, 65, 91, 0.30, 0.08, 0.03},
     {true, 120, 100, 730, 0.15, 0.03, -0.01}, {false, 90, 100, 182, 0.35, 0.10, 0.0},
     {false, 110, 100, 30, 0.20, 0.06, 0.06},  {true, 95, 100, 300, 0.40, 0.07, -0.03},
 };
 
-TDeal DealOf(const TCase& c) {
-  TDeal d;
-  d.call = c.call;
-  d.spot = c.spot;
-  d.strike = c.strike;
-  d.days = c.days;
-  d.vol = c.vol;
-  d.rate = c.rate;
-  d.carry = c.carry;
-  return d;
-}
-
 TEST(QuantLibOracle, AnalyticEuropeanEngine) {
-  for (const TCase& c : kDeals) {
-    const TDeal d = DealOf(c);
+  for (const TDeal& d : kDeals) {
     const double r = Cont(d.rate), q = Cont(d.carry);
     // GK: the carry is r - q with q the foreign rate; BS: no payout.
     for (int model = 0; model < 3; ++model) {
@@ -122,8 +105,7 @@ TEST(QuantLibOracle, AnalyticEuropeanEngine) {
 
 QL_DEPRECATED_DISABLE_WARNING
 TEST(QuantLibOracle, AnalyticDividendEuropeanEngine) {
-  for (const TCase& c : kDeals) {
-    const TDeal d = DealOf(c);
+  for (const TDeal& d : kDeals) {
     const double r = Cont(d.rate);
     const TMarket m = Market(d.spot, r, r, d.vol);
     const std::vector<std::pair<double, double>> rows = {{0.2 * d.days, 0.01 * d.spot},
@@ -190,8 +172,7 @@ TEST(QuantLibOracle, BaroneAdesiWhaleyEngine) {
 }
 
 TEST(QuantLibOracle, BinomialEngineCoxRossRubinstein) {
-  for (const TCase& c : kDeals) {
-    const TDeal d = DealOf(c);
+  for (const TDeal& d : kDeals) {
     const double r = Cont(d.rate), b = Cont(d.carry);
     const TMarket m = Market(d.spot, r, b, d.vol);
     for (int style : {1, 2})
