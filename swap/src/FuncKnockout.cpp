@@ -65,6 +65,30 @@ void RequirePointer(const void* p)
         throw CNullPointerError(STR_NullPointer, kSource);
 }
 
+// The terms both knock-out leg makers take, from the exports' arguments. BuildNow and
+// the fixed leg's coupon rate are each export's own.
+TKnockoutLegTerms KnockoutTerms(double valueDate, double settlementDate, double effectiveDate,
+                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                                int32_t dayCount, int32_t businessDayConvention, bool buildForward,
+                                const BelmundRatePtr& couponMargin, const BelmundRatePtr& notionalSchedule,
+                                const BelmundRatePtr& pastResetRate, const BelmundRatePtr& projectionCurve,
+                                const BelmundRatePtr& discountCurve, const BelmundRatePtr& knockoutRate,
+                                const BelmundHolidaysPtr& holidays)
+{
+    TKnockoutLegTerms terms;
+    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
+                   businessDayConvention, notionalSchedule, holidays);
+    terms.Basis = dayCount;
+    terms.PastRates = pastResetRate;
+    terms.ProjectionCurve = projectionCurve;
+    terms.CouponMargin = couponMargin;
+    terms.DiscountCurve = discountCurve;
+    terms.KnockoutLevel = knockoutRate;
+    return terms;
+}
+
 // The map of a made leg: a coupon row for each coupon listed, preceded by the initial
 // exchange when it is paid. Neither date of a row is bounded by the leg's dates.
 void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
@@ -160,38 +184,18 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
         MakeKnockoutFloatingLeg(legTerms, leg);
 
-        *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
-                                                paymentFrequency, businessDayConvention, notionalPayment,
-                                                buildForward, notionalSchedule, BelmundRatePtr(new CRate(1.0)),
-                                                holidays},
-                                   resetOffset, pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
+        *result = PriceFloatingLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), resetOffset,
+                                   pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
                                    shiftProjection, recordedValue, leg);
-        CheckFiniteResult(*result);
-        if (recordedValue)
-            CheckFinite(*recordedValue, "Recorded Value");
+        CheckFinitePrice(*result, {{recordedValue, "Recorded Value"}});
     });
 }
 
@@ -213,38 +217,17 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.FixedRate = fixedCouponRate;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
         MakeKnockoutFixedLeg(legTerms, leg);
 
-        *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
-                                             paymentFrequency, businessDayConvention, notionalPayment, buildForward,
-                                             notionalSchedule, BelmundRatePtr(new CRate(1.0)), holidays},
-                                fixedCouponRate, discountCurve, risk, recordedAnnuity, recordedRatio, leg);
-        CheckFiniteResult(*result);
-        if (recordedAnnuity)
-            CheckFinite(*recordedAnnuity, "Recorded Annuity");
-        if (recordedRatio)
-            CheckFinite(*recordedRatio, "Recorded Ratio");
+        *result = PriceFixedLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), fixedCouponRate,
+                                discountCurve, risk, recordedAnnuity, recordedRatio, leg);
+        CheckFinitePrice(*result, {{recordedAnnuity, "Recorded Annuity"}, {recordedRatio, "Recorded Ratio"}});
     });
 }
 
@@ -265,27 +248,12 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
         MakeKnockoutFloatingLeg(legTerms, leg);
         WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, true,
                                discountCurve, rows, count);
@@ -309,28 +277,13 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
         legTerms.FixedRate = fixedCouponRate;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
         MakeKnockoutFixedLeg(legTerms, leg);
         WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
                                false, discountCurve, rows, count);

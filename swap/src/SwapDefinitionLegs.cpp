@@ -29,6 +29,15 @@ const int32_t kLeapYearConvention = 4;
 
 double AsDate(int32_t serial) { return static_cast<double>(serial); }
 
+// The schedule of either leg maker's terms from a definition's common terms.
+void SetCommonSchedule(TLegTerms& terms, double valueDate, double settlementDate, const CommonParameters& c)
+{
+    SetLegSchedule(terms, valueDate, settlementDate, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
+                   AsDate(c.PenultimateCouponDate), AsDate(c.MaturityDate), c.DateGenerationFromStart,
+                   c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
+                   c.NotionalSchedule, c.Holidays);
+}
+
 // Starting points of the secant solve for each kind of unknown.
 struct TSecantStart
 {
@@ -107,26 +116,14 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     {
         const FixedLegParameters& f = *definition->FixedLeg;
         TFixedLegTerms legTerms;
-        legTerms.ValueDate = value;
-        legTerms.SettlementDate = settlement;
-        legTerms.EffectiveDate = AsDate(c.EffectiveDate);
-        legTerms.FirstCouponDate = AsDate(c.FirstCouponDate);
-        legTerms.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
-        legTerms.MaturityDate = maturity;
+        SetCommonSchedule(legTerms, value, settlement, c);
         legTerms.EqualCoupons = f.EqualCoupons;
-        legTerms.BuildForward = c.DateGenerationFromStart;
-        legTerms.ResetFrequency = c.ResetFrequency;
-        legTerms.PaymentFrequency = c.PaymentFrequency;
-        legTerms.NotionalPayment = c.NotionalPayment;
-        legTerms.BusinessDayCode = c.BusinessDayConvention;
         legTerms.ResetAndAccrualBasis = c.AccrualBasis;
         legTerms.CouponBasis = c.AccrualBasis;
         legTerms.YieldBasis = c.AccrualBasis;
-        legTerms.NotionalSchedule = c.NotionalSchedule;
         legTerms.CouponRate = f.CouponRate;
         legTerms.Curve = c.ZeroCurve;
         legTerms.ExchangeRate = c.ExchangeRateCurve;
-        legTerms.Holidays = c.Holidays;
         legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFixedLeg(legTerms, leg);
         MakeFixedLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
@@ -139,29 +136,17 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     {
         const FloatingLegParameters& f = *definition->FloatingLeg;
         TFloatingLegTerms legTerms;
-        legTerms.ValueDate = value;
-        legTerms.SettlementDate = settlement;
-        legTerms.EffectiveDate = AsDate(c.EffectiveDate);
-        legTerms.FirstCouponDate = AsDate(c.FirstCouponDate);
-        legTerms.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
-        legTerms.MaturityDate = maturity;
-        legTerms.BuildForward = c.DateGenerationFromStart;
-        legTerms.ResetFrequency = c.ResetFrequency;
-        legTerms.PaymentFrequency = c.PaymentFrequency;
-        legTerms.NotionalPayment = c.NotionalPayment;
-        legTerms.BusinessDayCode = c.BusinessDayConvention;
+        SetCommonSchedule(legTerms, value, settlement, c);
         legTerms.ResetBasis = f.ResetBasis;
         legTerms.AccrualBasis = c.AccrualBasis;
         legTerms.CouponBasis = c.AccrualBasis;
         legTerms.YieldBasis = c.AccrualBasis;
         legTerms.ResetOffsetDays = f.ResetOffset;
-        legTerms.NotionalSchedule = c.NotionalSchedule;
         legTerms.PastRates = f.PastResetRates;
         legTerms.ProjectionCurve = f.ForecastCurve;
         legTerms.CouponMargin = f.Margins;
         legTerms.DiscountCurve = c.ZeroCurve;
         legTerms.ExchangeRate = c.ExchangeRateCurve;
-        legTerms.Holidays = c.Holidays;
         legTerms.QDRXCoupons = true;
         legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFloatingLeg(legTerms, leg);
