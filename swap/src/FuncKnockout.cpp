@@ -42,14 +42,13 @@ int32_t CheckedWholeDays(double serial)
 // The conventions, then every date argument: each date is a date of the calendar
 // before the leg is made, so that later comparisons in whole days (the maps' of up to
 // twice the maturity too) are defined; then the payment frequency of the coupons.
-void CheckLegArguments(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
-                       double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                       double penultimateCouponDate, double maturityDate)
+void CheckLegArguments(const TKnockoutLegTerms& t)
 {
-    CheckEndOfMonthConvention(resetFrequency, businessDayConvention);
-    CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-    CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-    CheckInterestPaymentFrequency(paymentFrequency);
+    CheckEndOfMonthConvention(t.ResetFrequency, t.BusinessDayCode);
+    CheckEndOfMonthConvention(t.PaymentFrequency, t.BusinessDayCode);
+    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
+                  t.MaturityDate);
+    CheckInterestPaymentFrequency(t.PaymentFrequency);
 }
 
 template <class T>
@@ -65,8 +64,9 @@ void RequirePointer(const void* p)
         throw CNullPointerError(STR_NullPointer, kSource);
 }
 
-// The terms both knock-out leg makers take, from the exports' arguments. BuildNow and
-// the fixed leg's coupon rate are each export's own.
+// The terms both knock-out leg makers take, from the exports' arguments (they are
+// checked from the record). BuildNow and the fixed leg's coupon rate are each
+// export's own.
 TKnockoutLegTerms KnockoutTerms(double valueDate, double settlementDate, double effectiveDate,
                                 double firstCouponDate, double penultimateCouponDate, double maturityDate,
                                 int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
@@ -159,6 +159,25 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
     }
 }
 
+// The body of both knock-out maps, on terms not yet checked: the fixed leg's terms
+// carry its coupon rate. Only the floating leg's initial exchange asks for a zero
+// curve to discount on.
+void WriteKnockoutMap(TKnockoutLegTerms terms, bool fixedLeg, TRowBuffer* rows, int32_t* count)
+{
+    CheckLegArguments(terms);
+    CheckRowOutput(rows, count);
+    RequireObject(terms.DiscountCurve);
+
+    const FRNPtr leg(new CFRN());
+    terms.BuildNow = true;
+    if (fixedLeg)
+        MakeKnockoutFixedLeg(terms, leg);
+    else
+        MakeKnockoutFloatingLeg(terms, leg);
+    WriteKnockoutCashflows(*leg, terms.ValueDate, terms.SettlementDate, terms.EffectiveDate, terms.MaturityDate,
+                           terms.NotionalPayment, !fixedLeg, terms.DiscountCurve, rows, count);
+}
+
 }  // namespace
 
 extern "C" {
@@ -176,19 +195,18 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                           char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
+        CheckLegArguments(legTerms);
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         RequirePointer(result);
         RequireObject(projectionCurve);
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms =
-            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
-                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
-                          projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.BuildNow = true;
         MakeKnockoutFloatingLeg(legTerms, leg);
 
@@ -211,18 +229,18 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        RequirePointer(result);
-        RequireObject(discountCurve);
-
-        const FRNPtr leg(new CFRN());
         TKnockoutLegTerms legTerms =
             KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                           maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
                           businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
                           projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.FixedRate = fixedCouponRate;
+        CheckLegArguments(legTerms);
+        RequirePointer(result);
+        RequireObject(discountCurve);
+
+        // Unlike the map, the price leaves the deal map to its valuations.
+        const FRNPtr leg(new CFRN());
         MakeKnockoutFixedLeg(legTerms, leg);
 
         *result = PriceFixedLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), fixedCouponRate,
@@ -242,21 +260,12 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckRowOutput(rows, count);
-        RequireObject(discountCurve);
-
-        const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms =
-            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
-                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
-                          projectionCurve, discountCurve, knockoutRate, holidays);
-        legTerms.BuildNow = true;
-        MakeKnockoutFloatingLeg(legTerms, leg);
-        WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, true,
-                               discountCurve, rows, count);
+        WriteKnockoutMap(KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                       notionalPayment, dayCount, businessDayConvention, buildForward,
+                                       couponMargin, notionalSchedule, pastResetRate, projectionCurve,
+                                       discountCurve, knockoutRate, holidays),
+                         false, rows, count);
     });
 }
 
@@ -271,22 +280,13 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckRowOutput(rows, count);
-        RequireObject(discountCurve);
-
-        const FRNPtr leg(new CFRN());
         TKnockoutLegTerms legTerms =
             KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                           maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
                           businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
                           projectionCurve, discountCurve, knockoutRate, holidays);
-        legTerms.BuildNow = true;
         legTerms.FixedRate = fixedCouponRate;
-        MakeKnockoutFixedLeg(legTerms, leg);
-        WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
-                               false, discountCurve, rows, count);
+        WriteKnockoutMap(legTerms, true, rows, count);
     });
 }
 

@@ -137,8 +137,8 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
     }
 }
 
-// The terms of the floating leg maker, from the floating exports' arguments. BuildNow
-// and the exchange rate are each export's own.
+// The terms of the floating leg maker, from the floating exports' arguments (they are
+// checked from the record). BuildNow and the exchange rate are each export's own.
 TFloatingLegTerms FloatingTerms(double valueDate, double settlementDate, double effectiveDate,
                                 double firstCouponDate, double penultimateCouponDate, double maturityDate,
                                 int32_t resetFrequency, int32_t paymentFrequency,
@@ -166,8 +166,8 @@ TFloatingLegTerms FloatingTerms(double valueDate, double settlementDate, double 
     return terms;
 }
 
-// The terms of the fixed leg maker, from the fixed exports' arguments. BuildNow and
-// the exchange rate are each export's own.
+// The terms of the fixed leg maker, from the fixed exports' arguments (they are checked
+// from the record). BuildNow and the exchange rate are each export's own.
 TFixedLegTerms FixedTerms(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                           double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
                           int32_t paymentFrequency, const BelmundRatePtr& notionalSchedule,
@@ -188,6 +188,26 @@ TFixedLegTerms FixedTerms(double valueDate, double settlementDate, double effect
     terms.Curve = curve;
     terms.LeapYearConvention = kLeapYearConvention;
     return terms;
+}
+
+// The checks of a floating leg's arguments, made from its maker's terms before the
+// leg is made.
+void CheckFloatingArguments(const TFloatingLegTerms& t)
+{
+    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
+                  t.MaturityDate);
+    CheckBusinessDayCount(t.ResetOffsetDays, "Reset Offset");
+    CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
+    CheckInterestPaymentFrequency(t.PaymentFrequency);
+}
+
+// The same for a fixed leg, which has no reset offset.
+void CheckFixedArguments(const TFixedLegTerms& t)
+{
+    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
+                  t.MaturityDate);
+    CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
+    CheckInterestPaymentFrequency(t.PaymentFrequency);
 }
 
 // The schedule-only leg of the date exports: no notional, no rates of its own.
@@ -236,22 +256,19 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckBusinessDayCount(resetOffset, "Reset Offset");
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
-        RequireResult(result);
-
-        // The leg's deal map is built by each valuation below, so the maker need not
-        // build one that the first valuation would replace unread.
-        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
-        const FRNPtr leg(new CFRN());
         TFloatingLegTerms legTerms =
             FloatingTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                           maturityDate, resetFrequency, paymentFrequency, couponMargin, notionalSchedule,
                           notionalPayment, pastResetRates, projectionCurve, discountCurve, resetBasis,
                           accrualBasis, couponBasis, yieldBasis, businessDayConvention, resetOffset,
                           buildForward, holidays);
+        CheckFloatingArguments(legTerms);
+        RequireResult(result);
+
+        // The leg's deal map is built by each valuation below, so the maker need not
+        // build one that the first valuation would replace unread.
+        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
+        const FRNPtr leg(new CFRN());
         legTerms.ExchangeRate = exchangeRate;
         MakeFloatingLeg(legTerms, leg);
 
@@ -272,18 +289,16 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
-        RequireResult(result);
-
-        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
-        const FRNPtr leg(new CFRN());
         TFixedLegTerms legTerms =
             FixedTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                        maturityDate, resetFrequency, paymentFrequency, notionalSchedule, notionalPayment,
                        couponRate, curve, resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention,
                        equalCoupons, buildForward, holidays);
+        CheckFixedArguments(legTerms);
+        RequireResult(result);
+
+        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
+        const FRNPtr leg(new CFRN());
         legTerms.ExchangeRate = exchangeRate;
         MakeFixedLeg(legTerms, leg);
 
@@ -304,19 +319,16 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckBusinessDayCount(resetOffset, "Reset Offset");
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
-        CheckRowOutput(rows, count);
-
-        const FRNPtr leg(new CFRN());
         TFloatingLegTerms legTerms =
             FloatingTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                           maturityDate, resetFrequency, paymentFrequency, couponMargin, notionalSchedule,
                           notionalPayment, pastResetRates, projectionCurve, discountCurve, resetBasis,
                           accrualBasis, couponBasis, yieldBasis, businessDayConvention, resetOffset,
                           buildForward, holidays);
+        CheckFloatingArguments(legTerms);
+        CheckRowOutput(rows, count);
+
+        const FRNPtr leg(new CFRN());
         legTerms.BuildNow = true;
         legTerms.ExchangeRate = NewRate(1.0);
         MakeFloatingLeg(legTerms, leg);
@@ -334,17 +346,15 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
-        CheckRowOutput(rows, count);
-
-        const FRNPtr leg(new CFRN());
         TFixedLegTerms legTerms =
             FixedTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                        maturityDate, resetFrequency, paymentFrequency, notionalSchedule, notionalPayment,
                        couponRate, curve, resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention,
                        equalCoupons, buildForward, holidays);
+        CheckFixedArguments(legTerms);
+        CheckRowOutput(rows, count);
+
+        const FRNPtr leg(new CFRN());
         legTerms.BuildNow = true;
         legTerms.ExchangeRate = NewRate(1.0);
         MakeFixedLeg(legTerms, leg);

@@ -29,13 +29,22 @@ const int32_t kLeapYearConvention = 4;
 
 double AsDate(int32_t serial) { return static_cast<double>(serial); }
 
-// The schedule of either leg maker's terms from a definition's common terms.
-void SetCommonSchedule(TLegTerms& terms, double valueDate, double settlementDate, const CommonParameters& c)
+// What either leg maker takes from a definition's common terms: the schedule, and
+// the one accrual basis that the coupons and the yield count with, the exchange rate
+// and the leap-year rule. The leg kind's own fields are left to the caller.
+template <class Terms>
+Terms CommonLegTerms(double valueDate, double settlementDate, const CommonParameters& c)
 {
+    Terms terms;
     SetLegSchedule(terms, valueDate, settlementDate, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
                    AsDate(c.PenultimateCouponDate), AsDate(c.MaturityDate), c.DateGenerationFromStart,
                    c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
                    c.NotionalSchedule, c.Holidays);
+    terms.CouponBasis = c.AccrualBasis;
+    terms.YieldBasis = c.AccrualBasis;
+    terms.ExchangeRate = c.ExchangeRateCurve;
+    terms.LeapYearConvention = kLeapYearConvention;
+    return terms;
 }
 
 // Starting points of the secant solve for each kind of unknown.
@@ -115,16 +124,11 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     if (definition->IsFixed)
     {
         const FixedLegParameters& f = *definition->FixedLeg;
-        TFixedLegTerms legTerms;
-        SetCommonSchedule(legTerms, value, settlement, c);
+        TFixedLegTerms legTerms = CommonLegTerms<TFixedLegTerms>(value, settlement, c);
         legTerms.EqualCoupons = f.EqualCoupons;
         legTerms.ResetAndAccrualBasis = c.AccrualBasis;
-        legTerms.CouponBasis = c.AccrualBasis;
-        legTerms.YieldBasis = c.AccrualBasis;
         legTerms.CouponRate = f.CouponRate;
         legTerms.Curve = c.ZeroCurve;
-        legTerms.ExchangeRate = c.ExchangeRateCurve;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFixedLeg(legTerms, leg);
         MakeFixedLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
                             c.BusinessDayConvention, flags.Notional, flags.InitialExchange, c.DateGenerationFromStart,
@@ -135,20 +139,15 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     else
     {
         const FloatingLegParameters& f = *definition->FloatingLeg;
-        TFloatingLegTerms legTerms;
-        SetCommonSchedule(legTerms, value, settlement, c);
+        TFloatingLegTerms legTerms = CommonLegTerms<TFloatingLegTerms>(value, settlement, c);
         legTerms.ResetBasis = f.ResetBasis;
         legTerms.AccrualBasis = c.AccrualBasis;
-        legTerms.CouponBasis = c.AccrualBasis;
-        legTerms.YieldBasis = c.AccrualBasis;
         legTerms.ResetOffsetDays = f.ResetOffset;
         legTerms.PastRates = f.PastResetRates;
         legTerms.ProjectionCurve = f.ForecastCurve;
         legTerms.CouponMargin = f.Margins;
         legTerms.DiscountCurve = c.ZeroCurve;
-        legTerms.ExchangeRate = c.ExchangeRateCurve;
         legTerms.QDRXCoupons = true;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFloatingLeg(legTerms, leg);
         MakeFloatingLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
                                c.BusinessDayConvention, f.ResetOffset, flags.Notional, flags.InitialExchange,
