@@ -239,7 +239,7 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
         RequirePointer(result);
         RequireObject(discountCurve);
 
-        // Unlike the map, the price leaves the deal map to its valuations.
+        // No BuildNow here, unlike the other three: the valuations build the deal map.
         const FRNPtr leg(new CFRN());
         MakeKnockoutFixedLeg(legTerms, leg);
 
