@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include <tovic/TamberDate.h>
@@ -88,49 +87,21 @@ void CheckFinite(double value, const char* name)
                                      kSourceExportFrame);
 }
 
-namespace
-{
-
-// One figure and the name its message gives it.
-struct TNamedFigure
-{
-    double Value;
-    const char* Name;
-};
-
-void CheckFigures(std::initializer_list<TNamedFigure> figures)
-{
-    for (const TNamedFigure& figure : figures)
-        CheckFinite(figure.Value, figure.Name);
-}
-
-// The figures of one row, each named by its column and the row number.
-void CheckCells(int32_t number, std::initializer_list<TNamedFigure> cells)
-{
-    for (const TNamedFigure& cell : cells)
-        if (!std::isfinite(cell.Value))
-            throw CInvalidParameterError(std::string("Error - the ") + cell.Name + " of row " +
-                                             std::to_string(number) + " is not a finite number",
-                                         kSourceExportFrame);
-}
-
-}  // namespace
-
 void CheckFiniteResult(const BondPriceResult& r)
 {
-    CheckFigures({{r.CleanAmount, "Clean Amount"},
-                  {r.CleanPrice, "Clean Price"},
-                  {r.DirtyAmount, "Dirty Amount"},
-                  {r.DirtyPrice, "Dirty Price"},
-                  {r.AccruedAmount, "Accrued Amount"},
-                  {r.AccruedInterest, "Accrued Interest"},
-                  {r.Yield, "Yield"},
-                  {r.FirstDerivative, "First Derivative"},
-                  {r.SecondDerivative, "Second Derivative"},
-                  {r.MacaulayDuration, "Macaulay Duration"},
-                  {r.ModifiedDuration, "Modified Duration"},
-                  {r.Convexity, "Convexity"},
-                  {r.PVBP, "PVBP"}});
+    CheckFinite(r.CleanAmount, "Clean Amount");
+    CheckFinite(r.CleanPrice, "Clean Price");
+    CheckFinite(r.DirtyAmount, "Dirty Amount");
+    CheckFinite(r.DirtyPrice, "Dirty Price");
+    CheckFinite(r.AccruedAmount, "Accrued Amount");
+    CheckFinite(r.AccruedInterest, "Accrued Interest");
+    CheckFinite(r.Yield, "Yield");
+    CheckFinite(r.FirstDerivative, "First Derivative");
+    CheckFinite(r.SecondDerivative, "Second Derivative");
+    CheckFinite(r.MacaulayDuration, "Macaulay Duration");
+    CheckFinite(r.ModifiedDuration, "Modified Duration");
+    CheckFinite(r.Convexity, "Convexity");
+    CheckFinite(r.PVBP, "PVBP");
 }
 
 void CheckFinitePrice(const BondPriceResult& result, std::initializer_list<TRecordedFigure> recorded)
@@ -141,55 +112,71 @@ void CheckFinitePrice(const BondPriceResult& result, std::initializer_list<TReco
             CheckFinite(*figure.Value, figure.Name);
 }
 
+namespace
+{
+
+void CheckCell(double value, const char* column, int32_t number)
+{
+    if (!std::isfinite(value))
+        throw CInvalidParameterError(std::string("Error - the ") + column + " of row " + std::to_string(number) +
+                                         " is not a finite number",
+                                     kSourceExportFrame);
+}
+
+}  // namespace
+
 void CheckRowFigures(const TLegCashflowRow& row, int32_t number)
 {
-    CheckCells(number, {{row.AccrualStart, "Accrual Start"},
-                        {row.PaymentDate, "Payment Date"},
-                        {row.RateUsed, "Rate Used"},
-                        {row.FaceValue, "Face Value"},
-                        {row.CouponAmount, "Coupon Amount"},
-                        {row.CashFlow, "Cash Flow"},
-                        {row.PresentValue, "Present Value"}});
+    CheckCell(row.AccrualStart, "Accrual Start", number);
+    CheckCell(row.PaymentDate, "Payment Date", number);
+    CheckCell(row.RateUsed, "Rate Used", number);
+    CheckCell(row.FaceValue, "Face Value", number);
+    CheckCell(row.CouponAmount, "Coupon Amount", number);
+    CheckCell(row.CashFlow, "Cash Flow", number);
+    CheckCell(row.PresentValue, "Present Value", number);
 }
 
 void CheckRowFigures(const TCouponDateRow& row, int32_t number)
 {
-    CheckCells(number, {{row.AccrualStart, "Accrual Start"}, {row.AccrualEnd, "Accrual End"}});
+    CheckCell(row.AccrualStart, "Accrual Start", number);
+    CheckCell(row.AccrualEnd, "Accrual End", number);
 }
 
 void CheckRowFigures(const TResetDateRow& row, int32_t number)
 {
-    CheckCells(number, {{row.ResetDate, "Reset Date"},
-                        {row.RateStartDate, "Rate Start Date"},
-                        {row.RateEndDate, "Rate End Date"}});
+    CheckCell(row.ResetDate, "Reset Date", number);
+    CheckCell(row.RateStartDate, "Rate Start Date", number);
+    CheckCell(row.RateEndDate, "Rate End Date", number);
 }
 
 void CheckRowFigures(const TSwapMapRow& row, int32_t number)
 {
-    CheckCells(number, {{row.PeriodStartDate, "Period Start Date"},
-                        {row.PaymentDate, "Payment Date"},
-                        {row.RateUsed, "Rate Used"},
-                        {row.FaceValue, "Face Value"},
-                        {row.CouponAmount, "Coupon Amount"},
-                        {row.FxRate, "FX Rate"},
-                        {row.CashFlow, "Cash Flow"},
-                        {row.PresentValue, "Present Value"}});
+    CheckCell(row.PeriodStartDate, "Period Start Date", number);
+    CheckCell(row.PaymentDate, "Payment Date", number);
+    CheckCell(row.RateUsed, "Rate Used", number);
+    CheckCell(row.FaceValue, "Face Value", number);
+    CheckCell(row.CouponAmount, "Coupon Amount", number);
+    CheckCell(row.FxRate, "FX Rate", number);
+    CheckCell(row.CashFlow, "Cash Flow", number);
+    CheckCell(row.PresentValue, "Present Value", number);
 }
 
 void CheckRowFigures(const TCommodityCashflowRow& row, int32_t number)
 {
-    CheckCells(number, {{row.PaymentDate, "Payment Date"},
-                        {row.PeriodEndDate, "Period End Date"},
-                        {row.Price, "Price"},
-                        {row.Quantity, "Quantity"},
-                        {row.Amount, "Amount"},
-                        {row.PaymentDiscountFactor, "Discount Factor"},
-                        {row.PresentValue, "Present Value"}});
+    CheckCell(row.PaymentDate, "Payment Date", number);
+    CheckCell(row.PeriodEndDate, "Period End Date", number);
+    CheckCell(row.Price, "Price", number);
+    CheckCell(row.Quantity, "Quantity", number);
+    CheckCell(row.Amount, "Amount", number);
+    CheckCell(row.PaymentDiscountFactor, "Discount Factor", number);
+    CheckCell(row.PresentValue, "Present Value", number);
 }
 
 void CheckRowFigures(const ZeroCurvePoint& row, int32_t number)
 {
-    CheckCells(number, {{row.rate, "Zero Rate"}, {row.discountFactor, "Discount Factor"}, {row.years, "Years"}});
+    CheckCell(row.rate, "Zero Rate", number);
+    CheckCell(row.discountFactor, "Discount Factor", number);
+    CheckCell(row.years, "Years", number);
 }
 
 }  // namespace belmund
