@@ -1,5 +1,6 @@
 #include "SwapHelpers.h"
 
+#include "FRNHelpers.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
@@ -23,6 +24,14 @@ void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod) {
 }
 
 TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& t) {
+  // The codes are worksheet integers: each is refused outside its range before any of
+  // them is used, so that no arithmetic sees one (INT_MIN less 1 would overflow).
+  for (const TSwapLegSchedule* leg : {&t.fixedLeg, &t.floatingLeg}) {
+    ValidateNotionalPayment(leg->notionalPayment);
+    ValidateSwapFrequency(leg->paymentFrequency);
+  }
+  for (const int32_t code : t.dayCounts) CheckAccrualBasis(code);
+  CheckResetCycle(t.dateGeneration);
   // Belmund takes day counts 0-based.
   int32_t basis[7];
   for (int i = 0; i < 7; ++i) basis[i] = t.dayCounts[i] - 1;

@@ -86,7 +86,9 @@ struct TwoLegSwapFigures {
 // Prices the floating leg (FloatingLegPrice) and then the fixed leg (FixedLegPrice) and
 // combines them by the swap type. A leg that fails stops the pricing with its text
 // (CModuleFailure, shown by the frame); the fixed leg is not priced after a failed
-// floating leg.
+// floating leg. First the codes are refused outside their ranges with the validators'
+// messages: NotionalPayment and frequency of each leg, the seven day counts, the date
+// generation.
 TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& terms);
 
 // Curve-shift figures from the value on the curve (v0), one basis point up and down:

@@ -432,6 +432,71 @@ TEST_F(VanillaSwapThroughHost, ArgumentAndModuleFailures)
                             "--wizard --caller 4x8"));
 }
 
+// Codes at the ends of the 32-bit range and just outside their tables, in every code
+// argument of the swap functions: each gets its family's message (Belmund's for the
+// business-day codes, which the add-in passes through), never a crash; the sanitizer
+// build holds this run free of undefined behaviour.
+TEST_F(VanillaSwapThroughHost, CodesOutOfRangeGetTheirMessage)
+{
+  const std::string frequency = "Error - The Frequency must be between 1 and 8, inclusive";
+  const std::string notional = "Error - the NotionalPayment parameter must be either 1, 2 or 3";
+  // The arguments of oSWPir1_Price in order, valid; one is replaced per case.
+  const std::vector<std::string> price = {"1", "A1:A4", "0.05", "2", "1", "4", "0.04", "0", "3",
+                                          "1", "3", "1000000", "2", "1", "1", "C1:D4", "", "1"};
+  // oSWPir1_Price_FX: ..., Notional, NotionalPayment, PaymentFreq, BusinessDayConv,
+  // AccrualBasis, DateGeneration, InterpMethod, ZeroCurve, Holidays, Output.
+  const std::vector<std::string> fixed = {"A1", "A2", "A3", "A4", "0.05", "1000000", "2",
+                                          "2",  "1",  "4",  "1",  "1",    "C1:D4",   "", "1"};
+  // oSWPir1_Dates: four dates, PaymentFreq, BusinessDayConv, ResetOffset, DateGeneration, Holidays.
+  const std::vector<std::string> dates = {"A1", "A2", "A3", "A4", "3", "1", "0", "1", ""};
+  struct Family {
+    const char* function;
+    const std::vector<std::string>* arguments;
+    size_t position;
+    std::vector<std::string> codes;
+    std::string message;  // empty: any text that starts "Error - "
+  };
+  const std::vector<std::string> basisCodes = {"-2147483648", "0", "14", "2147483647"};
+  const Family families[] = {
+      {"oSWPir1_Price", &price, 5, basisCodes, STR_InvalidAccrualBasis},
+      {"oSWPir1_Price", &price, 10, basisCodes, STR_InvalidAccrualBasis},
+      {"oSWPir1_Price", &price, 3, {"-2147483648", "0", "9"}, frequency},
+      {"oSWPir1_Price", &price, 8, {"-2147483648", "0", "9"}, frequency},
+      {"oSWPir1_Price", &price, 12, {"-2147483648", "0", "4"}, notional},
+      {"oSWPir1_Price", &price, 13, {"-2147483648", "0", "3"}, STR_InvalidResetCycle},
+      {"oSWPir1_Price", &price, 14, {"-2147483648", "0", "3"}, STR_InvalidInterpolationMethod},
+      {"oSWPir1_Price", &price, 4, {"-2147483648", "0", "14"}, ""},
+      {"oSWPir1_Price", &price, 9, {"-2147483648", "0", "14"}, ""},
+      {"oSWPir1_Price_FX", &fixed, 9, basisCodes, STR_InvalidAccrualBasis},
+      {"oSWPir1_Price_FX", &fixed, 7, {"-2147483648", "0", "9"}, frequency},
+      {"oSWPir1_Price_FX", &fixed, 6, {"-2147483648", "0", "4"}, notional},
+      {"oSWPir1_Price_FX", &fixed, 10, {"-2147483648", "0", "3"}, STR_InvalidResetCycle},
+      {"oSWPir1_Price_FX", &fixed, 8, {"-2147483648", "0", "14"}, ""},
+      {"oSWPir1_Dates", &dates, 4, {"-2147483648", "0", "9"}, frequency},
+      {"oSWPir1_Dates", &dates, 7, {"-2147483648", "0", "3"}, STR_InvalidResetCycle},
+      {"oSWPir1_Dates", &dates, 5, {"-2147483648", "0", "14"}, ""},
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const Family& f : families)
+    for (const std::string& code : f.codes) {
+      std::vector<std::string> args = *f.arguments;
+      args[f.position] = code;
+      std::string formula = std::string(f.function) + "(";
+      for (size_t i = 0; i < args.size(); ++i) formula += (i ? "," : "") + args[i];
+      cases.push_back({formula + ")", f.message});
+    }
+  std::string lines;
+  for (size_t i = 0; i < cases.size(); ++i) lines += "K" + std::to_string(i + 1) + ": =" + cases[i].first + "\n";
+  const Rows rows = Calc(lines);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string shown = Cell(rows, i, 10);
+    if (cases[i].second.empty())
+      EXPECT_EQ(0u, shown.rfind("Error - ", 0)) << cases[i].first << " shows " << shown;
+    else
+      EXPECT_EQ(cases[i].second, shown) << cases[i].first;
+  }
+}
+
 // The shipped example workbook calculates without a message or an error value anywhere.
 TEST_F(VanillaSwapThroughHost, ExampleWorkbookCalculates)
 {

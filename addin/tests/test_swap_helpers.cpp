@@ -2,6 +2,8 @@
 // exports (what reaches each leg, how the legs combine, what a failing leg stops), and
 // the curve-shift figures' shifted curves.
 #include <gtest/gtest.h>
+#include <climits>
+#include <functional>
 
 #include <boost/make_shared.hpp>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "SwapHelpers.h"
+#include "tovic/Strings.h"
 #include "test_readers_sheet.h"
 
 namespace {
@@ -150,6 +153,42 @@ TEST_F(SwapHelpers, CodeChecks)
   std::string source;
   readertest::MessageOf([] { ValidateSwapFrequency(9); }, nullptr, &source);
   EXPECT_EQ("SwapHelpers", source);
+}
+
+// The pricing refuses every code out of range itself, before the day counts are made
+// 0-based (INT_MIN less 1 would overflow) and before a leg is priced.
+TEST_F(SwapHelpers, PricingRefusesCodesOutOfRangeBeforeAnyArithmetic)
+{
+  const char* const frequency = "Error - The Frequency must be between 1 and 8, inclusive";
+  const char* const notional = "Error - the NotionalPayment parameter must be either 1, 2 or 3";
+  struct Case {
+    const char* name;
+    std::function<void(TInterestRateSwapTerms&, int32_t)> set;
+    std::vector<int32_t> bad;
+    std::string message;
+  } cases[] = {
+      {"day count 1", [](TInterestRateSwapTerms& t, int32_t c) { t.dayCounts[0] = c; }, {INT_MIN, 0, 14},
+       STR_InvalidAccrualBasis},
+      {"day count 7", [](TInterestRateSwapTerms& t, int32_t c) { t.dayCounts[6] = c; }, {INT_MIN, 0, 14, INT_MAX},
+       STR_InvalidAccrualBasis},
+      {"fixed frequency", [](TInterestRateSwapTerms& t, int32_t c) { t.fixedLeg.paymentFrequency = c; },
+       {INT_MIN, 0, 9}, frequency},
+      {"floating frequency", [](TInterestRateSwapTerms& t, int32_t c) { t.floatingLeg.paymentFrequency = c; },
+       {INT_MIN, 0, 9}, frequency},
+      {"fixed notional payment", [](TInterestRateSwapTerms& t, int32_t c) { t.fixedLeg.notionalPayment = c; },
+       {INT_MIN, 0, 4}, notional},
+      {"floating notional payment",
+       [](TInterestRateSwapTerms& t, int32_t c) { t.floatingLeg.notionalPayment = c; }, {INT_MIN, 0, 4}, notional},
+      {"date generation", [](TInterestRateSwapTerms& t, int32_t c) { t.dateGeneration = c; }, {INT_MIN, 0, 3},
+       STR_InvalidResetCycle},
+  };
+  for (const Case& c : cases)
+    for (const int32_t code : c.bad) {
+      TInterestRateSwapTerms t = Terms(1);
+      c.set(t, code);
+      EXPECT_EQ(c.message, readertest::MessageOf([&] { Price(t); })) << c.name << " " << code;
+      EXPECT_TRUE(g_legs.calls.empty()) << c.name << " " << code;
+    }
 }
 
 TEST_F(SwapHelpers, LegsCombineByTheSwapType)

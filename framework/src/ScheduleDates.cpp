@@ -123,7 +123,10 @@ void GenerateCouponDateList(std::vector<int32_t>& s, int32_t W, int32_t D, int32
                 CheckSteps(n);
                 const int32_t x = KeptOrScheduleStep(kept, f, pDate, n, endOfMonth);
                 s.push_back(x);
-                if (x > M)
+                // A quasi date on maturity ends the stub: stepping on past it made the
+                // period from maturity the final coupon, whose face value then hid the
+                // repayment at maturity.
+                if (x >= M)
                     break;
             }
         }

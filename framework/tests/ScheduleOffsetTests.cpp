@@ -51,6 +51,9 @@ TEST(ScheduleDates, GeneratedSchedules)
          {S(2019, 3, 15), S(2019, 9, 15), S(2020, 3, 15), S(2020, 9, 15)}},
         {"long last stub forward", S(2019, 3, 15), S(2019, 3, 15), 0, S(2019, 9, 15), S(2020, 5, 1), true, false, true, false,
          {S(2019, 3, 15), S(2019, 9, 15), S(2020, 3, 15), S(2020, 9, 15)}},
+        // Maturity on a quasi date ends the stub there: no date beyond it.
+        {"long last stub ending on a quasi date", S(2018, 3, 15), S(2018, 3, 15), 0, S(2019, 3, 15), S(2020, 3, 15),
+         false, false, true, false, {S(2018, 3, 15), S(2018, 9, 15), S(2019, 3, 15), S(2019, 9, 15), S(2020, 3, 15)}},
         {"end of month", S(2013, 5, 10), S(2013, 5, 10), 0, 0, S(2014, 5, 31), true, false, false, true,
          {S(2013, 5, 10), S(2013, 10, 31), S(2014, 4, 30)}},
     };

@@ -258,10 +258,12 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
             const CTamberDate sd(s), ed(e);
             D = Z->DiscountFactor(settlement, ed);
             Fx = E->Rate(ed);
-            const double yf = bfc->DaysInPeriod(sd, ed, *qy) / bfc->BasisDaysInYear(sd, ed);
+            // A coupon period's fraction over its own coupon year: actual/365L with annual
+            // coupons counts 366 when the period holds 29 February, whatever the end year.
+            const double yf = bfc->DaysInPeriod(sd, ed, *qy) / bfc->CouponDaysInYear(sd, ed, *qy);
             A += yf * D * notional;
             B += yf * D * notional * coupon->RateUsed;
-            const double yx = bx->DaysInPeriod(sd, ed, *qy) / bx->BasisDaysInYear(sd, ed);
+            const double yx = bx->DaysInPeriod(sd, ed, *qy) / bx->CouponDaysInYear(sd, ed, *qy);
             C += yx * Fx * D * R * faceValue;
         }
 

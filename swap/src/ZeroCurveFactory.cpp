@@ -325,8 +325,9 @@ CZeroCurvePoints CZeroCurveFactory::BuildSwapGrid(int32_t valueDate, int32_t spo
         const int32_t m =
             convention.GetAdjustedBusinessDay(frequency.GetNthNextPeriodStartDate(Date(S), i + 1))
                 .GetWholeSerial();
+        // Over the period's coupon year (actual/365L annual: 366 when it holds 29 February).
         const double accrual = dayBasis.DaysBetween(Date(previous), Date(m)) /
-                               dayBasis.BasisDaysInYear(Date(previous), Date(m));
+                               dayBasis.CouponDaysInYear(Date(previous), Date(m), frequency);
         grid.push_back(MakePoint(m, 0.0, 0.0, accrual, m - V, kZeroCurvePointSwap));
         previous = m;
     }
@@ -363,7 +364,7 @@ double CZeroCurveFactory::ImplyOneYearSwapRate(int32_t /*valueDate*/, int32_t sp
         const ZeroCurvePoint& g = grid[static_cast<std::size_t>(i)];
         lastDf = m_Interpolation->InterpolateDiscountFactor(g.days);
         const double weight = dayBasis.DaysInPeriod(Date(start), Date(g.maturity), frequency) /
-                              dayBasis.BasisDaysInYear(Date(start), Date(g.maturity));
+                              dayBasis.CouponDaysInYear(Date(start), Date(g.maturity), frequency);
         annuity += weight * lastDf;
         start = g.maturity;
     }

@@ -363,6 +363,69 @@ TEST_F(AssetSwapExample, MatchesTheHandComputation)
     }
 }
 
+// Annual coupon periods, both legs annual, valued before they start (no accrued parts).
+// On actual/365L with annual coupons a period's year is 366 when it holds 29 February
+// and 365 otherwise, whatever its end year, so every whole annual period counts 1; the
+// end-year rule gave 366/365 to 18 Feb 2024 - 18 Feb 2025. Act/365F counts a regular
+// period as its year over the periods a year (1), actual/actual ISDA each calendar
+// year's days over its length.
+TEST_F(AssetSwapExample, AnnualPeriodsCountTheirCouponYear)
+{
+    constexpr int32_t kAct365L = 6;
+    const double isda = (Serial(2025, 1, 1) - Serial(2024, 2, 18)) / 366.0 +
+                        (Serial(2025, 2, 18) - Serial(2025, 1, 1)) / 365.0;
+    struct Case
+    {
+        const char* name;
+        int32_t basis;
+        int32_t effective;
+        int32_t maturity;
+        std::vector<double> y;  // each annual period's fraction
+    };
+    const Case cases[] = {
+        {"365L holding 29 Feb, ending in a common year", kAct365L, Serial(2024, 2, 18), Serial(2025, 2, 18), {1.0}},
+        {"365L without 29 Feb, ending in a leap year", kAct365L, Serial(2023, 2, 18), Serial(2024, 2, 18), {1.0}},
+        {"365L holding 29 Feb, ending in a leap year", kAct365L, Serial(2023, 3, 1), Serial(2024, 3, 1), {1.0}},
+        {"365L without 29 Feb, ending in a common year", kAct365L, Serial(2021, 3, 1), Serial(2022, 3, 1), {1.0}},
+        {"365L two periods across 29 Feb", kAct365L, Serial(2023, 2, 18), Serial(2025, 2, 18), {1.0, 1.0}},
+        {"Act/365F holding 29 Feb", kAct365F, Serial(2024, 2, 18), Serial(2025, 2, 18), {1.0}},
+        {"actual/actual ISDA holding 29 Feb", kActActISDA, Serial(2024, 2, 18), Serial(2025, 2, 18), {isda}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settlement = c.effective - 40;
+        floatingTerms.effective = fixedTerms.effective = c.effective;
+        floatingTerms.maturity = fixedTerms.maturity = c.maturity;
+        floatingTerms.basis = fixedTerms.basis = c.basis;
+        floatingTerms.resetFrequency = floatingTerms.paymentFrequency = kAnnual;
+        fixedTerms.paymentFrequency = kAnnual;
+        fixed = FixedDefinition(fixedTerms, 0.05);
+        floating = FloatingDefinition(floatingTerms, 0.0, 0.03, 0.04);
+
+        const MapResult map = CallSwapMap(settlement, settlement, floating, 10, 11);
+        ASSERT_TRUE(map.ok) << map.error;
+        ASSERT_EQ(static_cast<std::size_t>(map.count), c.y.size());
+
+        const double N = 1000000.0, M = 900000.0, FV = 950000.0, P = 1.5, R = 0.05, Fx = 1.1;
+        double A = 0.0, B = 0.0, C = 0.0, D = 1.0;
+        for (std::size_t i = 0; i < c.y.size(); ++i)
+        {
+            const double paid = map.rows[i].PaymentDate;
+            D = Df(paid - settlement);
+            A += c.y[i] * D * N;
+            B += c.y[i] * D * N * map.rows[i].RateUsed;
+            C += c.y[i] * Fx * D * R * FV;
+        }
+        const double expected = 10000.0 * (M * P * 0.01 + Fx * D * FV + C - B - D * N) / A;
+
+        double spread = -1.0;
+        std::string error;
+        ASSERT_TRUE(Spread(N, M, FV, 1.05, P, &spread, &error)) << error;
+        EXPECT_NEAR(spread, expected, 1e-7);
+    }
+}
+
 TEST_F(AssetSwapExample, AFloatingLegThatHasNotStartedHasNoAccruedParts)
 {
     // Both legs start on 15 Apr 2024, after the settlement; the spot rate then enters

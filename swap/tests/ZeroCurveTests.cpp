@@ -8,6 +8,7 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+#include "ZeroCurveFactory.h"
 #include "ZeroCurveTestSupport.h"
 
 using namespace zctest;
@@ -452,3 +453,101 @@ TEST(ZeroCurveOutput, MissingBufferOrCountIsRefused)
 }
 
 }  // namespace
+
+// Annual swaps on actual/365L from a spot date on the value date, unadjusted. A
+// period's year is its coupon year: 366 when it holds 29 February, else 365, whatever
+// its end year; the end-year rule gave 366/365 to 18 Feb 2024 - 18 Feb 2025 and 365/366
+// to 18 Feb 2023 - 18 Feb 2024. The first swap at or after one year (the two-year rate
+// c2) is the one-year rate. By hand, each t the period's fraction: F1 = 1 / (1 + c2 t1),
+// F2 = (1 - c2 t1 F1) / (1 + c2 t2), F3 = (1 - c3 (t1 F1 + t2 F2)) / (1 + c3 t3).
+// Act/365F keeps its actual days over 365.
+struct CouponYearCase
+{
+    const char* name;
+    DaysBasisEnum basis;
+    int32_t spot;
+    double t[3];  // the fractions of the three annual periods from the spot date
+    double w;     // the first period's weight in the implied one-year rate
+};
+
+const double kIsdaFirstYear = (Serial(2025, 1, 1) - Serial(2024, 2, 18)) / 366.0 +
+                              (Serial(2025, 2, 18) - Serial(2025, 1, 1)) / 365.0;
+
+const CouponYearCase kCouponYearCases[] = {
+    {"365L first period holding 29 Feb, ending in a common year", Basis_Act_365L, Serial(2024, 2, 18),
+     {1.0, 1.0, 1.0}, 1.0},
+    {"365L first period without 29 Feb, ending in a leap year", Basis_Act_365L, Serial(2023, 2, 18),
+     {1.0, 1.0, 1.0}, 1.0},
+    {"365L first period holding 29 Feb, ending in a leap year", Basis_Act_365L, Serial(2023, 3, 1),
+     {1.0, 1.0, 1.0}, 1.0},
+    {"365L third period holding 29 Feb, ending in a leap year", Basis_Act_365L, Serial(2021, 3, 1),
+     {1.0, 1.0, 1.0}, 1.0},
+    {"Act/365F first period holding 29 Feb", Basis_Act_365F, Serial(2024, 2, 18), {366.0 / 365.0, 1.0, 1.0}, 1.0},
+    {"actual/actual ISDA first period holding 29 Feb", Basis_Act_Act_ISDA, Serial(2024, 2, 18),
+     {kIsdaFirstYear, 1.0, 1.0}, kIsdaFirstYear},
+};
+
+int32_t MonthsAfter(int32_t serial, int32_t months)
+{
+    const CTamberDate d = Date(serial);
+    const int32_t m = d.GetMonth() - 1 + months;
+    return Serial(d.GetYear() + m / 12, m % 12 + 1, d.GetDay());
+}
+
+TEST(ZeroCurveCouponYear, AnnualSwapPeriodsCountTheirCouponYear)
+{
+    for (const CouponYearCase& c : kCouponYearCases)
+    {
+        SCOPED_TRACE(c.name);
+        CurveInputs in;
+        in.valueDate = c.spot;
+        in.settlementOffset = 0;
+        in.convention = GetBDC(BDC_NoAdjustment, CDateVectorPtr());
+        in.basis = CDaysBasisFactory::GetDaysBasis(c.basis);
+        in.frequency = GetSwapFrequency(1);
+        in.AddCash(c.spot, MonthsAfter(c.spot, 3), 0.040, Basis_Act_365F);
+        in.AddCash(c.spot, MonthsAfter(c.spot, 6), 0.041, Basis_Act_365F);
+        const double c2 = 0.045, c3 = 0.047;
+        in.AddSwap(MonthsAfter(c.spot, 24), c2);
+        in.AddSwap(MonthsAfter(c.spot, 36), c3);
+
+        const CallResult r = RunCurve(in, 20);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.count, 5);  // two deposits, the one-, two- and three-year points
+        const double F1 = 1.0 / (1.0 + c2 * c.t[0]);
+        const double F2 = (1.0 - c2 * c.t[0] * F1) / (1.0 + c2 * c.t[1]);
+        const double F3 = (1.0 - c3 * (c.t[0] * F1 + c.t[1] * F2)) / (1.0 + c3 * c.t[2]);
+        const double expected[3] = {F1, F2, F3};
+        for (int k = 0; k < 3; ++k)
+        {
+            const ZeroCurvePoint& p = r.points[static_cast<std::size_t>(2 + k)];
+            EXPECT_EQ(p.maturity, MonthsAfter(c.spot, 12 * (k + 1)));
+            EXPECT_NEAR(p.years, c.t[k], 1e-15) << "year " << k + 1;
+            EXPECT_NEAR(p.discountFactor, expected[k], 1e-13) << "year " << k + 1;
+        }
+    }
+}
+
+// The implied one-year rate of an annual grid from a deposit curve: (1 - D) / (w D),
+// with D the deposit factor at one year and w the period's coupon-year fraction.
+TEST(ZeroCurveCouponYear, ImpliedOneYearRateWeighsTheCouponYear)
+{
+    const belmund::CZeroCurveFactory factory(boost::make_shared<belmund::CStandardBootStrapMethod>(),
+                                             boost::make_shared<belmund::CZCLinearInputInterpolation>());
+    const BelmundFrequencyPtr annual = GetSwapFrequency(1);
+    for (const CouponYearCase& c : kCouponYearCases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t m = MonthsAfter(c.spot, 12);
+        const double D = 0.95;
+        belmund::CZeroCurvePoints deposits(1);
+        deposits[0].maturity = m;
+        deposits[0].days = m - c.spot;
+        deposits[0].discountFactor = D;
+        deposits[0].rate = std::pow(D, -365.0 / (m - c.spot)) - 1.0;
+        belmund::CZeroCurvePoints grid = deposits;
+        const BelmundDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(c.basis);
+        const double rate = factory.ImplyOneYearSwapRate(c.spot, c.spot, 1, deposits, grid, *annual, *basis);
+        EXPECT_NEAR(rate, (1.0 - D) / (c.w * D), 1e-15);
+    }
+}
