@@ -104,32 +104,35 @@ TFixedLegTerms BaseFixedTerms(double value, double effective, double maturity)
     return terms;
 }
 
-// A floating leg without margin, past rates at 1%, projected and discounted on flat 2%
-// curves, in the home currency.
+// The rate sources of the floating and knock-out legs: no margin, past rates at 1%,
+// projected and discounted on flat 2% curves.
+template <class TTerms>
+TTerms WithFloatingSources(TTerms terms)
+{
+    terms.PastRates = Flat(0.01);
+    terms.ProjectionCurve = Flat(0.02);
+    terms.CouponMargin = Flat(0.0);
+    terms.DiscountCurve = Flat(0.02);
+    return terms;
+}
+
+// A floating leg on those sources, in the home currency.
 TFloatingLegTerms BaseFloatingTerms(double value, double effective, double maturity)
 {
-    TFloatingLegTerms terms = BaseTerms<TFloatingLegTerms>(value, effective, maturity);
+    TFloatingLegTerms terms = WithFloatingSources(BaseTerms<TFloatingLegTerms>(value, effective, maturity));
     terms.ResetBasis = kAct365;
     terms.AccrualBasis = kAct365;
     terms.CouponBasis = kAct365;
     terms.YieldBasis = kAct365;
-    terms.PastRates = Flat(0.01);
-    terms.ProjectionCurve = Flat(0.02);
-    terms.CouponMargin = Flat(0.0);
-    terms.DiscountCurve = Flat(0.02);
     terms.ExchangeRate = Flat(1.0);
     return terms;
 }
 
-// The knock-out legs' terms: the floating leg's sources, knocked out at 5%.
+// A knock-out leg on the same sources, knocked out at 5%.
 TKnockoutLegTerms BaseKnockoutTerms(double value, double effective, double maturity)
 {
-    TKnockoutLegTerms terms = BaseTerms<TKnockoutLegTerms>(value, effective, maturity);
+    TKnockoutLegTerms terms = WithFloatingSources(BaseTerms<TKnockoutLegTerms>(value, effective, maturity));
     terms.Basis = kAct365;
-    terms.PastRates = Flat(0.01);
-    terms.ProjectionCurve = Flat(0.02);
-    terms.CouponMargin = Flat(0.0);
-    terms.DiscountCurve = Flat(0.02);
     terms.KnockoutLevel = Flat(0.05);
     return terms;
 }
