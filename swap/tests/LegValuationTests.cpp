@@ -33,28 +33,37 @@ struct LegTerms
     boost::shared_ptr<CDateVector> holidays = boost::make_shared<CDateVector>();
 };
 
+// What both legs take from the terms: valued and settled on the value date, one
+// frequency for resets and payments, Act/365F coupons and yield, in the home currency.
+template <class TMakerTerms>
+TMakerTerms BaseTerms(const LegTerms& t, int32_t frequency, int32_t notionalPayment)
+{
+    TMakerTerms terms;
+    terms.ValueDate = t.value;
+    terms.SettlementDate = t.value;
+    terms.EffectiveDate = t.effective;
+    terms.MaturityDate = t.maturity;
+    terms.ResetFrequency = frequency;
+    terms.PaymentFrequency = frequency;
+    terms.NotionalPayment = notionalPayment;
+    terms.CouponBasis = Basis_Act_365F;
+    terms.YieldBasis = Basis_Act_365F;
+    terms.NotionalSchedule = t.notional;
+    terms.ExchangeRate = boost::make_shared<CRate>(1.0);
+    terms.Holidays = t.holidays;
+    return terms;
+}
+
 FRNPtr FloatingLeg(const LegTerms& t, int32_t notionalPayment)
 {
     const FRNPtr leg(new CFRN());
-    TFloatingLegTerms legTerms;
-    legTerms.ValueDate = t.value;
-    legTerms.SettlementDate = t.value;
-    legTerms.EffectiveDate = t.effective;
-    legTerms.MaturityDate = t.maturity;
-    legTerms.ResetFrequency = 3;
-    legTerms.PaymentFrequency = 3;
-    legTerms.NotionalPayment = notionalPayment;
+    TFloatingLegTerms legTerms = BaseTerms<TFloatingLegTerms>(t, 3, notionalPayment);
     legTerms.ResetBasis = Basis_Act_365F;
     legTerms.AccrualBasis = Basis_Act_365F;
-    legTerms.CouponBasis = Basis_Act_365F;
-    legTerms.YieldBasis = Basis_Act_365F;
-    legTerms.NotionalSchedule = t.notional;
     legTerms.PastRates = t.past;
     legTerms.ProjectionCurve = t.curve;
     legTerms.CouponMargin = t.margin;
     legTerms.DiscountCurve = t.curve;
-    legTerms.ExchangeRate = boost::make_shared<CRate>(1.0);
-    legTerms.Holidays = t.holidays;
     MakeFloatingLeg(legTerms, leg);
     return leg;
 }
@@ -62,22 +71,10 @@ FRNPtr FloatingLeg(const LegTerms& t, int32_t notionalPayment)
 FRNPtr FixedLeg(const LegTerms& t, int32_t notionalPayment)
 {
     const FRNPtr leg(new CFRN());
-    TFixedLegTerms legTerms;
-    legTerms.ValueDate = t.value;
-    legTerms.SettlementDate = t.value;
-    legTerms.EffectiveDate = t.effective;
-    legTerms.MaturityDate = t.maturity;
-    legTerms.ResetFrequency = 2;
-    legTerms.PaymentFrequency = 2;
-    legTerms.NotionalPayment = notionalPayment;
+    TFixedLegTerms legTerms = BaseTerms<TFixedLegTerms>(t, 2, notionalPayment);
     legTerms.ResetAndAccrualBasis = Basis_Act_365F;
-    legTerms.CouponBasis = Basis_Act_365F;
-    legTerms.YieldBasis = Basis_Act_365F;
-    legTerms.NotionalSchedule = t.notional;
     legTerms.CouponRate = t.coupon;
     legTerms.Curve = t.curve;
-    legTerms.ExchangeRate = boost::make_shared<CRate>(1.0);
-    legTerms.Holidays = t.holidays;
     MakeFixedLeg(legTerms, leg);
     return leg;
 }

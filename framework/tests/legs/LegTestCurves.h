@@ -85,6 +85,86 @@ struct TLegShape {
     int32_t NotionalPayment;
 };
 
+// The dates and schedule of a leg of the shape, valued and settled on the shape's value
+// date and built at once.
+template <class TTerms>
+TTerms ShapeTerms(const TLegShape& l)
+{
+    TTerms terms;
+    terms.ValueDate = l.Value.GetSerial();
+    terms.SettlementDate = l.Value.GetSerial();
+    terms.EffectiveDate = l.Effective.GetSerial();
+    terms.FirstCouponDate = l.FirstCoupon.GetSerial();
+    terms.PenultimateCouponDate = l.PenultimateCoupon.GetSerial();
+    terms.MaturityDate = l.Maturity.GetSerial();
+    terms.BuildForward = l.BuildForward;
+    terms.BuildNow = true;
+    terms.ResetFrequency = l.ResetFrequency;
+    terms.PaymentFrequency = l.PaymentFrequency;
+    terms.NotionalPayment = l.NotionalPayment;
+    terms.BusinessDayCode = l.BusinessDay;
+    return terms;
+}
+
+// The dates every leg of the valuation tests takes: valued on `value`, settled on
+// `settlement`, built at once, in the home currency.
+template <class TTerms>
+TTerms DatedTerms(const CTamberDate& value, const CTamberDate& settlement, const CTamberDate& effective,
+                  const CTamberDate& maturity, const boost::shared_ptr<IRate>& notional,
+                  const boost::shared_ptr<CDateVector>& holidays)
+{
+    TTerms terms;
+    terms.ValueDate = value.GetSerial();
+    terms.SettlementDate = settlement.GetSerial();
+    terms.EffectiveDate = effective.GetSerial();
+    terms.MaturityDate = maturity.GetSerial();
+    terms.BuildNow = true;
+    terms.NotionalSchedule = notional;
+    terms.Holidays = holidays;
+    terms.ExchangeRate = Flat(1.0);
+    return terms;
+}
+
+// The valuation tests' fixed leg: semi-annual, 30/360 US, on one curve.
+inline TFixedLegTerms BaseFixedTerms(const CTamberDate& value, const CTamberDate& settlement,
+                                     const CTamberDate& effective, const CTamberDate& maturity,
+                                     const boost::shared_ptr<IRate>& notional, const boost::shared_ptr<IRate>& curve,
+                                     const boost::shared_ptr<CDateVector>& holidays)
+{
+    TFixedLegTerms terms = DatedTerms<TFixedLegTerms>(value, settlement, effective, maturity, notional, holidays);
+    terms.ResetFrequency = 2;
+    terms.PaymentFrequency = 2;
+    terms.ResetAndAccrualBasis = Basis_30_360_US;
+    terms.CouponBasis = Basis_30_360_US;
+    terms.YieldBasis = Basis_30_360_US;
+    terms.Curve = curve;
+    return terms;
+}
+
+// The valuation tests' floating leg: quarterly, Act/360, reset two business days early,
+// past rates at 3%, a 10bp margin, projected and discounted on one curve.
+inline TFloatingLegTerms BaseFloatingTerms(const CTamberDate& value, const CTamberDate& settlement,
+                                           const CTamberDate& effective, const CTamberDate& maturity,
+                                           const boost::shared_ptr<IRate>& notional,
+                                           const boost::shared_ptr<IRate>& curve,
+                                           const boost::shared_ptr<CDateVector>& holidays)
+{
+    TFloatingLegTerms terms =
+        DatedTerms<TFloatingLegTerms>(value, settlement, effective, maturity, notional, holidays);
+    terms.ResetFrequency = 3;
+    terms.PaymentFrequency = 3;
+    terms.ResetBasis = Basis_Act_360;
+    terms.AccrualBasis = Basis_Act_360;
+    terms.CouponBasis = Basis_Act_360;
+    terms.YieldBasis = Basis_Act_360;
+    terms.ResetOffsetDays = 2;
+    terms.PastRates = Flat(0.03);
+    terms.ProjectionCurve = curve;
+    terms.CouponMargin = Flat(0.001);
+    terms.DiscountCurve = curve;
+    return terms;
+}
+
 // A floating leg of the shape made, valued and settled on the shape's value date, its
 // accrual and yield bases the coupon basis, projected and discounted on one curve.
 inline FRNPtr MadeFloatingLeg(const TLegShape& l, int32_t resetBasis, int32_t couponBasis,
@@ -94,19 +174,7 @@ inline FRNPtr MadeFloatingLeg(const TLegShape& l, int32_t resetBasis, int32_t co
                               const boost::shared_ptr<CDateVector>& holidays, bool qdrx = false)
 {
     FRNPtr leg(new CFRN());
-    TFloatingLegTerms legTerms;
-    legTerms.ValueDate = l.Value.GetSerial();
-    legTerms.SettlementDate = l.Value.GetSerial();
-    legTerms.EffectiveDate = l.Effective.GetSerial();
-    legTerms.FirstCouponDate = l.FirstCoupon.GetSerial();
-    legTerms.PenultimateCouponDate = l.PenultimateCoupon.GetSerial();
-    legTerms.MaturityDate = l.Maturity.GetSerial();
-    legTerms.BuildForward = l.BuildForward;
-    legTerms.BuildNow = true;
-    legTerms.ResetFrequency = l.ResetFrequency;
-    legTerms.PaymentFrequency = l.PaymentFrequency;
-    legTerms.NotionalPayment = l.NotionalPayment;
-    legTerms.BusinessDayCode = l.BusinessDay;
+    TFloatingLegTerms legTerms = ShapeTerms<TFloatingLegTerms>(l);
     legTerms.ResetBasis = resetBasis;
     legTerms.AccrualBasis = couponBasis;
     legTerms.CouponBasis = couponBasis;

@@ -72,6 +72,71 @@ double LegValue(const FRNPtr& leg, const CTamberDate& valueDate, const CTamberDa
     return r.DirtyAmount;
 }
 
+// The terms most legs here share: valued and settled on `value`, built at once,
+// semi-annual and unadjusted, the notional repaid at maturity, Act/365 throughout.
+template <class TTerms>
+TTerms BaseTerms(double value, double effective, double maturity)
+{
+    TTerms terms;
+    terms.ValueDate = value;
+    terms.SettlementDate = value;
+    terms.EffectiveDate = effective;
+    terms.MaturityDate = maturity;
+    terms.BuildNow = true;
+    terms.ResetFrequency = kSemiAnnual;
+    terms.PaymentFrequency = kSemiAnnual;
+    terms.NotionalPayment = 2;
+    terms.BusinessDayCode = kNoAdjustment;
+    terms.NotionalSchedule = Flat(kNotional);
+    return terms;
+}
+
+// A 4% fixed leg on a flat 3% curve, in the home currency.
+TFixedLegTerms BaseFixedTerms(double value, double effective, double maturity)
+{
+    TFixedLegTerms terms = BaseTerms<TFixedLegTerms>(value, effective, maturity);
+    terms.ResetAndAccrualBasis = kAct365;
+    terms.CouponBasis = kAct365;
+    terms.YieldBasis = kAct365;
+    terms.CouponRate = Flat(0.04);
+    terms.Curve = Flat(0.03);
+    terms.ExchangeRate = Flat(1.0);
+    return terms;
+}
+
+// The rate sources of the floating and knock-out legs: no margin, past rates at 1%,
+// projected and discounted on flat 2% curves.
+template <class TTerms>
+TTerms WithFloatingSources(TTerms terms)
+{
+    terms.PastRates = Flat(0.01);
+    terms.ProjectionCurve = Flat(0.02);
+    terms.CouponMargin = Flat(0.0);
+    terms.DiscountCurve = Flat(0.02);
+    return terms;
+}
+
+// A floating leg on those sources, in the home currency.
+TFloatingLegTerms BaseFloatingTerms(double value, double effective, double maturity)
+{
+    TFloatingLegTerms terms = WithFloatingSources(BaseTerms<TFloatingLegTerms>(value, effective, maturity));
+    terms.ResetBasis = kAct365;
+    terms.AccrualBasis = kAct365;
+    terms.CouponBasis = kAct365;
+    terms.YieldBasis = kAct365;
+    terms.ExchangeRate = Flat(1.0);
+    return terms;
+}
+
+// A knock-out leg on the same sources, knocked out at 5%.
+TKnockoutLegTerms BaseKnockoutTerms(double value, double effective, double maturity)
+{
+    TKnockoutLegTerms terms = WithFloatingSources(BaseTerms<TKnockoutLegTerms>(value, effective, maturity));
+    terms.Basis = kAct365;
+    terms.KnockoutLevel = Flat(0.05);
+    return terms;
+}
+
 // ---------------------------------------------------------------------------
 // Fixed leg: 5 years semi-annual, 4%, NotionalPayment 2.
 
@@ -85,24 +150,13 @@ struct FixedLeg {
                 const CTamberDate& settlement = D(2020, 1, 15))
     {
         FRNPtr leg(new CFRN());
-        TFixedLegTerms legTerms;
-        legTerms.ValueDate = std::min(value, settlement).GetSerial();
+        TFixedLegTerms legTerms =
+            BaseFixedTerms(std::min(value, settlement).GetSerial(), effective.GetSerial(), maturity.GetSerial());
         legTerms.SettlementDate = settlement.GetSerial();
-        legTerms.EffectiveDate = effective.GetSerial();
-        legTerms.MaturityDate = maturity.GetSerial();
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
         legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.ResetAndAccrualBasis = kAct365;
-        legTerms.CouponBasis = kAct365;
-        legTerms.YieldBasis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
         legTerms.CouponRate = Flat(rate);
         legTerms.Curve = MakeCurve(std::min(value, settlement));
         legTerms.ExchangeRate = exchange;
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeFixedLeg(legTerms, leg);
         return leg;
     }
@@ -161,28 +215,11 @@ protected:
                 const boost::shared_ptr<IRate>& exchange, bool buildForward = false, bool qdrx = false)
     {
         FRNPtr leg(new CFRN());
-        TFloatingLegTerms legTerms;
-        legTerms.ValueDate = value.GetSerial();
-        legTerms.SettlementDate = value.GetSerial();
-        legTerms.EffectiveDate = effective.GetSerial();
-        legTerms.MaturityDate = maturity.GetSerial();
+        TFloatingLegTerms legTerms = BaseFloatingTerms(value.GetSerial(), effective.GetSerial(), maturity.GetSerial());
         legTerms.BuildForward = buildForward;
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.ResetBasis = kAct365;
-        legTerms.AccrualBasis = kAct365;
-        legTerms.CouponBasis = kAct365;
-        legTerms.YieldBasis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
-        legTerms.PastRates = Flat(0.01);
         legTerms.ProjectionCurve = projection;
-        legTerms.CouponMargin = Flat(0.0);
         legTerms.DiscountCurve = discount;
         legTerms.ExchangeRate = exchange;
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         legTerms.QDRXCoupons = qdrx;
         MakeFloatingLeg(legTerms, leg);
         return leg;
@@ -273,24 +310,10 @@ TEST_F(FloatingLegTest, KnockoutLevelRemovesTheCouponsItIsReachedBy)
     const boost::shared_ptr<IRate> curve = MakeCurve(value);
     auto knockout = [&](double level) {
         FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = value.GetSerial();
-        legTerms.SettlementDate = value.GetSerial();
-        legTerms.EffectiveDate = effective.GetSerial();
-        legTerms.MaturityDate = maturity.GetSerial();
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.Basis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
-        legTerms.PastRates = Flat(0.01);
+        TKnockoutLegTerms legTerms = BaseKnockoutTerms(value.GetSerial(), effective.GetSerial(), maturity.GetSerial());
         legTerms.ProjectionCurve = curve;
-        legTerms.CouponMargin = Flat(0.0);
         legTerms.DiscountCurve = curve;
         legTerms.KnockoutLevel = Flat(level);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeKnockoutFloatingLeg(legTerms, leg);
         return LegValue(leg, value, value);
     };
@@ -378,25 +401,9 @@ TEST(LegScheduleTest, BuildForwardDecidesWhereTheStubFalls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildForward ? "forward" : "backward");
         FRNPtr leg(new CFRN());
-        TFixedLegTerms legTerms;
-        legTerms.ValueDate = D(2020, 1, 15).GetSerial();
-        legTerms.SettlementDate = D(2020, 1, 15).GetSerial();
-        legTerms.EffectiveDate = D(2020, 1, 15).GetSerial();
-        legTerms.MaturityDate = D(2022, 5, 15).GetSerial();
+        TFixedLegTerms legTerms =
+            BaseFixedTerms(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2022, 5, 15).GetSerial());
         legTerms.BuildForward = c.buildForward;
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.ResetAndAccrualBasis = kAct365;
-        legTerms.CouponBasis = kAct365;
-        legTerms.YieldBasis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
-        legTerms.CouponRate = Flat(0.04);
-        legTerms.Curve = Flat(0.03);
-        legTerms.ExchangeRate = Flat(1.0);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeFixedLeg(legTerms, leg);
         EXPECT_EQ(leg->GetBuildForward(), c.buildForward);
         EXPECT_EQ(leg->HasLastStub(), c.buildForward);
@@ -439,26 +446,10 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
     for (const Case& c : cases) {
         FRNPtr leg(new CFRN());
         try {
-            TFixedLegTerms legTerms;
-            legTerms.ValueDate = c.value;
+            TFixedLegTerms legTerms = BaseFixedTerms(c.value, c.effective, c.maturity);
             legTerms.SettlementDate = c.settlement;
-            legTerms.EffectiveDate = c.effective;
             legTerms.FirstCouponDate = c.first;
             legTerms.PenultimateCouponDate = c.penultimate;
-            legTerms.MaturityDate = c.maturity;
-            legTerms.BuildNow = true;
-            legTerms.ResetFrequency = kSemiAnnual;
-            legTerms.PaymentFrequency = kSemiAnnual;
-            legTerms.NotionalPayment = 2;
-            legTerms.BusinessDayCode = kNoAdjustment;
-            legTerms.ResetAndAccrualBasis = kAct365;
-            legTerms.CouponBasis = kAct365;
-            legTerms.YieldBasis = kAct365;
-            legTerms.NotionalSchedule = Flat(kNotional);
-            legTerms.CouponRate = Flat(0.04);
-            legTerms.Curve = Flat(0.03);
-            legTerms.ExchangeRate = Flat(1.0);
-            legTerms.Holidays = boost::shared_ptr<CDateVector>();
             MakeFixedLeg(legTerms, leg);
             EXPECT_EQ(c.message, nullptr) << "accepted, expected: " << c.message;
         } catch (const CTamberError& err) {
@@ -480,24 +471,9 @@ TEST(CreateFRNTest, NotionalPaymentFlagsAndEndOfMonth)
         EXPECT_EQ(NotionalPaymentFlags(codes[i]).InitialExchange, exchange[i]) << codes[i];
     }
     FRNPtr leg(new CFRN());
-    TFixedLegTerms legTerms;
-    legTerms.ValueDate = D(2020, 1, 31).GetSerial();
-    legTerms.SettlementDate = D(2020, 1, 31).GetSerial();
-    legTerms.EffectiveDate = D(2020, 1, 31).GetSerial();
-    legTerms.MaturityDate = D(2023, 1, 31).GetSerial();
-    legTerms.BuildNow = true;
-    legTerms.ResetFrequency = kSemiAnnual;
-    legTerms.PaymentFrequency = kSemiAnnual;
-    legTerms.NotionalPayment = 2;
+    TFixedLegTerms legTerms =
+        BaseFixedTerms(D(2020, 1, 31).GetSerial(), D(2020, 1, 31).GetSerial(), D(2023, 1, 31).GetSerial());
     legTerms.BusinessDayCode = 7;
-    legTerms.ResetAndAccrualBasis = kAct365;
-    legTerms.CouponBasis = kAct365;
-    legTerms.YieldBasis = kAct365;
-    legTerms.NotionalSchedule = Flat(kNotional);
-    legTerms.CouponRate = Flat(0.04);
-    legTerms.Curve = Flat(0.03);
-    legTerms.ExchangeRate = Flat(1.0);
-    legTerms.Holidays = boost::shared_ptr<CDateVector>();
     MakeFixedLeg(legTerms, leg);
     EXPECT_TRUE(leg->GetAdjustCouponsToEndOfMonth());
 }
@@ -591,27 +567,11 @@ TEST(LegMakerTest, RateSetBehaviourFollowsTheStubsAndThePeriodStart)
     const Case cases[] = {{D(2020, 6, 1).GetSerial(), true, Freq_SemiAnnual}, {0.0, false, Freq_Quarterly}};
     for (const Case& c : cases) {
         FRNPtr leg(new CFRN());
-        TFloatingLegTerms legTerms;
-        legTerms.ValueDate = D(2020, 2, 14).GetSerial();
-        legTerms.SettlementDate = D(2020, 2, 14).GetSerial();
-        legTerms.EffectiveDate = D(2020, 3, 16).GetSerial();
+        TFloatingLegTerms legTerms =
+            BaseFloatingTerms(D(2020, 2, 14).GetSerial(), D(2020, 3, 16).GetSerial(), D(2023, 3, 16).GetSerial());
         legTerms.FirstCouponDate = c.first;
-        legTerms.MaturityDate = D(2023, 3, 16).GetSerial();
+        legTerms.BuildNow = false;
         legTerms.ResetFrequency = 3;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.ResetBasis = kAct365;
-        legTerms.AccrualBasis = kAct365;
-        legTerms.CouponBasis = kAct365;
-        legTerms.YieldBasis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
-        legTerms.PastRates = Flat(0.01);
-        legTerms.ProjectionCurve = Flat(0.02);
-        legTerms.CouponMargin = Flat(0.0);
-        legTerms.DiscountCurve = Flat(0.02);
-        legTerms.ExchangeRate = Flat(1.0);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeFloatingLeg(legTerms, leg);
         ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
         const auto first = leg->DealMapFactory.GetBehaviour(0);
@@ -630,28 +590,9 @@ TEST(LegMakerTest, ResetOffsetMovesResetsToEarlierBusinessDays)
     for (int32_t offset : {0, 2}) {
         FRNPtr leg(new CFRN());
         // 16 March 2020 is a Monday: two business days before it is Thursday 12 March.
-        TFloatingLegTerms legTerms;
-        legTerms.ValueDate = D(2020, 1, 15).GetSerial();
-        legTerms.SettlementDate = D(2020, 1, 15).GetSerial();
-        legTerms.EffectiveDate = D(2020, 3, 16).GetSerial();
-        legTerms.MaturityDate = D(2021, 3, 16).GetSerial();
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.ResetBasis = kAct365;
-        legTerms.AccrualBasis = kAct365;
-        legTerms.CouponBasis = kAct365;
-        legTerms.YieldBasis = kAct365;
+        TFloatingLegTerms legTerms =
+            BaseFloatingTerms(D(2020, 1, 15).GetSerial(), D(2020, 3, 16).GetSerial(), D(2021, 3, 16).GetSerial());
         legTerms.ResetOffsetDays = offset;
-        legTerms.NotionalSchedule = Flat(kNotional);
-        legTerms.PastRates = Flat(0.01);
-        legTerms.ProjectionCurve = Flat(0.02);
-        legTerms.CouponMargin = Flat(0.0);
-        legTerms.DiscountCurve = Flat(0.02);
-        legTerms.ExchangeRate = Flat(1.0);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeFloatingLeg(legTerms, leg);
         CDealMap sets;
         leg->DealMap.CopyEventsOfKind(sets, EVENT_RATESET, false);
@@ -666,27 +607,16 @@ TEST(LegMakerTest, ResetOffsetMovesResetsToEarlierBusinessDays)
 TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
 {
     FRNPtr leg(new CFRN());
-    TFloatingLegTerms legTerms;
-    legTerms.ValueDate = D(2020, 1, 15).GetSerial();
-    legTerms.SettlementDate = D(2020, 1, 15).GetSerial();
-    legTerms.EffectiveDate = D(2020, 1, 15).GetSerial();
-    legTerms.MaturityDate = D(2021, 1, 15).GetSerial();
+    // Only the schedule: no notional flows, zero figures, the default day count.
+    TFloatingLegTerms legTerms =
+        BaseFloatingTerms(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2021, 1, 15).GetSerial());
     legTerms.NoRateSets = true;
-    legTerms.BuildNow = true;
-    legTerms.ResetFrequency = kSemiAnnual;
-    legTerms.PaymentFrequency = kSemiAnnual;
-    legTerms.BusinessDayCode = kNoAdjustment;
-    legTerms.ResetBasis = 0;
-    legTerms.AccrualBasis = 0;
-    legTerms.CouponBasis = 0;
-    legTerms.YieldBasis = 0;
+    legTerms.NotionalPayment = 1;
+    legTerms.ResetBasis = legTerms.AccrualBasis = legTerms.CouponBasis = legTerms.YieldBasis = 0;
     legTerms.NotionalSchedule = Flat(0.0);
     legTerms.PastRates = Flat(0.0);
     legTerms.ProjectionCurve = Flat(0.0);
-    legTerms.CouponMargin = Flat(0.0);
     legTerms.DiscountCurve = Flat(0.0);
-    legTerms.ExchangeRate = Flat(1.0);
-    legTerms.Holidays = boost::shared_ptr<CDateVector>();
     MakeFloatingLeg(legTerms, leg);
     EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 2);
     CDealMap coupons;
@@ -699,44 +629,14 @@ TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)
     FRNPtr floating(new CFRN()), fixed(new CFRN());
     const double e = D(2020, 1, 15).GetSerial(), m = D(2022, 1, 15).GetSerial();
     {
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = e;
-        legTerms.SettlementDate = e;
-        legTerms.EffectiveDate = e;
-        legTerms.MaturityDate = m;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.Basis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
-        legTerms.PastRates = Flat(0.01);
-        legTerms.ProjectionCurve = Flat(0.02);
-        legTerms.CouponMargin = Flat(0.0);
-        legTerms.DiscountCurve = Flat(0.02);
-        legTerms.KnockoutLevel = Flat(0.05);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
+        TKnockoutLegTerms legTerms = BaseKnockoutTerms(e, e, m);
+        legTerms.BuildNow = false;
         MakeKnockoutFloatingLeg(legTerms, floating);
     }
     {
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = e;
-        legTerms.SettlementDate = e;
-        legTerms.EffectiveDate = e;
-        legTerms.MaturityDate = m;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.Basis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
+        TKnockoutLegTerms legTerms = BaseKnockoutTerms(e, e, m);
+        legTerms.BuildNow = false;
         legTerms.FixedRate = Flat(0.03);
-        legTerms.PastRates = Flat(0.01);
-        legTerms.ProjectionCurve = Flat(0.02);
-        legTerms.CouponMargin = Flat(0.0);
-        legTerms.DiscountCurve = Flat(0.02);
-        legTerms.KnockoutLevel = Flat(0.05);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeKnockoutFixedLeg(legTerms, fixed);
     }
     EXPECT_TRUE(boost::dynamic_pointer_cast<CKnockoutCouponCalculator>(floating->GetCouponAmountCalculator()));
@@ -754,25 +654,8 @@ TEST(LegMakerTest, AKnockoutFixedLegPayingNothingRecordsFiniteFigures)
     FRNPtr fixed(new CFRN());
     const double e = D(2020, 1, 15).GetSerial(), m = D(2022, 1, 15).GetSerial();
     {
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = e;
-        legTerms.SettlementDate = e;
-        legTerms.EffectiveDate = e;
-        legTerms.MaturityDate = m;
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = kSemiAnnual;
-        legTerms.PaymentFrequency = kSemiAnnual;
-        legTerms.NotionalPayment = 2;
-        legTerms.BusinessDayCode = kNoAdjustment;
-        legTerms.Basis = kAct365;
-        legTerms.NotionalSchedule = Flat(kNotional);
+        TKnockoutLegTerms legTerms = BaseKnockoutTerms(e, e, m);
         legTerms.FixedRate = Flat(0.0);
-        legTerms.PastRates = Flat(0.01);
-        legTerms.ProjectionCurve = Flat(0.02);
-        legTerms.CouponMargin = Flat(0.0);
-        legTerms.DiscountCurve = Flat(0.02);
-        legTerms.KnockoutLevel = Flat(0.05);
-        legTerms.Holidays = boost::shared_ptr<CDateVector>();
         MakeKnockoutFixedLeg(legTerms, fixed);
     }
     FixedLegCalculatorPtr calculator = RequireFixedLegCalculator(GetValuationCalculator(*fixed, D(2020, 1, 15)));

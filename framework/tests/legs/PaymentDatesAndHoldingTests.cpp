@@ -79,29 +79,14 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
     const CTamberDate maturity = D(2034, 1, 31);
     const boost::shared_ptr<CDateVector> holidays = MonthEndHolidays();
     FRNPtr leg(new CFRN());
-    TFloatingLegTerms legTerms;
-    legTerms.ValueDate = value.GetSerial();
-    legTerms.SettlementDate = value.GetSerial();
-    legTerms.EffectiveDate = effective.GetSerial();
+    TFloatingLegTerms legTerms =
+        BaseFloatingTerms(value, value, effective, maturity, Flat(1000000.0), Curve(value), holidays);
     legTerms.FirstCouponDate = c.FirstCoupon.GetSerial();
     legTerms.PenultimateCouponDate = c.Penultimate.GetSerial();
-    legTerms.MaturityDate = maturity.GetSerial();
-    legTerms.ResetFrequency = 3;
-    legTerms.PaymentFrequency = 3;
+    legTerms.BuildNow = false;
     legTerms.NotionalPayment = 2;
     legTerms.BusinessDayCode = c.LegCode;
-    legTerms.ResetBasis = Basis_Act_360;
-    legTerms.AccrualBasis = Basis_Act_360;
-    legTerms.CouponBasis = Basis_Act_360;
-    legTerms.YieldBasis = Basis_Act_360;
-    legTerms.ResetOffsetDays = 2;
-    legTerms.NotionalSchedule = Flat(1000000.0);
-    legTerms.PastRates = Flat(0.03);
     legTerms.ProjectionCurve = Flat(0.03);
-    legTerms.CouponMargin = Flat(0.001);
-    legTerms.DiscountCurve = Curve(value);
-    legTerms.ExchangeRate = Flat(1.0);
-    legTerms.Holidays = holidays;
     MakeFloatingLeg(legTerms, leg);
 
     boost::shared_ptr<CDateVector> couponsHolidays;
@@ -209,50 +194,19 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
     FRNPtr leg(new CFRN());
     if (c.Fixed)
         {
-            TFixedLegTerms legTerms;
-            legTerms.ValueDate = value.GetSerial();
-            legTerms.SettlementDate = settlement.GetSerial();
-            legTerms.EffectiveDate = effective.GetSerial();
-            legTerms.MaturityDate = maturity.GetSerial();
-            legTerms.BuildNow = true;
-            legTerms.ResetFrequency = 2;
-            legTerms.PaymentFrequency = 2;
+            TFixedLegTerms legTerms =
+                BaseFixedTerms(value, settlement, effective, maturity, notional, curve, holidays);
             legTerms.NotionalPayment = c.NotionalPayment;
             legTerms.BusinessDayCode = 3;
-            legTerms.ResetAndAccrualBasis = Basis_30_360_US;
-            legTerms.CouponBasis = Basis_30_360_US;
-            legTerms.YieldBasis = Basis_30_360_US;
-            legTerms.NotionalSchedule = notional;
             legTerms.CouponRate = Flat(0.045);
-            legTerms.Curve = curve;
-            legTerms.ExchangeRate = Flat(1.0);
-            legTerms.Holidays = holidays;
             MakeFixedLeg(legTerms, leg);
         }
     else
         {
-            TFloatingLegTerms legTerms;
-            legTerms.ValueDate = value.GetSerial();
-            legTerms.SettlementDate = settlement.GetSerial();
-            legTerms.EffectiveDate = effective.GetSerial();
-            legTerms.MaturityDate = maturity.GetSerial();
-            legTerms.BuildNow = true;
-            legTerms.ResetFrequency = 3;
-            legTerms.PaymentFrequency = 3;
+            TFloatingLegTerms legTerms =
+                BaseFloatingTerms(value, settlement, effective, maturity, notional, curve, holidays);
             legTerms.NotionalPayment = c.NotionalPayment;
             legTerms.BusinessDayCode = 3;
-            legTerms.ResetBasis = Basis_Act_360;
-            legTerms.AccrualBasis = Basis_Act_360;
-            legTerms.CouponBasis = Basis_Act_360;
-            legTerms.YieldBasis = Basis_Act_360;
-            legTerms.ResetOffsetDays = 2;
-            legTerms.NotionalSchedule = notional;
-            legTerms.PastRates = Flat(0.03);
-            legTerms.ProjectionCurve = curve;
-            legTerms.CouponMargin = Flat(0.001);
-            legTerms.DiscountCurve = curve;
-            legTerms.ExchangeRate = Flat(1.0);
-            legTerms.Holidays = holidays;
             MakeFloatingLeg(legTerms, leg);
         }
     if (leg->DealMap.Count() == 0)

@@ -330,52 +330,21 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
     FRNPtr leg(new CFRN());
     if (c.Fixed)
         {
-            TFixedLegTerms legTerms;
-            legTerms.ValueDate = value.GetSerial();
-            legTerms.SettlementDate = c.Settlement.GetSerial();
-            legTerms.EffectiveDate = effective.GetSerial();
+            TFixedLegTerms legTerms =
+                BaseFixedTerms(value, c.Settlement, effective, maturity, notional, curve, holidays);
             legTerms.FirstCouponDate = first;
-            legTerms.MaturityDate = maturity.GetSerial();
-            legTerms.BuildNow = true;
-            legTerms.ResetFrequency = 2;
-            legTerms.PaymentFrequency = 2;
             legTerms.NotionalPayment = c.NotionalPayment;
             legTerms.BusinessDayCode = businessDay;
-            legTerms.ResetAndAccrualBasis = Basis_30_360_US;
-            legTerms.CouponBasis = Basis_30_360_US;
-            legTerms.YieldBasis = Basis_30_360_US;
-            legTerms.NotionalSchedule = notional;
             legTerms.CouponRate = Flat(c.CouponRate);
-            legTerms.Curve = curve;
-            legTerms.ExchangeRate = Flat(1.0);
-            legTerms.Holidays = holidays;
             MakeFixedLeg(legTerms, leg);
         }
     else
         {
-            TFloatingLegTerms legTerms;
-            legTerms.ValueDate = value.GetSerial();
-            legTerms.SettlementDate = c.Settlement.GetSerial();
-            legTerms.EffectiveDate = effective.GetSerial();
+            TFloatingLegTerms legTerms =
+                BaseFloatingTerms(value, c.Settlement, effective, maturity, notional, curve, holidays);
             legTerms.FirstCouponDate = first;
-            legTerms.MaturityDate = maturity.GetSerial();
-            legTerms.BuildNow = true;
-            legTerms.ResetFrequency = 3;
-            legTerms.PaymentFrequency = 3;
             legTerms.NotionalPayment = c.NotionalPayment;
             legTerms.BusinessDayCode = businessDay;
-            legTerms.ResetBasis = Basis_Act_360;
-            legTerms.AccrualBasis = Basis_Act_360;
-            legTerms.CouponBasis = Basis_Act_360;
-            legTerms.YieldBasis = Basis_Act_360;
-            legTerms.ResetOffsetDays = 2;
-            legTerms.NotionalSchedule = notional;
-            legTerms.PastRates = Flat(0.03);
-            legTerms.ProjectionCurve = curve;
-            legTerms.CouponMargin = Flat(0.001);
-            legTerms.DiscountCurve = curve;
-            legTerms.ExchangeRate = Flat(1.0);
-            legTerms.Holidays = holidays;
             MakeFloatingLeg(legTerms, leg);
         }
     if (leg->DealMap.Count() == 0)
