@@ -155,6 +155,7 @@ struct LegCase {
   int32_t frequency;  // swap frequency code: 1 annual, 2 semi-annual, 3 quarterly
   ql::Date effective, firstCoupon, maturity;  // firstCoupon: ql::Date() for a regular first period
   ql::Date penultimate = ql::Date();         // ql::Date() for a regular last period
+  int32_t resetFrequency = 0;                // a floating leg's resets; 0: its payment frequency
 };
 
 // Actual/365L: 366 for an annual period holding 29 February, else the end year's length.
@@ -209,6 +210,8 @@ const LegCase kLegCases[] = {
      ql::Date(15, ql::March, 2027)},
     {"ICMA semi-annual, long last", 6, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(1, ql::December, 2027),
      ql::Date(15, ql::March, 2027)},
+    {"ICMA semi-annual, quarterly resets", 6, 2, ql::Date(15, ql::March, 2024), ql::Date(),
+     ql::Date(15, ql::March, 2029), ql::Date(), 3},
     {"365L annual holding 29 Feb, ending in a common year", 7, 1, ql::Date(18, ql::February, 2024), ql::Date(),
      ql::Date(18, ql::February, 2027)},
     {"365L annual holding 29 Feb, ending in a leap year", 7, 1, ql::Date(1, ql::March, 2023), ql::Date(),
@@ -259,7 +262,8 @@ TEST(QuantLibOracle, SwapLegCouponFractions) {
       int32_t count = 0;
       char error[kBelmundErrorTextSize] = {};
       const bool ok =
-          floating ? floatingCfm(valueDate, valueDate, effective, firstCoupon, penultimate, maturity, c.frequency, c.frequency,
+          floating ? floatingCfm(valueDate, valueDate, effective, firstCoupon, penultimate, maturity,
+                                 c.resetFrequency ? c.resetFrequency : c.frequency, c.frequency,
                                  boost::make_shared<CRate>(0.0), notional, 2, boost::make_shared<CRate>(0.05), curve,
                                  curve, basis, basis, basis, basis, 1, 0, false, holidays, &buffer, &count, error)
                    : fixedCfm(valueDate, valueDate, effective, firstCoupon, penultimate, maturity, c.frequency, c.frequency,
@@ -284,8 +288,10 @@ TEST(QuantLibOracle, SwapLegCouponFractions) {
         // A stub's rate is projected over the stub's own dates; under Act/Act ICMA its
         // year is not yet the notional period's, so only regular periods show the growth.
         if (!e.regular) continue;
+        // Compounded resets weigh their forwards by their days over the basis year, not
+        // by their share of the coupon period: within 1e-4 of the growth, not exactly.
         const double growth = curve->DiscountFactor(Date(e.start)) / curve->DiscountFactor(Date(e.end)) - 1.0;
-        EXPECT_NEAR(growth * face, r.CouponAmount, 1e-9 * face);
+        EXPECT_NEAR(growth * face, r.CouponAmount, c.resetFrequency ? 1e-4 * growth * face : 1e-9 * face);
       }
     }
   }
