@@ -104,6 +104,14 @@ void CheckFiniteResult(const BondPriceResult& r)
     CheckFinite(r.PVBP, "PVBP");
 }
 
+void CheckFinitePrice(const BondPriceResult& result, std::initializer_list<TRecordedFigure> recorded)
+{
+    CheckFiniteResult(result);
+    for (const TRecordedFigure& figure : recorded)
+        if (figure.Value)
+            CheckFinite(*figure.Value, figure.Name);
+}
+
 namespace
 {
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -74,6 +75,15 @@ void CheckInterestPaymentFrequency(int32_t swapFrequencyCode);
 // A figure, given or computed.
 void CheckFinite(double value, const char* name);
 void CheckFiniteResult(const BondPriceResult& result);
+// A figure a price export records for its caller: checked only where the caller asked
+// for it (Value not null).
+struct TRecordedFigure
+{
+    const double* Value;
+    const char* Name;
+};
+// The price's figures (CheckFiniteResult), then each recorded figure asked for, in order.
+void CheckFinitePrice(const BondPriceResult& result, std::initializer_list<TRecordedFigure> recorded);
 
 // The figures of one row, named by column and row number (from 1).
 void CheckRowFigures(const TLegCashflowRow& row, int32_t number);

@@ -278,9 +278,7 @@ BELMUND_API bool CommodityFloatingLeg(int32_t valueDate, int32_t settlementDate,
             if (recordedValue)
                 *recordedValue = run.GetCapturedAnnuity();
         });
-        CheckFiniteResult(*result);
-        if (recordedValue)
-            CheckFinite(*recordedValue, "Recorded Value");
+        CheckFinitePrice(*result, {{recordedValue, "Recorded Value"}});
     });
 }
 
@@ -303,11 +301,7 @@ BELMUND_API bool CommodityFixedLeg(int32_t valueDate, int32_t settlementDate, in
             if (recordedRatio)
                 *recordedRatio = run.GetCapturedRatio();
         });
-        CheckFiniteResult(*result);
-        if (recordedAnnuity)
-            CheckFinite(*recordedAnnuity, "Recorded Annuity");
-        if (recordedRatio)
-            CheckFinite(*recordedRatio, "Recorded Ratio");
+        CheckFinitePrice(*result, {{recordedAnnuity, "Recorded Annuity"}, {recordedRatio, "Recorded Ratio"}});
     });
 }
 

@@ -42,14 +42,13 @@ int32_t CheckedWholeDays(double serial)
 // The conventions, then every date argument: each date is a date of the calendar
 // before the leg is made, so that later comparisons in whole days (the maps' of up to
 // twice the maturity too) are defined; then the payment frequency of the coupons.
-void CheckLegArguments(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
-                       double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                       double penultimateCouponDate, double maturityDate)
+void CheckLegArguments(const TKnockoutLegTerms& t)
 {
-    CheckEndOfMonthConvention(resetFrequency, businessDayConvention);
-    CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
-    CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-    CheckInterestPaymentFrequency(paymentFrequency);
+    CheckEndOfMonthConvention(t.ResetFrequency, t.BusinessDayCode);
+    CheckEndOfMonthConvention(t.PaymentFrequency, t.BusinessDayCode);
+    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
+                  t.MaturityDate);
+    CheckInterestPaymentFrequency(t.PaymentFrequency);
 }
 
 template <class T>
@@ -63,6 +62,31 @@ void RequirePointer(const void* p)
 {
     if (p == nullptr)
         throw CNullPointerError(STR_NullPointer, kSource);
+}
+
+// The terms both knock-out leg makers take, from the exports' arguments (they are
+// checked from the record). BuildNow and the fixed leg's coupon rate are each
+// export's own.
+TKnockoutLegTerms KnockoutTerms(double valueDate, double settlementDate, double effectiveDate,
+                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                                int32_t dayCount, int32_t businessDayConvention, bool buildForward,
+                                const BelmundRatePtr& couponMargin, const BelmundRatePtr& notionalSchedule,
+                                const BelmundRatePtr& pastResetRate, const BelmundRatePtr& projectionCurve,
+                                const BelmundRatePtr& discountCurve, const BelmundRatePtr& knockoutRate,
+                                const BelmundHolidaysPtr& holidays)
+{
+    TKnockoutLegTerms terms;
+    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
+                   businessDayConvention, notionalSchedule, holidays);
+    terms.Basis = dayCount;
+    terms.PastRates = pastResetRate;
+    terms.ProjectionCurve = projectionCurve;
+    terms.CouponMargin = couponMargin;
+    terms.DiscountCurve = discountCurve;
+    terms.KnockoutLevel = knockoutRate;
+    return terms;
 }
 
 // The map of a made leg: a coupon row for each coupon listed, preceded by the initial
@@ -135,6 +159,25 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
     }
 }
 
+// The body of both knock-out maps, on terms not yet checked: the fixed leg's terms
+// carry its coupon rate. Only the floating leg's initial exchange asks for a zero
+// curve to discount on.
+void WriteKnockoutMap(TKnockoutLegTerms terms, bool fixedLeg, TRowBuffer* rows, int32_t* count)
+{
+    CheckLegArguments(terms);
+    CheckRowOutput(rows, count);
+    RequireObject(terms.DiscountCurve);
+
+    const FRNPtr leg(new CFRN());
+    terms.BuildNow = true;
+    if (fixedLeg)
+        MakeKnockoutFixedLeg(terms, leg);
+    else
+        MakeKnockoutFloatingLeg(terms, leg);
+    WriteKnockoutCashflows(*leg, terms.ValueDate, terms.SettlementDate, terms.EffectiveDate, terms.MaturityDate,
+                           terms.NotionalPayment, !fixedLeg, terms.DiscountCurve, rows, count);
+}
+
 }  // namespace
 
 extern "C" {
@@ -152,46 +195,25 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                           char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
+        CheckLegArguments(legTerms);
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         RequirePointer(result);
         RequireObject(projectionCurve);
         RequireObject(discountCurve);
 
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
         legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
         MakeKnockoutFloatingLeg(legTerms, leg);
 
-        *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
-                                                paymentFrequency, businessDayConvention, notionalPayment,
-                                                buildForward, notionalSchedule, BelmundRatePtr(new CRate(1.0)),
-                                                holidays},
-                                   resetOffset, pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
+        *result = PriceFloatingLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), resetOffset,
+                                   pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
                                    shiftProjection, recordedValue, leg);
-        CheckFiniteResult(*result);
-        if (recordedValue)
-            CheckFinite(*recordedValue, "Recorded Value");
+        CheckFinitePrice(*result, {{recordedValue, "Recorded Value"}});
     });
 }
 
@@ -207,44 +229,23 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
+        legTerms.FixedRate = fixedCouponRate;
+        CheckLegArguments(legTerms);
         RequirePointer(result);
         RequireObject(discountCurve);
 
+        // No BuildNow here, unlike the other three: the valuations build the deal map.
         const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.FixedRate = fixedCouponRate;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
         MakeKnockoutFixedLeg(legTerms, leg);
 
-        *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
-                                             paymentFrequency, businessDayConvention, notionalPayment, buildForward,
-                                             notionalSchedule, BelmundRatePtr(new CRate(1.0)), holidays},
-                                fixedCouponRate, discountCurve, risk, recordedAnnuity, recordedRatio, leg);
-        CheckFiniteResult(*result);
-        if (recordedAnnuity)
-            CheckFinite(*recordedAnnuity, "Recorded Annuity");
-        if (recordedRatio)
-            CheckFinite(*recordedRatio, "Recorded Ratio");
+        *result = PriceFixedLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), fixedCouponRate,
+                                discountCurve, risk, recordedAnnuity, recordedRatio, leg);
+        CheckFinitePrice(*result, {{recordedAnnuity, "Recorded Annuity"}, {recordedRatio, "Recorded Ratio"}});
     });
 }
 
@@ -259,36 +260,12 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckRowOutput(rows, count);
-        RequireObject(discountCurve);
-
-        const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
-        MakeKnockoutFloatingLeg(legTerms, leg);
-        WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, true,
-                               discountCurve, rows, count);
+        WriteKnockoutMap(KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                       notionalPayment, dayCount, businessDayConvention, buildForward,
+                                       couponMargin, notionalSchedule, pastResetRate, projectionCurve,
+                                       discountCurve, knockoutRate, holidays),
+                         false, rows, count);
     });
 }
 
@@ -303,37 +280,13 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegArguments(resetFrequency, paymentFrequency, businessDayConvention, valueDate, settlementDate,
-                          effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckRowOutput(rows, count);
-        RequireObject(discountCurve);
-
-        const FRNPtr leg(new CFRN());
-        TKnockoutLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
-        legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.Basis = dayCount;
-        legTerms.NotionalSchedule = notionalSchedule;
+        TKnockoutLegTerms legTerms =
+            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
+                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
+                          projectionCurve, discountCurve, knockoutRate, holidays);
         legTerms.FixedRate = fixedCouponRate;
-        legTerms.PastRates = pastResetRate;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
-        legTerms.KnockoutLevel = knockoutRate;
-        legTerms.Holidays = holidays;
-        MakeKnockoutFixedLeg(legTerms, leg);
-        WriteKnockoutCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
-                               false, discountCurve, rows, count);
+        WriteKnockoutMap(legTerms, true, rows, count);
     });
 }
 

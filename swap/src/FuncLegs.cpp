@@ -137,6 +137,79 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
     }
 }
 
+// The terms of the floating leg maker, from the floating exports' arguments (they are
+// checked from the record). BuildNow and the exchange rate are each export's own.
+TFloatingLegTerms FloatingTerms(double valueDate, double settlementDate, double effectiveDate,
+                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                int32_t resetFrequency, int32_t paymentFrequency,
+                                const BelmundRatePtr& couponMargin, const BelmundRatePtr& notionalSchedule,
+                                int32_t notionalPayment, const BelmundRatePtr& pastResetRates,
+                                const BelmundRatePtr& projectionCurve, const BelmundRatePtr& discountCurve,
+                                int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                                int32_t businessDayConvention, int32_t resetOffset, bool buildForward,
+                                const BelmundHolidaysPtr& holidays)
+{
+    TFloatingLegTerms terms;
+    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
+                   businessDayConvention, notionalSchedule, holidays);
+    terms.ResetBasis = resetBasis;
+    terms.AccrualBasis = accrualBasis;
+    terms.CouponBasis = couponBasis;
+    terms.YieldBasis = yieldBasis;
+    terms.ResetOffsetDays = resetOffset;
+    terms.PastRates = pastResetRates;
+    terms.ProjectionCurve = projectionCurve;
+    terms.CouponMargin = couponMargin;
+    terms.DiscountCurve = discountCurve;
+    terms.LeapYearConvention = kLeapYearConvention;
+    return terms;
+}
+
+// The terms of the fixed leg maker, from the fixed exports' arguments (they are checked
+// from the record). BuildNow and the exchange rate are each export's own.
+TFixedLegTerms FixedTerms(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                          double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
+                          int32_t paymentFrequency, const BelmundRatePtr& notionalSchedule,
+                          int32_t notionalPayment, const BelmundRatePtr& couponRate, const BelmundRatePtr& curve,
+                          int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                          int32_t businessDayConvention, bool equalCoupons, bool buildForward,
+                          const BelmundHolidaysPtr& holidays)
+{
+    TFixedLegTerms terms;
+    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
+                   businessDayConvention, notionalSchedule, holidays);
+    terms.EqualCoupons = equalCoupons;
+    terms.ResetAndAccrualBasis = resetAndAccrualBasis;
+    terms.CouponBasis = couponBasis;
+    terms.YieldBasis = yieldBasis;
+    terms.CouponRate = couponRate;
+    terms.Curve = curve;
+    terms.LeapYearConvention = kLeapYearConvention;
+    return terms;
+}
+
+// The checks of a floating leg's arguments, made from its maker's terms before the
+// leg is made.
+void CheckFloatingArguments(const TFloatingLegTerms& t)
+{
+    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
+                  t.MaturityDate);
+    CheckBusinessDayCount(t.ResetOffsetDays, "Reset Offset");
+    CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
+    CheckInterestPaymentFrequency(t.PaymentFrequency);
+}
+
+// The same for a fixed leg, which has no reset offset.
+void CheckFixedArguments(const TFixedLegTerms& t)
+{
+    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
+                  t.MaturityDate);
+    CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
+    CheckInterestPaymentFrequency(t.PaymentFrequency);
+}
+
 // The schedule-only leg of the date exports: no notional, no rates of its own.
 FRNPtr MakeScheduleLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                        double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
@@ -146,30 +219,22 @@ FRNPtr MakeScheduleLeg(double valueDate, double settlementDate, double effective
     const boost::shared_ptr<IRate> zero = NewRate(0.0);
     const FRNPtr leg(new CFRN());
     TFloatingLegTerms legTerms;
-    legTerms.ValueDate = valueDate;
-    legTerms.SettlementDate = settlementDate;
-    legTerms.EffectiveDate = effectiveDate;
-    legTerms.FirstCouponDate = firstCouponDate;
-    legTerms.PenultimateCouponDate = penultimateCouponDate;
-    legTerms.MaturityDate = maturityDate;
-    legTerms.BuildForward = buildForward;
+    // The notional payment code stays the makers' own default.
+    SetLegSchedule(legTerms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                   maturityDate, buildForward, resetFrequency, paymentFrequency, legTerms.NotionalPayment,
+                   businessDayCode, zero, holidays);
     legTerms.NoRateSets = !withRateSets;
     legTerms.BuildNow = true;
-    legTerms.ResetFrequency = resetFrequency;
-    legTerms.PaymentFrequency = paymentFrequency;
-    legTerms.BusinessDayCode = businessDayCode;
     legTerms.ResetBasis = 1;
     legTerms.AccrualBasis = 1;
     legTerms.CouponBasis = 1;
     legTerms.YieldBasis = 1;
     legTerms.ResetOffsetDays = resetOffset;
-    legTerms.NotionalSchedule = zero;
     legTerms.PastRates = zero;
     legTerms.ProjectionCurve = zero;
     legTerms.CouponMargin = zero;
     legTerms.DiscountCurve = zero;
     legTerms.ExchangeRate = NewRate(1.0);
-    legTerms.Holidays = holidays;
     legTerms.LeapYearConvention = kLeapYearConvention;
     MakeFloatingLeg(legTerms, leg);
     return leg;
@@ -191,51 +256,26 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckBusinessDayCount(resetOffset, "Reset Offset");
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
+        TFloatingLegTerms legTerms =
+            FloatingTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, couponMargin, notionalSchedule,
+                          notionalPayment, pastResetRates, projectionCurve, discountCurve, resetBasis,
+                          accrualBasis, couponBasis, yieldBasis, businessDayConvention, resetOffset,
+                          buildForward, holidays);
+        CheckFloatingArguments(legTerms);
         RequireResult(result);
 
         // The leg's deal map is built by each valuation below, so the maker need not
         // build one that the first valuation would replace unread.
         const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
         const FRNPtr leg(new CFRN());
-        TFloatingLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.ResetBasis = resetBasis;
-        legTerms.AccrualBasis = accrualBasis;
-        legTerms.CouponBasis = couponBasis;
-        legTerms.YieldBasis = yieldBasis;
-        legTerms.ResetOffsetDays = resetOffset;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.PastRates = pastResetRates;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
         legTerms.ExchangeRate = exchangeRate;
-        legTerms.Holidays = holidays;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFloatingLeg(legTerms, leg);
 
-        *result = PriceFloatingLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
-                                                paymentFrequency, businessDayConvention, notionalPayment,
-                                                buildForward, notionalSchedule, exchangeRate, holidays},
-                                   resetOffset, pastResetRates, projectionCurve, discountCurve, couponMargin, risk,
-                                   shiftProjection, capturedValue, leg);
-        CheckFiniteResult(*result);
-        if (capturedValue)
-            CheckFinite(*capturedValue, "Captured Value");
+        *result = PriceFloatingLeg(PricingTermsOf(legTerms, exchangeRate), resetOffset, pastResetRates,
+                                   projectionCurve, discountCurve, couponMargin, risk, shiftProjection,
+                                   capturedValue, leg);
+        CheckFinitePrice(*result, {{capturedValue, "Captured Value"}});
     });
 }
 
@@ -249,46 +289,22 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
+        TFixedLegTerms legTerms =
+            FixedTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                       maturityDate, resetFrequency, paymentFrequency, notionalSchedule, notionalPayment,
+                       couponRate, curve, resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention,
+                       equalCoupons, buildForward, holidays);
+        CheckFixedArguments(legTerms);
         RequireResult(result);
 
         const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
         const FRNPtr leg(new CFRN());
-        TFixedLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.EqualCoupons = equalCoupons;
-        legTerms.BuildForward = buildForward;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.ResetAndAccrualBasis = resetAndAccrualBasis;
-        legTerms.CouponBasis = couponBasis;
-        legTerms.YieldBasis = yieldBasis;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.CouponRate = couponRate;
-        legTerms.Curve = curve;
         legTerms.ExchangeRate = exchangeRate;
-        legTerms.Holidays = holidays;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFixedLeg(legTerms, leg);
 
-        *result = PriceFixedLeg(TLegPricingTerms{valueDate, settlementDate, maturityDate, resetFrequency,
-                                             paymentFrequency, businessDayConvention, notionalPayment, buildForward,
-                                             notionalSchedule, exchangeRate, holidays},
-                                couponRate, curve, risk, annuity, ratio, leg);
-        CheckFiniteResult(*result);
-        if (annuity)
-            CheckFinite(*annuity, "Annuity");
-        if (ratio)
-            CheckFinite(*ratio, "Ratio");
+        *result = PriceFixedLeg(PricingTermsOf(legTerms, exchangeRate), couponRate, curve, risk, annuity, ratio,
+                                leg);
+        CheckFinitePrice(*result, {{annuity, "Annuity"}, {ratio, "Ratio"}});
     });
 }
 
@@ -303,39 +319,18 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckBusinessDayCount(resetOffset, "Reset Offset");
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
+        TFloatingLegTerms legTerms =
+            FloatingTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                          maturityDate, resetFrequency, paymentFrequency, couponMargin, notionalSchedule,
+                          notionalPayment, pastResetRates, projectionCurve, discountCurve, resetBasis,
+                          accrualBasis, couponBasis, yieldBasis, businessDayConvention, resetOffset,
+                          buildForward, holidays);
+        CheckFloatingArguments(legTerms);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg(new CFRN());
-        TFloatingLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.BuildForward = buildForward;
         legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.ResetBasis = resetBasis;
-        legTerms.AccrualBasis = accrualBasis;
-        legTerms.CouponBasis = couponBasis;
-        legTerms.YieldBasis = yieldBasis;
-        legTerms.ResetOffsetDays = resetOffset;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.PastRates = pastResetRates;
-        legTerms.ProjectionCurve = projectionCurve;
-        legTerms.CouponMargin = couponMargin;
-        legTerms.DiscountCurve = discountCurve;
         legTerms.ExchangeRate = NewRate(1.0);
-        legTerms.Holidays = holidays;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFloatingLeg(legTerms, leg);
         WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
                           *discountCurve, rows, count);
@@ -351,35 +346,17 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
-        CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CheckInterestPaymentFrequency(paymentFrequency);
+        TFixedLegTerms legTerms =
+            FixedTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                       maturityDate, resetFrequency, paymentFrequency, notionalSchedule, notionalPayment,
+                       couponRate, curve, resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention,
+                       equalCoupons, buildForward, holidays);
+        CheckFixedArguments(legTerms);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg(new CFRN());
-        TFixedLegTerms legTerms;
-        legTerms.ValueDate = valueDate;
-        legTerms.SettlementDate = settlementDate;
-        legTerms.EffectiveDate = effectiveDate;
-        legTerms.FirstCouponDate = firstCouponDate;
-        legTerms.PenultimateCouponDate = penultimateCouponDate;
-        legTerms.MaturityDate = maturityDate;
-        legTerms.EqualCoupons = equalCoupons;
-        legTerms.BuildForward = buildForward;
         legTerms.BuildNow = true;
-        legTerms.ResetFrequency = resetFrequency;
-        legTerms.PaymentFrequency = paymentFrequency;
-        legTerms.NotionalPayment = notionalPayment;
-        legTerms.BusinessDayCode = businessDayConvention;
-        legTerms.ResetAndAccrualBasis = resetAndAccrualBasis;
-        legTerms.CouponBasis = couponBasis;
-        legTerms.YieldBasis = yieldBasis;
-        legTerms.NotionalSchedule = notionalSchedule;
-        legTerms.CouponRate = couponRate;
-        legTerms.Curve = curve;
         legTerms.ExchangeRate = NewRate(1.0);
-        legTerms.Holidays = holidays;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFixedLeg(legTerms, leg);
         // The frequency codes the price accepts: its valuation reads them as swap codes
         // once the maker has read them.

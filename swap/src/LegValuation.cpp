@@ -385,6 +385,35 @@ boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, dou
     return shifted;
 }
 
+void SetLegSchedule(TLegTerms& terms, double valueDate, double settlementDate, double effectiveDate,
+                    double firstCouponDate, double penultimateCouponDate, double maturityDate, bool buildForward,
+                    int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                    int32_t businessDayCode, const boost::shared_ptr<IRate>& notionalSchedule,
+                    const boost::shared_ptr<CDateVector>& holidays)
+{
+    terms.ValueDate = valueDate;
+    terms.SettlementDate = settlementDate;
+    terms.EffectiveDate = effectiveDate;
+    terms.FirstCouponDate = firstCouponDate;
+    terms.PenultimateCouponDate = penultimateCouponDate;
+    terms.MaturityDate = maturityDate;
+    terms.BuildForward = buildForward;
+    terms.ResetFrequency = resetFrequency;
+    terms.PaymentFrequency = paymentFrequency;
+    terms.NotionalPayment = notionalPayment;
+    terms.BusinessDayCode = businessDayCode;
+    terms.NotionalSchedule = notionalSchedule;
+    terms.Holidays = holidays;
+}
+
+TLegPricingTerms PricingTermsOf(const TLegTerms& terms, const boost::shared_ptr<IRate>& exchangeRate)
+{
+    return TLegPricingTerms{terms.ValueDate,        terms.SettlementDate,   terms.MaturityDate,
+                            terms.ResetFrequency,   terms.PaymentFrequency, terms.BusinessDayCode,
+                            terms.NotionalPayment,  terms.BuildForward,     terms.NotionalSchedule,
+                            exchangeRate,           terms.Holidays};
+}
+
 BondPriceResult PriceFloatingLeg(const TLegPricingTerms& terms, int32_t resetOffset,
                                  const boost::shared_ptr<IRate>& pastRates,
                                  const boost::shared_ptr<IRate>& projectionCurve,

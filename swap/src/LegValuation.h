@@ -29,6 +29,7 @@
 
 #include <framework/Bond.h>
 #include <framework/legs/FRN.h>
+#include <framework/legs/LegFactory.h>
 
 namespace belmund
 {
@@ -120,6 +121,19 @@ struct TLegPricingTerms
     boost::shared_ptr<IRate> ExchangeRate;
     boost::shared_ptr<CDateVector> Holidays;
 };
+
+// The schedule part of a leg maker's terms, from the arguments every leg export
+// takes: the six dates, the build direction, the two frequencies, the notional
+// payment code, the business-day code, the notional and the holidays. The build flags
+// (NoRateSets, BuildNow) and the leg kind's own fields are left to the caller.
+void SetLegSchedule(TLegTerms& terms, double valueDate, double settlementDate, double effectiveDate,
+                    double firstCouponDate, double penultimateCouponDate, double maturityDate, bool buildForward,
+                    int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
+                    int32_t businessDayCode, const boost::shared_ptr<IRate>& notionalSchedule,
+                    const boost::shared_ptr<CDateVector>& holidays);
+
+// The pricing terms of a leg made from these terms, paid in the exchange rate given.
+TLegPricingTerms PricingTermsOf(const TLegTerms& terms, const boost::shared_ptr<IRate>& exchangeRate);
 
 // A floating leg valued on its curves (capturedValue, may be null, receives the
 // captured value); with risk, the risk fields come from both curves shifted, the

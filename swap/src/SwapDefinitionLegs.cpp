@@ -29,6 +29,24 @@ const int32_t kLeapYearConvention = 4;
 
 double AsDate(int32_t serial) { return static_cast<double>(serial); }
 
+// What either leg maker takes from a definition's common terms: the schedule, and
+// the one accrual basis that the coupons and the yield count with, the exchange rate
+// and the leap-year rule. The leg kind's own fields are left to the caller.
+template <class Terms>
+Terms CommonLegTerms(double valueDate, double settlementDate, const CommonParameters& c)
+{
+    Terms terms;
+    SetLegSchedule(terms, valueDate, settlementDate, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
+                   AsDate(c.PenultimateCouponDate), AsDate(c.MaturityDate), c.DateGenerationFromStart,
+                   c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
+                   c.NotionalSchedule, c.Holidays);
+    terms.CouponBasis = c.AccrualBasis;
+    terms.YieldBasis = c.AccrualBasis;
+    terms.ExchangeRate = c.ExchangeRateCurve;
+    terms.LeapYearConvention = kLeapYearConvention;
+    return terms;
+}
+
 // Starting points of the secant solve for each kind of unknown.
 struct TSecantStart
 {
@@ -106,28 +124,11 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     if (definition->IsFixed)
     {
         const FixedLegParameters& f = *definition->FixedLeg;
-        TFixedLegTerms legTerms;
-        legTerms.ValueDate = value;
-        legTerms.SettlementDate = settlement;
-        legTerms.EffectiveDate = AsDate(c.EffectiveDate);
-        legTerms.FirstCouponDate = AsDate(c.FirstCouponDate);
-        legTerms.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
-        legTerms.MaturityDate = maturity;
+        TFixedLegTerms legTerms = CommonLegTerms<TFixedLegTerms>(value, settlement, c);
         legTerms.EqualCoupons = f.EqualCoupons;
-        legTerms.BuildForward = c.DateGenerationFromStart;
-        legTerms.ResetFrequency = c.ResetFrequency;
-        legTerms.PaymentFrequency = c.PaymentFrequency;
-        legTerms.NotionalPayment = c.NotionalPayment;
-        legTerms.BusinessDayCode = c.BusinessDayConvention;
         legTerms.ResetAndAccrualBasis = c.AccrualBasis;
-        legTerms.CouponBasis = c.AccrualBasis;
-        legTerms.YieldBasis = c.AccrualBasis;
-        legTerms.NotionalSchedule = c.NotionalSchedule;
         legTerms.CouponRate = f.CouponRate;
         legTerms.Curve = c.ZeroCurve;
-        legTerms.ExchangeRate = c.ExchangeRateCurve;
-        legTerms.Holidays = c.Holidays;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFixedLeg(legTerms, leg);
         MakeFixedLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
                             c.BusinessDayConvention, flags.Notional, flags.InitialExchange, c.DateGenerationFromStart,
@@ -138,32 +139,15 @@ FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDa
     else
     {
         const FloatingLegParameters& f = *definition->FloatingLeg;
-        TFloatingLegTerms legTerms;
-        legTerms.ValueDate = value;
-        legTerms.SettlementDate = settlement;
-        legTerms.EffectiveDate = AsDate(c.EffectiveDate);
-        legTerms.FirstCouponDate = AsDate(c.FirstCouponDate);
-        legTerms.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
-        legTerms.MaturityDate = maturity;
-        legTerms.BuildForward = c.DateGenerationFromStart;
-        legTerms.ResetFrequency = c.ResetFrequency;
-        legTerms.PaymentFrequency = c.PaymentFrequency;
-        legTerms.NotionalPayment = c.NotionalPayment;
-        legTerms.BusinessDayCode = c.BusinessDayConvention;
+        TFloatingLegTerms legTerms = CommonLegTerms<TFloatingLegTerms>(value, settlement, c);
         legTerms.ResetBasis = f.ResetBasis;
         legTerms.AccrualBasis = c.AccrualBasis;
-        legTerms.CouponBasis = c.AccrualBasis;
-        legTerms.YieldBasis = c.AccrualBasis;
         legTerms.ResetOffsetDays = f.ResetOffset;
-        legTerms.NotionalSchedule = c.NotionalSchedule;
         legTerms.PastRates = f.PastResetRates;
         legTerms.ProjectionCurve = f.ForecastCurve;
         legTerms.CouponMargin = f.Margins;
         legTerms.DiscountCurve = c.ZeroCurve;
-        legTerms.ExchangeRate = c.ExchangeRateCurve;
-        legTerms.Holidays = c.Holidays;
         legTerms.QDRXCoupons = true;
-        legTerms.LeapYearConvention = kLeapYearConvention;
         MakeFloatingLeg(legTerms, leg);
         MakeFloatingLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
                                c.BusinessDayConvention, f.ResetOffset, flags.Notional, flags.InitialExchange,
