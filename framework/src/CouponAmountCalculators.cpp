@@ -55,6 +55,12 @@ bool ICouponAmountCalculator::ReadsRateEvents() const
     return !method || method->ReadsRateEvents();
 }
 
+double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequency, const CTamberDate& start,
+                        const CTamberDate& end)
+{
+    return frequency ? basis.CouponDaysInYear(start, end, *frequency) : basis.BasisDaysInYear(start, end);
+}
+
 double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
 {
     const CDealMapEvent* fv = map.First(
@@ -149,7 +155,8 @@ double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CD
     const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
     rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
     faceValue = FaceValueOverPeriod(bond, map, *event);
-    const double year = basis->BasisDaysInYear(event->AccrualStartDate, event->AccrualEndDate);
+    const double year = CouponPeriodYear(*basis, bond->GetCouponFrequency().get(), event->AccrualStartDate,
+                                         event->AccrualEndDate);
     if (year == 0.0)
         return 0.0;
     return rate * faceValue * basis->DaysBetween(event->AccrualStartDate, event->AccrualEndDate) / year;
@@ -163,7 +170,7 @@ double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate
         rate /= f->GetPeriodsInYear(365.0);
         return basis->DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, *f);
     }
-    return basis->BasisDaysInYear(event.AccrualStartDate, event.AccrualEndDate);
+    return CouponPeriodYear(*basis, bond->GetCouponFrequency().get(), event.AccrualStartDate, event.AccrualEndDate);
 }
 
 double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,

@@ -445,13 +445,15 @@ struct TTermsCase {
     const char* name;
     CTamberDate dated, first, penultimate, maturity, settle;
     DaysBasisEnum basis;
-    int32_t frequency;  // 2 semi-annual, 4 quarterly, 12 monthly
+    int32_t frequency;  // 1 annual, 2 semi-annual, 4 quarterly, 12 monthly
     bool endOfMonth, forward, equalCoupons, holidays;
     double factor;
 };
 
 IPeriodFrequencyPtr FrequencyOf(int32_t perYear)
 {
+    if (perYear == 1)
+        return IPeriodFrequencyPtr(new CAnnualFrequency());
     if (perYear == 4)
         return IPeriodFrequencyPtr(new CQuarterlyFrequency());
     if (perYear == 12)
@@ -589,6 +591,44 @@ TEST(RegularCoupons, SharedAmountsMatchThePerCouponAmounts)
             EXPECT_EQ(rg.AccruedInterest, rf.AccruedInterest) << c.name;
             EXPECT_EQ(rg.Convexity, rf.Convexity) << c.name;
         }
+    }
+}
+
+// Coupons by period pay the rate times the period's days over its coupon year: under
+// Act/Act ICMA a regular period is 1/frequency of a year and a short first stub its days
+// over the frequency times its notional period's days; under Act/365L with annual
+// coupons a period holding 29 February has a year of 366 whatever its end year.
+TEST(RegularCoupons, AmountsByPeriodCountTheCouponYear)
+{
+    const CTamberDate none(0.0);
+    const double c = 0.0475 * 100.0;
+    const struct {
+        TTermsCase terms;
+        std::vector<double> expected;  // the first coupons' amounts
+    } cases[] = {
+        {{"ICMA semi-annual", D(2024, 3, 15), none, none, D(2026, 3, 15), D(2024, 3, 15), Basis_Act_Act_ICMA, 2,
+          false, false, false, false, 1.0},
+         {c / 2, c / 2, c / 2, c / 2}},
+        {{"ICMA short first", D(2024, 5, 1), D(2024, 9, 15), none, D(2025, 9, 15), D(2024, 5, 1),
+          Basis_Act_Act_ICMA, 2, false, false, false, false, 1.0},
+         {c * 137.0 / (2 * 184.0), c / 2, c / 2}},
+        {{"365L annual over 29 Feb", D(2024, 2, 18), none, none, D(2026, 2, 18), D(2024, 2, 18), Basis_Act_365L, 1,
+          false, false, false, false, 1.0},
+         {c, c}},
+        {{"Act/365F semi-annual", D(2024, 3, 15), none, none, D(2025, 3, 15), D(2024, 3, 15), Basis_Act_365F, 2,
+          false, false, false, false, 1.0},
+         {c * 184.0 / 365.0, c * 181.0 / 365.0}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.terms.name);
+        const BondPtr bond = MakeTermsBond(k.terms, false);
+        std::vector<double> amounts;
+        for (CDealMap::Position p = bond->DealMap.Begin(); p != bond->DealMap.End(); ++p)
+            if (p->second->GetEventType() == EVENT_COUPON && !p->second->Virtual)
+                amounts.push_back(p->second->Value);
+        ASSERT_EQ(k.expected.size(), amounts.size());
+        for (std::size_t i = 0; i < amounts.size(); ++i)
+            EXPECT_NEAR(k.expected[i], amounts[i], 1e-12) << "coupon " << i;
     }
 }
 

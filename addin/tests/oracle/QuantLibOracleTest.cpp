@@ -1,13 +1,21 @@
 // QuantLib as an independent oracle: the common library's day counts over thousands of
-// date pairs, and the shipped holiday lists against QuantLib's calendars of the markets
-// they follow. The only file that includes QuantLib's headers (they compile slowly).
+// date pairs, the shipped holiday lists against QuantLib's calendars of the markets
+// they follow, and the swap legs' coupon fractions against QuantLib's fixed-rate legs.
+// The only file that includes QuantLib's headers (they compile slowly).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <ql/cashflows/couponpricer.hpp>
+#include <ql/cashflows/fixedratecoupon.hpp>
+#include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/calendars/target.hpp>
 #include <ql/time/calendars/unitedkingdom.hpp>
 #include <ql/time/calendars/unitedstates.hpp>
@@ -16,10 +24,15 @@
 #include <ql/time/daycounters/actual365fixed.hpp>
 #include <ql/time/daycounters/actualactual.hpp>
 #include <ql/time/daycounters/thirty360.hpp>
+#include <ql/time/schedule.hpp>
 
 #include "HolidayCalculator.h"
+#include "belmund/BelmundExports.h"
 #include "tovic/Calendar.h"
 #include "tovic/DaysBasis.h"
+#include "tovic/Interpolation.h"
+#include "tovic/Rate.h"
+#include "tovic/ZeroCurve.h"
 
 namespace fs = std::filesystem;
 namespace ql = QuantLib;
@@ -112,6 +125,176 @@ TEST(QuantLibOracle, IcmaWithAnnualReferencePeriodsBackFromTheEnd) {
   EXPECT_EQ(0, failures);
   // The two rules differ often enough that the pairs would catch one standing in for the other.
   EXPECT_GT(differFromAfb, 500);
+}
+
+// ---- swap leg coupon fractions --------------------------------------------------------------
+
+// Belmund as the add-in loads it; the leg exports are called with plain arguments.
+class BelmundModule {
+ public:
+  BelmundModule() : handle_(::dlopen(QV_BELMUND_FILE, RTLD_NOW | RTLD_LOCAL)) {}
+  ~BelmundModule() {
+    if (handle_) ::dlclose(handle_);
+  }
+  template <class Fn>
+  Fn* Get(const char* name) const {
+    return handle_ ? reinterpret_cast<Fn*>(::dlsym(handle_, name)) : nullptr;
+  }
+  const char* Error() const { return handle_ ? "" : ::dlerror(); }
+
+ private:
+  void* handle_;
+};
+
+// The fraction a leg must pay on each coupon: QuantLib's fixed-rate leg on the same
+// schedule (Act/Act ICMA measured against the schedule's periods, stubs against their
+// notional ones), or a hand rule where QuantLib has no such counter.
+struct LegCase {
+  const char* name;
+  int32_t code;       // worksheet day-count code
+  int32_t frequency;  // swap frequency code: 1 annual, 2 semi-annual, 3 quarterly
+  ql::Date effective, firstCoupon, maturity;  // firstCoupon: ql::Date() for a regular first period
+  ql::Date penultimate = ql::Date();         // ql::Date() for a regular last period
+  int32_t resetFrequency = 0;                // a floating leg's resets; 0: its payment frequency
+};
+
+// Actual/365L: 366 for an annual period holding 29 February, else the end year's length.
+double Act365LFraction(const ql::Date& s, const ql::Date& e, int32_t frequency) {
+  bool holds = false;
+  for (ql::Year y = s.year(); y <= e.year(); ++y)
+    if (ql::Date::isLeap(y) && ql::Date(29, ql::February, y) > s && ql::Date(29, ql::February, y) <= e) holds = true;
+  const double year = frequency == 1 ? (holds ? 366.0 : 365.0) : (ql::Date::isLeap(e.year()) ? 366.0 : 365.0);
+  return (e - s) / year;
+}
+
+struct ExpectedCoupon {
+  int32_t start, end;
+  double fraction;
+  bool regular, longStub;
+};
+
+std::vector<ExpectedCoupon> ExpectedCoupons(const LegCase& c) {
+  const ql::Period tenor(c.frequency == 1 ? ql::Annual : c.frequency == 2 ? ql::Semiannual : ql::Quarterly);
+  const ql::Schedule schedule(c.effective, c.maturity, tenor, ql::NullCalendar(), ql::Unadjusted, ql::Unadjusted,
+                              c.penultimate == ql::Date() ? ql::DateGeneration::Backward : ql::DateGeneration::Forward, false,
+                              c.firstCoupon, c.penultimate);
+  ql::DayCounter counter;
+  switch (c.code) {
+    case 3: counter = ql::Actual360(); break;
+    case 4: counter = ql::Actual365Fixed(); break;
+    case 5: counter = ql::ActualActual(ql::ActualActual::ISDA); break;
+    case 6: counter = ql::ActualActual(ql::ActualActual::ISMA, schedule); break;
+    default: counter = ql::Actual365Fixed(); break;  // 7: the fraction is written by hand below
+  }
+  const ql::Leg leg = ql::FixedRateLeg(schedule).withNotionals(1.0).withCouponRates(1.0, counter);
+  std::vector<ExpectedCoupon> out;
+  for (std::size_t i = 0; i < leg.size(); ++i) {
+    const auto coupon = boost::dynamic_pointer_cast<ql::FixedRateCoupon>(leg[i]);
+    const ql::Date s = coupon->accrualStartDate(), e = coupon->accrualEndDate();
+    const double fraction = c.code == 7 ? Act365LFraction(s, e, c.frequency) : coupon->amount();
+    out.push_back({static_cast<int32_t>(s.serialNumber()), static_cast<int32_t>(e.serialNumber()), fraction,
+                   schedule.isRegular(i + 1), s + tenor < e});
+  }
+  return out;
+}
+
+const LegCase kLegCases[] = {
+    {"ICMA semi-annual", 6, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(15, ql::March, 2029)},
+    {"ICMA quarterly", 6, 3, ql::Date(10, ql::February, 2024), ql::Date(), ql::Date(10, ql::February, 2027)},
+    {"ICMA annual over 29 Feb", 6, 1, ql::Date(18, ql::February, 2024), ql::Date(), ql::Date(18, ql::February, 2028)},
+    {"ICMA semi-annual, short first", 6, 2, ql::Date(1, ql::May, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2029)},
+    {"ICMA semi-annual, long first", 6, 2, ql::Date(20, ql::January, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2029)},
+    {"ICMA semi-annual, short last", 6, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(1, ql::July, 2027),
+     ql::Date(15, ql::March, 2027)},
+    {"ICMA semi-annual, long last", 6, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(1, ql::December, 2027),
+     ql::Date(15, ql::March, 2027)},
+    {"ICMA semi-annual, quarterly resets", 6, 2, ql::Date(15, ql::March, 2024), ql::Date(),
+     ql::Date(15, ql::March, 2029), ql::Date(), 3},
+    {"365L annual holding 29 Feb, ending in a common year", 7, 1, ql::Date(18, ql::February, 2024), ql::Date(),
+     ql::Date(18, ql::February, 2027)},
+    {"365L annual holding 29 Feb, ending in a leap year", 7, 1, ql::Date(1, ql::March, 2023), ql::Date(),
+     ql::Date(1, ql::March, 2026)},
+    {"365L semi-annual: the end year", 7, 2, ql::Date(18, ql::February, 2024), ql::Date(),
+     ql::Date(18, ql::February, 2027)},
+    {"Act/360 semi-annual", 3, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(15, ql::March, 2029)},
+    {"Act/365F semi-annual", 4, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(15, ql::March, 2029)},
+    {"Act/Act ISDA annual over 29 Feb", 5, 1, ql::Date(18, ql::February, 2024), ql::Date(),
+     ql::Date(18, ql::February, 2028)},
+};
+
+boost::shared_ptr<CZeroCurve> LegCurve(double baseDate) {
+  auto curve = boost::make_shared<CZeroCurve>(CTamberDate(baseDate),
+                                              boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));
+  curve->SetInterpolateDiscountFactors(false);
+  curve->Add(CZeroCurveRow(0, 0.030, true));
+  for (int32_t year = 1; year <= 10; ++year) curve->Add(CZeroCurveRow(365 * year, 0.030 + 0.002 * year, true));
+  return curve;
+}
+
+// Each coupon of a fixed leg (coupons by accrual) pays rate x face x the fraction; each
+// coupon of a floating leg valued before its first reset pays the curve's forward growth
+// over its period, at a rate that gives that growth over the same fraction. Act/360,
+// Act/365F, Act/Act ISDA and 365L with other than annual coupons count as they always have.
+TEST(QuantLibOracle, SwapLegCouponFractions) {
+  const BelmundModule module;
+  const auto fixedCfm = module.Get<FixedLegCFMFn>("FixedLegCFM");
+  const auto floatingCfm = module.Get<FloatingLegCFMFn>("FloatingLegCFM");
+  ASSERT_TRUE(fixedCfm && floatingCfm) << module.Error();
+  const double face = 1000000.0, couponRate = 0.04;
+  for (const LegCase& c : kLegCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ExpectedCoupon> expected = ExpectedCoupons(c);
+    const double effective = static_cast<double>(c.effective.serialNumber());
+    const double firstCoupon = c.firstCoupon == ql::Date() ? 0.0 : static_cast<double>(c.firstCoupon.serialNumber());
+    const double maturity = static_cast<double>(c.maturity.serialNumber());
+    const double penultimate = c.penultimate == ql::Date() ? 0.0 : static_cast<double>(c.penultimate.serialNumber());
+    const double valueDate = effective - 10.0;
+    const boost::shared_ptr<CZeroCurve> curve = LegCurve(valueDate);
+    const BelmundRatePtr notional = boost::make_shared<CRate>(face);
+    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    const int32_t basis = c.code - 1;
+    for (const bool floating : {false, true}) {
+      SCOPED_TRACE(floating ? "floating leg" : "fixed leg");
+      std::vector<TLegCashflowRow> rows(64);
+      TRowBuffer buffer{rows.data(), static_cast<int32_t>(rows.size())};
+      int32_t count = 0;
+      char error[kBelmundErrorTextSize] = {};
+      const bool ok =
+          floating ? floatingCfm(valueDate, valueDate, effective, firstCoupon, penultimate, maturity,
+                                 c.resetFrequency ? c.resetFrequency : c.frequency, c.frequency,
+                                 boost::make_shared<CRate>(0.0), notional, 2, boost::make_shared<CRate>(0.05), curve,
+                                 curve, basis, basis, basis, basis, 1, 0, false, holidays, &buffer, &count, error)
+                   : fixedCfm(valueDate, valueDate, effective, firstCoupon, penultimate, maturity, c.frequency, c.frequency,
+                              notional, 2, boost::make_shared<CRate>(couponRate), curve, basis, basis, basis, 1, false,
+                              false, holidays, &buffer, &count, error);
+      ASSERT_TRUE(ok) << error;
+      std::vector<const TLegCashflowRow*> coupons;
+      for (int32_t i = 0; i < count; ++i)
+        if (rows[i].CouponAmount != 0.0) coupons.push_back(&rows[i]);
+      ASSERT_EQ(expected.size(), coupons.size());
+      for (std::size_t i = 0; i < coupons.size(); ++i) {
+        const TLegCashflowRow& r = *coupons[i];
+        const ExpectedCoupon& e = expected[i];
+        SCOPED_TRACE(Date(e.start).ToText() + " - " + Date(e.end).ToText());
+        EXPECT_EQ(e.end, static_cast<int32_t>(r.PaymentDate));
+        if (!floating) {
+          EXPECT_NEAR(couponRate * face * e.fraction, r.CouponAmount, 1e-12 * face);
+          continue;
+        }
+        // A long stub sums its parts' coupons, each at its own rate.
+        if (!e.longStub) EXPECT_NEAR(r.RateUsed * r.FaceValue * e.fraction, r.CouponAmount, 1e-9 * face);
+        // A stub's rate is projected over the stub's own dates; under Act/Act ICMA its
+        // year is not yet the notional period's, so only regular periods show the growth.
+        if (!e.regular) continue;
+        // Compounded resets weigh their forwards by their days over the basis year, not
+        // by their share of the coupon period: within 1e-4 of the growth, not exactly.
+        const double growth = curve->DiscountFactor(Date(e.start)) / curve->DiscountFactor(Date(e.end)) - 1.0;
+        EXPECT_NEAR(growth * face, r.CouponAmount, c.resetFrequency ? 1e-4 * growth * face : 1e-9 * face);
+      }
+    }
+  }
 }
 
 // ---- calendars ----------------------------------------------------------------------------

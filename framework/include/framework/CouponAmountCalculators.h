@@ -85,7 +85,14 @@ double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponE
 double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
 double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
 
-// Denominator of a stub: the basis year, or with equal coupons the days of the
+// The year a coupon period's days are divided by: the basis's coupon-period year at the
+// instrument's coupon frequency (Act/365L with annual coupons: 366 when the period holds
+// 29 February; Act/Act ICMA: the periods a year times the period's days), the basis year
+// without a frequency. Every other basis gives its basis year either way.
+double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequency, const CTamberDate& start,
+                        const CTamberDate& end);
+
+// Denominator of a stub: the coupon-period year, or with equal coupons the days of the
 // accrual period with the rate first divided by the periods per year.
 double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate);
 

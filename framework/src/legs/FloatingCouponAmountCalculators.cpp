@@ -151,6 +151,8 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CD
         throw CNullPointerError(m_Source);
     plan.ResetBasis = resetBasis;
     plan.CouponBasis = couponBasis;
+    const boost::shared_ptr<IPeriodFrequency> couponFrequencyHolder = bond->GetCouponFrequency();
+    const IPeriodFrequency* const couponFrequency = couponFrequencyHolder.get();
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
     // Many coupons ask for their previous payments through one look-up; a single one
     // walks back from the map's end.
@@ -177,9 +179,11 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CD
         }
         m_Method->PlanRate(c.RateStart, c.RateEnd, map, *resetBasis, plan, c);
         c.A = couponBasis->DaysBetween(c.RateStart, e->ActualEventDate);
+        // Both years are of the coupon period at the coupon frequency: the compounded
+        // rate is a yearly rate, paid over the period's share of a year.
         if (!m_FromPreviousPayment)
-            c.B = resetBasis->BasisDaysInYear(e->AccrualStartDate, e->AccrualEndDate);
-        c.C = couponBasis->BasisDaysInYear(e->AccrualStartDate, e->AccrualEndDate);
+            c.B = CouponPeriodYear(*resetBasis, couponFrequency, e->AccrualStartDate, e->AccrualEndDate);
+        c.C = CouponPeriodYear(*couponBasis, couponFrequency, e->AccrualStartDate, e->AccrualEndDate);
         plan.Coupons.push_back(c);
     }
 }
