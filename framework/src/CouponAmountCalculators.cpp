@@ -173,6 +173,15 @@ double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate
     return CouponPeriodYear(*basis, bond->GetCouponFrequency().get(), event.AccrualStartDate, event.AccrualEndDate);
 }
 
+double StubYear(IBasicBond* bond, const CCouponEvent& event)
+{
+    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
+    const boost::shared_ptr<IPeriodFrequency> f = bond->GetCouponFrequency();
+    if (bond->GetEqualCoupons())
+        return f->GetPeriodsInYear(365.0) * basis->DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, *f);
+    return CouponPeriodYear(*basis, f.get(), event.AccrualStartDate, event.AccrualEndDate);
+}
+
 double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
                                                                 CCouponEvent* event, double& rate,
                                                                 double& faceValue) const

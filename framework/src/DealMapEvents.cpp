@@ -81,7 +81,7 @@ void CRateEvent::Dump() const
     (void)t;
 }
 
-CRateSetEvent::CRateSetEvent() : ResetDate(0.0), RateStartDate(0.0), RateEndDate(0.0) {}
+CRateSetEvent::CRateSetEvent() : ResetDate(0.0), RateStartDate(0.0), RateEndDate(0.0), CouponYear(0.0) {}
 
 void CRateSetEvent::Dump() const
 {

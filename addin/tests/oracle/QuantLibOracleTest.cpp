@@ -156,6 +156,11 @@ struct LegCase {
   ql::Date effective, firstCoupon, maturity;  // firstCoupon: ql::Date() for a regular first period
   ql::Date penultimate = ql::Date();         // ql::Date() for a regular last period
   int32_t resetFrequency = 0;                // a floating leg's resets; 0: its payment frequency
+  // The leg counts its stubs' fractions over their notional periods' year (ISDA: the
+  // periods a year times the notional days; 365L: the notional period's end year), which
+  // differs here from QuantLib's ISDA count and the hand 365L rule: only the growth is
+  // checked on these stubs.
+  bool notionalYearStubs = false;
 };
 
 // Actual/365L: 366 for an annual period holding 29 February, else the end year's length.
@@ -173,8 +178,12 @@ struct ExpectedCoupon {
   bool regular, longStub;
 };
 
+ql::Period Tenor(const LegCase& c) {
+  return ql::Period(c.frequency == 1 ? ql::Annual : c.frequency == 2 ? ql::Semiannual : ql::Quarterly);
+}
+
 std::vector<ExpectedCoupon> ExpectedCoupons(const LegCase& c) {
-  const ql::Period tenor(c.frequency == 1 ? ql::Annual : c.frequency == 2 ? ql::Semiannual : ql::Quarterly);
+  const ql::Period tenor = Tenor(c);
   const ql::Schedule schedule(c.effective, c.maturity, tenor, ql::NullCalendar(), ql::Unadjusted, ql::Unadjusted,
                               c.penultimate == ql::Date() ? ql::DateGeneration::Backward : ql::DateGeneration::Forward, false,
                               c.firstCoupon, c.penultimate);
@@ -222,6 +231,34 @@ const LegCase kLegCases[] = {
     {"Act/365F semi-annual", 4, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(15, ql::March, 2029)},
     {"Act/Act ISDA annual over 29 Feb", 5, 1, ql::Date(18, ql::February, 2024), ql::Date(),
      ql::Date(18, ql::February, 2028)},
+    // Stubs whose notional period's year is not their own: over a year end (ISDA), ending
+    // in another year (365L semi-annual), holding 29 February (365L annual).
+    {"ISDA semi-annual, short first over a year end", 5, 2, ql::Date(1, ql::November, 2023),
+     ql::Date(15, ql::March, 2024), ql::Date(15, ql::March, 2027), ql::Date(), 0, true},
+    {"ISDA semi-annual, long first over a year end", 5, 2, ql::Date(20, ql::July, 2023), ql::Date(15, ql::March, 2024),
+     ql::Date(15, ql::March, 2027), ql::Date(), 0, true},
+    {"ISDA semi-annual, short last over a year end", 5, 2, ql::Date(15, ql::March, 2024), ql::Date(),
+     ql::Date(1, ql::February, 2027), ql::Date(15, ql::September, 2026), 0, true},
+    {"ISDA semi-annual, long last over a year end", 5, 2, ql::Date(15, ql::March, 2024), ql::Date(),
+     ql::Date(1, ql::February, 2027), ql::Date(15, ql::March, 2026), 0, true},
+    {"365L semi-annual, short first", 7, 2, ql::Date(1, ql::May, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2027)},
+    {"365L semi-annual, long first", 7, 2, ql::Date(20, ql::January, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2027)},
+    {"365L semi-annual, short last, notional end in a leap year", 7, 2, ql::Date(15, ql::January, 2024), ql::Date(),
+     ql::Date(1, ql::December, 2027), ql::Date(15, ql::July, 2027), 0, true},
+    {"365L semi-annual, long last, notional end in a leap year", 7, 2, ql::Date(15, ql::January, 2024), ql::Date(),
+     ql::Date(1, ql::December, 2027), ql::Date(15, ql::January, 2027), 0, true},
+    {"365L annual, short last, notional period holding 29 Feb", 7, 1, ql::Date(1, ql::March, 2024), ql::Date(),
+     ql::Date(1, ql::December, 2027), ql::Date(1, ql::March, 2027), 0, true},
+    {"Act/360 semi-annual, short first", 3, 2, ql::Date(1, ql::May, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2027)},
+    {"Act/360 semi-annual, long first", 3, 2, ql::Date(20, ql::January, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2027)},
+    {"Act/360 semi-annual, short last", 3, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(1, ql::July, 2027),
+     ql::Date(15, ql::March, 2027)},
+    {"Act/360 semi-annual, long last", 3, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(1, ql::December, 2027),
+     ql::Date(15, ql::March, 2027)},
 };
 
 boost::shared_ptr<CZeroCurve> LegCurve(double baseDate) {
@@ -235,8 +272,9 @@ boost::shared_ptr<CZeroCurve> LegCurve(double baseDate) {
 
 // Each coupon of a fixed leg (coupons by accrual) pays rate x face x the fraction; each
 // coupon of a floating leg valued before its first reset pays the curve's forward growth
-// over its period, at a rate that gives that growth over the same fraction. Act/360,
-// Act/365F, Act/Act ISDA and 365L with other than annual coupons count as they always have.
+// over its period, at a rate that gives that growth over the same fraction, stubs included
+// whatever the year of their notional periods. Act/360, Act/365F, Act/Act ISDA and 365L
+// with other than annual coupons count as they always have.
 TEST(QuantLibOracle, SwapLegCouponFractions) {
   const BelmundModule module;
   const auto fixedCfm = module.Get<FixedLegCFMFn>("FixedLegCFM");
@@ -279,19 +317,41 @@ TEST(QuantLibOracle, SwapLegCouponFractions) {
         const ExpectedCoupon& e = expected[i];
         SCOPED_TRACE(Date(e.start).ToText() + " - " + Date(e.end).ToText());
         EXPECT_EQ(e.end, static_cast<int32_t>(r.PaymentDate));
+        const bool checkFraction = e.regular || !c.notionalYearStubs;
         if (!floating) {
-          EXPECT_NEAR(couponRate * face * e.fraction, r.CouponAmount, 1e-12 * face);
+          if (checkFraction) {
+            EXPECT_NEAR(couponRate * face * e.fraction, r.CouponAmount, 1e-12 * face);
+          }
           continue;
         }
         // A long stub sums its parts' coupons, each at its own rate.
-        if (!e.longStub) EXPECT_NEAR(r.RateUsed * r.FaceValue * e.fraction, r.CouponAmount, 1e-9 * face);
-        // A stub's rate is projected over the stub's own dates; under Act/Act ICMA its
-        // year is not yet the notional period's, so only regular periods show the growth.
-        if (!e.regular) continue;
-        // Compounded resets weigh their forwards by their days over the basis year, not
-        // by their share of the coupon period: within 1e-4 of the growth, not exactly.
-        const double growth = curve->DiscountFactor(Date(e.start)) / curve->DiscountFactor(Date(e.end)) - 1.0;
-        EXPECT_NEAR(growth * face, r.CouponAmount, c.resetFrequency ? 1e-4 * growth * face : 1e-9 * face);
+        if (!e.longStub && checkFraction) {
+          EXPECT_NEAR(r.RateUsed * r.FaceValue * e.fraction, r.CouponAmount, 1e-9 * face);
+        }
+        const auto growth = [&curve](int32_t from, int32_t to) {
+          return curve->DiscountFactor(Date(from)) / curve->DiscountFactor(Date(to)) - 1.0;
+        };
+        if (e.regular) {
+          // Compounded resets weigh their forwards by their days over the basis year, not
+          // by their share of the coupon period: within 1e-4 of the growth, not exactly.
+          const double g = growth(e.start, e.end);
+          EXPECT_NEAR(g * face, r.CouponAmount, c.resetFrequency ? 1e-4 * g * face : 1e-9 * face);
+          continue;
+        }
+        // A stub pays the forward growth over its dates, whatever the year of its notional
+        // period; a long one the sum of its parts' growths, the parts split at the notional
+        // dates (a tenor back from the first coupon date, or on from the penultimate one).
+        std::vector<int32_t> cuts = {e.start};
+        if (e.longStub) {
+          const bool first = c.firstCoupon != ql::Date() && e.end == static_cast<int32_t>(c.firstCoupon.serialNumber());
+          const int32_t notional = static_cast<int32_t>(
+              (first ? ql::Date(e.end) - Tenor(c) : ql::Date(e.start) + Tenor(c)).serialNumber());
+          cuts.push_back(notional);
+        }
+        cuts.push_back(e.end);
+        double expectedAmount = 0.0;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) expectedAmount += growth(cuts[k], cuts[k + 1]) * face;
+        EXPECT_NEAR(expectedAmount, r.CouponAmount, 1e-10 * std::abs(expectedAmount)) << "stub";
       }
     }
   }

@@ -96,6 +96,10 @@ double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequen
 // accrual period with the rate first divided by the periods per year.
 double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate);
 
+// The year a stub pays its rate over, as StubDenominator divides by it: the coupon-period
+// year, or with equal coupons the periods per year times the accrual period's days.
+double StubYear(IBasicBond* bond, const CCouponEvent& event);
+
 // Sum of the values of virtual coupons folded into a long stub.
 double LongFirstStubSum(IBasicBond* bond, const CDealMap& map);
 double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found);

@@ -93,13 +93,19 @@ public:
     CTamberDate ResetDate;
     CTamberDate RateStartDate;
     CTamberDate RateEndDate;
+    // The year the coupon pays this rate over where the rate's own dates would give
+    // another: a stub's year is that of its notional period, and its forward is
+    // projected over it so that the coupon is the forward growth. 0: the year of the
+    // rate's own dates.
+    double CouponYear;
 
     CRateSetEvent();
     // A rate set with its dates, filed at the start of its period and acting on the
     // start of its rate: behaviours lay one per period.
     CRateSetEvent(const CTamberDate& start, const CTamberDate& end, const CTamberDate& reset,
                   const CTamberDate& rateStart, const CTamberDate& rateEnd)
-        : CRateEvent(start, end, 0.0), ResetDate(reset), RateStartDate(rateStart), RateEndDate(rateEnd)
+        : CRateEvent(start, end, 0.0), ResetDate(reset), RateStartDate(rateStart), RateEndDate(rateEnd),
+          CouponYear(0.0)
     {
         NominalEventDate = start;
         ActualEventDate = rateStart;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 #include <tovic/TamberError.h>
+#include "framework/CouponAmountCalculators.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
@@ -39,11 +40,12 @@ struct TRateSetContext {
 };
 
 // The day count and year of a projected rate: what a fixing on the curve needs of
-// its dates besides the curve.
+// its dates besides the curve. A stub's fixing takes its coupon's year.
 void ForwardDays(const TRateSetContext& c, const CRateSetEvent& e, double& days, double& daysInYear)
 {
     days = c.Basis->DaysBetween(e.RateStartDate, e.RateEndDate);
-    daysInYear = c.Basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *c.Frequency);
+    daysInYear = e.CouponYear != 0.0 ? e.CouponYear
+                                     : c.Basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *c.Frequency);
 }
 
 bool ResetIsPast(const TRateSetContext& c, const CRateSetEvent& e)
@@ -133,8 +135,9 @@ private:
     bool m_Remembered = false;  // both pairs, or neither
 };
 
+// A rate set over start to end; couponYear, when not 0, the year its coupon pays it over.
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetPlan& plan,
-                   const CTamberDate& start, const CTamberDate& end)
+                   const CTamberDate& start, const CTamberDate& end, double couponYear = 0.0)
 {
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
@@ -150,6 +153,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
 
     // Made with every date at once rather than defaulted and then overwritten.
     boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
+    e->CouponYear = couponYear;
 
     const bool past = ResetIsPast(c, *e);
     double days = 0.0, daysInYear = 0.0;
@@ -261,6 +265,41 @@ TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDa
                        true);
 }
 
+// Whether a basis's year depends on the period's dates; any other gives every stub's
+// notional period the year of the stub's own dates.
+bool YearFollowsDates(const IDaysBasis& basis)
+{
+    switch (basis.GetBasis()) {
+    case Basis_Act_Act_ISDA:
+    case Basis_Act_Act_ICMA:
+    case Basis_Act_Act_AFB:
+    case Basis_Act_365L:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The year a coupon pays its fixing over where that is not the year of the fixing's own
+// dates, else 0. The stubs' formulas pay the rate over the year of the notional period
+// (the coupon's accrual period): the coupon that starts on the dated date of a first stub
+// in play, and the one that ends at maturity of a last stub. A fixing projected over the
+// stub's own dates would pay the forward growth times the ratio of the two years.
+double StubCouponYear(IBasicBond* bond, const CCouponEvent& coupon, const CTamberDate& valueDate)
+{
+    if (!bond)
+        return 0.0;
+    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
+    if (!basis || !bond->GetCouponFrequency() || !YearFollowsDates(*basis))
+        return 0.0;
+    const int32_t first = WholeDay(bond->GetFirstCouponDate());
+    const bool firstStub = bond->HasFirstStub() && WholeDay(valueDate) <= first &&
+                           WholeDay(coupon.StartDate) == WholeDay(bond->GetDatedDate()) &&
+                           WholeDay(coupon.EndDate) <= first;
+    const bool lastStub = bond->HasLastStub() && WholeDay(coupon.EndDate) == WholeDay(bond->GetMaturityDate());
+    return firstStub || lastStub ? StubYear(bond, coupon) : 0.0;
+}
+
 } // namespace
 
 void CCouponBasedRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -289,8 +328,10 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
     }
     CAdjustedDates adjusted(*c.BDC);
     TRateSetPlan& plan = StartPlan(map, c, coupons.size());
+    IBasicBond* bond = InterfaceCast<IBasicBond>(instrument.get());
     for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, plan, coupon->StartDate, coupon->AccrualEndDate);
+        InsertRateSet(map, c, adjusted, plan, coupon->StartDate, coupon->AccrualEndDate,
+                      StubCouponYear(bond, *coupon, valueDate));
 }
 
 // ---------------------------------------------------------------------------

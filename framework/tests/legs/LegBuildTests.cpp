@@ -37,6 +37,7 @@ struct TBuildCase {
     bool Fixed;
     // Holidays: quarter days and month ends of every year.
     TLegShape Leg;
+    DaysBasisEnum FloatingBasis = Basis_Act_360;  // every day count of a floating leg
 };
 
 void PrintTo(const TBuildCase& c, std::ostream* os) { *os << c.Name; }
@@ -86,7 +87,7 @@ struct TSources {
 FRNPtr MadeLeg(const TBuildCase& c, const TSources& s)
 {
     if (!c.Fixed)
-        return MadeFloatingLeg(c.Leg, Basis_Act_360, Basis_Act_360, s.Notional, s.PastRates, s.Curve, s.Margin,
+        return MadeFloatingLeg(c.Leg, c.FloatingBasis, c.FloatingBasis, s.Notional, s.PastRates, s.Curve, s.Margin,
                                Flat(1.0), s.HolidayList);
     const TLegShape& l = c.Leg;
     FRNPtr leg(new CFRN());
@@ -150,7 +151,7 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
         d.ResetOffsetConvention = none;
         d.Frequencies = &GetFrequency;
     } else {
-        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis_Act_360;
+        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = c.FloatingBasis;
         d.PastRates = s.PastRates;
         d.CouponMargin = s.Margin;
         d.Calculator.reset(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
@@ -202,6 +203,7 @@ void ExpectSameEvent(const CDealMapEvent& a, const CDealMapEvent& b)
         EXPECT_EQ(x.ResetDate, y.ResetDate);
         EXPECT_EQ(x.RateStartDate, y.RateStartDate);
         EXPECT_EQ(x.RateEndDate, y.RateEndDate);
+        EXPECT_TRUE(SameBits(x.CouponYear, y.CouponYear));
     } else if (a.GetEventType() == EVENT_FACEVALUE) {
         const CFaceValueEvent& x = static_cast<const CFaceValueEvent&>(a);
         const CFaceValueEvent& y = static_cast<const CFaceValueEvent&>(b);
@@ -339,7 +341,10 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
                 ? past->Rate(e.RateStartDate)
                 : curve->ForwardRate(c.Leg.Value, e.RateStartDate, e.RateEndDate,
                                      basis->DaysBetween(e.RateStartDate, e.RateEndDate),
-                                     basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *frequency));
+                                     // A stub's fixing keeps its coupon's year.
+                                     e.CouponYear != 0.0
+                                         ? e.CouponYear
+                                         : basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *frequency));
         // The makers' reset margin is zero.
         EXPECT_TRUE(SameBits(e.Value, expected + 0.0)) << "rate set " << i << ": " << e.Value << " against "
                                                         << expected;
@@ -376,6 +381,19 @@ INSTANTIATE_TEST_SUITE_P(
         TBuildCase{"FloatingLongLastStub", false,
                    {D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15), D(2030, 5, 2),
                     3, 3, 5, 2, true, true, true, 2}},
+        // Stubs whose fixings are projected over their notional periods' year.
+        TBuildCase{"FloatingShortFirstStubIcma", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, false, true, true, 2},
+                   Basis_Act_Act_ICMA},
+        TBuildCase{"FloatingShortFirstStubIsda", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), D(2024, 5, 31), kNone, D(2030, 3, 15),
+                    3, 3, 3, 2, false, true, true, 2},
+                   Basis_Act_Act_ISDA},
+        TBuildCase{"FloatingLongLastStubIcma", false,
+                   {D(2024, 3, 13), D(2024, 3, 15), kNone, D(2029, 12, 15), D(2030, 5, 2),
+                    3, 3, 5, 2, true, true, true, 2},
+                   Basis_Act_Act_ICMA},
         TBuildCase{"FloatingSeasonedWithPastFixings", false,
                    {D(2025, 8, 20), D(2023, 3, 15), kNone, kNone, D(2030, 3, 15),
                     3, 3, 3, 2, false, true, true, 2}},
