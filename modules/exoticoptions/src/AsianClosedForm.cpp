@@ -70,12 +70,7 @@ struct TContinuousAsianDeal {
   double spot, averageSpot, strike, averagingTime, expiryTime, riskFree, carry, volatility;
 };
 
-void LengthenContinuous(TContinuousAsianDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TContinuousAsianDeal> kContinuousRoles = {
-    &TContinuousAsianDeal::spot,     &TContinuousAsianDeal::volatility,
-    &TContinuousAsianDeal::riskFree, &TContinuousAsianDeal::carry,
-    &TContinuousAsianDeal::expiryTime, &LengthenContinuous};
+constexpr auto kContinuousRoles = PlainSingleAssetRoles<TContinuousAsianDeal>();
 
 double ContinuousAsianValue(const TContinuousAsianDeal& d) {
   const double S = d.spot, X = d.strike, TA = d.averagingTime, T = d.expiryTime,

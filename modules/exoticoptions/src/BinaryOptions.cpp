@@ -19,11 +19,7 @@ struct TBinaryDeal {
   double spot, strike, strikeTwo, payoff, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenBinary(TBinaryDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TBinaryDeal> kBinaryRoles = {
-    &TBinaryDeal::spot,  &TBinaryDeal::volatility, &TBinaryDeal::riskFree,
-    &TBinaryDeal::carry, &TBinaryDeal::expiryTime, &LengthenBinary};
+constexpr auto kBinaryRoles = PlainSingleAssetRoles<TBinaryDeal>();
 
 double BinaryValue(const TBinaryDeal& d) {
   const double S = d.spot, r = d.riskFree, b = d.carry, sigma = d.volatility, T = d.expiryTime;
@@ -101,11 +97,7 @@ struct TSupershareDeal {
   double spot, lower, upper, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenSupershare(TSupershareDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TSupershareDeal> kSupershareRoles = {
-    &TSupershareDeal::spot,  &TSupershareDeal::volatility, &TSupershareDeal::riskFree,
-    &TSupershareDeal::carry, &TSupershareDeal::expiryTime, &LengthenSupershare};
+constexpr auto kSupershareRoles = PlainSingleAssetRoles<TSupershareDeal>();
 
 double SupershareValue(const TSupershareDeal& d) {
   const double S = d.spot, T = d.expiryTime;
@@ -139,14 +131,7 @@ struct TTwoAssetCashDeal {
   double volatilityOne, volatilityTwo, expiryTime, correlation;
 };
 
-void LengthenTwoAssetCash(TTwoAssetCashDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TTwoAssetCashDeal> kTwoAssetCashRoles = {
-    &TTwoAssetCashDeal::spotOne,       &TTwoAssetCashDeal::spotTwo,
-    &TTwoAssetCashDeal::volatilityOne, &TTwoAssetCashDeal::volatilityTwo,
-    &TTwoAssetCashDeal::correlation,   &TTwoAssetCashDeal::riskFree,
-    &TTwoAssetCashDeal::carryOne,      &TTwoAssetCashDeal::carryTwo,
-    &TTwoAssetCashDeal::expiryTime,    &LengthenTwoAssetCash};
+constexpr auto kTwoAssetCashRoles = PlainTwoAssetRoles<TTwoAssetCashDeal>();
 
 double TwoAssetCashValue(const TTwoAssetCashDeal& d) {
   const double T = d.expiryTime;

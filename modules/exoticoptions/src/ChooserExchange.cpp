@@ -16,14 +16,7 @@ struct TExchangeDeal {
   double volatilityOne, volatilityTwo, expiryTime, correlation;
 };
 
-void LengthenExchange(TExchangeDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TExchangeDeal> kExchangeRoles = {
-    &TExchangeDeal::spotOne,       &TExchangeDeal::spotTwo,
-    &TExchangeDeal::volatilityOne, &TExchangeDeal::volatilityTwo,
-    &TExchangeDeal::correlation,   &TExchangeDeal::riskFree,
-    &TExchangeDeal::carryOne,      &TExchangeDeal::carryTwo,
-    &TExchangeDeal::expiryTime,    &LengthenExchange};
+constexpr auto kExchangeRoles = PlainTwoAssetRoles<TExchangeDeal>();
 
 double RatioVolatility(const TExchangeDeal& d) {
   const double s1 = d.volatilityOne, s2 = d.volatilityTwo;

@@ -212,6 +212,27 @@ struct TTwoAssetRoles {
   void (*lengthen)(Deal&, double years);
 };
 
+// The `lengthen` of a deal whose only time from ValueDate is its expiry.
+template <class Deal>
+void LengthenExpiry(Deal& deal, double years) {
+  deal.expiryTime += years;
+}
+
+// The roles of a deal whose inputs carry the layout's own names (spot, volatility,
+// riskFree, carry, expiryTime; spotOne ... carryTwo for two assets) and whose only time
+// from ValueDate is its expiry.
+template <class Deal>
+constexpr TSingleAssetRoles<Deal> PlainSingleAssetRoles() {
+  return {&Deal::spot,  &Deal::volatility, &Deal::riskFree,
+          &Deal::carry, &Deal::expiryTime, &LengthenExpiry<Deal>};
+}
+template <class Deal>
+constexpr TTwoAssetRoles<Deal> PlainTwoAssetRoles() {
+  return {&Deal::spotOne,     &Deal::spotTwo,  &Deal::volatilityOne, &Deal::volatilityTwo,
+          &Deal::correlation, &Deal::riskFree, &Deal::carryOne,      &Deal::carryTwo,
+          &Deal::expiryTime,  &LengthenExpiry<Deal>};
+}
+
 namespace detail {
 
 // d value / d member by a central difference of step h; one-sided (second order)

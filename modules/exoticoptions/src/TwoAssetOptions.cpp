@@ -22,13 +22,7 @@ struct TMaxMinDeal {
   double expiryTime, correlation;
 };
 
-void LengthenMaxMin(TMaxMinDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TMaxMinDeal> kMaxMinRoles = {
-    &TMaxMinDeal::spotOne,       &TMaxMinDeal::spotTwo,     &TMaxMinDeal::volatilityOne,
-    &TMaxMinDeal::volatilityTwo, &TMaxMinDeal::correlation, &TMaxMinDeal::riskFree,
-    &TMaxMinDeal::carryOne,      &TMaxMinDeal::carryTwo,    &TMaxMinDeal::expiryTime,
-    &LengthenMaxMin};
+constexpr auto kMaxMinRoles = PlainTwoAssetRoles<TMaxMinDeal>();
 
 // The call on the maximum or minimum struck at X (X = 0: the maximum or minimum itself).
 double StulzCall(const TMaxMinDeal& d, double X) {
@@ -100,13 +94,11 @@ struct TSpreadDeal {
   double correlation;
 };
 
-void LengthenSpread(TSpreadDeal& d, double years) { d.expiryTime += years; }
-
 constexpr TTwoAssetRoles<TSpreadDeal> kSpreadRoles = {
     &TSpreadDeal::priceOne,      &TSpreadDeal::priceTwo,    &TSpreadDeal::volatilityOne,
     &TSpreadDeal::volatilityTwo, &TSpreadDeal::correlation, &TSpreadDeal::riskFree,
     nullptr,                     nullptr,                   &TSpreadDeal::expiryTime,
-    &LengthenSpread};
+    &LengthenExpiry<TSpreadDeal>};
 
 double KirkValue(const TSpreadDeal& d) {
   const double strikeTwo = d.priceTwo + d.strike;
@@ -144,14 +136,7 @@ struct TCorrelationDeal {
   double volatilityOne, volatilityTwo, expiryTime, correlation;
 };
 
-void LengthenCorrelation(TCorrelationDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TCorrelationDeal> kCorrelationRoles = {
-    &TCorrelationDeal::spotOne,       &TCorrelationDeal::spotTwo,
-    &TCorrelationDeal::volatilityOne, &TCorrelationDeal::volatilityTwo,
-    &TCorrelationDeal::correlation,   &TCorrelationDeal::riskFree,
-    &TCorrelationDeal::carryOne,      &TCorrelationDeal::carryTwo,
-    &TCorrelationDeal::expiryTime,    &LengthenCorrelation};
+constexpr auto kCorrelationRoles = PlainTwoAssetRoles<TCorrelationDeal>();
 
 double ZhangValue(const TCorrelationDeal& d) {
   const double S1 = d.spotOne, S2 = d.spotTwo, X1 = d.strikeOne, X2 = d.strikeTwo;
