@@ -124,14 +124,6 @@ TContinuousAsianDeal CheckedContinuous(AverageKind kind, bool call, double spot,
           averagingTime, expiryTime, riskFree, carry,       volatility};
 }
 
-// The implied volatility of a checked deal (the request's checks follow the deal's).
-template <class Deal, class Model>
-void WriteImpliedVolatility(const Deal& deal, const Model& value, double optionValue,
-                            double* impliedValue, int32_t outputFlag) {
-  CImpliedRequest(impliedValue, outputFlag, optionValue)
-      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
-}
-
 bool ValueContinuous(AverageKind kind, bool call, double spot, double averageSpot,
                      double strike, double averagingTime, double expiryTime, double riskFree,
                      double carry, double volatility, QvExoticFigures* figures,

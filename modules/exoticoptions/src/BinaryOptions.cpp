@@ -59,14 +59,6 @@ TBinaryDeal CheckedBinary(BinaryKind kind, bool call, double spot, double strike
   return {kind, call, spot, strike, strikeTwo, payoff, riskFree, carry, volatility, expiryTime};
 }
 
-// The implied volatility of a checked deal (the request's checks follow the deal's).
-template <class Deal, class Model>
-void SolveVolatility(const Deal& deal, const Model& value, double optionValue,
-                     double* impliedValue, int32_t outputFlag) {
-  CImpliedRequest(impliedValue, outputFlag, optionValue)
-      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
-}
-
 bool ValueBinary(BinaryKind kind, bool call, double spot, double strike, double strikeTwo,
                  double payoff, double riskFree, double carry, double volatility,
                  double expiryTime, QvExoticFigures* figures, char* errorText,
@@ -86,7 +78,7 @@ bool ImplyBinary(BinaryKind kind, bool call, double spot, double strike, double 
   return GuardedExport(errorText, [&] {
     const TBinaryDeal deal = CheckedBinary(kind, call, spot, strike, strikeTwo, payoff,
                                            riskFree, carry, 0.0, expiryTime, false);
-    SolveVolatility(deal, BinaryValue, optionValue, impliedValue, outputFlag);
+    WriteImpliedVolatility(deal, BinaryValue, optionValue, impliedValue, outputFlag);
   });
 }
 
@@ -246,7 +238,7 @@ QVMOD_API bool SupershareOptionImp(double spot, double lowerBoundary, double upp
   return qvmod::GuardedExport(errorText, [&] {
     const TSupershareDeal deal = CheckedSupershare(spot, lowerBoundary, upperBoundary,
                                                    riskFree, carry, 0.0, expiryTime, false);
-    SolveVolatility(deal, SupershareValue, optionValue, impliedValue, outputFlag);
+    WriteImpliedVolatility(deal, SupershareValue, optionValue, impliedValue, outputFlag);
   });
 }
 

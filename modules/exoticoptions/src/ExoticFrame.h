@@ -168,6 +168,15 @@ class CImpliedRequest {
   double m_optionValue;
 };
 
+// The implied volatility of a checked deal (deal.volatility is ignored). For the exports
+// whose checks of the request may follow the deal's.
+template <class Deal, class Model>
+void WriteImpliedVolatility(const Deal& deal, const Model& value, double optionValue,
+                            double* impliedValue, int32_t outputFlag) {
+  CImpliedRequest(impliedValue, outputFlag, optionValue)
+      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
+}
+
 // ---------------------------------------------------------------------------------
 // The generalised Black-Scholes value (carry b), for the closed forms built on it.
 inline double Gbs(bool call, double spot, double strike, double time, double rate,
