@@ -152,16 +152,10 @@ TTwoAssetCashDeal CheckedTwoAssetCash(bool upOne, bool upTwo, double spotOne, do
   CheckPositive(strikeOne, "StrikeOne");
   CheckPositive(strikeTwo, "StrikeTwo");
   CheckFinite(payoff, "Payoff");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {upOne,    upTwo,    spotOne,       spotTwo,       strikeOne,  strikeTwo,  payoff,
-          riskFree, carryOne, carryTwo,      volatilityOne, volatilityTwo, expiryTime,
-          correlation};
+  const TTwoAssetCashDeal deal = {upOne,    upTwo,    spotOne,  spotTwo,       strikeOne,     strikeTwo,  payoff,
+                                  riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo, expiryTime, correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 }  // namespace

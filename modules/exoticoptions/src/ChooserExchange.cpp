@@ -80,15 +80,10 @@ TExchangeDeal CheckedExchange(double spotOne, double spotTwo, double quantityOne
   CheckPositive(spotTwo, "SpotTwo");
   CheckPositive(quantityOne, "QuantityOne");
   CheckPositive(quantityTwo, "QuantityTwo");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {spotOne,       spotTwo,       quantityOne, quantityTwo, riskFree,   carryOne,
-          carryTwo,      volatilityOne, volatilityTwo, expiryTime, correlation};
+  const TExchangeDeal deal = {spotOne,  spotTwo,       quantityOne,   quantityTwo, riskFree,   carryOne,
+                              carryTwo, volatilityOne, volatilityTwo, expiryTime,  correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 bool ValueExchange(double (*model)(const TExchangeDeal&), double spotOne, double spotTwo,

@@ -64,6 +64,19 @@ inline void CheckVolatility(double volatility, const char* name = "Volatility") 
 void CheckCorrelation(double correlation, const char* name = "Correlation");
 // > 0: "Error - the number of Simulations must be greater than zero".
 void CheckSimulations(int32_t simulations);
+// The market inputs of a deal on two assets that names them riskFree, carryOne, carryTwo,
+// volatilityOne, volatilityTwo, expiryTime and correlation, checked in that order (after
+// the deal's own spots and strikes); the correlation only when `checkCorrelation`.
+template <class Deal>
+void CheckTwoAssetMarket(const Deal& d, bool checkCorrelation) {
+  CheckFinite(d.riskFree, "RiskFree");
+  CheckFinite(d.carryOne, "CarryOne");
+  CheckFinite(d.carryTwo, "CarryTwo");
+  CheckVolatility(d.volatilityOne, "VolatilityOne");
+  CheckVolatility(d.volatilityTwo, "VolatilityTwo");
+  CheckExpiryTime(d.expiryTime);
+  if (checkCorrelation) CheckCorrelation(d.correlation);
+}
 // A pointer the caller must supply: "Error - no <what> was supplied".
 template <class T>
 T& Require(T* pointer, const char* what) {

@@ -73,15 +73,10 @@ TMaxMinDeal CheckedMaxMin(bool call, bool onMaximum, double spotOne, double spot
   CheckPositive(spotOne, "SpotOne");
   CheckPositive(spotTwo, "SpotTwo");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {call,     onMaximum, spotOne,       spotTwo,       strike,     riskFree,
-          carryOne, carryTwo,  volatilityOne, volatilityTwo, expiryTime, correlation};
+  const TMaxMinDeal deal = {call,     onMaximum, spotOne,       spotTwo,       strike,     riskFree,
+                            carryOne, carryTwo,  volatilityOne, volatilityTwo, expiryTime, correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 // ----------------------------------------------------------------------------------
@@ -165,15 +160,10 @@ TCorrelationDeal CheckedCorrelation(bool call, double spotOne, double spotTwo,
   CheckPositive(spotTwo, "SpotTwo");
   CheckPositive(strikeOne, "StrikeOne");
   CheckPositive(strikeTwo, "StrikeTwo");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {call,     spotOne,  spotTwo,       strikeOne,     strikeTwo,  riskFree,
-          carryOne, carryTwo, volatilityOne, volatilityTwo, expiryTime, correlation};
+  const TCorrelationDeal deal = {call,     spotOne,  spotTwo,       strikeOne,     strikeTwo,  riskFree,
+                                 carryOne, carryTwo, volatilityOne, volatilityTwo, expiryTime, correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 }  // namespace
