@@ -168,8 +168,6 @@ class CRequest {
     return CRequest(true, optionValue, outputFlag, solved);
   }
 
-  int32_t OutputFlag() const noexcept { return outputFlag_; }
-  const char* Solved() const noexcept { return solved_; }
   // The checks of a call, with the solved argument left out.
   CDealChecks Checks(const CWorksheetCall& call) const noexcept {
     return CDealChecks(call.Policy().source, solved_);
