@@ -2,11 +2,10 @@
 // every "Quorvane - Exotic Options" function does beyond it. A body reads as
 //
 //   const bool isCall = Flag(callPut, "CallPut");             // the family's flags and codes
-//   const double value = ReadDateArgument(valueDate), expiry = ReadDateArgument(expiryDate);
-//   const double t = YearFraction(value, expiry);             // days x 1/365, multiplied
-//   request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate")
+//   const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);  // T: days x 1/365
+//   request.Checks(call, e.value, e.expiry)                  // ValueDate and ExpiryDate
 //       .Volatility(volatility, "Volatility");                // last, just before the call
-//   request.Price<QV_EXPORT(GapOption), QV_EXPORT(GapOptionImp)>(call, isCall, spot, ..., t);
+//   request.Price<QV_EXPORT(GapOption), QV_EXPORT(GapOptionImp)>(call, isCall, spot, ..., e.t);
 //
 // where `request` (CRequest) is what the entry asks of the module: a valuation (the
 // figures vector, then the error text, then OutputFlag) or an implied value (the observed
@@ -78,6 +77,19 @@ TBinaryBarrierType BinaryBarrierType(int32_t optionType);
 inline constexpr double kYearsPerDay = 0.0027397260273972603;
 static_assert(kYearsPerDay == qvmod::kExoticYearsPerDay, "the module measures time the same way");
 inline double YearFraction(double from, double to) noexcept { return (to - from) * kYearsPerDay; }
+
+// ValueDate, then ExpiryDate, and T between them: the reads of a function whose export
+// takes no other date.
+struct TExpiryDates {
+  double value;
+  double expiry;
+  double t;
+};
+inline TExpiryDates ReadExpiryDates(XLOPER* valueDate, XLOPER* expiryDate) {
+  const double value = ReadDateArgument(valueDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  return {value, expiry, YearFraction(value, expiry)};
+}
 
 // The fixing dates of a discretely monitored closed-form Asian: FixDates read as a number
 // vector, those in [lower, expiry] kept, sorted ascending, repeats removed. May be empty.
@@ -171,6 +183,12 @@ class CRequest {
   // The checks of a call, with the solved argument left out.
   CDealChecks Checks(const CWorksheetCall& call) const noexcept {
     return CDealChecks(call.Policy().source, solved_);
+  }
+  // The same, with the ValueDate and the time to "ExpiryDate" already checked.
+  CDealChecks Checks(const CWorksheetCall& call, double valueDate, double expiryDate) const {
+    const CDealChecks checks = Checks(call);
+    checks.ValueDate(valueDate).Expiry(valueDate, expiryDate, "ExpiryDate");
+    return checks;
   }
 
   // ImpliedExport void: a function with no implied-value twin.
