@@ -73,10 +73,9 @@ inline constexpr char kOptionTypeText[] = "Error - The Option Type must be betwe
 TBinaryBarrierType BinaryBarrierType(int32_t optionType);
 
 // Years from date A to date B (serial days): (B - A) x 1/365, the constant multiplied, not
-// a division by 365; B before A gives a negative fraction.
-inline constexpr double kYearsPerDay = 0.0027397260273972603;
-static_assert(kYearsPerDay == qvmod::kExoticYearsPerDay, "the module measures time the same way");
-inline double YearFraction(double from, double to) noexcept { return (to - from) * kYearsPerDay; }
+// a division by 365; B before A gives a negative fraction. The module's own constant, so
+// both sides measure time the same way.
+inline double YearFraction(double from, double to) noexcept { return (to - from) * qvmod::kExoticYearsPerDay; }
 
 // ValueDate, then ExpiryDate, and T between them: the reads of a function whose export
 // takes no other date.
