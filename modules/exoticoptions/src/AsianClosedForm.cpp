@@ -277,8 +277,7 @@ double DiscreteGeometricValue(const TDiscreteGeometricDeal& d) {
   const double cov = GeometricCovarianceWithTerminal(d.fixings, d.volatility);
   const double spread = std::max(0.0, sigma2 * d.expiryTime + variance - 2.0 * cov);
   const double forwardS = d.spot * std::exp(d.carry * d.expiryTime);
-  return d.call ? LognormalOption(true, forwardS, forwardG, std::sqrt(spread), df)
-                : LognormalOption(false, forwardS, forwardG, std::sqrt(spread), df);
+  return LognormalOption(d.call, forwardS, forwardG, std::sqrt(spread), df);
 }
 
 // The dated fixings, checked and split at ValueDate: before it they are past, from it
