@@ -74,12 +74,6 @@ double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEv
     return it == map.End() ? bond->GetFaceValue() : it->second->Value;
 }
 
-double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
-{
-    CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.AccrualStartDate.AddDays(1));
-    return it == map.End() ? bond->GetFaceValue() : it->second->Value;
-}
-
 double LongFirstStubSum(IBasicBond* bond, const CDealMap& map)
 {
     const CTamberDate first = bond->GetFirstCouponDate();
