@@ -38,11 +38,6 @@ bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, co
     return m_Inclusive ? s <= o : s < o;
 }
 
-int32_t WeekdayCode(double serial)
-{
-    return WeekDayOfSerial(static_cast<int64_t>(std::trunc(serial)));
-}
-
 CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(int32_t days) : m_Days(days) {}
 
 CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc,
