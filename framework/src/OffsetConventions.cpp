@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 using namespace qvfw;
 
