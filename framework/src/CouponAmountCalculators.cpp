@@ -3,7 +3,6 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 
-#include <algorithm>
 #include <cmath>
 
 using namespace qvfw;

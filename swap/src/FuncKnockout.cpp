@@ -10,7 +10,6 @@
 #include "LegValuation.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 
 #include <tovic/Rate.h>
