@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <optional>
-#include <typeinfo>
 #include <boost/make_shared.hpp>
 
 using namespace qvfw;

@@ -6,7 +6,6 @@
 #include "framework/FrameworkErrors.h"
 
 #include <cmath>
-#include <typeinfo>
 
 using namespace qvfw;
 

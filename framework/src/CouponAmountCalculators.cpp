@@ -3,7 +3,6 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 
-#include <algorithm>
 #include <cmath>
 
 using namespace qvfw;
@@ -71,12 +70,6 @@ double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponE
 double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
 {
     CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.EndDate);
-    return it == map.End() ? bond->GetFaceValue() : it->second->Value;
-}
-
-double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
-{
-    CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.AccrualStartDate.AddDays(1));
     return it == map.End() ? bond->GetFaceValue() : it->second->Value;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 using namespace qvfw;
 
@@ -36,11 +35,6 @@ bool IOffsetConvention::IsBeforeOffsetDate(const CTamberDate& settlementDate, co
     Apply(offset, couponDate);
     const int32_t o = WholeDay(offset);
     return m_Inclusive ? s <= o : s < o;
-}
-
-int32_t WeekdayCode(double serial)
-{
-    return WeekDayOfSerial(static_cast<int64_t>(std::trunc(serial)));
 }
 
 CCalendarDaysOffsetConvention::CCalendarDaysOffsetConvention(int32_t days) : m_Days(days) {}

@@ -10,7 +10,6 @@
 #include "LegValuation.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 
 #include <tovic/Rate.h>
@@ -110,9 +109,8 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
 
     // The face value in force: a face-value event's value replaces the leg's own.
     CFaceValueLookup faceValues(leg.DealMap, kSource);
-    auto faceValueEventAt = [&faceValues](double serial) { return faceValues.Before(serial); };
     auto paidFaceValueAt = [&](double serial) {
-        const CFaceValueEvent* event = faceValueEventAt(serial);
+        const CFaceValueEvent* event = faceValues.Before(serial);
         return event && !event->Notional ? event->Value : leg.GetFaceValue();
     };
 
@@ -142,7 +140,7 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
             throw CPointerConversionFailure(kSource);
         const double paymentDay = static_cast<double>(CheckedWholeDays(coupon->ActualEventDate.GetSerial()));
 
-        const CFaceValueEvent* inForce = faceValueEventAt(paymentDay);
+        const CFaceValueEvent* inForce = faceValues.Before(paymentDay);
         const double faceAfter = paidFaceValueAt(paymentDay + 1.0);
 
         TLegCashflowRow row = {};

@@ -190,25 +190,20 @@ TFixedLegTerms FixedTerms(double valueDate, double settlementDate, double effect
     return terms;
 }
 
-// The checks of a floating leg's arguments, made from its maker's terms before the
-// leg is made.
-void CheckFloatingArguments(const TFloatingLegTerms& t)
+// The checks of a leg's arguments, made from its maker's terms before the leg is made;
+// resetOffsetDays is null for a fixed leg, which has none.
+void CheckLegArguments(const TLegTerms& t, const int32_t* resetOffsetDays)
 {
     CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
                   t.MaturityDate);
-    CheckBusinessDayCount(t.ResetOffsetDays, "Reset Offset");
+    if (resetOffsetDays)
+        CheckBusinessDayCount(*resetOffsetDays, "Reset Offset");
     CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
     CheckInterestPaymentFrequency(t.PaymentFrequency);
 }
 
-// The same for a fixed leg, which has no reset offset.
-void CheckFixedArguments(const TFixedLegTerms& t)
-{
-    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
-                  t.MaturityDate);
-    CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
-    CheckInterestPaymentFrequency(t.PaymentFrequency);
-}
+void CheckFloatingArguments(const TFloatingLegTerms& t) { CheckLegArguments(t, &t.ResetOffsetDays); }
+void CheckFixedArguments(const TFixedLegTerms& t) { CheckLegArguments(t, nullptr); }
 
 // The schedule-only leg of the date exports: no notional, no rates of its own.
 FRNPtr MakeScheduleLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,

@@ -1,20 +1,16 @@
 // Swap leg valuation: the factory and valuation steps and the shifted-curve risk.
 #include "LegValuation.h"
 
-
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
-
-#include <typeinfo>
 
 #include <framework/CouponAmountCalculators.h>
 #include <framework/FrameworkErrors.h>
 #include <framework/OffsetConventions.h>
 #include <framework/RateCalculationMethods.h>
 #include <framework/RegularCouponsBehaviour.h>
-#include <framework/legs/FloatingCouponAmountCalculators.h>
 #include <framework/legs/LegCalculators.h>
 #include <framework/legs/LegFactory.h>
 #include <framework/legs/PaymentBehaviours.h>

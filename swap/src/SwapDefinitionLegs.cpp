@@ -86,12 +86,8 @@ void CheckSwapDefinitionConventions(const SwapDefinition& definition)
 void CheckSwapDefinitionTerms(int32_t valueDate, int32_t settlementDate, const SwapDefinition& definition)
 {
     const CommonParameters& common = *definition.Common;
-    CheckDate(valueDate, "Value Date");
-    CheckDate(settlementDate, "Settlement Date");
-    CheckDate(common.EffectiveDate, "Effective Date");
-    CheckOptionalDate(common.FirstCouponDate, "First Coupon Date");
-    CheckOptionalDate(common.PenultimateCouponDate, "Penultimate Coupon Date");
-    CheckDate(common.MaturityDate, "Maturity Date");
+    CheckLegDates(valueDate, settlementDate, common.EffectiveDate, common.FirstCouponDate,
+                  common.PenultimateCouponDate, common.MaturityDate);
     if (!definition.IsFixed)
         CheckBusinessDayCount(definition.FloatingLeg->ResetOffset, "Reset Offset");
     CheckInterestPaymentFrequency(common.PaymentFrequency);

@@ -79,11 +79,10 @@ private:
     RateCalculationMethodPtr m_Method;
 };
 
-// Face value in force for a coupon, the three lookups the calculators share; each
-// falls back on the instrument's face value when the map holds no such event.
+// Face value in force for a coupon, the two lookups the calculators share; each falls
+// back on the instrument's face value when the map holds no such event.
 double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
 double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
-double FaceValueAtStart(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
 
 // The year a coupon period's days are divided by: the basis's coupon-period year at the
 // instrument's coupon frequency (Act/365L with annual coupons: 366 when the period holds

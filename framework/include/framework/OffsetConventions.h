@@ -101,9 +101,6 @@ private:
     int32_t m_Months;
 };
 
-// Weekday code 1 (Sunday) to 7 (Saturday) of a serial.
-int32_t WeekdayCode(double serial);
-
 // Chooses the ex-dividend convention of a type code 1 to 6 and a unit.
 OffsetConventionPtr MakeExDividendConvention(int32_t exDividendType, int32_t exDateUnit,
                                              const boost::shared_ptr<CDateVector>& holidays);

@@ -43,7 +43,6 @@ public:
         m_Any = true;
         m_Days = 0.0;
     }
-    bool Started() const { return m_Any; }
     static bool Counts(double stretchDays, double year) { return stretchDays > 0.0 && year > 0.0; }
     void Add(double stretchDays, double year, double rate)
     {

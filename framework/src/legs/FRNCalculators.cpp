@@ -17,15 +17,6 @@ const char* const kSource = "FRNIterativeCalculator";
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
-// Face value in force on the day after settlement, else the note's own.
-double FaceValueAfter(CBond* bond, const CTamberDate& settlementDate)
-{
-    const CTamberDate next = DayAfter(settlementDate);
-    const CDealMapEvent* fv =
-        bond->DealMap.First(TEventRange::Between(next, next, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
-    return fv ? fv->Value : bond->GetFaceValue();
-}
-
 } // namespace
 
 CFRNIterativeCalculator::CFRNIterativeCalculator(const boost::shared_ptr<IRate>& curve, bool iterative)
@@ -75,7 +66,8 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
         throw CNullPointerError(kSource);
     const int32_t adjustedMaturity = WholeDay(bdc->GetAdjustedBusinessDay(maturity));
 
-    double F = FaceValueAfter(frn, s);
+    // The face value in force on the day after settlement, else the note's own.
+    double F = FaceValueAtSettlement(frn, DayAfter(s));
 
     // Curve mode discounts every period on one shifted curve.
     boost::shared_ptr<IRate> shifted;

@@ -293,7 +293,7 @@ void CQDRXCouponAmountCalculator::RegularFigures(const TCouponPlan::TCoupon& c, 
 {
     figures.Rate = r + margin;
     figures.FaceValue = face;
-    figures.Amount = c.A / c.C * figures.Rate * face;
+    figures.Amount = RegularFloatingAmount(c.A, c.C, figures.Rate, face);
 }
 
 // The stubs take the fixed class's formulas with the margin added to the rate used
@@ -375,7 +375,7 @@ void CKnockoutCouponCalculator::RegularFigures(const TCouponPlan::TCoupon& c, do
         rate = m_PaidRate->Rate(c.Event->AccrualStartDate);
     figures.Rate = rate;
     figures.FaceValue = face;
-    figures.Amount = knockedOut ? 0.0 : c.A / c.C * rate * face;
+    figures.Amount = knockedOut ? 0.0 : RegularFloatingAmount(c.A, c.C, rate, face);
 }
 
 // The stubs test the method's own rate against the level (the long first stub the
