@@ -22,11 +22,9 @@ using exotic::YearFraction;
 // The dates and the time to expiry T of a barrier option, then the checks of the deal.
 double ExpiryTime(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, XLOPER* expiryDate,
                   double volatility) {
-  const double value = ReadDateArgument(valueDate);
-  const double expiry = ReadDateArgument(expiryDate);
-  const double t = YearFraction(value, expiry);
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
-  return t;
+  const exotic::TExpiryDates e = exotic::ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry).Volatility(volatility, "Volatility");
+  return e.t;
 }
 
 }  // namespace
@@ -149,7 +147,7 @@ QV_WORKSHEET_ENTRY XLOPER* oX_LookBarrier(int32_t style, XLOPER* valueDate, XLOP
     const double expiry = ReadDateArgument(expiryDate);
     const double tb = YearFraction(value, barrierEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+    request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
     request.Price<QV_EXPORT(LookBarrierOption), void>(call, s.first, s.second, spot, strike, barrier, riskFree,
                                                       carry, volatility, tb, t);
   });

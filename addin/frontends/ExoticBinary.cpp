@@ -14,33 +14,14 @@ namespace {
 using exotic::CRequest;
 using exotic::Flag;
 using exotic::kBinaryFamily;
-using exotic::YearFraction;
-
-// ValueDate, ExpiryDate and T, the order every function of the family reads them in.
-struct TExpiry {
-  double value;
-  double expiry;
-  double t;
-};
-TExpiry ReadExpiry(XLOPER* valueDate, XLOPER* expiryDate) {
-  TExpiry e{};
-  e.value = ReadDateArgument(valueDate);
-  e.expiry = ReadDateArgument(expiryDate);
-  e.t = YearFraction(e.value, e.expiry);
-  return e;
-}
-
-exotic::CDealChecks Checks(CWorksheetCall& call, const CRequest& request, const TExpiry& e) {
-  exotic::CDealChecks checks = request.Checks(call);
-  checks.ValueDate(e.value).Expiry(e.value, e.expiry, "ExpiryDate");
-  return checks;
-}
+using exotic::ReadExpiryDates;
+using exotic::TExpiryDates;
 
 void Gap(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate,
          double spot, double strike, double strikeTwo, double riskFree, double carry, double volatility) {
   const bool isCall = Flag(callPut, "CallPut");
-  const TExpiry e = ReadExpiry(valueDate, expiryDate);
-  Checks(call, request, e).Volatility(volatility, "Volatility");
+  const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry).Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(GapOption), QV_EXPORT(GapOptionImp)>(call, isCall, spot, strike, strikeTwo, riskFree,
                                                               carry, volatility, e.t);
 }
@@ -51,8 +32,8 @@ void Binary(CWorksheetCall& call, const CRequest& request, int32_t cashOrNothing
             double carry, double volatility) {
   const bool cash = Flag(cashOrNothing, "CashOrNothing");
   const bool isCall = Flag(callPut, "CallPut");
-  const TExpiry e = ReadExpiry(valueDate, expiryDate);
-  Checks(call, request, e).Volatility(volatility, "Volatility");
+  const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry).Volatility(volatility, "Volatility");
   if (cash)
     request.Price<QV_EXPORT(CashOrNothingOption), QV_EXPORT(CashOrNothingOptionImp)>(
         call, isCall, spot, strike, payoff, riskFree, carry, volatility, e.t);
@@ -68,8 +49,8 @@ void TwoAssetCashOrNothing(CWorksheetCall& call, const CRequest& request, int32_
                            double correlation) {
   const bool upOne = Flag(assetOneUpDown, "AssetOneUpDown");
   const bool upTwo = Flag(assetTwoUpDown, "AssetTwoUpDown");
-  const TExpiry e = ReadExpiry(valueDate, expiryDate);
-  Checks(call, request, e)
+  const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry)
       .Volatility(volatilityOne, "VolatilityOne")
       .Volatility(volatilityTwo, "VolatilityTwo")
       .Correlation(correlation, "Correlation");
@@ -80,8 +61,8 @@ void TwoAssetCashOrNothing(CWorksheetCall& call, const CRequest& request, int32_
 
 void Supershare(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, XLOPER* expiryDate, double spot,
                 double lowerBoundary, double upperBoundary, double riskFree, double carry, double volatility) {
-  const TExpiry e = ReadExpiry(valueDate, expiryDate);
-  Checks(call, request, e).Volatility(volatility, "Volatility");
+  const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry).Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(SupershareOption), QV_EXPORT(SupershareOptionImp)>(
       call, spot, lowerBoundary, upperBoundary, riskFree, carry, volatility, e.t);
 }
@@ -252,9 +233,9 @@ QV_WORKSHEET_ENTRY XLOPER* oX_BinaryBarrier(int32_t optionType, XLOPER* valueDat
                                             double carry, double volatility, int32_t outputFlag) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(outputFlag);
-    const TExpiry e = ReadExpiry(valueDate, expiryDate);
+    const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);
     const exotic::TBinaryBarrierType type = exotic::BinaryBarrierType(optionType);
-    Checks(call, request, e).Volatility(volatility, "Volatility");
+    request.Checks(call, e.value, e.expiry).Volatility(volatility, "Volatility");
     const bool* f = type.flags;
     if (type.cash)
       request.Price<QV_EXPORT(CashBinaryBarrierOption), void>(call, f[0], f[1], f[2], f[3], f[4], spot, strike,

@@ -26,7 +26,7 @@ void SimpleChooser(CWorksheetCall& call, const CRequest& request, XLOPER* valueD
   const double expiry = ReadDateArgument(expiryDate);
   const double tc = YearFraction(value, choice);
   const double t = YearFraction(value, expiry);
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(SimpleChooserOption), QV_EXPORT(SimpleChooserOptionImp)>(call, spot, strike, riskFree,
                                                                                   carry, volatility, tc, t);
 }
@@ -55,24 +55,20 @@ void Exchange(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, 
               int32_t exerciseStyle, double spotOne, double spotTwo, double quantityOne, double quantityTwo,
               double riskFree, double carryOne, double carryTwo, double volatilityOne, double volatilityTwo,
               double correlation) {
-  const double value = ReadDateArgument(valueDate);
-  const double expiry = ReadDateArgument(expiryDate);
-  const double t = YearFraction(value, expiry);
+  const exotic::TExpiryDates e = exotic::ReadExpiryDates(valueDate, expiryDate);
   const bool european = CheckIntegerRange(exerciseStyle, 1, 2, "ExerciseStyle") == 1;
-  request.Checks(call)
-      .ValueDate(value)
-      .Expiry(value, expiry, "ExpiryDate")
+  request.Checks(call, e.value, e.expiry)
       .Volatility(volatilityOne, "VolatilityOne")
       .Volatility(volatilityTwo, "VolatilityTwo")
       .Correlation(correlation, "Correlation");
   if (european)
     request.Price<QV_EXPORT(EuropeanAssetExchangeCall), QV_EXPORT(EuropeanAssetExchangeCallImp)>(
         call, spotOne, spotTwo, quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
-        t, correlation);
+        e.t, correlation);
   else
     request.Price<QV_EXPORT(AmericanAssetExchangeCall), QV_EXPORT(AmericanAssetExchangeCallImp)>(
         call, spotOne, spotTwo, quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
-        t, correlation);
+        e.t, correlation);
 }
 
 // The underlying option's strike goes first, against the worksheet order.
@@ -87,7 +83,7 @@ void CompoundOption(CWorksheetCall& call, const CRequest& request, int32_t callP
   if (!(expiryUL > expiry)) throw CInvalidParameterError(kUnderlyingExpiryText, exotic::kVariousUnit);
   const double t = YearFraction(value, expiry);
   const double tul = YearFraction(value, expiryUL);
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(OptionOnOption), QV_EXPORT(OptionOnOptionImp)>(call, isCall, underlyingCall, spot,
                                                                         strikeUL, strike, riskFree, carry,
                                                                         volatility, t, tul);

@@ -16,7 +16,6 @@ namespace {
 using exotic::CRequest;
 using exotic::Flag;
 using exotic::kVariousFamily;
-using exotic::YearFraction;
 
 // The flags, dates, T and the checks shared by the family (CallPut and ForeignValue are
 // not read by the takeover call).
@@ -32,12 +31,9 @@ TCurrencyDeal ReadDeal(CWorksheetCall& call, const CRequest& request, const int3
   TCurrencyDeal d;
   if (callPut) d.isCall = Flag(*callPut, "CallPut");
   if (foreignValue) d.foreignValue = Flag(*foreignValue, "ForeignValue");
-  const double value = ReadDateArgument(valueDate);
-  const double expiry = ReadDateArgument(expiryDate);
-  d.t = YearFraction(value, expiry);
-  request.Checks(call)
-      .ValueDate(value)
-      .Expiry(value, expiry, "ExpiryDate")
+  const exotic::TExpiryDates e = exotic::ReadExpiryDates(valueDate, expiryDate);
+  d.t = e.t;
+  request.Checks(call, e.value, e.expiry)
       .Volatility(rateVolatility, "RateVolatility")
       .Volatility(assetVolatility, "AssetVolatility")
       .Correlation(correlation, "Correlation");

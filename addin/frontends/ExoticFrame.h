@@ -2,11 +2,10 @@
 // every "Quorvane - Exotic Options" function does beyond it. A body reads as
 //
 //   const bool isCall = Flag(callPut, "CallPut");             // the family's flags and codes
-//   const double value = ReadDateArgument(valueDate), expiry = ReadDateArgument(expiryDate);
-//   const double t = YearFraction(value, expiry);             // days x 1/365, multiplied
-//   request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate")
+//   const TExpiryDates e = ReadExpiryDates(valueDate, expiryDate);  // T: days x 1/365
+//   request.Checks(call, e.value, e.expiry)                  // ValueDate and ExpiryDate
 //       .Volatility(volatility, "Volatility");                // last, just before the call
-//   request.Price<QV_EXPORT(GapOption), QV_EXPORT(GapOptionImp)>(call, isCall, spot, ..., t);
+//   request.Price<QV_EXPORT(GapOption), QV_EXPORT(GapOptionImp)>(call, isCall, spot, ..., e.t);
 //
 // where `request` (CRequest) is what the entry asks of the module: a valuation (the
 // figures vector, then the error text, then OutputFlag) or an implied value (the observed
@@ -74,10 +73,22 @@ inline constexpr char kOptionTypeText[] = "Error - The Option Type must be betwe
 TBinaryBarrierType BinaryBarrierType(int32_t optionType);
 
 // Years from date A to date B (serial days): (B - A) x 1/365, the constant multiplied, not
-// a division by 365; B before A gives a negative fraction.
-inline constexpr double kYearsPerDay = 0.0027397260273972603;
-static_assert(kYearsPerDay == qvmod::kExoticYearsPerDay, "the module measures time the same way");
-inline double YearFraction(double from, double to) noexcept { return (to - from) * kYearsPerDay; }
+// a division by 365; B before A gives a negative fraction. The module's own constant, so
+// both sides measure time the same way.
+inline double YearFraction(double from, double to) noexcept { return (to - from) * qvmod::kExoticYearsPerDay; }
+
+// ValueDate, then ExpiryDate, and T between them: the reads of a function whose export
+// takes no other date.
+struct TExpiryDates {
+  double value;
+  double expiry;
+  double t;
+};
+inline TExpiryDates ReadExpiryDates(XLOPER* valueDate, XLOPER* expiryDate) {
+  const double value = ReadDateArgument(valueDate);
+  const double expiry = ReadDateArgument(expiryDate);
+  return {value, expiry, YearFraction(value, expiry)};
+}
 
 // The fixing dates of a discretely monitored closed-form Asian: FixDates read as a number
 // vector, those in [lower, expiry] kept, sorted ascending, repeats removed. May be empty.
@@ -168,11 +179,15 @@ class CRequest {
     return CRequest(true, optionValue, outputFlag, solved);
   }
 
-  int32_t OutputFlag() const noexcept { return outputFlag_; }
-  const char* Solved() const noexcept { return solved_; }
   // The checks of a call, with the solved argument left out.
   CDealChecks Checks(const CWorksheetCall& call) const noexcept {
     return CDealChecks(call.Policy().source, solved_);
+  }
+  // The same, with the ValueDate and the time to "ExpiryDate" already checked.
+  CDealChecks Checks(const CWorksheetCall& call, double valueDate, double expiryDate) const {
+    const CDealChecks checks = Checks(call);
+    checks.ValueDate(valueDate).Expiry(valueDate, expiryDate, "ExpiryDate");
+    return checks;
   }
 
   // ImpliedExport void: a function with no implied-value twin.

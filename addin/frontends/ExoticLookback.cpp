@@ -26,7 +26,7 @@ void FixedStrike(CWorksheetCall& call, const CRequest& request, int32_t callPut,
   const double expiry = ReadDateArgument(expiryDate);
   const double start = ReadDateArgument(lookbackStart);
   const double t = YearFraction(value, expiry);
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
   if (start > value) {
     const double ts = YearFraction(value, start);
     request.Price<QV_EXPORT(PartialTimeFixedStrikeLookbackOption), QV_EXPORT(PartialTimeFixedStrikeLookbackOptionImp)>(
@@ -96,7 +96,7 @@ QV_WORKSHEET_ENTRY XLOPER* oX_Lookback_FLStrike(int32_t callPut, XLOPER* valueDa
     const double expiry = ReadDateArgument(expiryDate);
     const double end = ReadDateArgument(lookbackEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+    request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
     if (end < expiry) {
       const double te = YearFraction(value, end);
       const double lambda = 1.0;
@@ -129,7 +129,7 @@ QV_WORKSHEET_ENTRY XLOPER* oX_ExtremeSpread(int32_t callPut, int32_t reverse, XL
     const double firstPeriodEnd = ReadDateArgument(firstPeriodEndDate);
     const double tp = YearFraction(value, firstPeriodEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+    request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
     request.Price<QV_EXPORT(ExtremeSpreadOption), void>(call, isCall, reversed, spot, observedMin, observedMax,
                                                         riskFree, carry, volatility, tp, t);
   });

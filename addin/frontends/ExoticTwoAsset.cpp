@@ -14,21 +14,16 @@ namespace {
 using exotic::CRequest;
 using exotic::Flag;
 using exotic::kVariousFamily;
-using exotic::YearFraction;
 
 // The dates, T and the checks of a two-asset deal.
 double ExpiryTime(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate, XLOPER* expiryDate,
                   double volatilityOne, double volatilityTwo, double correlation) {
-  const double value = ReadDateArgument(valueDate);
-  const double expiry = ReadDateArgument(expiryDate);
-  const double t = YearFraction(value, expiry);
-  request.Checks(call)
-      .ValueDate(value)
-      .Expiry(value, expiry, "ExpiryDate")
+  const exotic::TExpiryDates e = exotic::ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry)
       .Volatility(volatilityOne, "VolatilityOne")
       .Volatility(volatilityTwo, "VolatilityTwo")
       .Correlation(correlation, "Correlation");
-  return t;
+  return e.t;
 }
 
 void MaxMin(CWorksheetCall& call, const CRequest& request, int32_t callPut, int32_t maxMin, XLOPER* valueDate,

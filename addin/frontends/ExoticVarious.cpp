@@ -26,11 +26,9 @@ struct TDeal {
 TDeal ReadDeal(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate,
                XLOPER* expiryDate, double volatility) {
   const bool isCall = Flag(callPut, "CallPut");
-  const double value = ReadDateArgument(valueDate);
-  const double expiry = ReadDateArgument(expiryDate);
-  const double t = YearFraction(value, expiry);
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
-  return {isCall, t};
+  const exotic::TExpiryDates e = exotic::ReadExpiryDates(valueDate, expiryDate);
+  request.Checks(call, e.value, e.expiry).Volatility(volatility, "Volatility");
+  return {isCall, e.t};
 }
 
 void ExecutiveStock(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOPER* valueDate,
@@ -58,7 +56,7 @@ void ForwardStart(CWorksheetCall& call, const CRequest& request, int32_t callPut
   const double expiry = ReadDateArgument(expiryDate);
   const double t = YearFraction(value, expiry);
   const double ts = YearFraction(value, start);
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(ForwardStartOption), QV_EXPORT(ForwardStartOptionImp)>(call, isCall, spot, moneyness,
                                                                                 riskFree, carry, volatility, ts, t);
 }
@@ -74,7 +72,7 @@ void TimeSwitch(CWorksheetCall& call, const CRequest& request, int32_t callPut, 
   if (periods <= 0) throw CInvalidParameterError(kPeriodsText, exotic::kVariousUnit);
   const double t = YearFraction(value, expiry);
   const double dt = YearFraction(issue, expiry) / periods;
-  request.Checks(call).ValueDate(value).Expiry(value, expiry, "ExpiryDate").Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(TimeSwitchOption), QV_EXPORT(TimeSwitchOptionImp)>(
       call, isCall, spot, strike, payoff, dt, riskFree, carry, volatility, t, currentPayoffs);
 }

@@ -70,12 +70,7 @@ struct TContinuousAsianDeal {
   double spot, averageSpot, strike, averagingTime, expiryTime, riskFree, carry, volatility;
 };
 
-void LengthenContinuous(TContinuousAsianDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TContinuousAsianDeal> kContinuousRoles = {
-    &TContinuousAsianDeal::spot,     &TContinuousAsianDeal::volatility,
-    &TContinuousAsianDeal::riskFree, &TContinuousAsianDeal::carry,
-    &TContinuousAsianDeal::expiryTime, &LengthenContinuous};
+constexpr auto kContinuousRoles = PlainSingleAssetRoles<TContinuousAsianDeal>();
 
 double ContinuousAsianValue(const TContinuousAsianDeal& d) {
   const double S = d.spot, X = d.strike, TA = d.averagingTime, T = d.expiryTime,
@@ -127,14 +122,6 @@ TContinuousAsianDeal CheckedContinuous(AverageKind kind, bool call, double spot,
   if (checkVolatility) CheckVolatility(volatility);
   return {kind,          call,       spot,     averageSpot, strike,
           averagingTime, expiryTime, riskFree, carry,       volatility};
-}
-
-// The implied volatility of a checked deal (the request's checks follow the deal's).
-template <class Deal, class Model>
-void WriteImpliedVolatility(const Deal& deal, const Model& value, double optionValue,
-                            double* impliedValue, int32_t outputFlag) {
-  CImpliedRequest(impliedValue, outputFlag, optionValue)
-      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
 }
 
 bool ValueContinuous(AverageKind kind, bool call, double spot, double averageSpot,
@@ -290,8 +277,7 @@ double DiscreteGeometricValue(const TDiscreteGeometricDeal& d) {
   const double cov = GeometricCovarianceWithTerminal(d.fixings, d.volatility);
   const double spread = std::max(0.0, sigma2 * d.expiryTime + variance - 2.0 * cov);
   const double forwardS = d.spot * std::exp(d.carry * d.expiryTime);
-  return d.call ? LognormalOption(true, forwardS, forwardG, std::sqrt(spread), df)
-                : LognormalOption(false, forwardS, forwardG, std::sqrt(spread), df);
+  return LognormalOption(d.call, forwardS, forwardG, std::sqrt(spread), df);
 }
 
 // The dated fixings, checked and split at ValueDate: before it they are past, from it

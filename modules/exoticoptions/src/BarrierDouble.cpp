@@ -16,12 +16,7 @@ struct TDoubleBarrierDeal {
   double lowerCurvature, upperCurvature;
 };
 
-void LengthenDouble(TDoubleBarrierDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TDoubleBarrierDeal> kDoubleRoles = {
-    &TDoubleBarrierDeal::spot,  &TDoubleBarrierDeal::volatility,
-    &TDoubleBarrierDeal::riskFree, &TDoubleBarrierDeal::carry,
-    &TDoubleBarrierDeal::expiryTime, &LengthenDouble};
+constexpr auto kDoubleRoles = PlainSingleAssetRoles<TDoubleBarrierDeal>();
 
 constexpr int kMaximumImages = 1000;
 

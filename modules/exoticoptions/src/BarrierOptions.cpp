@@ -17,11 +17,7 @@ struct TBarrierDeal {
   double spot, strike, barrier, rebate, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenBarrier(TBarrierDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TBarrierDeal> kBarrierRoles = {
-    &TBarrierDeal::spot,     &TBarrierDeal::volatility, &TBarrierDeal::riskFree,
-    &TBarrierDeal::carry,    &TBarrierDeal::expiryTime, &LengthenBarrier};
+constexpr auto kBarrierRoles = PlainSingleAssetRoles<TBarrierDeal>();
 
 double BarrierValue(const TBarrierDeal& d) {
   const double S = d.spot, X = d.strike, H = d.barrier, K = d.rebate, r = d.riskFree,
@@ -70,11 +66,7 @@ struct TSoftDeal {
   double spot, strike, lower, upper, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenSoft(TSoftDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TSoftDeal> kSoftRoles = {
-    &TSoftDeal::spot,  &TSoftDeal::volatility, &TSoftDeal::riskFree,
-    &TSoftDeal::carry, &TSoftDeal::expiryTime, &LengthenSoft};
+constexpr auto kSoftRoles = PlainSingleAssetRoles<TSoftDeal>();
 
 double SoftBarrierValue(const TSoftDeal& d) {
   // A soft down barrier belongs to a call, a soft up barrier to a put.

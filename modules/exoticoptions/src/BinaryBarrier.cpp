@@ -14,12 +14,7 @@ struct TBinaryBarrierDeal {
   double spot, strike, barrier, payoff, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenBinaryBarrier(TBinaryBarrierDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TBinaryBarrierDeal> kBinaryBarrierRoles = {
-    &TBinaryBarrierDeal::spot,  &TBinaryBarrierDeal::volatility,
-    &TBinaryBarrierDeal::riskFree, &TBinaryBarrierDeal::carry,
-    &TBinaryBarrierDeal::expiryTime, &LengthenBinaryBarrier};
+constexpr auto kBinaryBarrierRoles = PlainSingleAssetRoles<TBinaryBarrierDeal>();
 
 double BinaryBarrierValue(const TBinaryBarrierDeal& d) {
   const double S = d.spot, X = d.strike, H = d.barrier, r = d.riskFree, b = d.carry,

@@ -19,11 +19,7 @@ struct TBinaryDeal {
   double spot, strike, strikeTwo, payoff, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenBinary(TBinaryDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TBinaryDeal> kBinaryRoles = {
-    &TBinaryDeal::spot,  &TBinaryDeal::volatility, &TBinaryDeal::riskFree,
-    &TBinaryDeal::carry, &TBinaryDeal::expiryTime, &LengthenBinary};
+constexpr auto kBinaryRoles = PlainSingleAssetRoles<TBinaryDeal>();
 
 double BinaryValue(const TBinaryDeal& d) {
   const double S = d.spot, r = d.riskFree, b = d.carry, sigma = d.volatility, T = d.expiryTime;
@@ -63,14 +59,6 @@ TBinaryDeal CheckedBinary(BinaryKind kind, bool call, double spot, double strike
   return {kind, call, spot, strike, strikeTwo, payoff, riskFree, carry, volatility, expiryTime};
 }
 
-// The implied volatility of a checked deal (the request's checks follow the deal's).
-template <class Deal, class Model>
-void SolveVolatility(const Deal& deal, const Model& value, double optionValue,
-                     double* impliedValue, int32_t outputFlag) {
-  CImpliedRequest(impliedValue, outputFlag, optionValue)
-      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
-}
-
 bool ValueBinary(BinaryKind kind, bool call, double spot, double strike, double strikeTwo,
                  double payoff, double riskFree, double carry, double volatility,
                  double expiryTime, QvExoticFigures* figures, char* errorText,
@@ -90,7 +78,7 @@ bool ImplyBinary(BinaryKind kind, bool call, double spot, double strike, double 
   return GuardedExport(errorText, [&] {
     const TBinaryDeal deal = CheckedBinary(kind, call, spot, strike, strikeTwo, payoff,
                                            riskFree, carry, 0.0, expiryTime, false);
-    SolveVolatility(deal, BinaryValue, optionValue, impliedValue, outputFlag);
+    WriteImpliedVolatility(deal, BinaryValue, optionValue, impliedValue, outputFlag);
   });
 }
 
@@ -101,11 +89,7 @@ struct TSupershareDeal {
   double spot, lower, upper, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenSupershare(TSupershareDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TSupershareDeal> kSupershareRoles = {
-    &TSupershareDeal::spot,  &TSupershareDeal::volatility, &TSupershareDeal::riskFree,
-    &TSupershareDeal::carry, &TSupershareDeal::expiryTime, &LengthenSupershare};
+constexpr auto kSupershareRoles = PlainSingleAssetRoles<TSupershareDeal>();
 
 double SupershareValue(const TSupershareDeal& d) {
   const double S = d.spot, T = d.expiryTime;
@@ -139,14 +123,7 @@ struct TTwoAssetCashDeal {
   double volatilityOne, volatilityTwo, expiryTime, correlation;
 };
 
-void LengthenTwoAssetCash(TTwoAssetCashDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TTwoAssetCashDeal> kTwoAssetCashRoles = {
-    &TTwoAssetCashDeal::spotOne,       &TTwoAssetCashDeal::spotTwo,
-    &TTwoAssetCashDeal::volatilityOne, &TTwoAssetCashDeal::volatilityTwo,
-    &TTwoAssetCashDeal::correlation,   &TTwoAssetCashDeal::riskFree,
-    &TTwoAssetCashDeal::carryOne,      &TTwoAssetCashDeal::carryTwo,
-    &TTwoAssetCashDeal::expiryTime,    &LengthenTwoAssetCash};
+constexpr auto kTwoAssetCashRoles = PlainTwoAssetRoles<TTwoAssetCashDeal>();
 
 double TwoAssetCashValue(const TTwoAssetCashDeal& d) {
   const double T = d.expiryTime;
@@ -175,16 +152,10 @@ TTwoAssetCashDeal CheckedTwoAssetCash(bool upOne, bool upTwo, double spotOne, do
   CheckPositive(strikeOne, "StrikeOne");
   CheckPositive(strikeTwo, "StrikeTwo");
   CheckFinite(payoff, "Payoff");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {upOne,    upTwo,    spotOne,       spotTwo,       strikeOne,  strikeTwo,  payoff,
-          riskFree, carryOne, carryTwo,      volatilityOne, volatilityTwo, expiryTime,
-          correlation};
+  const TTwoAssetCashDeal deal = {upOne,    upTwo,    spotOne,  spotTwo,       strikeOne,     strikeTwo,  payoff,
+                                  riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo, expiryTime, correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 }  // namespace
@@ -261,7 +232,7 @@ QVMOD_API bool SupershareOptionImp(double spot, double lowerBoundary, double upp
   return qvmod::GuardedExport(errorText, [&] {
     const TSupershareDeal deal = CheckedSupershare(spot, lowerBoundary, upperBoundary,
                                                    riskFree, carry, 0.0, expiryTime, false);
-    SolveVolatility(deal, SupershareValue, optionValue, impliedValue, outputFlag);
+    WriteImpliedVolatility(deal, SupershareValue, optionValue, impliedValue, outputFlag);
   });
 }
 

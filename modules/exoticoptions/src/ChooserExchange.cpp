@@ -16,14 +16,7 @@ struct TExchangeDeal {
   double volatilityOne, volatilityTwo, expiryTime, correlation;
 };
 
-void LengthenExchange(TExchangeDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TExchangeDeal> kExchangeRoles = {
-    &TExchangeDeal::spotOne,       &TExchangeDeal::spotTwo,
-    &TExchangeDeal::volatilityOne, &TExchangeDeal::volatilityTwo,
-    &TExchangeDeal::correlation,   &TExchangeDeal::riskFree,
-    &TExchangeDeal::carryOne,      &TExchangeDeal::carryTwo,
-    &TExchangeDeal::expiryTime,    &LengthenExchange};
+constexpr auto kExchangeRoles = PlainTwoAssetRoles<TExchangeDeal>();
 
 double RatioVolatility(const TExchangeDeal& d) {
   const double s1 = d.volatilityOne, s2 = d.volatilityTwo;
@@ -87,15 +80,10 @@ TExchangeDeal CheckedExchange(double spotOne, double spotTwo, double quantityOne
   CheckPositive(spotTwo, "SpotTwo");
   CheckPositive(quantityOne, "QuantityOne");
   CheckPositive(quantityTwo, "QuantityTwo");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {spotOne,       spotTwo,       quantityOne, quantityTwo, riskFree,   carryOne,
-          carryTwo,      volatilityOne, volatilityTwo, expiryTime, correlation};
+  const TExchangeDeal deal = {spotOne,  spotTwo,       quantityOne,   quantityTwo, riskFree,   carryOne,
+                              carryTwo, volatilityOne, volatilityTwo, expiryTime,  correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 bool ValueExchange(double (*model)(const TExchangeDeal&), double spotOne, double spotTwo,

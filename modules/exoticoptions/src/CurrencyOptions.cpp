@@ -26,12 +26,10 @@ struct TForeignEquityDeal {
   double expiryTime, correlation;
 };
 
-void LengthenForeignEquity(TForeignEquityDeal& d, double years) { d.expiryTime += years; }
-
 constexpr TSingleAssetRoles<TForeignEquityDeal> kForeignEquityRoles = {
     &TForeignEquityDeal::spot,     &TForeignEquityDeal::assetVolatility,
     &TForeignEquityDeal::riskFree, &TForeignEquityDeal::dividendYield,
-    &TForeignEquityDeal::expiryTime, &LengthenForeignEquity};
+    &TForeignEquityDeal::expiryTime, &LengthenExpiry<TForeignEquityDeal>};
 
 double ForeignEquityValue(const TForeignEquityDeal& d) {
   const double sS = d.assetVolatility, sE = d.rateVolatility;
@@ -69,12 +67,10 @@ struct TQuantoDeal {
   double rateVolatility, expiryTime, correlation, fxRateFixed, fxRateSpot;
 };
 
-void LengthenQuanto(TQuantoDeal& d, double years) { d.expiryTime += years; }
-
 constexpr TSingleAssetRoles<TQuantoDeal> kQuantoRoles = {
     &TQuantoDeal::spot,           &TQuantoDeal::assetVolatility,
     &TQuantoDeal::riskFreeDomestic, &TQuantoDeal::dividendYield,
-    &TQuantoDeal::expiryTime,     &LengthenQuanto};
+    &TQuantoDeal::expiryTime,     &LengthenExpiry<TQuantoDeal>};
 
 double QuantoValue(const TQuantoDeal& d) {
   const double carry = d.riskFreeForeign - d.dividendYield -
@@ -116,12 +112,10 @@ struct TEquityLinkedDeal {
   double rateVolatility, expiryTime, correlation, exchangeRate;
 };
 
-void LengthenEquityLinked(TEquityLinkedDeal& d, double years) { d.expiryTime += years; }
-
 constexpr TSingleAssetRoles<TEquityLinkedDeal> kEquityLinkedRoles = {
     &TEquityLinkedDeal::exchangeRate,     &TEquityLinkedDeal::rateVolatility,
     &TEquityLinkedDeal::riskFreeDomestic, &TEquityLinkedDeal::riskFreeForeign,
-    &TEquityLinkedDeal::expiryTime,       &LengthenEquityLinked};
+    &TEquityLinkedDeal::expiryTime,       &LengthenExpiry<TEquityLinkedDeal>};
 
 double EquityLinkedValue(const TEquityLinkedDeal& d) {
   const double covariance = d.correlation * d.assetVolatility * d.rateVolatility;
@@ -161,12 +155,10 @@ struct TTakeoverDeal {
   double rateVolatility, expiryTime, correlation, exchangeRate;
 };
 
-void LengthenTakeover(TTakeoverDeal& d, double years) { d.expiryTime += years; }
-
 constexpr TSingleAssetRoles<TTakeoverDeal> kTakeoverRoles = {
     &TTakeoverDeal::exchangeRate,     &TTakeoverDeal::rateVolatility,
     &TTakeoverDeal::riskFreeDomestic, &TTakeoverDeal::riskFreeForeign,
-    &TTakeoverDeal::expiryTime,       &LengthenTakeover};
+    &TTakeoverDeal::expiryTime,       &LengthenExpiry<TTakeoverDeal>};
 
 double TakeoverValue(const TTakeoverDeal& d) {
   const double N = d.units, X = d.strike, V = d.companyValue, E = d.exchangeRate;

@@ -64,6 +64,19 @@ inline void CheckVolatility(double volatility, const char* name = "Volatility") 
 void CheckCorrelation(double correlation, const char* name = "Correlation");
 // > 0: "Error - the number of Simulations must be greater than zero".
 void CheckSimulations(int32_t simulations);
+// The market inputs of a deal on two assets that names them riskFree, carryOne, carryTwo,
+// volatilityOne, volatilityTwo, expiryTime and correlation, checked in that order (after
+// the deal's own spots and strikes); the correlation only when `checkCorrelation`.
+template <class Deal>
+void CheckTwoAssetMarket(const Deal& d, bool checkCorrelation) {
+  CheckFinite(d.riskFree, "RiskFree");
+  CheckFinite(d.carryOne, "CarryOne");
+  CheckFinite(d.carryTwo, "CarryTwo");
+  CheckVolatility(d.volatilityOne, "VolatilityOne");
+  CheckVolatility(d.volatilityTwo, "VolatilityTwo");
+  CheckExpiryTime(d.expiryTime);
+  if (checkCorrelation) CheckCorrelation(d.correlation);
+}
 // A pointer the caller must supply: "Error - no <what> was supplied".
 template <class T>
 T& Require(T* pointer, const char* what) {
@@ -168,6 +181,15 @@ class CImpliedRequest {
   double m_optionValue;
 };
 
+// The implied volatility of a checked deal (deal.volatility is ignored). For the exports
+// whose checks of the request may follow the deal's.
+template <class Deal, class Model>
+void WriteImpliedVolatility(const Deal& deal, const Model& value, double optionValue,
+                            double* impliedValue, int32_t outputFlag) {
+  CImpliedRequest(impliedValue, outputFlag, optionValue)
+      .Solve(deal, &Deal::volatility, ImpliedInput::Volatility, value);
+}
+
 // ---------------------------------------------------------------------------------
 // The generalised Black-Scholes value (carry b), for the closed forms built on it.
 inline double Gbs(bool call, double spot, double strike, double time, double rate,
@@ -211,6 +233,27 @@ struct TTwoAssetRoles {
   double Deal::*expiryTime;
   void (*lengthen)(Deal&, double years);
 };
+
+// The `lengthen` of a deal whose only time from ValueDate is its expiry.
+template <class Deal>
+void LengthenExpiry(Deal& deal, double years) {
+  deal.expiryTime += years;
+}
+
+// The roles of a deal whose inputs carry the layout's own names (spot, volatility,
+// riskFree, carry, expiryTime; spotOne ... carryTwo for two assets) and whose only time
+// from ValueDate is its expiry.
+template <class Deal>
+constexpr TSingleAssetRoles<Deal> PlainSingleAssetRoles() {
+  return {&Deal::spot,  &Deal::volatility, &Deal::riskFree,
+          &Deal::carry, &Deal::expiryTime, &LengthenExpiry<Deal>};
+}
+template <class Deal>
+constexpr TTwoAssetRoles<Deal> PlainTwoAssetRoles() {
+  return {&Deal::spotOne,     &Deal::spotTwo,  &Deal::volatilityOne, &Deal::volatilityTwo,
+          &Deal::correlation, &Deal::riskFree, &Deal::carryOne,      &Deal::carryTwo,
+          &Deal::expiryTime,  &LengthenExpiry<Deal>};
+}
 
 namespace detail {
 

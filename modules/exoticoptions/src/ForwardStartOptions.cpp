@@ -113,11 +113,7 @@ struct TTimeSwitchDeal {
   int32_t currentPayoffs;
 };
 
-void LengthenTimeSwitch(TTimeSwitchDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TTimeSwitchDeal> kTimeSwitchRoles = {
-    &TTimeSwitchDeal::spot,  &TTimeSwitchDeal::volatility, &TTimeSwitchDeal::riskFree,
-    &TTimeSwitchDeal::carry, &TTimeSwitchDeal::expiryTime, &LengthenTimeSwitch};
+constexpr auto kTimeSwitchRoles = PlainSingleAssetRoles<TTimeSwitchDeal>();
 
 // The period ends after now: T - j DT > 0 (a period ending now is already counted), as
 // a double so that a huge count is seen before it is converted.
@@ -165,11 +161,7 @@ struct TExecutiveDeal {
   double spot, strike, riskFree, carry, volatility, expiryTime, jumpRate;
 };
 
-void LengthenExecutive(TExecutiveDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TExecutiveDeal> kExecutiveRoles = {
-    &TExecutiveDeal::spot,  &TExecutiveDeal::volatility, &TExecutiveDeal::riskFree,
-    &TExecutiveDeal::carry, &TExecutiveDeal::expiryTime, &LengthenExecutive};
+constexpr auto kExecutiveRoles = PlainSingleAssetRoles<TExecutiveDeal>();
 
 double ExecutiveValue(const TExecutiveDeal& d) {
   return std::exp(-d.jumpRate * d.expiryTime) *

@@ -71,11 +71,7 @@ struct TLookbackDeal {
   double spot, strike, observedLimit, riskFree, carry, volatility, expiryTime;
 };
 
-void LengthenLookback(TLookbackDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TSingleAssetRoles<TLookbackDeal> kLookbackRoles = {
-    &TLookbackDeal::spot,  &TLookbackDeal::volatility, &TLookbackDeal::riskFree,
-    &TLookbackDeal::carry, &TLookbackDeal::expiryTime, &LengthenLookback};
+constexpr auto kLookbackRoles = PlainSingleAssetRoles<TLookbackDeal>();
 
 double FloatingValue(const TLookbackDeal& d) {
   return d.call ? FloatingLookbackCall(d.spot, d.observedLimit, d.riskFree, d.carry,

@@ -22,13 +22,7 @@ struct TMaxMinDeal {
   double expiryTime, correlation;
 };
 
-void LengthenMaxMin(TMaxMinDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TMaxMinDeal> kMaxMinRoles = {
-    &TMaxMinDeal::spotOne,       &TMaxMinDeal::spotTwo,     &TMaxMinDeal::volatilityOne,
-    &TMaxMinDeal::volatilityTwo, &TMaxMinDeal::correlation, &TMaxMinDeal::riskFree,
-    &TMaxMinDeal::carryOne,      &TMaxMinDeal::carryTwo,    &TMaxMinDeal::expiryTime,
-    &LengthenMaxMin};
+constexpr auto kMaxMinRoles = PlainTwoAssetRoles<TMaxMinDeal>();
 
 // The call on the maximum or minimum struck at X (X = 0: the maximum or minimum itself).
 double StulzCall(const TMaxMinDeal& d, double X) {
@@ -79,15 +73,10 @@ TMaxMinDeal CheckedMaxMin(bool call, bool onMaximum, double spotOne, double spot
   CheckPositive(spotOne, "SpotOne");
   CheckPositive(spotTwo, "SpotTwo");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {call,     onMaximum, spotOne,       spotTwo,       strike,     riskFree,
-          carryOne, carryTwo,  volatilityOne, volatilityTwo, expiryTime, correlation};
+  const TMaxMinDeal deal = {call,     onMaximum, spotOne,       spotTwo,       strike,     riskFree,
+                            carryOne, carryTwo,  volatilityOne, volatilityTwo, expiryTime, correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 // ----------------------------------------------------------------------------------
@@ -100,13 +89,11 @@ struct TSpreadDeal {
   double correlation;
 };
 
-void LengthenSpread(TSpreadDeal& d, double years) { d.expiryTime += years; }
-
 constexpr TTwoAssetRoles<TSpreadDeal> kSpreadRoles = {
     &TSpreadDeal::priceOne,      &TSpreadDeal::priceTwo,    &TSpreadDeal::volatilityOne,
     &TSpreadDeal::volatilityTwo, &TSpreadDeal::correlation, &TSpreadDeal::riskFree,
     nullptr,                     nullptr,                   &TSpreadDeal::expiryTime,
-    &LengthenSpread};
+    &LengthenExpiry<TSpreadDeal>};
 
 double KirkValue(const TSpreadDeal& d) {
   const double strikeTwo = d.priceTwo + d.strike;
@@ -144,14 +131,7 @@ struct TCorrelationDeal {
   double volatilityOne, volatilityTwo, expiryTime, correlation;
 };
 
-void LengthenCorrelation(TCorrelationDeal& d, double years) { d.expiryTime += years; }
-
-constexpr TTwoAssetRoles<TCorrelationDeal> kCorrelationRoles = {
-    &TCorrelationDeal::spotOne,       &TCorrelationDeal::spotTwo,
-    &TCorrelationDeal::volatilityOne, &TCorrelationDeal::volatilityTwo,
-    &TCorrelationDeal::correlation,   &TCorrelationDeal::riskFree,
-    &TCorrelationDeal::carryOne,      &TCorrelationDeal::carryTwo,
-    &TCorrelationDeal::expiryTime,    &LengthenCorrelation};
+constexpr auto kCorrelationRoles = PlainTwoAssetRoles<TCorrelationDeal>();
 
 double ZhangValue(const TCorrelationDeal& d) {
   const double S1 = d.spotOne, S2 = d.spotTwo, X1 = d.strikeOne, X2 = d.strikeTwo;
@@ -180,15 +160,10 @@ TCorrelationDeal CheckedCorrelation(bool call, double spotOne, double spotTwo,
   CheckPositive(spotTwo, "SpotTwo");
   CheckPositive(strikeOne, "StrikeOne");
   CheckPositive(strikeTwo, "StrikeTwo");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carryOne, "CarryOne");
-  CheckFinite(carryTwo, "CarryTwo");
-  CheckVolatility(volatilityOne, "VolatilityOne");
-  CheckVolatility(volatilityTwo, "VolatilityTwo");
-  CheckExpiryTime(expiryTime);
-  if (checkCorrelation) CheckCorrelation(correlation);
-  return {call,     spotOne,  spotTwo,       strikeOne,     strikeTwo,  riskFree,
-          carryOne, carryTwo, volatilityOne, volatilityTwo, expiryTime, correlation};
+  const TCorrelationDeal deal = {call,     spotOne,  spotTwo,       strikeOne,     strikeTwo,  riskFree,
+                                 carryOne, carryTwo, volatilityOne, volatilityTwo, expiryTime, correlation};
+  CheckTwoAssetMarket(deal, checkCorrelation);
+  return deal;
 }
 
 }  // namespace
