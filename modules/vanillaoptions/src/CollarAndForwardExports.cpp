@@ -51,9 +51,8 @@ QVMOD_API bool GBS_ZCC(bool call, double valueDate, double maturityDate, RatePtr
     for (double& x : results->Figures) x = 0.0;
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs bought =
-        GbsDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility),
-                             LifeRate(riskFree, life, "RiskFree rate"), LifeRate(netCarry, life, "NetCarry")});
+    const TGbsInputs bought = CarryDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+                                        riskFree, netCarry, "NetCarry");
     if (!(life.time > 0.0))
       throw CInvalidParameterError(
           "Error - a zero-cost collar cannot be calculated on or after the expiry date", kSource);
