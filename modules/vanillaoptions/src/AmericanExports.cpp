@@ -102,14 +102,8 @@ double SolvablePrice(Price&& price) {
 
 void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* result1,
               double* result2) {
-  double TCrrDeal::*field = SolvedField<TCrrDeal>(solved);
-  SolveInto(
-      [&](double x) {
-        TCrrDeal at = deal;
-        at.*field = x;
-        return SolvablePrice([&] { return BinPrice(at); });
-      },
-      observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
+  SolveDeal(solved, deal, BoundsFor(solved, deal.strike, deal.spot), observed,
+            [](const TCrrDeal& at) { return SolvablePrice([&] { return BinPrice(at); }); }, result1, result2);
 }
 
 // ---- BIN2 ----
@@ -193,16 +187,10 @@ TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) { return LatticeFigure
 
 void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result1,
                double* result2) {
-  double TBin2::*field = SolvedField<TBin2>(solved);
   const TImpliedBounds bounds = AboveDividends(solved, BoundsFor(solved, deal.strike, deal.spot),
                                                PresentValue(deal.dividends.cash, deal.rate));
-  SolveInto(
-      [&](double x) {
-        TBin2 at = deal;
-        at.*field = x;
-        return SolvablePrice([&] { return Bin2Price(at); });
-      },
-      observed, bounds, NoSolution(solved), result1, result2);
+  SolveDeal(solved, deal, bounds, observed,
+            [](const TBin2& at) { return SolvablePrice([&] { return Bin2Price(at); }); }, result1, result2);
 }
 
 // ---- RGW ----
@@ -297,17 +285,17 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
 
 void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
               double* result2) {
-  double TRgwDeal::*field = SolvedField<TRgwDeal>(solved);
   TImpliedBounds bounds = BoundsFor(solved, deal.deal.strike, deal.deal.spot);
   if (deal.dividendInLife)
     bounds = AboveDividends(solved, bounds, deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime));
-  SolveInto(
-      [&](double x) {
+  SolveDeal(
+      solved, deal.deal, bounds, observed,
+      [&](const TRgwDeal& moved) {
         TRgw at = deal;
-        at.deal.*field = x;
+        at.deal = moved;
         return RgwPrice(at);
       },
-      observed, bounds, NoSolution(solved), result1, result2);
+      result1, result2);
 }
 
 // ---- the implied routines, each serving its model's three implied exports ----

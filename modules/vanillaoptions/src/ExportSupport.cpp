@@ -82,14 +82,7 @@ TImpliedBounds AboveDividends(Solved solved, const TImpliedBounds& bounds, doubl
 void SolveGbs(Solved solved, const TGbsInputs& deal, double observed,
               const std::function<double(const TGbsInputs&)>& price, double* result1,
               double* result2) {
-  double TGbsInputs::*field = SolvedField<TGbsInputs>(solved);
-  SolveInto(
-      [&](double x) {
-        TGbsInputs at = deal;
-        at.*field = x;
-        return price(at);
-      },
-      observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
+  SolveDeal(solved, deal, BoundsFor(solved, deal.strike, deal.spot), observed, price, result1, result2);
 }
 
 double TObserved::Read(const TLife& life) const {

@@ -130,6 +130,20 @@ bool ImpliedExport(const TUnknown& unknown, double valueDate, double maturityDat
   });
 }
 
+// Solves price(deal with its solved field = x) = observed inside `bounds` into the results.
+template <class Deal, class Price>
+void SolveDeal(Solved solved, const Deal& deal, const TImpliedBounds& bounds, double observed, Price&& price,
+               double* result1, double* result2) {
+  double Deal::*field = SolvedField<Deal>(solved);
+  SolveInto(
+      [&](double x) {
+        Deal at = deal;
+        at.*field = x;
+        return price(at);
+      },
+      observed, bounds, NoSolution(solved), result1, result2);
+}
+
 // An option at expiry: its intrinsic value, delta +-1 in the money, nothing else.
 TFigures AtExpiry(bool call, double spot, double strike);
 
