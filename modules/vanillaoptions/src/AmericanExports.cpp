@@ -334,15 +334,12 @@ QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spo
                    double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                    int32_t contractVersion, int32_t outputFlag, double* figures,
                    char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = CarryDeal(
-        call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-        riskFree, netCarry, "NetCarry");
-    WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
-                 outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TGbsInputs in = CarryDeal(call, life, n, riskFree, netCarry, "NetCarry");
+                       WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
+                                    outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool BAW_IS(bool call, double valueDate, double maturityDate, double optionValue,
@@ -372,15 +369,12 @@ QVMOD_API bool BIN(bool call, int32_t exerciseStyle, double valueDate, double ma
                    RatePtr spot, double exercise, double volatility, RatePtr riskFree,
                    RatePtr netCarry, int32_t steps, int32_t contractVersion, int32_t outputFlag,
                    double* figures, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TCrrDeal d = ReadBin(
-        call, exerciseStyle, steps, life,
-        {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, netCarry);
-    WriteFigures(BinFigures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
-                 outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life, n, riskFree, netCarry);
+                       WriteFigures(BinFigures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
+                                    outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool BIN_IS(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -414,15 +408,13 @@ QVMOD_API bool BIN2(bool call, int32_t exerciseStyle, double valueDate, double m
                     RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                     int32_t contractVersion, int32_t outputFlag, double* figures,
                     char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-                             riskFree, dividends, exerciseDates);
-    WriteFigures(Bin2Figures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
-                 outputFlag, figures);
-  });
+  return PriceExport(
+      contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+      [&](const TLife& life, const TOptionNumbers& n) {
+        const TBin2 d = ReadBin2(call, exerciseStyle, steps, life, n, riskFree, dividends, exerciseDates);
+        WriteFigures(Bin2Figures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi, outputFlag,
+                     figures);
+      });
 }
 
 QVMOD_API bool BIN2_IS(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -458,14 +450,12 @@ QVMOD_API bool RGW(double valueDate, double maturityDate, RatePtr spot, double e
                    double volatility, RatePtr riskFree, double dividendDate,
                    double dividendAmount, int32_t contractVersion, int32_t outputFlag,
                    double* figures, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-                           riskFree, dividendDate, dividendAmount);
-    WriteFigures(RgwFigures(d, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi, outputFlag,
-                 figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TRgw d = ReadRgw(life, n, riskFree, dividendDate, dividendAmount);
+                       WriteFigures(RgwFigures(d, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
+                                    outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool RGW_IS(double valueDate, double maturityDate, double optionValue, double exercise,

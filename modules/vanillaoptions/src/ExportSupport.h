@@ -130,6 +130,20 @@ bool ImpliedExport(const TUnknown& unknown, double valueDate, double maturityDat
   });
 }
 
+// The steps every price export of a single option takes before its model's own: the
+// contract version, the life, then the spot (by `readSpot`), strike and volatility in that
+// order. price(life, numbers) then reads the model's deal and writes its figures.
+template <class Price>
+bool PriceExport(int32_t contractVersion, double valueDate, double maturityDate, const RatePtr& spot,
+                 double exercise, double volatility, char* errorText, Price&& price,
+                 SpotReader readSpot = ReadSpot) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    price(life, TOptionNumbers{readSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)});
+  });
+}
+
 // Solves price(deal with its solved field = x) = observed inside `bounds` into the results.
 template <class Deal, class Price>
 void SolveDeal(Solved solved, const Deal& deal, const TImpliedBounds& bounds, double observed, Price&& price,
