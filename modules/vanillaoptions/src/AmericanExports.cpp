@@ -220,17 +220,7 @@ TRgw ReadRgw(const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree
   return d;
 }
 
-TGbsInputs RgwWithoutDividend(const TRgwDeal& d) {
-  TGbsInputs in;
-  in.call = true;
-  in.spot = d.spot;
-  in.strike = d.strike;
-  in.time = d.time;
-  in.rate = d.rate;
-  in.carry = d.rate;
-  in.vol = d.vol;
-  return in;
-}
+TGbsInputs RgwWithoutDividend(const TRgwDeal& d) { return StockCall(d.spot, d.strike, d.time, d.rate, d.vol); }
 
 double RgwPrice(const TRgw& d) {
   if (!(d.deal.time > 0.0)) return AtExpiry(true, d.deal.spot, d.deal.strike).f[Figure_Value];

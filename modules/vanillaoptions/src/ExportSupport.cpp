@@ -14,15 +14,7 @@ double ReadStrike(double exercise) { return CheckPositive(exercise, "Exercise pr
 double ReadVolatility(double volatility) { return CheckPositive(volatility, "Volatility"); }
 
 TGbsInputs GbsDeal(bool call, const TLife& life, const TDealNumbers& n) {
-  TGbsInputs in;
-  in.call = call;
-  in.spot = n.spot;
-  in.strike = n.strike;
-  in.time = life.time;
-  in.rate = n.rate;
-  in.carry = n.carry;
-  in.vol = n.vol;
-  return in;
+  return {call, n.spot, n.strike, life.time, n.rate, n.carry, n.vol};
 }
 
 TGbsInputs CarryDeal(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
