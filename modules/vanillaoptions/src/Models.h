@@ -27,7 +27,6 @@ struct TBawValue {
   double price = 0.0;
   double delta = 0.0;
   double gamma = 0.0;
-  double criticalPrice = 0.0;  // 0 where no early exercise applies
 };
 TBawValue BawValue(const TGbsInputs& in);
 inline double BawPrice(const TGbsInputs& in) { return BawValue(in).price; }
