@@ -20,13 +20,7 @@ namespace {
 TFigures BawFigures(const TGbsInputs& in, const TNeeds& needs) {
   if (!(in.time > 0.0)) return AtExpiry(in.call, in.spot, in.strike);
   const TBawValue base = BawValue(in);
-  auto along = [&](double TGbsInputs::*field) {
-    return [&in, field](double x) {
-      TGbsInputs at = in;
-      at.*field = x;
-      return BawPrice(at);
-    };
-  };
+  auto along = [&](double TGbsInputs::*field) { return Along(in, field, BawPrice); };
   double theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
   if (needs.greeks) theta = -CentralDifference(along(&TGbsInputs::time), in.time, TimeBump(in.time));
   if (needs.vega) vega = CentralDifference(along(&TGbsInputs::vol), in.vol, VolatilityBump(in.vol));
@@ -74,13 +68,8 @@ template <class Deal, class Value>
 TFigures LatticeFigures(const Deal& d, const TNeeds& needs, Value value) {
   if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
   const TLatticeValue base = value(d, needs.greeks);
-  auto along = [&](double Deal::*field) {
-    return [&d, &value, field](double x) {
-      Deal at = d;
-      at.*field = x;
-      return value(at, false).value;
-    };
-  };
+  const auto price = [&value](const Deal& at) { return value(at, false).value; };
+  auto along = [&](double Deal::*field) { return Along(d, field, price); };
   double vega = 0.0, rho = 0.0;
   if (needs.vega) vega = CentralDifference(along(&Deal::vol), d.vol, VolatilityBump(d.vol));
   if (needs.rho) rho = CentralDifference(along(&Deal::rate), d.rate, kRateBump);
@@ -233,13 +222,8 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
   if (!(deal.time > 0.0)) return AtExpiry(true, deal.spot, deal.strike);
   if (!d.dividendInLife) return FromGbs(GbsFigures(RgwWithoutDividend(deal)), 1.0, 1.0, 0.0);
   const TRgwValue base = RgwValue(deal);
-  auto along = [&](double TRgwDeal::*field) {
-    return [&deal, field](double x) {
-      TRgwDeal at = deal;
-      at.*field = x;
-      return RgwValue(at).price;
-    };
-  };
+  const auto price = [](const TRgwDeal& at) { return RgwValue(at).price; };
+  auto along = [&](double TRgwDeal::*field) { return Along(deal, field, price); };
   double gamma = 0.0, theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
   if (needs.greeks) {
     const double h = 1e-4 * deal.spot;

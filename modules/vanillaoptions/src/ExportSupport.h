@@ -144,18 +144,22 @@ bool PriceExport(int32_t contractVersion, double valueDate, double maturityDate,
   });
 }
 
+// The price of the deal as one of its numbers moves: x -> price(deal with field = x), for a
+// central difference or a solve. Holds `deal` and `price` by reference.
+template <class Deal, class Price>
+auto Along(const Deal& deal, double Deal::*field, const Price& price) {
+  return [&deal, field, &price](double x) {
+    Deal at = deal;
+    at.*field = x;
+    return price(at);
+  };
+}
+
 // Solves price(deal with its solved field = x) = observed inside `bounds` into the results.
 template <class Deal, class Price>
-void SolveDeal(Solved solved, const Deal& deal, const TImpliedBounds& bounds, double observed, Price&& price,
+void SolveDeal(Solved solved, const Deal& deal, const TImpliedBounds& bounds, double observed, const Price& price,
                double* result1, double* result2) {
-  double Deal::*field = SolvedField<Deal>(solved);
-  SolveInto(
-      [&](double x) {
-        Deal at = deal;
-        at.*field = x;
-        return price(at);
-      },
-      observed, bounds, NoSolution(solved), result1, result2);
+  SolveInto(Along(deal, SolvedField<Deal>(solved), price), observed, bounds, NoSolution(solved), result1, result2);
 }
 
 // An option at expiry: its intrinsic value, delta +-1 in the money, nothing else.
