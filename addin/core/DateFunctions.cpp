@@ -24,8 +24,6 @@ namespace quorvane {
 namespace {
 
 constexpr char kBuiltInSource[] = "BuiltInFunctions";
-constexpr char kNoCallerRange[] =
-    "Error - unable to get a reference to the Excel workbook range this function was called from";
 
 IDaysBasisPtr BasisFor(int32_t accrualBasis) {
   // The worksheet code is 1-based; its range is left to the factory, which refuses a
@@ -210,7 +208,7 @@ XLOPER* oGetHolidays(const char* listName, XLOPER* firstDate, XLOPER* lastDate) 
   return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
     int32_t rows = 0;
     if (!CallerRows(rows)) {
-      result.SetText(kNoCallerRange);
+      result.SetText(kNoCallerRangeText);
       return;
     }
     const double first = ReadDateArgument(firstDate);
@@ -230,7 +228,7 @@ XLOPER* oGetHolidayLists() {
   return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
     int32_t rows = 0;
     if (!CallerRows(rows)) {
-      result.SetText(kNoCallerRange);
+      result.SetText(kNoCallerRangeText);
       return;
     }
     const std::vector<std::string> names = HolidayLists().GetNames();
@@ -252,7 +250,7 @@ XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) 
   return WorksheetBody(policy, [&](qvxll::CXlValue& result) {
     int32_t rows = 0;
     if (!CallerRows(rows)) {
-      result.SetText(kNoCallerRange);
+      result.SetText(kNoCallerRangeText);
       return;
     }
     const XLOPER& argument = brisklet::ArgumentOrMissing(listNames);

@@ -411,10 +411,9 @@ int64_t LineOf(const std::string& text, ptrdiff_t offset) {
 
 }  // namespace
 
-void CHolidayCalculatorList::LoadDocument(const std::string& text, const std::string& file, bool clear) {
+void CHolidayCalculatorList::LoadDocument(const std::string& text, const std::string& file) {
   // All or nothing: the lists are read aside and join the set only when the whole file
   // has been read; a refused file leaves no list of its own behind.
-  if (clear) m_Lists.clear();
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kParseOptions);
   if (!parsed)
@@ -443,11 +442,12 @@ void CHolidayCalculatorList::Load(const std::wstring& path, bool clear) {
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) NotOpened(file, "it could not be read");
-  LoadDocument(text.str(), file, clear);
+  LoadDocument(text.str(), file);
 }
 
 void CHolidayCalculatorList::LoadFromText(const std::string& xml, bool clear) {
-  LoadDocument(xml, "<text>", clear);
+  if (clear) m_Lists.clear();
+  LoadDocument(xml, "<text>");
 }
 
 }  // namespace quorvane

@@ -85,7 +85,7 @@ class CHolidayCalculatorList {
 
  private:
   // The reading of a document's text; `file` names it in the messages.
-  void LoadDocument(const std::string& text, const std::string& file, bool clear);
+  void LoadDocument(const std::string& text, const std::string& file);
 
   std::map<std::string, HolidayCalculatorPtr> m_Lists;
 };

@@ -1,6 +1,5 @@
 #include "ModuleBinding.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -70,16 +69,19 @@ std::vector<TModuleFailure>& Failures() {
   return failures;
 }
 
+TModuleFailure* FindFailure(const std::string& title) noexcept {
+  for (TModuleFailure& f : Failures())
+    if (f.title == title) return &f;
+  return nullptr;
+}
+
 // Records why a present module did not bind, then throws the default error all the same.
 [[noreturn]] void ThrowFailure(const std::string& title, const std::string& reason) {
   try {
-    auto& failures = Failures();
-    auto it = std::find_if(failures.begin(), failures.end(),
-                           [&](const TModuleFailure& f) { return f.title == title; });
-    if (it != failures.end())
-      it->reason = reason;
+    if (TModuleFailure* known = FindFailure(title))
+      known->reason = reason;
     else
-      failures.push_back({title, reason});
+      Failures().push_back({title, reason});
   } catch (const std::bad_alloc&) {
     // The module stays off either way; only its explanation is lost.
   }
@@ -105,11 +107,7 @@ std::string PresentModuleFile(const std::string& title) {
 const std::vector<TModuleFailure>& ModuleBindFailures() noexcept { return Failures(); }
 void ClearModuleBindFailures() noexcept { Failures().clear(); }
 
-const TModuleFailure* FindModuleBindFailure(const std::string& title) noexcept {
-  for (const TModuleFailure& f : Failures())
-    if (f.title == title) return &f;
-  return nullptr;
-}
+const TModuleFailure* FindModuleBindFailure(const std::string& title) noexcept { return FindFailure(title); }
 
 const TModuleInfo* ModuleTable() noexcept { return kModules; }
 

@@ -112,9 +112,6 @@ void* ModuleEntry(ModuleId module, const char* exportName) noexcept;
 inline void* ModuleEntry(SwapExport e) noexcept { return ModuleEntry(ModuleId::SwapPricing, static_cast<int>(e)); }
 inline void* ModuleEntry(IROExport e) noexcept { return ModuleEntry(ModuleId::IROPricing, static_cast<int>(e)); }
 inline void* ModuleEntry(HedgeExport e) noexcept { return ModuleEntry(ModuleId::HedgeAnalysis, static_cast<int>(e)); }
-inline void* ModuleEntry(VanillaExport e) noexcept { return ModuleEntry(ModuleId::VanillaOptions, static_cast<int>(e)); }
-inline void* ModuleEntry(BondExport e) noexcept { return ModuleEntry(ModuleId::BondPricing, static_cast<int>(e)); }
-inline void* ModuleEntry(ExoticExport e) noexcept { return ModuleEntry(ModuleId::ExoticOptions, static_cast<int>(e)); }
 
 // As ModuleEntry, typed; throws a CTamberError naming the module when it is not bound.
 void* RequireModuleEntry(ModuleId module, int exportIndex);

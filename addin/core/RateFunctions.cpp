@@ -207,13 +207,6 @@ std::vector<TExtrapolatedPoint> ExtrapolateFxCurve(const CRateCurve& curve, doub
 
 using namespace quorvane;
 
-namespace {
-
-constexpr char kCallingRangeUnavailable[] =
-    "Error - unable to get a reference to the Excel workbook range this function was called from";
-
-}  // namespace
-
 // ---- registration rows and entries ---------------------------------------------------------
 
 QV_FUNCTION_ROW(oShiftZC, "oShiftZC", "RPBR", "ValueDate,Shift,ZeroCurve",
@@ -237,7 +230,7 @@ XLOPER* oShiftZC(XLOPER* valueDate, double shift, XLOPER* zeroCurve)
             qvxll::CXlValue caller;
             if (qvxll::GetCallerRange(caller) != 0)
             {
-                result.SetText(kCallingRangeUnavailable);
+                result.SetText(kNoCallerRangeText);
                 return;
             }
             const int32_t rows = caller.Rows();

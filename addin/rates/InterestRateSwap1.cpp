@@ -110,9 +110,10 @@ void InvokeFloatingLeg(CWorksheetCall& call, const TLegInputs& in, double pastRe
   const TLegArguments& a = in.terms;
   const int32_t basis = in.basis;
   call.Invoke<Export>(in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate,
-                      a.paymentFrequency, a.paymentFrequency, FlatRate(couponMargin * 0.0001), FlatRate(a.notional),
-                      a.notionalPayment, FlatRate(pastResetRate), in.zeroCurve, in.zeroCurve, basis, basis, basis,
-                      basis, a.businessDays, 0, BuildForward(a.dateGeneration), in.holidays,
+                      a.paymentFrequency, a.paymentFrequency, MakeFlatRate(couponMargin * 0.0001),
+                      MakeFlatRate(a.notional), a.notionalPayment, MakeFlatRate(pastResetRate), in.zeroCurve,
+                      in.zeroCurve, basis, basis, basis, basis, a.businessDays, 0, BuildForward(a.dateGeneration),
+                      in.holidays,
                       std::forward<Tail>(tail)..., call.ErrorText());
 }
 
@@ -122,8 +123,8 @@ void InvokeFixedLeg(CWorksheetCall& call, const TLegInputs& in, double couponRat
   const TLegArguments& a = in.terms;
   const int32_t basis = in.basis;
   call.Invoke<Export>(in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate,
-                      a.paymentFrequency, a.paymentFrequency, FlatRate(a.notional), a.notionalPayment,
-                      FlatRate(couponRate), in.zeroCurve, basis, basis, basis, a.businessDays, false,
+                      a.paymentFrequency, a.paymentFrequency, MakeFlatRate(a.notional), a.notionalPayment,
+                      MakeFlatRate(couponRate), in.zeroCurve, basis, basis, basis, a.businessDays, false,
                       BuildForward(a.dateGeneration), in.holidays, std::forward<Tail>(tail)..., call.ErrorText());
 }
 
@@ -215,16 +216,16 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price(int32_t swapType, XLOPER* dates, double
                        leg.penultimateCouponDate, leg.maturityDate);
     t.zeroCurve = ReadZeroCurve(zeroCurve, CTamberDate(t.valueDate));
     t.holidays = ReadHolidays(holidays);
-    leg.notional = FlatRate(notional);
+    leg.notional = MakeFlatRate(notional);
     leg.notionalPayment = notionalPayment;
     t.fixedLeg = t.floatingLeg = leg;
     t.fixedLeg.paymentFrequency = fixedFrequency;
     t.fixedLeg.businessDayConvention = fixedBusinessDays;
     t.floatingLeg.paymentFrequency = floatingFrequency;
     t.floatingLeg.businessDayConvention = floatingBusinessDays;
-    t.fixedRate = FlatRate(fixedRate);
-    t.pastResetRate = FlatRate(pastRate);
-    t.margin = FlatRate(margin * 0.0001);
+    t.fixedRate = MakeFlatRate(fixedRate);
+    t.pastResetRate = MakeFlatRate(pastRate);
+    t.margin = MakeFlatRate(margin * 0.0001);
     SetCurveInterpolation(t.zeroCurve, interpMethod);
     const int32_t days[7] = {floatingAccrual, fixedAccrual, floatingAccrual, fixedAccrual,
                              floatingAccrual, fixedAccrual, floatingAccrual};

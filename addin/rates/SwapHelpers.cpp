@@ -16,8 +16,6 @@ void ValidateNotionalPayment(int32_t code) {
                                  kSwapHelpersSource);
 }
 
-IRatePtr FlatRate(double value) { return IRatePtr(new CRate(value)); }
-
 void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod) {
   if (const boost::shared_ptr<CZeroCurve> curve = boost::dynamic_pointer_cast<CZeroCurve>(zeroCurve))
     curve->SetInterpolateDiscountFactors(interpMethod == 2);

@@ -10,6 +10,7 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "RateArguments.h"
 #include "WorksheetFrame.h"
 #include "belmund/BelmundExports.h"
 #include "tovic/Calendar.h"
@@ -34,8 +35,6 @@ void ValidateNotionalPayment(int32_t code);
 // anything else backward from maturity: Belmund's buildForward flag.
 inline bool BuildForward(int32_t dateGeneration) noexcept { return dateGeneration == 1; }
 
-// A rate object holding the number as it is.
-IRatePtr FlatRate(double value);
 // Sets what a zero curve interpolates from InterpMethod: 2 discount factors, any other
 // value rates. A curve given as one number has nothing to set.
 void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod);

@@ -114,8 +114,8 @@ class SwapHelpers : public ::testing::Test {
     t.floatingLeg.maturityDate = 46001.0;
     t.fixedLeg.paymentFrequency = 1;
     t.floatingLeg.paymentFrequency = 3;
-    t.fixedLeg.notional = t.floatingLeg.notional = FlatRate(100.0);
-    t.margin = t.fixedRate = t.pastResetRate = FlatRate(0.0);
+    t.fixedLeg.notional = t.floatingLeg.notional = MakeFlatRate(100.0);
+    t.margin = t.fixedRate = t.pastResetRate = MakeFlatRate(0.0);
     const auto curve = boost::make_shared<CZeroCurve>(CTamberDate(45000.0));
     curve->Add(CZeroCurveRow(0, 0.03, true));
     curve->Add(CZeroCurveRow(2000, 0.04, true));
@@ -265,7 +265,7 @@ TEST_F(SwapHelpers, CurveShiftFiguresRepriceOnShiftedCopies)
 
   // A curve given as one number is not shifted.
   int priced = 0;
-  const TCurveShiftFigures none = ShiftedCurveFigures(FlatRate(0.04), 1.0, [&](const IRatePtr&) {
+  const TCurveShiftFigures none = ShiftedCurveFigures(MakeFlatRate(0.04), 1.0, [&](const IRatePtr&) {
     ++priced;
     return 0.0;
   });

@@ -15,7 +15,6 @@ using namespace tovic_rate_math;
 namespace {
 const char kSource[] = "ZeroCurve";
 const double kDaysInYear = 365.0;
-const char kShiftBelowFloor[] = "Error - the shift takes a Zero Curve rate to or below -100%";
 
 void Fail(const std::string& message)
 {
@@ -93,7 +92,7 @@ void CheckZeroCurveRate(double rate)
 void CheckZeroCurveShiftedRate(double rate)
 {
     if (!IsAboveRateFloor(rate, 1.0))
-        Fail(kShiftBelowFloor);
+        Fail("Error - the shift takes a Zero Curve rate to or below -100%");
 }
 
 CZeroCurveRow::CZeroCurveRow(int32_t dayIndex, double rate, double discountFactor)
@@ -165,8 +164,7 @@ void CZeroCurve::Add(const CZeroCurveRow& row)
     if (m_shift != 0.0)
     {
         const double rs = r.m_rate + m_shift * 0.0001;
-        if (!IsAboveRateFloor(rs, 1.0))
-            Fail(kShiftBelowFloor);
+        CheckZeroCurveShiftedRate(rs);
         shifted.m_rate = rs;
         shifted.m_discountFactor =
             r.m_discountFactor * std::pow((1.0 + r.m_rate) / (1.0 + rs), d / kDaysInYear);
@@ -206,8 +204,7 @@ void CZeroCurve::Reprice()
         {
             const double r0 = m_input[i].m_rate;
             const double rs = r0 + s;
-            if (!IsAboveRateFloor(rs, 1.0))
-                Fail(kShiftBelowFloor);
+            CheckZeroCurveShiftedRate(rs);
             rows[i].m_rate = rs;
             rows[i].m_discountFactor =
                 m_input[i].m_discountFactor *

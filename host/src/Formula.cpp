@@ -23,9 +23,6 @@ std::string CellName(int32_t row, int32_t col) { return ColumnName(col) + std::t
 
 namespace {
 
-constexpr int32_t kMaxRows = kSheetRows;
-constexpr int32_t kMaxCols = kSheetCols;
-
 // Reads [$]LETTERS[$]DIGITS at text[pos]; advances pos on success.
 bool ReadCell(const std::string& t, size_t& pos, int32_t& row, int32_t& col) {
   size_t p = pos;
@@ -45,7 +42,7 @@ bool ReadCell(const std::string& t, size_t& pos, int32_t& row, int32_t& col) {
     r = r * 10 + (t[p] - '0');
     ++p;
   }
-  if (p == digits || r < 1 || r > kMaxRows || c > kMaxCols) return false;
+  if (p == digits || r < 1 || r > kSheetRows || c > kSheetCols) return false;
   if (p < t.size() && (std::isalnum(static_cast<unsigned char>(t[p])) || t[p] == '_' || t[p] == '.' || t[p] == '('))
     return false;
   row = static_cast<int32_t>(r - 1);

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <unordered_map>
 
+#include "CellScan.h"
 #include "qv/host/DateText.h"
 #include "qv/platform/Module.h"
 #include "qv/xl/XlCall.h"
@@ -183,25 +184,6 @@ ffi_type* FfiType(char letter) {
 }
 
 bool SingleCell(const Rect& r) { return r.row0 == r.row1 && r.col0 == r.col1; }
-
-// Calls fn(row, col, value) for each entry of a map keyed by (row, col) inside the rect,
-// in row order. It jumps past the entries beside the rect, so its cost follows the rows
-// that hold entries, not the rect's size.
-template <class Map, class Fn>
-void ScanRect(const Map& cells, const Rect& rect, Fn&& fn) {
-  auto it = cells.lower_bound({rect.row0, rect.col0});
-  while (it != cells.end() && it->first.first <= rect.row1) {
-    const int32_t row = it->first.first, col = it->first.second;
-    if (col < rect.col0) {
-      it = cells.lower_bound({row, rect.col0});
-    } else if (col > rect.col1) {
-      it = cells.lower_bound({row + 1, rect.col0});
-    } else {
-      fn(row, col, it->second);
-      ++it;
-    }
-  }
-}
 
 // Calls fn(row, col, text) for every cell a sheet holds, in row order, with the text the
 // cell shows (a formula not calculated shows nothing).

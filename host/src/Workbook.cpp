@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "CellScan.h"
 #include "qv/host/Host.h"
 #include "qv/xl/XlCall.h"
 
@@ -21,20 +22,6 @@ std::string Trim(const std::string& s) {
 
 using Cell = std::pair<int32_t, int32_t>;
 constexpr Cell kNoCell{INT32_MAX, INT32_MAX};
-
-// The first cell (in row order) of a map keyed by cell that lies inside the rect, or
-// kNoCell; it jumps past the entries beside the rect rather than visiting every cell.
-template <class Map>
-Cell FirstInRect(const Map& cells, const Rect& rect) {
-  auto it = cells.lower_bound({rect.row0, rect.col0});
-  while (it != cells.end() && it->first.first <= rect.row1) {
-    const Cell at = it->first;
-    if (at.second < rect.col0) it = cells.lower_bound({at.first, rect.col0});
-    else if (at.second > rect.col1) it = cells.lower_bound({at.first + 1, rect.col0});
-    else return at;
-  }
-  return kNoCell;
-}
 
 }  // namespace
 
@@ -149,7 +136,10 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
     if (isRange) arrayCells += area;
     Workbook::Sheet& sheet = sheetFor(line);
     {
-      Cell taken = std::min(FirstInRect(sheet.constants, rect), FirstInRect(sheet.formulaAt, rect));
+      const auto constant = FirstInRect(sheet.constants, rect);
+      const auto formula = FirstInRect(sheet.formulaAt, rect);
+      const Cell taken = std::min(constant == sheet.constants.end() ? kNoCell : constant->first,
+                                  formula == sheet.formulaAt.end() ? kNoCell : formula->first);
       if (taken != kNoCell) throw WorkbookError(line, "cell " + CellName(taken.first, taken.second) + " is defined twice");
     }
     if (formula) {
