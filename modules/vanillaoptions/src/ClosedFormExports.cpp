@@ -104,12 +104,8 @@ bool DividendImplied(const TUnknown& unknown, bool call, double valueDate, doubl
     }
     // Solved on the escrowed spot, which may be any positive number; the quoted spot adds
     // the dividends back.
-    if (!results.result1 || !results.result2)
-      throw CNullPointerError("Error - no result storage was supplied", kSource);
-    double escrowed = 0.0, value = 0.0;
-    SolveGbs(Solved::Spot, d.quoted, observed, GbsPrice, &escrowed, &value);
-    *results.result1 = escrowed + d.presentValue;
-    *results.result2 = value;
+    SolveGbs(Solved::Spot, d.quoted, observed, GbsPrice, results.result1, results.result2);
+    *results.result1 += d.presentValue;
   });
 }
 
