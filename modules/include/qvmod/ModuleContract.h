@@ -44,15 +44,21 @@ namespace qvmod {
 inline constexpr int32_t kModuleErrorTextSize = 252;
 inline constexpr int32_t kModuleErrorTextMaxLength = kModuleErrorTextSize - 1;
 
-// Copies a message into the caller's buffer, cut to what the buffer holds. A null
+// Copies text into a caller's buffer of `size` bytes, cut to what the buffer holds and
+// NUL-ended. A null buffer gets nothing.
+inline void CopyBoundedText(char* to, std::size_t size, const char* text) noexcept {
+  if (!to || size == 0) return;
+  if (!text) text = "";
+  std::size_t n = std::strlen(text);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(to, text, n);
+  to[n] = '\0';
+}
+
+// Copies a message into the caller's error buffer, cut to what the buffer holds. A null
 // buffer loses the message.
 inline void CopyModuleError(char* errorText, const char* message) noexcept {
-  if (!errorText) return;
-  if (!message) message = "";
-  std::size_t n = std::strlen(message);
-  if (n > static_cast<std::size_t>(kModuleErrorTextMaxLength)) n = kModuleErrorTextMaxLength;
-  std::memcpy(errorText, message, n);
-  errorText[n] = '\0';
+  CopyBoundedText(errorText, kModuleErrorTextSize, message);
 }
 
 // The one guarded body of a module export: work() returns nothing and throws on

@@ -20,13 +20,7 @@ namespace {
 TFigures BawFigures(const TGbsInputs& in, const TNeeds& needs) {
   if (!(in.time > 0.0)) return AtExpiry(in.call, in.spot, in.strike);
   const TBawValue base = BawValue(in);
-  auto along = [&](double TGbsInputs::*field) {
-    return [&in, field](double x) {
-      TGbsInputs at = in;
-      at.*field = x;
-      return BawPrice(at);
-    };
-  };
+  auto along = [&](double TGbsInputs::*field) { return Along(in, field, BawPrice); };
   double theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
   if (needs.greeks) theta = -CentralDifference(along(&TGbsInputs::time), in.time, TimeBump(in.time));
   if (needs.vega) vega = CentralDifference(along(&TGbsInputs::vol), in.vol, VolatilityBump(in.vol));
@@ -74,13 +68,8 @@ template <class Deal, class Value>
 TFigures LatticeFigures(const Deal& d, const TNeeds& needs, Value value) {
   if (!(d.time > 0.0)) return AtExpiry(d.call, d.spot, d.strike);
   const TLatticeValue base = value(d, needs.greeks);
-  auto along = [&](double Deal::*field) {
-    return [&d, &value, field](double x) {
-      Deal at = d;
-      at.*field = x;
-      return value(at, false).value;
-    };
-  };
+  const auto price = [&value](const Deal& at) { return value(at, false).value; };
+  auto along = [&](double Deal::*field) { return Along(d, field, price); };
   double vega = 0.0, rho = 0.0;
   if (needs.vega) vega = CentralDifference(along(&Deal::vol), d.vol, VolatilityBump(d.vol));
   if (needs.rho) rho = CentralDifference(along(&Deal::rate), d.rate, kRateBump);
@@ -102,14 +91,8 @@ double SolvablePrice(Price&& price) {
 
 void SolveBin(Solved solved, const TCrrDeal& deal, double observed, double* result1,
               double* result2) {
-  double TCrrDeal::*field = SolvedField<TCrrDeal>(solved);
-  SolveInto(
-      [&](double x) {
-        TCrrDeal at = deal;
-        at.*field = x;
-        return SolvablePrice([&] { return BinPrice(at); });
-      },
-      observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
+  SolveDeal(solved, deal, BoundsFor(solved, deal.strike, deal.spot), observed,
+            [](const TCrrDeal& at) { return SolvablePrice([&] { return BinPrice(at); }); }, result1, result2);
 }
 
 // ---- BIN2 ----
@@ -193,16 +176,10 @@ TFigures Bin2Figures(const TBin2& d, const TNeeds& needs) { return LatticeFigure
 
 void SolveBin2(Solved solved, const TBin2& deal, double observed, double* result1,
                double* result2) {
-  double TBin2::*field = SolvedField<TBin2>(solved);
   const TImpliedBounds bounds = AboveDividends(solved, BoundsFor(solved, deal.strike, deal.spot),
                                                PresentValue(deal.dividends.cash, deal.rate));
-  SolveInto(
-      [&](double x) {
-        TBin2 at = deal;
-        at.*field = x;
-        return SolvablePrice([&] { return Bin2Price(at); });
-      },
-      observed, bounds, NoSolution(solved), result1, result2);
+  SolveDeal(solved, deal, bounds, observed,
+            [](const TBin2& at) { return SolvablePrice([&] { return Bin2Price(at); }); }, result1, result2);
 }
 
 // ---- RGW ----
@@ -232,17 +209,7 @@ TRgw ReadRgw(const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree
   return d;
 }
 
-TGbsInputs RgwWithoutDividend(const TRgwDeal& d) {
-  TGbsInputs in;
-  in.call = true;
-  in.spot = d.spot;
-  in.strike = d.strike;
-  in.time = d.time;
-  in.rate = d.rate;
-  in.carry = d.rate;
-  in.vol = d.vol;
-  return in;
-}
+TGbsInputs RgwWithoutDividend(const TRgwDeal& d) { return StockCall(d.spot, d.strike, d.time, d.rate, d.vol); }
 
 double RgwPrice(const TRgw& d) {
   if (!(d.deal.time > 0.0)) return AtExpiry(true, d.deal.spot, d.deal.strike).f[Figure_Value];
@@ -255,13 +222,8 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
   if (!(deal.time > 0.0)) return AtExpiry(true, deal.spot, deal.strike);
   if (!d.dividendInLife) return FromGbs(GbsFigures(RgwWithoutDividend(deal)), 1.0, 1.0, 0.0);
   const TRgwValue base = RgwValue(deal);
-  auto along = [&](double TRgwDeal::*field) {
-    return [&deal, field](double x) {
-      TRgwDeal at = deal;
-      at.*field = x;
-      return RgwValue(at).price;
-    };
-  };
+  const auto price = [](const TRgwDeal& at) { return RgwValue(at).price; };
+  auto along = [&](double TRgwDeal::*field) { return Along(deal, field, price); };
   double gamma = 0.0, theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
   if (needs.greeks) {
     const double h = 1e-4 * deal.spot;
@@ -297,17 +259,17 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
 
 void SolveRgw(Solved solved, const TRgw& deal, double observed, double* result1,
               double* result2) {
-  double TRgwDeal::*field = SolvedField<TRgwDeal>(solved);
   TImpliedBounds bounds = BoundsFor(solved, deal.deal.strike, deal.deal.spot);
   if (deal.dividendInLife)
     bounds = AboveDividends(solved, bounds, deal.deal.divAmount * std::exp(-deal.deal.rate * deal.deal.divTime));
-  SolveInto(
-      [&](double x) {
+  SolveDeal(
+      solved, deal.deal, bounds, observed,
+      [&](const TRgwDeal& moved) {
         TRgw at = deal;
-        at.deal.*field = x;
+        at.deal = moved;
         return RgwPrice(at);
       },
-      observed, bounds, NoSolution(solved), result1, result2);
+      result1, result2);
 }
 
 // ---- the implied routines, each serving its model's three implied exports ----
@@ -346,15 +308,12 @@ QVMOD_API bool BAW(bool call, double valueDate, double maturityDate, RatePtr spo
                    double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                    int32_t contractVersion, int32_t outputFlag, double* figures,
                    char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = CarryDeal(
-        call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-        riskFree, netCarry, "NetCarry");
-    WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
-                 outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TGbsInputs in = CarryDeal(call, life, n, riskFree, netCarry, "NetCarry");
+                       WriteFigures(BawFigures(in, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
+                                    outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool BAW_IS(bool call, double valueDate, double maturityDate, double optionValue,
@@ -384,15 +343,12 @@ QVMOD_API bool BIN(bool call, int32_t exerciseStyle, double valueDate, double ma
                    RatePtr spot, double exercise, double volatility, RatePtr riskFree,
                    RatePtr netCarry, int32_t steps, int32_t contractVersion, int32_t outputFlag,
                    double* figures, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TCrrDeal d = ReadBin(
-        call, exerciseStyle, steps, life,
-        {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, netCarry);
-    WriteFigures(BinFigures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
-                 outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TCrrDeal d = ReadBin(call, exerciseStyle, steps, life, n, riskFree, netCarry);
+                       WriteFigures(BinFigures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
+                                    outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool BIN_IS(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -426,15 +382,13 @@ QVMOD_API bool BIN2(bool call, int32_t exerciseStyle, double valueDate, double m
                     RatePtr dividends, RatePtr exerciseDates, int32_t steps,
                     int32_t contractVersion, int32_t outputFlag, double* figures,
                     char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TBin2 d = ReadBin2(call, exerciseStyle, steps, life,
-                             {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-                             riskFree, dividends, exerciseDates);
-    WriteFigures(Bin2Figures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi,
-                 outputFlag, figures);
-  });
+  return PriceExport(
+      contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+      [&](const TLife& life, const TOptionNumbers& n) {
+        const TBin2 d = ReadBin2(call, exerciseStyle, steps, life, n, riskFree, dividends, exerciseDates);
+        WriteFigures(Bin2Figures(d, NeedsFor(outputFlag, kFiguresWithoutPhi)), kFiguresWithoutPhi, outputFlag,
+                     figures);
+      });
 }
 
 QVMOD_API bool BIN2_IS(bool call, int32_t exerciseStyle, double valueDate, double maturityDate,
@@ -470,14 +424,12 @@ QVMOD_API bool RGW(double valueDate, double maturityDate, RatePtr spot, double e
                    double volatility, RatePtr riskFree, double dividendDate,
                    double dividendAmount, int32_t contractVersion, int32_t outputFlag,
                    double* figures, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TRgw d = ReadRgw(life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-                           riskFree, dividendDate, dividendAmount);
-    WriteFigures(RgwFigures(d, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi, outputFlag,
-                 figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TRgw d = ReadRgw(life, n, riskFree, dividendDate, dividendAmount);
+                       WriteFigures(RgwFigures(d, NeedsFor(outputFlag, kFiguresWithPhi)), kFiguresWithPhi,
+                                    outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool RGW_IS(double valueDate, double maturityDate, double optionValue, double exercise,

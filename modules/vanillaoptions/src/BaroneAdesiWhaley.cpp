@@ -165,7 +165,6 @@ TBawValue BawValue(const TGbsInputs& in) {
   }
   const TQuadratic roots = Roots(call, in);
   const double sStar = CriticalPrice(call, in, roots);
-  out.criticalPrice = sStar;
   const bool exercised = call ? S >= sStar : S <= sStar;
   if (exercised) {
     out.price = call ? S - X : X - S;

@@ -104,12 +104,8 @@ bool DividendImplied(const TUnknown& unknown, bool call, double valueDate, doubl
     }
     // Solved on the escrowed spot, which may be any positive number; the quoted spot adds
     // the dividends back.
-    if (!results.result1 || !results.result2)
-      throw CNullPointerError("Error - no result storage was supplied", kSource);
-    double escrowed = 0.0, value = 0.0;
-    SolveGbs(Solved::Spot, d.quoted, observed, GbsPrice, &escrowed, &value);
-    *results.result1 = escrowed + d.presentValue;
-    *results.result2 = value;
+    SolveGbs(Solved::Spot, d.quoted, observed, GbsPrice, results.result1, results.result2);
+    *results.result1 += d.presentValue;
   });
 }
 
@@ -121,13 +117,11 @@ QVMOD_API bool BS(bool call, double valueDate, double maturityDate, RatePtr spot
                   double exercise, double volatility, RatePtr riskFree, RatePtr riskFreeCarry,
                   int32_t contractVersion, int32_t outputFlag, double* figures,
                   char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = CarryDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-                                    riskFree, riskFreeCarry, "RiskFree rate");
-    WriteFigures(BsFigures(in), kFiguresWithoutPhi, outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TGbsInputs in = CarryDeal(call, life, n, riskFree, riskFreeCarry, "RiskFree rate");
+                       WriteFigures(BsFigures(in), kFiguresWithoutPhi, outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool BS_IS(bool call, double valueDate, double maturityDate, double optionValue,
@@ -157,13 +151,11 @@ QVMOD_API bool GBS(bool call, double valueDate, double maturityDate, RatePtr spo
                    double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                    int32_t contractVersion, int32_t outputFlag, double* figures,
                    char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = CarryDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
-                                    riskFree, netCarry, "NetCarry");
-    WriteFigures(GbsModelFigures(in), kFiguresWithPhi, outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TGbsInputs in = CarryDeal(call, life, n, riskFree, netCarry, "NetCarry");
+                       WriteFigures(GbsModelFigures(in), kFiguresWithPhi, outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool GBS_IS(bool call, double valueDate, double maturityDate, RatePtr optionValue,
@@ -193,12 +185,11 @@ QVMOD_API bool GK(bool call, double valueDate, double maturityDate, RatePtr spot
                   double exercise, double volatility, RatePtr riskFreeDomestic,
                   RatePtr riskFreeForeign, int32_t contractVersion, int32_t outputFlag,
                   double* figures, char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = GkDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFreeDomestic, riskFreeForeign);
-    WriteFigures(GkFigures(in), kFiguresWithPhi, outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TGbsInputs in = GkDeal(call, life, n, riskFreeDomestic, riskFreeForeign);
+                       WriteFigures(GkFigures(in), kFiguresWithPhi, outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool GK_IS(bool call, double valueDate, double maturityDate, double optionValue,
@@ -231,13 +222,12 @@ QVMOD_API bool BLACK(bool call, double valueDate, double maturityDate, RatePtr f
                      double exercise, double volatility, RatePtr riskFree,
                      int32_t contractVersion, int32_t outputFlag, double* figures,
                      char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs in = BlackDeal(
-        call, life, {ReadForward(forward, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFree);
-    WriteFigures(BlackFigures(in), kFiguresWithoutPhi, outputFlag, figures);
-  });
+  return PriceExport(
+      contractVersion, valueDate, maturityDate, forward, exercise, volatility, errorText,
+      [&](const TLife& life, const TOptionNumbers& n) {
+        WriteFigures(BlackFigures(BlackDeal(call, life, n, riskFree)), kFiguresWithoutPhi, outputFlag, figures);
+      },
+      ReadForward);
 }
 
 QVMOD_API bool BLACK_IF(bool call, double valueDate, double maturityDate, double optionValue,
@@ -270,12 +260,11 @@ QVMOD_API bool BSdd(bool call, double valueDate, double maturityDate, RatePtr sp
                     double exercise, double volatility, RatePtr riskFree, RatePtr dividends,
                     int32_t contractVersion, int32_t outputFlag, double* figures,
                     char* errorText) {
-  return GuardedExport(errorText, [&] {
-    CheckContractVersion(contractVersion);
-    const TLife life = ReadLife(valueDate, maturityDate);
-    const TDividendDeal d = ReadDividendDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)}, riskFree, dividends);
-    WriteFigures(DividendFigures(d), kFiguresWithPhi, outputFlag, figures);
-  });
+  return PriceExport(contractVersion, valueDate, maturityDate, spot, exercise, volatility, errorText,
+                     [&](const TLife& life, const TOptionNumbers& n) {
+                       const TDividendDeal d = ReadDividendDeal(call, life, n, riskFree, dividends);
+                       WriteFigures(DividendFigures(d), kFiguresWithPhi, outputFlag, figures);
+                     });
 }
 
 QVMOD_API bool BSdd_IS(bool call, double valueDate, double maturityDate, RatePtr optionValue,

@@ -21,13 +21,8 @@ void PutLeg(double* record, int32_t strikePlace, int32_t firstFigure, double str
   for (int32_t i = 0; i < kFiguresWithPhi; ++i) record[firstFigure + i] = f.f[i];
 }
 
-// Copies bounded text the way the caller's buffers allow.
-void CopyText(char* to, const char* text) {
-  if (!to) return;
-  const size_t n = std::min(std::strlen(text), static_cast<size_t>(kVanillaServiceTextSize - 1));
-  std::memcpy(to, text, n);
-  to[n] = '\0';
-}
+// Copies a service text into the caller's buffer of kVanillaServiceTextSize bytes.
+void CopyText(char* to, const char* text) { CopyBoundedText(to, kVanillaServiceTextSize, text); }
 
 // The growth of 1 at a money-market rate over tau years of its accrual basis: simple
 // interest up to a year, annual compounding beyond it (the two agree at one year).
@@ -51,9 +46,8 @@ QVMOD_API bool GBS_ZCC(bool call, double valueDate, double maturityDate, RatePtr
     for (double& x : results->Figures) x = 0.0;
     CheckContractVersion(contractVersion);
     const TLife life = ReadLife(valueDate, maturityDate);
-    const TGbsInputs bought =
-        GbsDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility),
-                             LifeRate(riskFree, life, "RiskFree rate"), LifeRate(netCarry, life, "NetCarry")});
+    const TGbsInputs bought = CarryDeal(call, life, {ReadSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)},
+                                        riskFree, netCarry, "NetCarry");
     if (!(life.time > 0.0))
       throw CInvalidParameterError(
           "Error - a zero-cost collar cannot be calculated on or after the expiry date", kSource);

@@ -14,15 +14,7 @@ double ReadStrike(double exercise) { return CheckPositive(exercise, "Exercise pr
 double ReadVolatility(double volatility) { return CheckPositive(volatility, "Volatility"); }
 
 TGbsInputs GbsDeal(bool call, const TLife& life, const TDealNumbers& n) {
-  TGbsInputs in;
-  in.call = call;
-  in.spot = n.spot;
-  in.strike = n.strike;
-  in.time = life.time;
-  in.rate = n.rate;
-  in.carry = n.carry;
-  in.vol = n.vol;
-  return in;
+  return {call, n.spot, n.strike, life.time, n.rate, n.carry, n.vol};
 }
 
 TGbsInputs CarryDeal(bool call, const TLife& life, const TOptionNumbers& n, const RatePtr& riskFree,
@@ -82,14 +74,7 @@ TImpliedBounds AboveDividends(Solved solved, const TImpliedBounds& bounds, doubl
 void SolveGbs(Solved solved, const TGbsInputs& deal, double observed,
               const std::function<double(const TGbsInputs&)>& price, double* result1,
               double* result2) {
-  double TGbsInputs::*field = SolvedField<TGbsInputs>(solved);
-  SolveInto(
-      [&](double x) {
-        TGbsInputs at = deal;
-        at.*field = x;
-        return price(at);
-      },
-      observed, BoundsFor(solved, deal.strike, deal.spot), NoSolution(solved), result1, result2);
+  SolveDeal(solved, deal, BoundsFor(solved, deal.strike, deal.spot), observed, price, result1, result2);
 }
 
 double TObserved::Read(const TLife& life) const {

@@ -130,6 +130,38 @@ bool ImpliedExport(const TUnknown& unknown, double valueDate, double maturityDat
   });
 }
 
+// The steps every price export of a single option takes before its model's own: the
+// contract version, the life, then the spot (by `readSpot`), strike and volatility in that
+// order. price(life, numbers) then reads the model's deal and writes its figures.
+template <class Price>
+bool PriceExport(int32_t contractVersion, double valueDate, double maturityDate, const RatePtr& spot,
+                 double exercise, double volatility, char* errorText, Price&& price,
+                 SpotReader readSpot = ReadSpot) {
+  return GuardedExport(errorText, [&] {
+    CheckContractVersion(contractVersion);
+    const TLife life = ReadLife(valueDate, maturityDate);
+    price(life, TOptionNumbers{readSpot(spot, life), ReadStrike(exercise), ReadVolatility(volatility)});
+  });
+}
+
+// The price of the deal as one of its numbers moves: x -> price(deal with field = x), for a
+// central difference or a solve. Holds `deal` and `price` by reference.
+template <class Deal, class Price>
+auto Along(const Deal& deal, double Deal::*field, const Price& price) {
+  return [&deal, field, &price](double x) {
+    Deal at = deal;
+    at.*field = x;
+    return price(at);
+  };
+}
+
+// Solves price(deal with its solved field = x) = observed inside `bounds` into the results.
+template <class Deal, class Price>
+void SolveDeal(Solved solved, const Deal& deal, const TImpliedBounds& bounds, double observed, const Price& price,
+               double* result1, double* result2) {
+  SolveInto(Along(deal, SolvedField<Deal>(solved), price), observed, bounds, NoSolution(solved), result1, result2);
+}
+
 // An option at expiry: its intrinsic value, delta +-1 in the money, nothing else.
 TFigures AtExpiry(bool call, double spot, double strike);
 

@@ -62,15 +62,11 @@ void WriteFigures(const TFigures& figures, int32_t count, int32_t outputFlag, do
 void WriteFigureVector(const TFigures& figures, int32_t count, int32_t outputFlag,
                        std::vector<double>* out) {
   if (!out) throw CNullPointerError("Error - no figure vector was supplied", kSource);
-  std::vector<double> v;
-  if (outputFlag >= 1 && outputFlag <= count) {
-    CheckWritable(figures, outputFlag - 1, outputFlag - 1);
-    v.push_back(figures.f[outputFlag - 1]);
-  } else {
-    CheckWritable(figures, 0, count - 1);
-    v.assign(figures.f, figures.f + count);
-  }
-  out->swap(v);
+  // The array's selection, of which a single figure keeps only its first place.
+  TFigures selected;
+  WriteFigures(figures, count, outputFlag, selected.f);
+  const bool one = outputFlag >= 1 && outputFlag <= count;
+  out->assign(selected.f, selected.f + (one ? 1 : count));
 }
 
 double CentralDifference(const std::function<double(double)>& f, double x, double h) {

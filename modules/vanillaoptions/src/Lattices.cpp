@@ -246,7 +246,7 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
   // and keep exp(-b t) S a martingale exactly: pu + pd = (V + m^2) / dx^2 with the log
   // drift m = b dt - V / 2, and pu (e^dx - 1) + pd (e^-dx - 1) = e^{b dt} - 1.
   const double eUp = std::expm1(dx), eDown = std::expm1(-dx);
-  std::vector<double> pUp(m), pDown(m), disc(m), level(static_cast<size_t>(m) + 1, escrowed);
+  std::vector<double> pUp(m), pDown(m), disc(m);
   for (int32_t k = 0; k < m; ++k) {
     const double dt = lv.dt[k];
     const double drift = b * dt - 0.5 * variance[k];
@@ -261,7 +261,7 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
   for (int32_t j = -m; j <= m; ++j) spacing[j + m] = std::exp(j * dx);
   const double* e = spacing.data() + m;
   const double sign = d.call ? 1.0 : -1.0;
-  auto nodePrice = [&](int32_t k, int32_t j) { return level[k] * e[j] + remaining[k]; };
+  auto nodePrice = [&](int32_t k, int32_t j) { return escrowed * e[j] + remaining[k]; };
 
   // Rows indexed j + m; level k uses j = -k..k.
   std::vector<double> a(2 * static_cast<size_t>(m) + 1), c(a.size());
@@ -275,7 +275,7 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
     const double up = pUp[k] * disc[k], dn = pDown[k] * disc[k];
     const double mid = (1.0 - pUp[k] - pDown[k]) * disc[k];
     if (ex.allowed[k]) {
-      const double X = ex.strike[k], base = level[k], extra = remaining[k];
+      const double X = ex.strike[k], base = escrowed, extra = remaining[k];
       for (int32_t j = -k; j <= k; ++j) {
         const double hold = dn * cur[j - 1] + mid * cur[j] + up * cur[j + 1];
         const double exercise = sign * (base * e[j] + extra - X);

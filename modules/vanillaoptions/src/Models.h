@@ -13,6 +13,11 @@
 namespace qvmod {
 namespace vanilla {
 
+// The closed form of a call on a stock that pays nothing over the life (carry = rate).
+inline TGbsInputs StockCall(double spot, double strike, double time, double rate, double vol) {
+  return {true, spot, strike, time, rate, rate, vol};
+}
+
 // ---- Barone-Adesi and Whaley (1987) --------------------------------------------------
 
 // The quadratic approximation's value with its delta and gamma (analytic: the critical
@@ -22,7 +27,6 @@ struct TBawValue {
   double price = 0.0;
   double delta = 0.0;
   double gamma = 0.0;
-  double criticalPrice = 0.0;  // 0 where no early exercise applies
 };
 TBawValue BawValue(const TGbsInputs& in);
 inline double BawPrice(const TGbsInputs& in) { return BawValue(in).price; }

@@ -17,14 +17,7 @@ TRgwValue RgwValue(const TRgwDeal& d) {
   const double S = d.spot, X = d.strike, T = d.time, r = d.rate, v = d.vol;
   const double t = d.divTime, D = d.divAmount;
   const double escrowed = EscrowedSpot(S, D * std::exp(-r * t));
-  TGbsInputs european;
-  european.call = true;
-  european.spot = escrowed;
-  european.strike = X;
-  european.time = T;
-  european.rate = r;
-  european.carry = r;
-  european.vol = v;
+  const TGbsInputs european = StockCall(escrowed, X, T, r, v);
   TRgwValue out;
   // Early exercise pays only when the dividend exceeds the interest saved on the strike
   // by waiting from the dividend to expiry.

@@ -42,8 +42,6 @@ struct TTrinomial {
   std::vector<double> vols;
 };
 
-void CheckStrike(double strike) { CheckPositive(strike, "Exercise price"); }
-
 TTrinomial ReadTrinomial(bool call, const TLife& life, const RatePtr& spot,
                          const ExerciseStylePtr& style, const RatePtr& volatility,
                          const RatePtr& riskFree, const RatePtr& dividends, int32_t steps) {
@@ -73,7 +71,7 @@ TTrinomial ReadTrinomial(bool call, const TLife& life, const RatePtr& spot,
     // At expiry only the exercise on the maturity day is left.
     d.exercise.allowed.assign(1, style->CanExercise(maturity) ? 1 : 0);
     d.exercise.strike.assign(1, style->getStrike(type == Exercise_European ? style->GetExpiryDate() : maturity));
-    if (d.exercise.allowed[0]) CheckStrike(d.exercise.strike[0]);
+    if (d.exercise.allowed[0]) ReadStrike(d.exercise.strike[0]);
     return d;
   }
   std::vector<double> keys;
@@ -104,7 +102,7 @@ TTrinomial ReadTrinomial(bool call, const TLife& life, const RatePtr& spot,
   bool any = false;
   for (int32_t k = 0; k <= m; ++k)
     if (d.exercise.allowed[k]) {
-      CheckStrike(d.exercise.strike[k]);
+      ReadStrike(d.exercise.strike[k]);
       any = true;
     }
   if (!any)

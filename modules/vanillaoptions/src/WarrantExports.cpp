@@ -84,16 +84,10 @@ void CheckWarrantFlag(int32_t outputFlag) {
 
 void SolveWarrant(Solved solved, const TWarrant& w, double observed, double* result1,
                   double* result2) {
-  double TWarrantDeal::*field = SolvedField<TWarrantDeal>(solved);
   const TImpliedBounds bounds = AboveDividends(solved, BoundsFor(solved, w.deal.strike, w.deal.spot),
                                                PresentValue(w.cash, w.deal.rate));
-  SolveInto(
-      [&](double x) {
-        TWarrantDeal at = w.deal;
-        at.*field = x;
-        return WarrantPrice(w, at);
-      },
-      observed, bounds, NoSolution(solved), result1, result2);
+  SolveDeal(solved, w.deal, bounds, observed, [&](const TWarrantDeal& at) { return WarrantPrice(w, at); }, result1,
+            result2);
 }
 
 // BSw_IS, BSw_Isd and BSw_IX: the volatility is the Standard Deviation.

@@ -15,14 +15,7 @@ TWarrantValue WarrantValue(const TWarrantDeal& d) {
   TWarrantValue out;
   out.scale = d.perWarrant * d.shares / (d.shares + d.perWarrant * d.warrants);
   out.dilution = d.warrants / d.shares;
-  TGbsInputs call;
-  call.call = true;
-  call.spot = d.spot;
-  call.strike = d.strike;
-  call.time = d.time;
-  call.rate = d.rate;
-  call.carry = d.rate;
-  call.vol = d.vol;
+  TGbsInputs call = StockCall(d.spot, d.strike, d.time, d.rate, d.vol);
   double w = out.scale * GbsPrice(call);
   bool settled = false;
   for (int i = 0; i < 100; ++i) {
