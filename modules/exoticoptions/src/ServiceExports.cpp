@@ -1,6 +1,5 @@
 // The module's two service exports, which the add-in reads for its module information.
 #include <cstddef>
-#include <cstring>
 
 #include "qvmod/ExoticOptionsExports.h"
 
@@ -16,11 +15,7 @@ static_assert(sizeof(kTitle) <= kServiceTextSize && sizeof(kVersion) <= kService
               "service texts must fit the caller's buffer");
 
 void CopyServiceText(char* dest, const char* text) noexcept {
-  if (!dest) return;
-  std::size_t n = std::strlen(text);
-  if (n >= kServiceTextSize) n = kServiceTextSize - 1;
-  std::memcpy(dest, text, n);
-  dest[n] = '\0';
+  qvmod::CopyBoundedText(dest, kServiceTextSize, text);
 }
 
 }  // namespace
