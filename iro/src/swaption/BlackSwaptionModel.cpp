@@ -96,38 +96,38 @@ double CBlackSwaptionModel::Evaluate(double x, int32_t)
 
 void CBlackSwaptionModel::Calculate(CResultSet& out, double valueDate, const ISwaption& swaption)
 {
+    SetFigures(out, FiguresOf(swaption, valueDate), false);
+}
+
+TOptionFigures CBlackSwaptionModel::FiguresOf(const ISwaption& swaption, double valueDate)
+{
     SetUp(swaption, valueDate, true);
-    SetFigures(out, Figures(), false);
+    return Figures();
 }
 
 double CBlackSwaptionModel::Value(const ISwaption& swaption, double valueDate)
 {
-    SetUp(swaption, valueDate, true);
-    return Figures().Value;
+    return FiguresOf(swaption, valueDate).Value;
 }
 
 double CBlackSwaptionModel::Delta(const ISwaption& swaption, double valueDate)
 {
-    SetUp(swaption, valueDate, true);
-    return Figures().Delta;
+    return FiguresOf(swaption, valueDate).Delta;
 }
 
 double CBlackSwaptionModel::Gamma(const ISwaption& swaption, double valueDate)
 {
-    SetUp(swaption, valueDate, true);
-    return Figures().Gamma;
+    return FiguresOf(swaption, valueDate).Gamma;
 }
 
 double CBlackSwaptionModel::Theta(const ISwaption& swaption, double valueDate)
 {
-    SetUp(swaption, valueDate, true);
-    return Figures().Theta;
+    return FiguresOf(swaption, valueDate).Theta;
 }
 
 double CBlackSwaptionModel::Vega(const ISwaption& swaption, double valueDate)
 {
-    SetUp(swaption, valueDate, true);
-    return Figures().Vega;
+    return FiguresOf(swaption, valueDate).Vega;
 }
 
 double CBlackSwaptionModel::ImpliedVolatility(const ISwaption& swaption, double optionValue, double valueDate,

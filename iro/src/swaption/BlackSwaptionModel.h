@@ -105,6 +105,7 @@ public:
 private:
     void SetUp(const ISwaption& swaption, double valueDate, bool checkVolatility);
     TOptionFigures Figures() const;
+    TOptionFigures FiguresOf(const ISwaption& swaption, double valueDate);
 
     const ISwaption* m_Swaption; // the swaption under solve, not owned
     double m_T;
