@@ -26,7 +26,8 @@
 #     [DEFINITIONS <definition>...]  the core's compile definitions, public; the one that
 #                                    gives the exports default visibility belongs here
 #     [PRIVATE_INCLUDE_DIRS <dir>...] defaults to the calling folder's src/
-#     [TESTS <file>...]              the test program's sources (GoogleTest, gtest_main)
+#     [TESTS <file>...]              the test program's sources (qv_test_program: GoogleTest,
+#                                    *QuantLib*.cpp only with the oracle, which they link)
 #     [TEST_LINK <target>...]
 #     [TEST_DEFINITIONS <definition>...]
 #     [TEST_INCLUDE_DIRS <dir>...])
@@ -41,8 +42,7 @@
 #     CONTRACT korrint_contract
 #     LINK qv_framework qv_maths tovic_common
 #     DEFINITIONS KORRINT_BUILDING=1
-#     TESTS ${KORRINT_TESTS}
-#     TEST_LINK qv_quantlib_oracle)
+#     TESTS ${KORRINT_TESTS})
 #
 # A name in the list that the core does not define fails the link (--no-undefined-version);
 # a symbol the core makes visible beyond the list is kept local by the script and shows in
@@ -119,12 +119,12 @@ function(qv_pricing_library name)
                    -DNAMES=${gen}/names.txt -P ${QV_PRICING_LIBRARY_DIR}/QvCheckExports.cmake)
 
   if(PL_TESTS)
-    add_executable(${name}_tests ${PL_TESTS})
-    target_include_directories(${name}_tests PRIVATE ${PL_PRIVATE_INCLUDE_DIRS} ${PL_TEST_INCLUDE_DIRS})
-    target_compile_definitions(${name}_tests PRIVATE ${PL_TEST_DEFINITIONS})
-    target_link_libraries(${name}_tests PRIVATE ${name}_core ${PL_TEST_LINK} GTest::gtest GTest::gtest_main
-                          ${CMAKE_DL_LIBS})
-    add_dependencies(${name}_tests ${name})
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST)
+    qv_test_program(${name}_tests SOURCES ${PL_TESTS}
+      LINK ${name}_core ${PL_TEST_LINK} ${CMAKE_DL_LIBS}
+      INCLUDE_DIRS ${PL_PRIVATE_INCLUDE_DIRS} ${PL_TEST_INCLUDE_DIRS}
+      DEFINITIONS ${PL_TEST_DEFINITIONS})
+    if(TARGET ${name}_tests)
+      add_dependencies(${name}_tests ${name})
+    endif()
   endif()
 endfunction()
