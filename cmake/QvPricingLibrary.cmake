@@ -32,7 +32,7 @@
 #     [TEST_DEFINITIONS <definition>...]
 #     [TEST_INCLUDE_DIRS <dir>...])
 #
-# Korrint, for example (iro/CMakeLists.txt):
+# Korrint, for example (iro/CMakeLists.txt; the header, list and contract names are its own):
 #   file(GLOB_RECURSE KORRINT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
 #   file(GLOB_RECURSE KORRINT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
 #   qv_pricing_library(korrint
@@ -40,7 +40,7 @@
 #     EXPORT_LIST KORRINT_EXPORTS
 #     SOURCES ${KORRINT_SOURCES}
 #     CONTRACT korrint_contract
-#     LINK qv_framework qv_maths tovic_common
+#     LINK qv_framework qv_shared tovic_common
 #     DEFINITIONS KORRINT_BUILDING=1
 #     TESTS ${KORRINT_TESTS})
 #
