@@ -12,19 +12,19 @@ namespace {
 
 using qvshared::kParameterStep;
 
-TEST(FiniteDifference, TheTimeStepNeverReachesTheValueDate)
+TEST(FiniteDifference, TheTimeStepStaysSmallBesideTheLife)
 {
     struct TCase
     {
         double years, step;
     };
-    const TCase cases[] = {{30.0, 1e-4}, {1.0, 1e-4}, {0.01, 1e-4}, {0.005, 5e-5}, {1.0 / 365, 1e-2 / 365},
-                           {1e-5, 1e-7}, {1e-9, 1e-7}};
+    const TCase cases[] = {{30.0, 1e-4}, {1.0, 1e-4}, {0.1, 1e-4},   {0.05, 5e-5},
+                           {1.0 / 365, 1e-3 / 365}, {1e-4, 1e-7}, {1e-9, 1e-7}};
     for (const TCase& c : cases)
         EXPECT_DOUBLE_EQ(qvshared::TimeStep(c.years), c.step) << c.years;
-    // Down to a life of 1e-5 years (five minutes) a central step stays inside it.
-    for (double years = 1e-5; years < 50.0; years *= 1.7)
-        EXPECT_LT(qvshared::TimeStep(years), 0.011 * years) << years;
+    // Down to a life of 1e-4 years (53 minutes) a central step stays well inside it.
+    for (double years = 1e-4; years < 50.0; years *= 1.7)
+        EXPECT_LE(qvshared::TimeStep(years), 1.0001e-3 * years) << years;
 }
 
 // f = exp(a x): every derivative known; the central and one-sided second-order errors are

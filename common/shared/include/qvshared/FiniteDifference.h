@@ -18,11 +18,13 @@ namespace qvshared {
 inline constexpr double kSpotStep = 1e-4;       // relative to the level
 inline constexpr double kParameterStep = 1e-4;  // absolute, per 1.00
 
-// The time step for a life of `years`: kParameterStep, or for a life under 0.01 years 1%
-// of it (at least 1e-7), so that a step back never reaches the value date.
+// The time step for a life of `years`: kParameterStep, or for a life under 0.1 years 0.1%
+// of it, so that the step stays small beside a short life, whose value bends fast in
+// time (at least 1e-7, where rounding would take over). From a life of 1e-4 years a
+// central step stays inside it; a shorter life takes the step on its longer side.
 inline double TimeStep(double years)
 {
-    return years >= 1e-2 ? kParameterStep : std::max(1e-2 * years, 1e-7);
+    return std::min(kParameterStep, std::max(1e-3 * years, 1e-7));
 }
 
 // (f(x + h) - f(x - h)) / 2h.
