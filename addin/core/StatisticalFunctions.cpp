@@ -8,6 +8,7 @@
 
 #include "BriskletUtility.h"
 #include "WorksheetFrame.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/DaysBasis.h"
 #include "tovic/Normal.h"
 #include "tovic/Frequency.h"
@@ -21,104 +22,6 @@ namespace {
 
 constexpr char kBuiltInSource[] = "BuiltInFunctions";
 constexpr char kVolatilitySource[] = "VolatilityFunctions";
-
-// The exact normal distribution for the bivariate routine, whose quadrature is accurate
-// far beyond the 26.2.17 polynomial.
-double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
-
-// Gauss-Legendre abscissae (negative half) and weights for 6, 12 and 20 points.
-constexpr double kW[3][10] = {
-    {0.1713244923791705, 0.3607615730481384, 0.4679139345726904},
-    {0.04717533638651177, 0.1069393259953183, 0.1600783285433464, 0.2031674267230659,
-     0.2334925365383547, 0.2491470458134029},
-    {0.01761400713915212, 0.04060142980038694, 0.06267204833410906, 0.08327674157670475,
-     0.1019301198172404, 0.1181945319615184, 0.1316886384491766, 0.1420961093183821,
-     0.1491729864726037, 0.1527533871307259}};
-constexpr double kX[3][10] = {
-    {-0.9324695142031522, -0.6612093864662647, -0.2386191860831970},
-    {-0.9815606342467191, -0.9041172563704750, -0.7699026741943050, -0.5873179542866171,
-     -0.3678314989981802, -0.1252334085114692},
-    {-0.9931285991850949, -0.9639719272779138, -0.9122344282513259, -0.8391169718222188,
-     -0.7463319064601508, -0.6360536807265150, -0.5108670019508271, -0.3737060887154196,
-     -0.2277858511416451, -0.07652652113349733}};
-
-// P(X > h, Y > k) with correlation r (Genz 2004, after Drezner and Wesolowsky 1990).
-double UpperBivariate(double h, double k, double r)
-{
-    const double ar = std::fabs(r);
-    int ng, lg;
-    if (ar < 0.3)
-        ng = 0, lg = 3;
-    else if (ar < 0.75)
-        ng = 1, lg = 6;
-    else
-        ng = 2, lg = 10;
-
-    double hk = h * k;
-    double bvn = 0.0;
-    if (ar < 0.925)
-    {
-        const double hs = (h * h + k * k) / 2.0;
-        const double asr = std::asin(r);
-        for (int i = 0; i < lg; ++i)
-        {
-            double sn = std::sin(asr * (kX[ng][i] + 1.0) / 2.0);
-            bvn += kW[ng][i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
-            sn = std::sin(asr * (-kX[ng][i] + 1.0) / 2.0);
-            bvn += kW[ng][i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
-        }
-        return bvn * asr / (2.0 * kTwoPi) + Phi(-h) * Phi(-k);
-    }
-
-    if (r < 0.0)
-    {
-        k = -k;
-        hk = -hk;
-    }
-    if (ar < 1.0)
-    {
-        const double as = (1.0 - r) * (1.0 + r);
-        double a = std::sqrt(as);
-        const double bs = (h - k) * (h - k);
-        const double c = (4.0 - hk) / 8.0;
-        const double d = (12.0 - hk) / 16.0;
-        bvn = a * std::exp(-(bs / as + hk) / 2.0) *
-              (1.0 - c * (bs - as) * (1.0 - d * bs / 5.0) / 3.0 + c * d * as * as / 5.0);
-        if (hk > -160.0)
-        {
-            const double b = std::sqrt(bs);
-            bvn -= std::exp(-hk / 2.0) * std::sqrt(kTwoPi) * Phi(-b / a) * b *
-                   (1.0 - c * bs * (1.0 - d * bs / 5.0) / 3.0);
-        }
-        a /= 2.0;
-        for (int i = 0; i < lg; ++i)
-        {
-            double xs = a * (kX[ng][i] + 1.0);
-            xs *= xs;
-            double rs = std::sqrt(1.0 - xs);
-            bvn += a * kW[ng][i] *
-                   (std::exp(-bs / (2.0 * xs) - hk / (1.0 + rs)) / rs -
-                    std::exp(-(bs / xs + hk) / 2.0) * (1.0 + c * xs * (1.0 + d * xs)));
-            xs = as * (-kX[ng][i] + 1.0) * (-kX[ng][i] + 1.0) / 4.0;
-            rs = std::sqrt(1.0 - xs);
-            bvn += a * kW[ng][i] * std::exp(-(bs / xs + hk) / 2.0) *
-                   (std::exp(-hk * (1.0 - rs) / (2.0 * (1.0 + rs))) / rs -
-                    (1.0 + c * xs * (1.0 + d * xs)));
-        }
-        bvn = -bvn / kTwoPi;
-    }
-    if (r > 0.0)
-        return bvn + Phi(-std::max(h, k));
-    bvn = -bvn;
-    if (k > h)
-    {
-        if (h < 0.0)
-            bvn += Phi(k) - Phi(h);
-        else
-            bvn += Phi(-h) - Phi(-k);
-    }
-    return bvn;
-}
 
 // A result cell must hold a figure, never NaN or infinity.
 double Finite(double value)
@@ -136,13 +39,7 @@ double CumBiNormal(double a, double b, double rho)
         throw CInvalidParameterError("Error - Rho must be between 1.0 and -1.0", kBuiltInSource);
     if (std::isnan(a) || std::isnan(b))
         throw CInvalidParameterError(STR_InvalidParameter, kBuiltInSource);
-    // Beyond 40 standard deviations every probability is 0 or 1 in double precision;
-    // the bound keeps the products of the quadrature finite.
-    a = std::min(std::max(a, -40.0), 40.0);
-    b = std::min(std::max(b, -40.0), 40.0);
-    const double p = UpperBivariate(-a, -b, rho);
-    // Rounding may leave the last bits outside [0, 1].
-    return std::min(std::max(p, 0.0), 1.0);
+    return qvshared::BivariateCumNormal(a, b, rho);
 }
 
 double EwmaVolatility(double lambda, const std::vector<double>& prices)

@@ -17,10 +17,9 @@ inline constexpr double kOneOverDaysInYear = 0.0027397260273972603;  // 1 / 365
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kOneOverPi = 0.3183098861837907;
 
-// P(X < a, Y < b) for standard normals of correlation rho, -1 <= rho <= 1, by Genz's
-// refinement of the Drezner-Wesolowsky method (Gauss-Legendre quadrature, about 1e-15).
-// rho = -1 and rho = 1 give the exact limits. Throws CInvalidParameterError for rho
-// outside [-1, 1] or NaN.
+// P(X < a, Y < b) for standard normals of correlation rho, -1 <= rho <= 1: the shared
+// bivariate normal (qvshared/BivariateNormal.h, about 1e-15). rho = -1 and rho = 1 give
+// the exact limits. Throws CInvalidParameterError for rho outside [-1, 1] or NaN.
 double CumBiNormal(double a, double b, double rho);
 
 // The EWMA variance of the simple period returns of the prices with decay lambda: 0 for

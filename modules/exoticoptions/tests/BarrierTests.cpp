@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ExoticTestSupport.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 using namespace exotic_test;
@@ -327,7 +327,7 @@ TEST(DoubleBarrier, ParityAndLimits) {
 // Bermin's knock-out as Haug prints it (b != 0): "cuo" (up) or "pdo" (down).
 double HaugLookBarrierOut(bool up, double S, double X, double H, double t1, double T2, double r,
                           double b, double v) {
-  auto M = [](double a, double c, double rho) { return qvmod::BivariateCumNormal(a, c, rho); };
+  auto M = [](double a, double c, double rho) { return qvshared::BivariateCumNormal(a, c, rho); };
   const double hh = std::log(H / S), K = std::log(X / S), mu1 = b - v * v / 2, mu2 = b + v * v / 2;
   const double rho = std::sqrt(t1 / T2), eta = up ? 1 : -1, m = up ? std::min(hh, K) : std::max(hh, K);
   const double s1 = v * std::sqrt(t1), s2 = v * std::sqrt(T2), s3 = v * std::sqrt(T2 - t1);

@@ -27,11 +27,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <exception>
-#include <new>
 
-#include "tovic/TamberError.h"
+#include "qvshared/ExportGuard.h"
 
 #if defined(QVMOD_BUILDING)
 #define QVMOD_API extern "C" __attribute__((visibility("default")))
@@ -45,40 +42,24 @@ inline constexpr int32_t kModuleErrorTextSize = 252;
 inline constexpr int32_t kModuleErrorTextMaxLength = kModuleErrorTextSize - 1;
 
 // Copies text into a caller's buffer of `size` bytes, cut to what the buffer holds and
-// NUL-ended. A null buffer gets nothing.
+// NUL-ended (the shared bounded copy). A null buffer gets nothing.
 inline void CopyBoundedText(char* to, std::size_t size, const char* text) noexcept {
-  if (!to || size == 0) return;
-  if (!text) text = "";
-  std::size_t n = std::strlen(text);
-  if (n > size - 1) n = size - 1;
-  std::memcpy(to, text, n);
-  to[n] = '\0';
+  qvshared::CopyBoundedText(to, static_cast<std::ptrdiff_t>(size), text);
 }
 
 // Copies a message into the caller's error buffer, cut to what the buffer holds. A null
 // buffer loses the message.
 inline void CopyModuleError(char* errorText, const char* message) noexcept {
-  CopyBoundedText(errorText, kModuleErrorTextSize, message);
+  qvshared::CopyBoundedText(errorText, kModuleErrorTextSize, message);
 }
 
-// The one guarded body of a module export: work() returns nothing and throws on
-// failure; a CTamberError gives its message, a failed allocation the library's
-// out-of-memory text, anything else its generic error text.
+// The one guarded body of a module export (the shared export guard on the contract's
+// error buffer): work() returns nothing and throws on failure; a CTamberError gives its
+// message, a failed allocation the library's out-of-memory text, anything else its
+// unknown-error text, never another library's own wording.
 template <class Work>
 bool GuardedExport(char* errorText, Work&& work) noexcept {
-  try {
-    work();
-    return true;
-  } catch (const CTamberError& e) {
-    CopyModuleError(errorText, e.GetMessage().c_str());
-  } catch (const std::bad_alloc&) {
-    CopyModuleError(errorText, STR_OutOfMemory);
-  } catch (const std::exception& e) {
-    CopyModuleError(errorText, e.what());
-  } catch (...) {
-    CopyModuleError(errorText, STR_Unknown);
-  }
-  return false;
+  return qvshared::GuardedExport(errorText, kModuleErrorTextSize, work);
 }
 
 }  // namespace qvmod

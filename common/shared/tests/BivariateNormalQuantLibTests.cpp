@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <ql/math/distributions/bivariatenormaldistribution.hpp>
 
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(BivariateNormalOracle, AgreesWithQuantLibWe04DP) {
     QuantLib::BivariateCumulativeNormalDistributionWe04DP ql(r);
     for (double h : limits)
       for (double k : limits) {
-        const double ours = qvmod::BivariateCumNormal(h, k, r), theirs = ql(h, k);
+        const double ours = qvshared::BivariateCumNormal(h, k, r), theirs = ql(h, k);
         EXPECT_NEAR(ours, theirs, 1e-14) << h << " " << k << " " << r;
       }
   }

@@ -3,10 +3,10 @@
 #include <boost/math/special_functions/owens_t.hpp>
 #include <gtest/gtest.h>
 
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
-using qvmod::BivariateCumNormal;
+using qvshared::BivariateCumNormal;
 
 namespace {
 
