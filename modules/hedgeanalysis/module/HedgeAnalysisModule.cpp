@@ -1,2 +1,0 @@
-// libhedgeanalysis.so holds no code of its own: the core library is linked into it whole,
-// and only the functions qvmod/HedgeAnalysisExports.h declares are visible outside it.
