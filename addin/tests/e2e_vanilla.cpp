@@ -95,6 +95,9 @@ const std::string kDividendCells = "D1: 45100\nE1: 1.5\nD2: 45250\nE2: 1.5\n";
 const std::string kExerciseCells = "F1: 45100\nF2: 45200\nF3: 45365\n";
 constexpr char kSix[] = "Invalid value for OutputFlag parameter - use a value between 0 and 6, inclusive.";
 constexpr char kSeven[] = "Invalid value for OutputFlag parameter - use a value between 0 and 7, inclusive.";
+// oBSw shows the module's own refusal, which begins as every module message does.
+constexpr char kSevenFromTheModule[] =
+    "Error - Invalid value for OutputFlag parameter - use a value between 0 and 7, inclusive.";
 
 TEST_F(VanillaThroughHost, EveryOutputFlagShowsItsFigureOfTheFullColumn) {
   const TFlagCase cases[] = {
@@ -109,7 +112,7 @@ TEST_F(VanillaThroughHost, EveryOutputFlagShowsItsFigureOfTheFullColumn) {
       {"oBIN2", "2,3,45000,45365,100,95,0.25,0.05,D1:E2,F1:F3,200", 6, kSix, kDividendCells + kExerciseCells},
       {"oTRI", "2,3,45000,45365,100,95,0.25,0.05,D1:E2,200", 6,
        "Error - Invalid value for OutputFlag parameter. Use a value between 0 and 6, inclusive", kDividendCells},
-      {"oBSw", "45000,45365,30,35,0.3,0.05,1000000,100000,1,D1:E2", 6, nullptr, kDividendCells},
+      {"oBSw", "45000,45365,30,35,0.3,0.05,1000000,100000,1,D1:E2", 7, kSevenFromTheModule, kDividendCells},
       {"oFxFwd", "45000,45365,1.1,0.05,0.03,4,4", 2, nullptr, ""},
   };
   for (const TFlagCase& c : cases) {

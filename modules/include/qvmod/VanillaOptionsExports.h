@@ -54,7 +54,8 @@
 //           holds the forward;
 //   phi     per 1 point (0.01): GBS, BAW of NetCarry b; GK of the foreign rate; BSdd of the
 //           dividend yield when Dividends is one number, else of the dividend amounts (every
-//           cash dividend 1% larger); RGW of the dividend amount (1% larger).
+//           cash dividend 1% larger); RGW of the dividend amount (1% larger); BSw of its cash
+//           dividends (every one 1% larger).
 //   Which figure is analytic and which a central difference of the same model: README.
 //
 // The fixed whole number: every price, implied and collar export takes, after its model
@@ -179,8 +180,8 @@ enum VanillaFigure : int32_t {
   Figure_Rho = 5,
   Figure_Phi = 6
 };
-inline constexpr int32_t kFiguresWithPhi = 7;     // BAW, BSdd, GK, GBS, RGW
-inline constexpr int32_t kFiguresWithoutPhi = 6;  // BIN, BIN2, BLACK, BS; BSw, TrinomialOption vectors
+inline constexpr int32_t kFiguresWithPhi = 7;     // BAW, BSdd, GK, GBS, RGW; the BSw vector
+inline constexpr int32_t kFiguresWithoutPhi = 6;  // BIN, BIN2, BLACK, BS; the TrinomialOption vector
 
 // Places of the collar record.
 enum CollarFigure : int32_t {
@@ -316,9 +317,11 @@ typedef bool RGW_Fn(double valueDate, double maturityDate, RatePtr spot, double 
 //   w = k N / (N + k M) * c(S' + (M / N) w, X, T, r, b = r, stdDev),  S' = S - PV(dividends)
 // with c the Black-Scholes call. N > 0, k > 0, M >= 0. `dividendSchedule`: cash dividends
 // (date, amount) as BSdd. figures: the caller's empty vector, filled with
-//   outputFlag 0: value, delta, gamma, theta, vega, rho (units as above);
-//   outputFlag 1..6: that one figure.
-// Any other flag is refused: the add-in shows the vector as it comes back.
+//   outputFlag 0: value, delta, gamma, theta, vega, rho, phi (units as above; phi per 1%
+//                 larger cash dividends, as BSdd's with a schedule);
+//   outputFlag 1..7: that one figure.
+// Any other flag is refused ("Error - Invalid value for OutputFlag parameter - use a value
+// between 0 and 7, inclusive."): the add-in shows the vector as it comes back.
 typedef bool BSw_Fn(double valueDate, double maturityDate, RatePtr spot, double exercise,
                     double stdDev, RatePtr riskFree, double outstandingShares, double warrants,
                     double sharesPerWarrant, RateCurvePtr dividendSchedule,
