@@ -114,10 +114,11 @@ void WriteImplied(double* impliedValue, double value);
 
 // ---------------------------------------------------------------------------------
 // Implied values. `value(x)` is the model with the unknown set to x; each solve scans a
-// fixed grid over its range for every crossing of the target and then refines one. A
-// volatility is the lowest crossing (values are often reached again at far higher
-// volatilities); a correlation or a strike must be the only one. No crossing, or a
-// second one where the only one is wanted, throws CFailedToConverge.
+// fixed grid over its range for every crossing of the target, looks for the two crossings
+// a turn of the value may hide between three grid points (its extremum by Brent's
+// method), and then refines one. A volatility is the lowest crossing (values are often
+// reached again at higher volatilities); a correlation or a strike must be the only one.
+// No crossing, or a second one where the only one is wanted, throws CFailedToConverge.
 
 enum class ImpliedRoot { Unique, Lowest };
 

@@ -283,6 +283,10 @@ TEST(SoftBarrier, ImpliedStrikeRoundTripsAndFailsWithoutSolution) {
                                     &strike, error));
   EXPECT_STREQ(error, "Error - no strike between 0.1 and 100000 gives the option value");
   EXPECT_EQ(strike, 7.0);
+  // A spot whose range of strikes leaves the doubles: the range by its ratio, never "inf".
+  EXPECT_FALSE(SoftBarrierOptionImp(true, true, 1e308, 80, 90, 0.05, 0.03, 0.25, 0.9, 0.890306345086207,
+                                    &strike, error));
+  EXPECT_STREQ(error, "Error - no strike between 0.001 and 1000 times the Spot gives the option value");
   EXPECT_FALSE(SoftBarrierOptionImp(true, true, 100.0, 95, 80, 0.05, 0.01, 0.3, 0.75, 5.0,
                                     &strike, error));
   EXPECT_STREQ(error, "Error - the LowerBarrier must be below the UpperBarrier");

@@ -106,6 +106,26 @@ TEST(ExoticFrame, ImpliedScanFindsOneCrossingOrRefuses) {
   }
 }
 
+// A value reached only between two grid points, where the curve turns: its top (0.5 at
+// x = 1, a double root) and just below it (two roots within one grid step) are found.
+TEST(ExoticFrame, ImpliedScanFindsWhatTheCurveReachesBetweenItsGridPoints) {
+  auto hump = [](double x) { return x * std::exp(1.0 - x) / 2.0; };
+  EXPECT_NEAR(SolveUniqueImplied(hump, 0.5, 0.01, 10.0, 161, true, "volatility"), 1.0, 1e-7);
+  const double target = 0.5 - 1e-6;
+  EXPECT_THROW(SolveUniqueImplied(hump, target, 0.01, 10.0, 161, true, "volatility"), CFailedToConverge);
+  const double lowest = SolveUniqueImplied(hump, target, 0.01, 10.0, 161, true, "volatility", ImpliedRoot::Lowest);
+  // x e^{1-x} = 1 - 2e-6 near x = 1: (x - 1)^2 / 2 = 2e-6 to leading order.
+  EXPECT_NEAR(lowest, 1.0 - std::sqrt(4e-6), 1e-5);
+  EXPECT_NEAR(hump(lowest), target, 1e-15);
+  // A bound that is not a number never reaches a message.
+  try {
+    SolveUniqueImplied(hump, 0.25, 1e305, HUGE_VAL, 161, true, "strike");
+    ADD_FAILURE();
+  } catch (const CFailedToConverge& e) {
+    EXPECT_EQ(e.GetMessage(), "Error - no strike in the range searched gives the option value");
+  }
+}
+
 TEST(ExoticFrame, ChecksNameTheirArgument) {
   auto message = [](auto&& f) {
     try {

@@ -149,14 +149,18 @@
 //
 // Implied-value exports solve for one input (named at each export) and write it to
 // *impliedValue, to about 1e-12 relative. The solve scans a fixed range for every value
-// at which the model gives optionValue:
+// at which the model gives optionValue; where the value turns back between two points of
+// the scan, its extremum there is found, so a value reached only near the turn (a
+// binary's at S = X, whose value in volatility has its extremum at sqrt(2 |b|)) is found,
+// twice unless it is the extremum itself:
 // - a volatility: the lowest in 0.0001 to 10 that gives it (many values are reached a
-//   second time at a far higher volatility, where a geometric average's forward or a
-//   binary's chance of paying falls away again);
+//   second time at a higher volatility, where a geometric average's forward or a
+//   binary's chance of paying falls away again; a binary's two lie either side of its
+//   turn, sigma and 2 |ln(S/X) + bT| / (sigma T));
 // - a correlation (-1 to 1) or a strike (0.001 to 1000 times the spot): the one that
 //   gives it.
 // No such value, or for a correlation or strike more than one: false with a
-// CFailedToConverge message, never a guess.
+// CFailedToConverge message naming the range searched, never a guess.
 //
 // Sensitivities are partial derivatives of the value with respect to one export
 // argument, all others held, in the units of the "Vanilla Options" module (both option
