@@ -126,6 +126,29 @@ TEST(ExoticFrame, ImpliedScanFindsWhatTheCurveReachesBetweenItsGridPoints) {
   }
 }
 
+// A model that fails at every input tried gives its own message; one that fails at some
+// only has them left out of the scan.
+TEST(ExoticFrame, ImpliedRequestGivesTheModelsOwnFailureWhenItNeverPrices) {
+  struct TDeal {
+    double volatility;
+  };
+  double implied = -1.0;
+  const CImpliedRequest request(&implied, 0, 0.3);
+  try {
+    request.Solve(TDeal{0.0}, &TDeal::volatility, ImpliedInput::Volatility,
+                  [](const TDeal&) -> double { throw CFailedToConverge("Error - the model's own words", kSource); });
+    ADD_FAILURE();
+  } catch (const CFailedToConverge& e) {
+    EXPECT_EQ(e.GetMessage(), "Error - the model's own words");
+  }
+  EXPECT_EQ(implied, -1.0);
+  request.Solve(TDeal{0.0}, &TDeal::volatility, ImpliedInput::Volatility, [](const TDeal& d) {
+    if (d.volatility > 1.0) throw CFailedToConverge("Error - not here", kSource);
+    return d.volatility;
+  });
+  EXPECT_NEAR(implied, 0.3, 1e-14);
+}
+
 TEST(ExoticFrame, ChecksNameTheirArgument) {
   auto message = [](auto&& f) {
     try {

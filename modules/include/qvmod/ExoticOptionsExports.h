@@ -629,8 +629,13 @@ using AmericanAssetExchangeCallImp_Fn = EuropeanAssetExchangeCallImp_Fn;
 // payoff at strikeOne, or pay extraPremium to extend to secondExpiryTime at strikeTwo.
 //   firstExpiryTime   ValueDate to FirstExpiryDate
 //   secondExpiryTime  ValueDate to SecondExpiryDate (>= firstExpiryTime)
-// Figures: kExoticSingleAssetLayout. A critical-price solve with no solution fails
-// with a CFailedToConverge message.
+// The holder's choice splits the spots at the first expiry into bands by the critical
+// prices that exist (extension worth the premium; extension worth the exercise, on either
+// side of its least excess); where the classic pair exists this is Longstaff's formula,
+// where it does not (a premium above what extension is ever worth, a carry above the rate)
+// the formula's limit, down to the vanilla option to firstExpiryTime. Every deal that
+// passes the checks is valued.
+// Figures: kExoticSingleAssetLayout.
 using HolderExtendibleOption_Fn = bool(bool call, double spot, double strikeOne,
                                       double strikeTwo, double extraPremium,
                                       double riskFree, double carry, double volatility,
@@ -650,8 +655,10 @@ using WriterExtendibleOption_Fn = bool(bool call, double spot, double strikeOne,
 // `strike` on an option (callUnderlying: true for a call) expiring at
 // underlyingExpiryTime (> expiryTime) with strike `underlyingStrike`.
 // Note the strike order: the underlying option's strike first.
-// Figures: kExoticSingleAssetLayout. A critical-price solve with no solution fails
-// with a CFailedToConverge message.
+// An underlying put never worth the strike (strike >= underlyingStrike e^{-r tau}) has no
+// critical price; the formula's limit holds: a call on it is worth 0, a put on it the
+// strike discounted from expiryTime less the put.
+// Figures: kExoticSingleAssetLayout.
 using OptionOnOption_Fn = bool(bool call, bool callUnderlying, double spot,
                               double underlyingStrike, double strike, double riskFree,
                               double carry, double volatility, double expiryTime,
