@@ -179,7 +179,9 @@
 // Theta's T is calendar time to come: every time measured from ValueDate (and every
 // future fixing's time) moves together, while the times between fixed dates (IssueDate
 // to ExpiryDate, a fixing interval, a period length) and every observed average,
-// extreme or past fixing are held.
+// extreme or past fixing are held. The difference moves ValueDate earlier, except where
+// that would cross a date the deal is priced at (a time switch valued on a period end,
+// its IssueDate among them): there it moves ValueDate on, as the day passes.
 //
 // =====================================================================================
 // Figures layouts
