@@ -622,7 +622,12 @@ using EuropeanAssetExchangeCallImp_Fn = bool(double spotOne, double spotTwo,
                                             double* impliedValue, char* errorText,
                                             int32_t outputFlag);
 // AmericanAssetExchangeCall: the same payoff exercisable at any time up to expiry
-// (Bjerksund and Stensland). Arguments and figures as EuropeanAssetExchangeCall.
+// (Bjerksund and Stensland's 1993 flat-trigger approximation on the call on Q1 S1 struck at
+// Q2 S2, rate r - b2 (0 or below included), carry b1 - b2; never exercised early, so
+// European, when b1 >= r). The approximation's trigger needs (b1 - b2) T + 2 sigma sqrt(T)
+// > 0, sigma the ratio's volatility: below that it is refused with a message, as
+// QuantLib's engine of the same approximation refuses it.
+// Arguments and figures as EuropeanAssetExchangeCall.
 using AmericanAssetExchangeCall_Fn = EuropeanAssetExchangeCall_Fn;
 // AmericanAssetExchangeCallImp: solves Correlation.
 using AmericanAssetExchangeCallImp_Fn = EuropeanAssetExchangeCallImp_Fn;
