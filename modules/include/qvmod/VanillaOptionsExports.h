@@ -349,8 +349,10 @@ typedef bool TrinomialOption_Fn(bool call, double valueDate, double maturityDate
 // Zero-cost collar on GBS: buys the CallPut option at `exercise` and sells the other kind
 // at the strike of equal value (layout: CGBSCollarResults). When no strike of the sold
 // option matches the bought one's value the call fails with CFailedToConverge ("Error - no
-// strike of the option sold makes the collar cost nothing"); on or after expiry it is
-// refused.
+// strike of the option sold makes the collar cost nothing"); a bought option worth exactly
+// 0, which every sold strike far enough out of the money matches, fails with its own
+// CFailedToConverge message, and one with no finite value is refused; on or after expiry
+// it is refused.
 typedef bool GBS_ZCC_Fn(bool call, double valueDate, double maturityDate, RatePtr spot,
                         double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                         int32_t contractVersion, CollarResultsPtr results, char* errorText);

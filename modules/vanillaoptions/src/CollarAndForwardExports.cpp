@@ -52,6 +52,15 @@ QVMOD_API bool GBS_ZCC(bool call, double valueDate, double maturityDate, RatePtr
       throw CInvalidParameterError(
           "Error - a zero-cost collar cannot be calculated on or after the expiry date", kSource);
     const TGbsFigures boughtFigures = GbsFigures(bought);
+    if (!std::isfinite(boughtFigures.price))
+      throw CInvalidParameterError("Error - the option bought has no finite value for these inputs", kSource);
+    // Worth nothing, it is matched by every sold strike far enough out of the money: none
+    // is the strike.
+    if (!(boughtFigures.price > 0.0))
+      throw CFailedToConverge(
+          "Error - the option bought is worth 0, so every strike at which the option sold is worth 0 too makes "
+          "the collar cost nothing: no one strike is implied",
+          kSource);
     TGbsInputs sold = bought;
     sold.call = !call;
     double soldStrike = 0.0, soldValue = 0.0;

@@ -204,6 +204,30 @@ TEST(ZeroCostCollar, NoMatchingStrikeFailsAndLeavesNoGarbage) {
   EXPECT_STREQ(error, "Error - no collar results record was supplied");
 }
 
+// A bought option worth exactly 0 (a call struck 10,000 times the spot: N(d2) underflows)
+// is matched by every sold strike far enough out of the money; the solve used to return
+// whichever end of its first bracket it tried (half or double the spot). A bought option
+// with no finite value (a NetCarry of 1e308) is named as such, not as an "observed value".
+TEST(ZeroCostCollar, ABoughtOptionWorthNothingOrNoNumberHasNoSoldStrike) {
+  const TCollar worthless = Collar(true, 1e6);
+  EXPECT_FALSE(worthless.ok);
+  EXPECT_EQ(worthless.error,
+            "Error - the option bought is worth 0, so every strike at which the option sold is worth 0 too makes "
+            "the collar cost nothing: no one strike is implied");
+  for (double x : worthless.record.Figures) EXPECT_EQ(x, 0.0);
+  const TCollar deepPut = Collar(false, 1e-6);
+  EXPECT_FALSE(deepPut.ok);
+  EXPECT_EQ(deepPut.error, worthless.error);
+  auto record = boost::make_shared<CGBSCollarResults>();
+  char error[qvmod::kModuleErrorTextSize] = {};
+  EXPECT_FALSE(GBS_ZCC(true, kValueDate, kValueDate + 365, Flat(100), 95, 0.25, Flat(0.05), Flat(1e308), 1, record, error));
+  EXPECT_STREQ(error, "Error - the option bought has no finite value for these inputs");
+  // Just worth something, it has its strike.
+  const TCollar small = Collar(true, 250);
+  ASSERT_TRUE(small.ok) << small.error;
+  EXPECT_TRUE(Close(small.record.Figures[9], small.record.Figures[2], 1e-10));
+}
+
 // ---- FX forward ----
 
 TVector Forward(double days, double dom, double forRate, int domBasis, int forBasis, int output) {
