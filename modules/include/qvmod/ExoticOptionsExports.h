@@ -204,7 +204,10 @@
 // kExoticSpreadLayout (11 figures): kExoticTwoAssetLayout's first 11 (no carries).
 // kExoticMonteCarloLayout (2 figures): 1 value, 2 standard error of the value.
 //   A run is reproducible: the generator starts from a fixed seed on every call, so
-//   the same inputs give the same figures. Counts are 64-bit inside.
+//   the same inputs give the same figures. Counts are 64-bit inside. An Asian run none
+//   of whose paths ends in the money has no estimate (its 0 +- 0 would claim certainty):
+//   it fails with a message giving the geometric-average option that bounds the value,
+//   unless that bound is from above and 0, when the value is 0 +- 0.
 
 namespace qvmod {
 
