@@ -124,6 +124,9 @@ TEST(Trinomial, FlagsAndRefusals) {
             "Error - the number of Steps must be between 1 and 10000, inclusive");
   EXPECT_EQ(Tri(true, European(-5), Flat(0.25), Flat(0.0), 10).error, "Error - the Exercise price must be greater than zero");
   EXPECT_EQ(Tri(true, European(105), Flat(-0.25), Flat(0.0), 10).error, "Error - the Volatility must be greater than zero");
+  // A volatility whose variance is no number is not a curve falling too fast.
+  EXPECT_EQ(Tri(true, European(105), Flat(1e308), Flat(0.0), 10).error,
+            "Error - the Volatility is too large: its variance over the life is not a finite number");
 }
 
 // ---- warrants ----
