@@ -441,8 +441,9 @@ using SoftBarrierOptionImp_Fn = bool(bool down, bool in, double spot, double low
                                     double* impliedValue, char* errorText);
 
 // AdjustBarrier: Broadie, Glasserman and Kou's shift of a discretely monitored barrier
-// to the continuously monitored barrier that prices it: H x exp(+-0.5826 x sigma /
-// sqrt(m)), away from the spot (up when H > S, down when H < S).
+// to the continuously monitored barrier that prices it: H x exp(+-beta x sigma /
+// sqrt(m)), away from the spot (up when H > S, down when H < S), with the exact constant
+// beta = -zeta(1/2) / sqrt(2 pi) = 0.5825971579390106 (0.5826 to four places).
 //   monitoringFrequency  m, monitoring instants a year (252 daily on trading days,
 //                        52 weekly, 12 monthly); > 0
 //   *barrier             read (H > 0, not equal to Spot) and replaced; on false left as it was

@@ -359,8 +359,9 @@ typedef bool GBS_ZCC_Fn(bool call, double valueDate, double maturityDate, RatePt
 
 // ---------------------------------------------------------------------------------------
 // FX forward. Spot in domestic currency per unit of foreign. Each currency's rate grows
-// with its own compounding (the add-in's CRate: annual) over its accrual basis' year
-// fraction from settlement to maturity: G = (1 + r)^tau for annual rates, so
+// over its accrual basis' year fraction tau from settlement to maturity as money-market
+// interest: G = 1 + r tau up to a year, (1 + r)^tau beyond it (the two agree at one year),
+// so
 //   fair forward F = ExchangeRate * G_domestic / G_foreign,
 //   fair basis-point value = (F - ExchangeRate) * 10000 (forward points).
 // outputFlag 0: F then the points; 1: F; 2: the points; any other value is refused.
