@@ -106,6 +106,7 @@ void Simulate(const TMonteCarloAsian& d, double& value, double& standardError) {
   // average-rate call and an average-strike put, from above for the other two), is itself
   // worth nothing (to rounding of the spot): an average-strike option averaging only the
   // expiry price.
+  if (!std::isfinite(controlValue)) Refuse("Error - the model gives no finite figures for these inputs");
   const bool below = d.averageStrike ? !d.call : d.call;
   if (paying == 0 && !below && controlValue <= 1e-12 * d.spot) {
     value = 0.0;
