@@ -345,6 +345,30 @@ TEST_F(VanillaThroughHost, TheModulesRefusalsAreShownAsItsText) {
   }
 }
 
+// Faults of the module seen through the host: oBSw_IV of oBSw's own price with an empty
+// dividend range gives the standard deviation back (its fixed point was not found), the
+// lattice gives no advice that cannot help, the collar says its bought option has no
+// value instead of speaking of an observed value, and oBSw refuses a flag in the module's
+// words.
+TEST_F(VanillaThroughHost, TheMendedWarrantLatticeAndCollarFaultsShowThroughTheHost) {
+  const std::vector<double> implied = EvalColumn(
+      "oBSw_IV(oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,1),45000,45365,30,35,0.05,1000000,100000,1,"
+      "Z90:AA91)",
+      "--caller 2x1");
+  ASSERT_EQ(2u, implied.size());
+  ExpectClose(0.3, implied[0], 1e-9, "the standard deviation back");
+  ExpectClose(Number(Eval("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,1)")), implied[1], 1e-9,
+              "its warrant price");
+  EXPECT_EQ(7u, EvalColumn("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,0)").size());
+  EXPECT_EQ(0u, Eval("oBIN(1,1,45000,45365,100,95,1e308,0.05,0.03,100,1)")
+                    .rfind("Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs at any "
+                           "number of Steps up to 10000",
+                           0));
+  EXPECT_EQ("Error - the option bought has no finite value for these inputs",
+            Eval("oGBS_ZCC(1,45000,45365,100,95,0.25,0.05,1e308,0)"));
+  EXPECT_EQ(kSevenFromTheModule, Eval("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,8)"));
+}
+
 // The example workbook calculates to figures throughout.
 TEST_F(VanillaThroughHost, TheExampleWorkbookHasNoErrors) {
   const std::filesystem::path book =
