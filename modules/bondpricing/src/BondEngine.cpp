@@ -123,6 +123,9 @@ CBondEngine::CBondEngine(const TBondTerms& terms) : m_Terms(terms)
         Refuse("Error - the Maturity Date must be after the Dated Date");
     if (!(settlement < maturity))
         Refuse("Error - the Settlement Date must be before the Maturity Date: the bond has nothing left to pay");
+    // Before its dated date a bond has no coupon period to discount the broken period over.
+    if (settlement < dated)
+        Refuse("Error - the Settlement Date cannot be before the Dated Date");
     if (first != 0.0 && !(first > dated))
         Refuse("Error - the First Coupon Date must be after the Dated Date");
     CheckPositive(terms.FaceValue, "Face Value");
