@@ -70,7 +70,7 @@ std::vector<const CCouponEvent*> PayingCoupons(CBond& bond, const CTamberDate& s
     bond.DealMap.ForEach(TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)),
                                               bond.GetMaturityDate(), EVENT_COUPON)
                              .WithoutVirtual(),
-                         [&events](const DealMapEventPtr& e) {
+                         [&events](const auto& e) {
                              events.push_back(static_cast<const CCouponEvent*>(e.get()));
                              return true;
                          });

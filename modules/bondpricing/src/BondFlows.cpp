@@ -75,7 +75,7 @@ TBondFlows CollectFlows(CBond& bond, const CTamberDate& settlement)
     std::vector<const CCouponEvent*> events;
     bond.DealMap.ForEach(
         TEventRange::Between(CTamberDate(static_cast<double>(f.Settlement + 1)), maturity, EVENT_COUPON),
-        [&events](const DealMapEventPtr& e) {
+        [&events](const auto& e) {
             events.push_back(static_cast<const CCouponEvent*>(e.get()));
             return true;
         });

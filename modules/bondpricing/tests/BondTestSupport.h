@@ -82,7 +82,32 @@ struct TMarketBond {
     bond::HolidaysPtr holidays = NoHolidays();
 };
 
-#define QV_TEST_MARKET_TERMS(b) b.country, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity
+// The bond most tests price: 4.25% from 15 March 2024 to 15 March 2034, in a market.
+inline TMarketBond TenYearBond(int32_t country, double settlement)
+{
+    TMarketBond b;
+    b.country = country;
+    b.settlement = settlement;
+    b.dated = Serial(2024, 3, 15);
+    b.maturity = Serial(2034, 3, 15);
+    b.couponRate = 0.0425;
+    return b;
+}
+
+// Settlements that take the engine down its different paths.
+struct TSettlement {
+    const char* name;
+    double annual;
+    double semiAnnual;
+};
+inline const TSettlement kSettlements[] = {
+    {"on a coupon date", Serial(2027, 3, 15), Serial(2027, 3, 15)},
+    {"mid-period", Serial(2027, 6, 10), Serial(2027, 6, 10)},
+    // Two days before a coupon: inside every market's ex-dividend period (a week, ten days,
+    // three, five or seven business days), a plain cum date elsewhere.
+    {"two days before a coupon", Serial(2028, 3, 13), Serial(2027, 9, 13)},
+    {"in the final period", Serial(2033, 6, 10), Serial(2033, 11, 10)},
+};
 
 template <class T, class F>
 TCall<T> Run(F&& f)
@@ -139,28 +164,30 @@ struct TRows {
     int32_t count = -1;
     std::vector<TBondCashflowRow> rows;
 };
-inline TRows MarketCashflows(const TMarketBond& b, int32_t capacity)
+template <class F>
+TRows Rows(int32_t capacity, F&& map)
 {
     TRows r;
     r.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, TBondCashflowRow{});
     TRowBuffer buffer{r.rows.data(), capacity};
     r.count = 0;
     char error[qvmod::kModuleErrorTextSize] = {};
-    r.ok = BondXX_CashflowMap(b.country, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.faceValue,
-                              b.couponRate, b.holidays, &buffer, &r.count, error);
+    r.ok = map(&buffer, &r.count, error);
     r.error = error;
     return r;
 }
+inline TRows MarketCashflows(const TMarketBond& b, int32_t capacity)
+{
+    return Rows(capacity, [&](TRowBuffer* rows, int32_t* count, char* e) {
+        return BondXX_CashflowMap(b.country, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.faceValue,
+                                  b.couponRate, b.holidays, rows, count, e);
+    });
+}
 inline TRows GenericCashflows(const TGenericBond& b, int32_t capacity)
 {
-    TRows r;
-    r.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, TBondCashflowRow{});
-    TRowBuffer buffer{r.rows.data(), capacity};
-    r.count = 0;
-    char error[qvmod::kModuleErrorTextSize] = {};
-    r.ok = GenericBond_CashflowMap(QV_TEST_GENERIC_TERMS(b), &buffer, &r.count, error);
-    r.error = error;
-    return r;
+    return Rows(capacity, [&](TRowBuffer* rows, int32_t* count, char* e) {
+        return GenericBond_CashflowMap(QV_TEST_GENERIC_TERMS(b), rows, count, e);
+    });
 }
 
 inline TCall<TBondCashflowInfo> MarketInfo(const TMarketBond& b)

@@ -31,16 +31,7 @@ private:
     void* m_Handle;
 };
 
-TMarketBond Treasury(double settlement)
-{
-    TMarketBond b;
-    b.country = bond::Country_US;
-    b.settlement = settlement;
-    b.dated = Serial(2024, 3, 15);
-    b.maturity = Serial(2034, 3, 15);
-    b.couponRate = 0.0425;
-    return b;
-}
+TMarketBond Treasury(double settlement) { return TenYearBond(bond::Country_US, settlement); }
 
 } // namespace
 

@@ -16,12 +16,7 @@ namespace {
 // September 2027 dividend date.
 TMarketBond Gilt(double settlement)
 {
-    TMarketBond b;
-    b.country = bond::Country_GB;
-    b.settlement = settlement;
-    b.dated = Serial(2024, 3, 15);
-    b.maturity = Serial(2034, 3, 15);
-    b.couponRate = 0.0425;
+    TMarketBond b = TenYearBond(bond::Country_GB, settlement);
     b.holidays->Add(Serial(2027, 9, 15));
     return b;
 }

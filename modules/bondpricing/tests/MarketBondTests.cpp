@@ -33,33 +33,6 @@ bool SemiAnnual(int32_t country)
     }
 }
 
-// A 4.25% bond of each market from 15 March 2024 to 15 March 2034.
-TMarketBond MarketBond(int32_t country, double settlement)
-{
-    TMarketBond b;
-    b.country = country;
-    b.settlement = settlement;
-    b.dated = Serial(2024, 3, 15);
-    b.maturity = Serial(2034, 3, 15);
-    b.couponRate = 0.0425;
-    return b;
-}
-
-// Settlements that take the engine down its different paths.
-struct TSettlement {
-    const char* name;
-    double annual;
-    double semiAnnual;
-};
-const TSettlement kSettlements[] = {
-    {"on a coupon date", Serial(2027, 3, 15), Serial(2027, 3, 15)},
-    {"mid-period", Serial(2027, 6, 10), Serial(2027, 6, 10)},
-    // Two days before a coupon: inside every market's ex-dividend period (a week, ten days,
-    // three, five or seven business days), a plain cum date elsewhere.
-    {"two days before a coupon", Serial(2028, 3, 13), Serial(2027, 9, 13)},
-    {"in the final period", Serial(2033, 6, 10), Serial(2033, 11, 10)},
-};
-
 } // namespace
 
 // Price -> yield -> price gives the clean price back to 1e-10 per 100 in every market, and
@@ -69,7 +42,7 @@ TEST(MarketBond, PriceYieldPriceRoundTripsInEveryMarket)
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country) {
         for (const TSettlement& s : kSettlements) {
             SCOPED_TRACE(std::string(kCodes[country]) + ", " + s.name);
-            const TMarketBond b = MarketBond(country, SemiAnnual(country) ? s.semiAnnual : s.annual);
+            const TMarketBond b = TenYearBond(country, SemiAnnual(country) ? s.semiAnnual : s.annual);
             const double quoted = 0.0431;
             const TCall<TPriceVector> fromYield = MarketPrice(b, quoted);
             ASSERT_TRUE(fromYield.ok) << fromYield.error;
@@ -82,8 +55,9 @@ TEST(MarketBond, PriceYieldPriceRoundTripsInEveryMarket)
             EXPECT_NEAR(fromYield.figures[bond::Price_Accrued], yield.figures[bond::Price_Accrued], 1e-12);
             const bool rounded = country == bond::Country_AU || country == bond::Country_NZ ||
                                  country == bond::Country_ZA || country == bond::Country_SE;
-            if (!rounded)
+            if (!rounded) {
                 EXPECT_NEAR(quoted, yield.figures[bond::Price_Yield], 1e-11);
+            }
         }
     }
 }
@@ -121,7 +95,7 @@ TEST(MarketBond, AccruedInterestFollowsEachMarketsDayCount)
     };
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country) {
         SCOPED_TRACE(kCodes[country]);
-        const TCall<TPriceVector> p = MarketPrice(MarketBond(country, Serial(2027, 6, 10)), 0.04);
+        const TCall<TPriceVector> p = MarketPrice(TenYearBond(country, Serial(2027, 6, 10)), 0.04);
         ASSERT_TRUE(p.ok) << p.error;
         EXPECT_NEAR(expected[country], p.figures[bond::Price_Accrued], 1e-12);
         EXPECT_NEAR(p.figures[bond::Price_Accrued], p.figures[bond::Price_AccruedAmount], 1e-12);  // face 100
@@ -132,7 +106,7 @@ TEST(MarketBond, AccruedInterestFollowsEachMarketsDayCount)
 // days, 176 of them counted.
 TEST(MarketBond, JapaneseAccrualLeavesOutTheLeapDay)
 {
-    const TCall<TPriceVector> p = MarketPrice(MarketBond(bond::Country_JP, Serial(2028, 3, 10)), 0.01);
+    const TCall<TPriceVector> p = MarketPrice(TenYearBond(bond::Country_JP, Serial(2028, 3, 10)), 0.01);
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_NEAR(4.25 * 176.0 / 365.0, p.figures[bond::Price_Accrued], 1e-12);
 }
@@ -176,7 +150,7 @@ TEST(MarketBond, GiltInItsExDividendPeriodDropsTheNextCoupon)
                  {"two days before the dividend", Serial(2027, 9, 13), false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TMarketBond b = MarketBond(bond::Country_GB, c.settlement);
+        const TMarketBond b = TenYearBond(bond::Country_GB, c.settlement);
         const double toDividend = Serial(2027, 9, 15) - c.settlement;
         const double sinceDividend = c.settlement - Serial(2027, 3, 15);
         const double x = toDividend / 184.0;
@@ -227,7 +201,7 @@ TEST(MarketBond, USTreasuryStreetYieldFollowsTheStreetFormula)
     const double clean = 97.40625;  // 97-13
     {
         // 10 June 2027: 97 of the 184 days to 15 September 2027 left, 14 flows.
-        const TMarketBond b = MarketBond(bond::Country_US, Serial(2027, 6, 10));
+        const TMarketBond b = TenYearBond(bond::Country_US, Serial(2027, 6, 10));
         const TCall<TPriceVector> y = MarketYield(b, clean);
         ASSERT_TRUE(y.ok) << y.error;
         const TStreetContext s = {4.25, 14, 97.0 / 184.0};
@@ -238,7 +212,7 @@ TEST(MarketBond, USTreasuryStreetYieldFollowsTheStreetFormula)
     {
         // 10 November 2033: the last coupon period (15 Sep 2033 to 15 Mar 2034, 181 days),
         // 125 days left: y = ((100 + c/2) / dirty - 1) / (125 / 181 / 2).
-        const TMarketBond b = MarketBond(bond::Country_US, Serial(2033, 11, 10));
+        const TMarketBond b = TenYearBond(bond::Country_US, Serial(2033, 11, 10));
         const TCall<TPriceVector> y = MarketYield(b, 99.96875);
         ASSERT_TRUE(y.ok) << y.error;
         const double dirty = 99.96875 + 2.125 * 56.0 / 181.0;
@@ -252,7 +226,7 @@ TEST(MarketBond, USTreasuryStreetYieldFollowsTheStreetFormula)
 // over 365, and the price from it.
 TEST(MarketBond, JapaneseBondSimpleYieldFollowsItsFormula)
 {
-    const TMarketBond b = MarketBond(bond::Country_JP, Serial(2027, 6, 10));
+    const TMarketBond b = TenYearBond(bond::Country_JP, Serial(2027, 6, 10));
     const double years = (Serial(2034, 3, 15) - Serial(2027, 6, 10)) / 365.0;
     const double clean = 101.37;
     const TCall<TPriceVector> y = MarketYield(b, clean);
@@ -268,7 +242,7 @@ TEST(MarketBond, JapaneseBondSimpleYieldFollowsItsFormula)
 // Face value scales the amounts and the value of a basis point, not the prices.
 TEST(MarketBond, FaceValueScalesAmountsOnly)
 {
-    TMarketBond b = MarketBond(bond::Country_DE, Serial(2027, 6, 10));
+    TMarketBond b = TenYearBond(bond::Country_DE, Serial(2027, 6, 10));
     const TCall<TPriceVector> hundred = MarketPrice(b, 0.03);
     b.faceValue = 2500000.0;
     const TCall<TPriceVector> big = MarketPrice(b, 0.03);
@@ -288,7 +262,7 @@ TEST(MarketBond, FaceValueScalesAmountsOnly)
 // A holiday on a coupon date moves its payment to the next business day in the map.
 TEST(MarketBond, CashflowMapPaysOnBusinessDays)
 {
-    TMarketBond b = MarketBond(bond::Country_FR, Serial(2027, 6, 10));
+    TMarketBond b = TenYearBond(bond::Country_FR, Serial(2027, 6, 10));
     b.holidays->Add(Serial(2028, 3, 15));
     const TRows rows = MarketCashflows(b, 10);
     ASSERT_TRUE(rows.ok) << rows.error;
@@ -308,7 +282,7 @@ TEST(MarketBond, CashflowMapPaysOnBusinessDays)
 // A bond maturing on a month's last day pays on the last day of its coupon months.
 TEST(MarketBond, MonthEndMaturityKeepsCouponsOnMonthEnds)
 {
-    TMarketBond b = MarketBond(bond::Country_US, Serial(2027, 6, 10));
+    TMarketBond b = TenYearBond(bond::Country_US, Serial(2027, 6, 10));
     b.dated = Serial(2024, 5, 31);
     b.maturity = Serial(2034, 11, 30);
     const TRows rows = MarketCashflows(b, 3);
@@ -353,7 +327,7 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TMarketBond b = MarketBond(bond::Country_GB, Serial(2027, 6, 10));
+        TMarketBond b = TenYearBond(bond::Country_GB, Serial(2027, 6, 10));
         double yield = 0.04;
         c.change(b, yield);
         double figures[bond::kPriceFigureCount];
@@ -375,7 +349,7 @@ TEST(MarketBond, YieldSolvesThatCannotSucceedFail)
     for (int32_t country : {bond::Country_GB, bond::Country_US, bond::Country_JP, bond::Country_SE}) {
         for (double clean : prices) {
             SCOPED_TRACE(std::string(kCodes[country]) + " at " + std::to_string(clean));
-            const TCall<TPriceVector> y = MarketYield(MarketBond(country, Serial(2027, 6, 10)), clean);
+            const TCall<TPriceVector> y = MarketYield(TenYearBond(country, Serial(2027, 6, 10)), clean);
             if (clean == 1e12 && country == bond::Country_JP) {
                 // The simple yield has a closed form: a huge price is a yield just above -1/T.
                 ASSERT_TRUE(y.ok) << y.error;

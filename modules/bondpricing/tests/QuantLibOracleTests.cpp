@@ -116,26 +116,14 @@ ql::Compounding CompoundingAt(const TQuantLibMarket& m, const ql::FixedRateBond&
     return paying == 1 ? ql::Simple : ql::Compounded;
 }
 
-const double kSettlements[][2] = {
-    // annual markets, semi-annual markets
-    {Serial(2027, 3, 15), Serial(2027, 3, 15)},  // on a coupon date
-    {Serial(2027, 6, 10), Serial(2027, 6, 10)},  // mid-period
-    {Serial(2028, 3, 13), Serial(2027, 9, 13)},  // two days before a coupon: ex where the market has a period
-    {Serial(2033, 6, 10), Serial(2033, 11, 10)}, // in the final period
-};
 
 } // namespace
 
 TEST(QuantLibOracle, StreetConventionMarketsMatchBondFunctions)
 {
     for (const TQuantLibMarket& m : kMarkets) {
-        for (const auto& dates : kSettlements) {
-            TMarketBond b;
-            b.country = m.country;
-            b.settlement = m.coupons == ql::Annual ? dates[0] : dates[1];
-            b.dated = Serial(2024, 3, 15);
-            b.maturity = Serial(2034, 3, 15);
-            b.couponRate = 0.0425;
+        for (const TSettlement& s : kSettlements) {
+            const TMarketBond b = TenYearBond(m.country, m.coupons == ql::Annual ? s.annual : s.semiAnnual);
             const double yield = 0.0431;
             SCOPED_TRACE(std::string(m.code) + " at " + std::to_string(static_cast<int>(b.settlement)));
 
