@@ -54,9 +54,10 @@ BondCalculatorPtr Compound() { return boost::make_shared<CCompoundYieldCalculato
 
 void CheckFigures(const BondPriceResult& r)
 {
-    const double figures[] = {r.CleanAmount,      r.CleanPrice,       r.DirtyAmount, r.DirtyPrice, r.AccruedAmount,
-                              r.AccruedInterest,  r.Yield,            r.FirstDerivative, r.SecondDerivative,
-                              r.MacaulayDuration, r.ModifiedDuration, r.Convexity,   r.PVBP};
+    const double figures[] = {
+        r.CleanAmount, r.CleanPrice,      r.DirtyAmount,      r.DirtyPrice,       r.AccruedAmount,    r.AccruedInterest,
+        r.Yield,       r.FirstDerivative, r.SecondDerivative, r.MacaulayDuration, r.ModifiedDuration, r.Convexity,
+        r.PVBP};
     for (double x : figures)
         if (!std::isfinite(x))
             throw CFailedToConverge("Error - the bond's figures at this price or yield are not finite numbers",
@@ -67,13 +68,13 @@ void CheckFigures(const BondPriceResult& r)
 std::vector<const CCouponEvent*> PayingCoupons(CBond& bond, const CTamberDate& s)
 {
     std::vector<const CCouponEvent*> events;
-    bond.DealMap.ForEach(TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)),
-                                              bond.GetMaturityDate(), EVENT_COUPON)
-                             .WithoutVirtual(),
-                         [&events](const auto& e) {
-                             events.push_back(static_cast<const CCouponEvent*>(e.get()));
-                             return true;
-                         });
+    bond.DealMap.ForEach(
+        TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond.GetMaturityDate(), EVENT_COUPON)
+            .WithoutVirtual(),
+        [&events](const auto& e) {
+            events.push_back(static_cast<const CCouponEvent*>(e.get()));
+            return true;
+        });
     if (events.empty())
         Refuse("Error - the bond has no coupon date after the Settlement Date");
     return events;
@@ -92,9 +93,9 @@ TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double face
     t.CouponFrequency = m.CouponFrequency;
     t.CompoundingFrequency = m.CompoundingFrequency;
     t.PaymentConvention = m.PaymentConvention;
-    t.YieldMethod = m.Yield == EYieldConvention::Compound            ? bond::YieldMethod_Compound
-                    : m.Yield == EYieldConvention::SimpleFinalPeriod ? bond::YieldMethod_Street
-                                                                     : bond::YieldMethod_JapaneseSimple;
+    t.YieldMethod = m.Yield == EYieldConvention::Compound ? bond::YieldMethod_Compound
+        : m.Yield == EYieldConvention::SimpleFinalPeriod  ? bond::YieldMethod_Street
+                                                          : bond::YieldMethod_JapaneseSimple;
     t.FirstPeriodMethod = bond::FirstPeriod_Compound;
     t.AccrualBasis = m.AccrualBasis;
     t.CouponBasis = m.AccrualBasis;
@@ -106,7 +107,7 @@ TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double face
     t.FinalPeriodRule = m.FinalPeriodRule;
     // A bond maturing on a month's last day pays on the last day of its coupon months.
     t.EndOfMonth = std::isfinite(dates.Maturity) && dates.Maturity >= 1.0 && dates.Maturity < 2958466.0 &&
-                   IsLastDayOfMonth(std::trunc(dates.Maturity));
+        IsLastDayOfMonth(std::trunc(dates.Maturity));
     t.Holidays = holidays;
     return t;
 }
@@ -163,7 +164,9 @@ CBondEngine::CBondEngine(const TBondTerms& terms) : m_Terms(terms)
     b.SetFinalPeriodRule(terms.FinalPeriodRule);
 
     const bool simpleFirst = terms.FirstPeriodMethod == bond::FirstPeriod_Simple;
-    const auto regular = [simpleFirst] { return simpleFirst ? Flow(EFlowConvention::TreasuryFirstPeriod) : Compound(); };
+    const auto regular = [simpleFirst] {
+        return simpleFirst ? Flow(EFlowConvention::TreasuryFirstPeriod) : Compound();
+    };
     switch (terms.YieldMethod) {
     case bond::YieldMethod_Street:
         b.SetCalculator(regular());
@@ -181,8 +184,7 @@ CBondEngine::CBondEngine(const TBondTerms& terms) : m_Terms(terms)
 
     b.SetDates(CTamberDate(dated), CTamberDate(first), CTamberDate(penultimate), CTamberDate(maturity));
     m_Settlement = CTamberDate(settlement);
-    b.DealMapFactory.AddBehaviour(
-        boost::make_shared<CRegularCouponsBehaviour>(RegularCouponsParameters(false)));
+    b.DealMapFactory.AddBehaviour(boost::make_shared<CRegularCouponsBehaviour>(RegularCouponsParameters(false)));
     b.DealMap = b.DealMapFactory.BuildDealMap(m_Settlement, m_Settlement, m_Settlement, b.GetMaturityDate(), m_Bond);
 }
 
@@ -221,8 +223,8 @@ void CBondEngine::Polish(BondPriceResult& r, double cleanPrice)
         const double residual = dirty - target;
         if (!(std::fabs(residual) > 1e-14 * target))
             break;
-        const double slope = 100.0 * calc.CalculateDerivatives(b, m_Settlement, m_Settlement, 0.0, dirty, y)
-                                         .FirstDerivative;
+        const double slope =
+            100.0 * calc.CalculateDerivatives(b, m_Settlement, m_Settlement, 0.0, dirty, y).FirstDerivative;
         if (!(slope < 0.0) || !std::isfinite(slope))
             break;
         y -= residual / slope;
@@ -279,7 +281,9 @@ void CBondEngine::CashflowRows(TRowBuffer* rows, int32_t* rowCount)
         const double principal = redeems ? face : 0.0;
         const TBondCashflowRow row = {static_cast<double>(WholeDay(e->ActualEventDate)),
                                       static_cast<double>(WholeDay(e->AccrualStartDate)),
-                                      static_cast<double>(WholeDay(e->AccrualEndDate)), coupon, principal,
+                                      static_cast<double>(WholeDay(e->AccrualEndDate)),
+                                      coupon,
+                                      principal,
                                       coupon + principal};
         if (!std::isfinite(row.Coupon) || !std::isfinite(row.Total))
             Refuse("Error - a cash flow of the bond is not a finite number");
@@ -341,7 +345,8 @@ void CBondEngine::EquivalentYields(const BondPriceResult& r, double* yields)
                       {bond::Yield_Monthly, 12.0, "monthly compounded yield"}};
     for (const auto& c : compounded)
         out[c.place] = solve(c.name, [&](double y) { return CompoundPrice(f, y, c.compounding, false); });
-    out[bond::Yield_True] = solve("true yield", [&](double y) { return CompoundPrice(f, y, f.CompoundingPeriods, true); });
+    out[bond::Yield_True] =
+        solve("true yield", [&](double y) { return CompoundPrice(f, y, f.CompoundingPeriods, true); });
     out[bond::Yield_USStreet] = solve("US street yield", [&](double y) { return StreetPrice(f, y, f.CouponPeriods); });
     out[bond::Yield_USTreasury] =
         solve("US Treasury yield", [&](double y) { return TreasuryPrice(f, y, f.CouponPeriods); });

@@ -13,7 +13,7 @@ namespace qvbond {
 struct TBondDates {
     double Settlement;
     double Dated;
-    double FirstCoupon;       // 0: none
+    double FirstCoupon; // 0: none
     double PenultimateCoupon; // 0: none
     double Maturity;
 };
@@ -26,7 +26,7 @@ struct TBondTerms {
     int32_t CouponFrequency;
     int32_t CompoundingFrequency;
     int32_t PaymentConvention;
-    int32_t YieldMethod;       // qvmod::bond::GenericYieldMethod
+    int32_t YieldMethod; // qvmod::bond::GenericYieldMethod
     int32_t FirstPeriodMethod; // qvmod::bond::GenericFirstPeriodMethod
     int32_t AccrualBasis;
     int32_t CouponBasis;

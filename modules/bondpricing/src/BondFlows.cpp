@@ -49,7 +49,7 @@ TPriceSlopes SimpleDiscount(double amount, double yield, double t)
 // The common library's solver asks for the price and its slope separately.
 class CYieldEquation : public INewtonRaphsonable {
 public:
-    explicit CYieldEquation(const std::function<TPriceSlopes(double)>& price) : m_Price(price) {}
+    explicit CYieldEquation(const std::function<TPriceSlopes(double)>& price) : m_Price(price) { }
     double Evaluate(double x, int32_t) override { return m_Price(x).Price; }
     double Derivative(double x, int32_t) override { return m_Price(x).First; }
 
@@ -169,13 +169,12 @@ TPriceSlopes MoneyMarketPrice(const TBondFlows& f, double yield, double daysInYe
     return sum;
 }
 
-double SolveYield(const std::function<TPriceSlopes(double)>& price, double target, double guess,
-                  const char* yieldName)
+double SolveYield(const std::function<TPriceSlopes(double)>& price, double target, double guess, const char* yieldName)
 {
     const std::string failed = std::string("Error - the ") + yieldName + " calculation failed to converge";
     if (!(target > 0.0) || !std::isfinite(target))
-        throw CFailedToConverge(std::string("Error - no ") + yieldName + " gives a dirty price that is zero or negative",
-                                kSource);
+        throw CFailedToConverge(
+            std::string("Error - no ") + yieldName + " gives a dirty price that is zero or negative", kSource);
     CYieldEquation equation(price);
     double y;
     try {

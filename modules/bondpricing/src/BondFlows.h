@@ -11,21 +11,21 @@ namespace qvbond {
 
 // One payment date's cash flow, per 100 of face value.
 struct TBondFlow {
-    double Coupon;      // the coupon paid on the date (0 when the seller keeps it)
-    double Principal;   // the redemption paid on the date
-    double Periods;     // coupon periods from settlement to the scheduled date, as the
-                        // compound-yield price discounts it
-    double PaymentShift;// coupon periods from the scheduled date to the payment date
-    int32_t Scheduled;  // whole-day serials
+    double Coupon; // the coupon paid on the date (0 when the seller keeps it)
+    double Principal; // the redemption paid on the date
+    double Periods; // coupon periods from settlement to the scheduled date, as the
+                    // compound-yield price discounts it
+    double PaymentShift; // coupon periods from the scheduled date to the payment date
+    int32_t Scheduled; // whole-day serials
     int32_t Paid;
     double Amount() const { return Coupon + Principal; }
 };
 
 struct TBondFlows {
-    std::vector<TBondFlow> Flows;   // in date order, at least one (the redemption)
-    double FirstFraction = 0.0;     // the part of the current period still to run (x)
-    double CouponPeriods = 0.0;     // coupon periods a year (p)
-    double CompoundingPeriods = 0.0;// compounding periods a year of the bond's yield (c)
+    std::vector<TBondFlow> Flows; // in date order, at least one (the redemption)
+    double FirstFraction = 0.0; // the part of the current period still to run (x)
+    double CouponPeriods = 0.0; // coupon periods a year (p)
+    double CompoundingPeriods = 0.0; // compounding periods a year of the bond's yield (c)
     int32_t Settlement = 0;
     int32_t Maturity = 0;
 };
@@ -57,8 +57,7 @@ TPriceSlopes MoneyMarketPrice(const TBondFlows& f, double yield, double daysInYe
 // The yield at which price(y).Price equals the target, by Newton's method from the guess
 // (the common library's solver); one that does not converge is refused with a message
 // naming the yield.
-double SolveYield(const std::function<TPriceSlopes(double)>& price, double target, double guess,
-                  const char* yieldName);
+double SolveYield(const std::function<TPriceSlopes(double)>& price, double target, double guess, const char* yieldName);
 
 // Years from settlement to maturity on actual days over 365: the Japanese simple yield's
 // term.

@@ -22,10 +22,7 @@ double CheckDate(double serial, const char* name)
     return std::trunc(serial);
 }
 
-double CheckOptionalDate(double serial, const char* name)
-{
-    return serial == 0.0 ? 0.0 : CheckDate(serial, name);
-}
+double CheckOptionalDate(double serial, const char* name) { return serial == 0.0 ? 0.0 : CheckDate(serial, name); }
 
 double CheckFinite(double x, const char* name)
 {

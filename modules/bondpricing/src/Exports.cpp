@@ -26,13 +26,12 @@ TBondTerms MarketTerms(int32_t country, double settlementDate, double datedDate,
                            faceValue, couponRate, holidays);
 }
 
-TBondTerms GenericTerms(double settlementDate, double datedDate, double firstCouponDate,
-                        double penultimateCouponDate, double maturityDate, double faceValue, double couponRate,
-                        int32_t couponFrequency, int32_t compoundingFrequency, int32_t businessDayConvention,
-                        int32_t yieldMethod, int32_t firstPeriodYieldMethod, int32_t accrualBasis, int32_t couponBasis,
-                        int32_t yieldBasis, int32_t exDateConvention, int32_t exDayUnit, TPPHRounding rounding,
-                        bool couponType, int32_t finalPeriodStart, bool adjustToEndOfMonth,
-                        const bond::HolidaysPtr& holidays)
+TBondTerms GenericTerms(double settlementDate, double datedDate, double firstCouponDate, double penultimateCouponDate,
+                        double maturityDate, double faceValue, double couponRate, int32_t couponFrequency,
+                        int32_t compoundingFrequency, int32_t businessDayConvention, int32_t yieldMethod,
+                        int32_t firstPeriodYieldMethod, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                        int32_t exDateConvention, int32_t exDayUnit, TPPHRounding rounding, bool couponType,
+                        int32_t finalPeriodStart, bool adjustToEndOfMonth, const bond::HolidaysPtr& holidays)
 {
     TBondTerms t;
     t.Dates = {settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate};
@@ -57,11 +56,11 @@ TBondTerms GenericTerms(double settlementDate, double datedDate, double firstCou
 }
 
 // The generic terms as every GenericBond_ export receives them, passed on in order.
-#define QV_GENERIC_TERMS                                                                                       \
-    GenericTerms(settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate, faceValue,   \
-                 couponRate, couponFrequency, compoundingFrequency, businessDayConvention, yieldMethod,         \
-                 firstPeriodYieldMethod, accrualBasis, couponBasis, yieldBasis, exDateConvention, exDayUnit,    \
-                 rounding, couponType, finalPeriodStart, adjustToEndOfMonth, holidays)
+#define QV_GENERIC_TERMS                                                                                               \
+    GenericTerms(settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate, faceValue,           \
+                 couponRate, couponFrequency, compoundingFrequency, businessDayConvention, yieldMethod,                \
+                 firstPeriodYieldMethod, accrualBasis, couponBasis, yieldBasis, exDateConvention, exDayUnit, rounding, \
+                 couponType, finalPeriodStart, adjustToEndOfMonth, holidays)
 
 // The work of each export shape, on terms built inside the guarded body.
 void WritePrice(const TBondTerms& terms, bool fromYield, double input, double* priceVector)
@@ -113,8 +112,8 @@ QVMOD_API bool BondXX_Price(int32_t country, double yield, QVMOD_MARKET_BOND_DAT
                             bond::HolidaysPtr holidays, double* priceVector, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
-                               maturityDate, faceValue, couponRate, holidays),
+        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                               faceValue, couponRate, holidays),
                    true, yield, priceVector);
     });
 }
@@ -123,8 +122,8 @@ QVMOD_API bool BondXX_Yield(int32_t country, double cleanPrice, QVMOD_MARKET_BON
                             double couponRate, bond::HolidaysPtr holidays, double* priceVector, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
-                               maturityDate, faceValue, couponRate, holidays),
+        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                               faceValue, couponRate, holidays),
                    false, cleanPrice, priceVector);
     });
 }
@@ -144,8 +143,8 @@ QVMOD_API bool BondXX_CashflowInfo(int32_t country, QVMOD_MARKET_BOND_DATES, bon
 {
     // Dates, days and counts need no amounts: a bond of 100 without coupon gives them.
     return GuardedExport(errorText, [&] {
-        WriteInfo(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
-                              maturityDate, 100.0, 0.0, holidays),
+        WriteInfo(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                              100.0, 0.0, holidays),
                   info);
     });
 }
@@ -228,8 +227,8 @@ QVMOD_API bool MoneyMarketDiscountPrice(double yield, int32_t yieldType, double 
     });
 }
 
-QVMOD_API bool MoneyMarketConvertToYield(double discountRate, double settlementDate, double maturityDate,
-                                         int32_t basis, double* result, char* errorText)
+QVMOD_API bool MoneyMarketConvertToYield(double discountRate, double settlementDate, double maturityDate, int32_t basis,
+                                         double* result, char* errorText)
 {
     return GuardedExport(errorText, [&] {
         CheckStorage(result, "result");
@@ -237,8 +236,8 @@ QVMOD_API bool MoneyMarketConvertToYield(double discountRate, double settlementD
     });
 }
 
-QVMOD_API bool MoneyMarketConvertToDiscountRate(double yield, double settlementDate, double maturityDate,
-                                                int32_t basis, double* result, char* errorText)
+QVMOD_API bool MoneyMarketConvertToDiscountRate(double yield, double settlementDate, double maturityDate, int32_t basis,
+                                                double* result, char* errorText)
 {
     return GuardedExport(errorText, [&] {
         CheckStorage(result, "result");
@@ -279,7 +278,10 @@ QVMOD_API bool FRNStandardCouponTable(int32_t, double, double, double, double, i
     return NotAvailable(errorText);
 }
 
-QVMOD_API bool FRNCustomPrice(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText) { return NotAvailable(errorText); }
+QVMOD_API bool FRNCustomPrice(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
 
 QVMOD_API bool FRNCustomDiscountMargin(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText)
 {

@@ -25,6 +25,7 @@ constexpr EYieldConvention kJapanese = EYieldConvention::JapaneseSimple;
 // pays on the next business day when a coupon date is not one, and its week-end is
 // Saturday and Sunday. The README's table of markets says where a row follows common
 // practice rather than a published rule.
+// clang-format off
 const TMarketConvention kMarkets[qvmod::bond::kBondCountryCount] = {
     // AT: Austrian Federal Financing Agency, federal bonds: annual coupons, Actual/Actual
     // (ICMA Rule 251), yield compounded annually (ICMA), no ex-coupon period, T+2.
@@ -119,6 +120,7 @@ const TMarketConvention kMarkets[qvmod::bond::kBondCountryCount] = {
     {"US", kSemiAnnual, kSemiAnnual, Basis_Act_Act_ICMA, Basis_Act_Act_ICMA, kNoExDividend, 0, kSimpleFinal, 1,
      1, kFollowing, kNone},
 };
+// clang-format on
 
 } // namespace
 

@@ -103,8 +103,8 @@ TCouponInstrument CouponInstrument(double settlement, double dated, double matur
     const double life = c.Term.Basis->DayCountFraction(d, c.Term.Maturity);
     c.Redemption = 100.0 * (1.0 + couponRate * life);
     c.Accrued = d.GetSerial() < c.Term.Settlement.GetSerial()
-                    ? 100.0 * couponRate * c.Term.Basis->DayCountFraction(d, c.Term.Settlement)
-                    : 0.0;
+        ? 100.0 * couponRate * c.Term.Basis->DayCountFraction(d, c.Term.Settlement)
+        : 0.0;
     c.CouponAmount = principal * couponRate * life;
     return c;
 }
@@ -162,8 +162,8 @@ void MoneyMarketCouponFromYield(double yield, double settlement, double dated, d
     CouponFigures(c, yield, dirty - c.Accrued, principal, v, couponAmount);
 }
 
-void MoneyMarketCouponFromPrice(double cleanPrice, double settlement, double dated, double maturity,
-                                double principal, double couponRate, int32_t basis, double* v, double* couponAmount)
+void MoneyMarketCouponFromPrice(double cleanPrice, double settlement, double dated, double maturity, double principal,
+                                double couponRate, int32_t basis, double* v, double* couponAmount)
 {
     CheckPositive(cleanPrice, "Clean Price");
     const TCouponInstrument c = CouponInstrument(settlement, dated, maturity, principal, couponRate, basis);
@@ -184,13 +184,14 @@ void MoneyMarketDiscountFromRate(double rate, int32_t yieldType, double settleme
     CheckPositive(principal, "Principal");
     const double price = isYield ? 100.0 / (1.0 + rate * t.Years) : 100.0 * (1.0 - rate * t.Years);
     if (!(price > 0.0) || (isYield && !(1.0 + rate * t.Years > 0.0)))
-        Refuse(isYield ? "Error - the Yield discounts at -100% or below over the time to maturity"
-                       : "Error - the Discount Rate leaves no price: it discounts 100% or more over the time to maturity");
+        Refuse(isYield
+                   ? "Error - the Yield discounts at -100% or below over the time to maturity"
+                   : "Error - the Discount Rate leaves no price: it discounts 100% or more over the time to maturity");
     DiscountFigures(t, isYield, rate, price, principal, v);
 }
 
-void MoneyMarketDiscountFromPrice(double price, int32_t yieldType, double settlement, double maturity,
-                                  double principal, int32_t basis, double* v)
+void MoneyMarketDiscountFromPrice(double price, int32_t yieldType, double settlement, double maturity, double principal,
+                                  int32_t basis, double* v)
 {
     CheckPositive(price, "Price");
     const bool isYield = IsYieldType(yieldType);

@@ -34,10 +34,8 @@ TPriceSlopes ConventionPrice(EFlowConvention convention, CBond* bond, const TBon
                              double accrued)
 {
     switch (convention) {
-    case EFlowConvention::SimpleFinalPeriod:
-        return StreetPrice(flows, yield, flows.CompoundingPeriods);
-    case EFlowConvention::TreasuryFirstPeriod:
-        return TreasuryPrice(flows, yield, flows.CompoundingPeriods);
+    case EFlowConvention::SimpleFinalPeriod: return StreetPrice(flows, yield, flows.CompoundingPeriods);
+    case EFlowConvention::TreasuryFirstPeriod: return TreasuryPrice(flows, yield, flows.CompoundingPeriods);
     case EFlowConvention::JapaneseSimple:
     default: {
         TPriceSlopes p = JapaneseCleanPrice(yield, AnnualCoupon(bond), YearsToMaturity(flows));
@@ -54,7 +52,7 @@ double JapaneseSimpleYield(double cleanPrice, double annualCoupon, double years)
     return (annualCoupon + (100.0 - cleanPrice) / years) / cleanPrice;
 }
 
-CFlowYieldCalculator::CFlowYieldCalculator(EFlowConvention convention) : m_Convention(convention) {}
+CFlowYieldCalculator::CFlowYieldCalculator(EFlowConvention convention) : m_Convention(convention) { }
 
 double CFlowYieldCalculator::CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting)
 {
@@ -66,8 +64,7 @@ double CFlowYieldCalculator::CalculateAccruedDays(CBond* bond, const CTamberDate
     return m_Accrual.CalculateAccruedDays(bond, date);
 }
 
-double CFlowYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate&,
-                                                 const CTamberDate& s)
+double CFlowYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate&, const CTamberDate& s)
 {
     CheckBond(bond);
     const TBondFlows flows = CollectFlows(*bond, s);
@@ -81,8 +78,8 @@ double CFlowYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, cons
     return price;
 }
 
-double CFlowYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, double accruedInterest,
-                                            const CTamberDate&, const CTamberDate& s)
+double CFlowYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, double accruedInterest, const CTamberDate&,
+                                            const CTamberDate& s)
 {
     CheckBond(bond);
     if (!(cleanPrice > 0.0) || !std::isfinite(cleanPrice))
@@ -103,8 +100,8 @@ double CFlowYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, doub
         return (last.Amount() / target - 1.0) / (last.Periods / flows.CouponPeriods);
     }
     const EFlowConvention convention = m_Convention;
-    return SolveYield([&](double y) { return ConventionPrice(convention, bond, flows, y, 0.0); }, target,
-                      0.05, "yield");
+    return SolveYield([&](double y) { return ConventionPrice(convention, bond, flows, y, 0.0); }, target, 0.05,
+                      "yield");
 }
 
 TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(CBond* bond, const CTamberDate&, const CTamberDate& s,
@@ -117,8 +114,8 @@ TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(CBond* bond, const 
     return {p.First / 100.0, p.Second / 10000.0};
 }
 
-TRiskMeasures CFlowYieldCalculator::CalculateRiskMeasures(CBond* bond, const CTamberDate&, const CTamberDate& s,
-                                                          double, double dirtyPrice, double yield,
+TRiskMeasures CFlowYieldCalculator::CalculateRiskMeasures(CBond* bond, const CTamberDate&, const CTamberDate& s, double,
+                                                          double dirtyPrice, double yield,
                                                           const TPriceDerivatives* derivatives)
 {
     CheckBond(bond);

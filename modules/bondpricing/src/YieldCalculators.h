@@ -9,9 +9,9 @@
 namespace qvbond {
 
 enum class EFlowConvention : int32_t {
-    SimpleFinalPeriod,   // A / (1 + y t) over the one flow left; compounded before that
+    SimpleFinalPeriod, // A / (1 + y t) over the one flow left; compounded before that
     TreasuryFirstPeriod, // the broken first period on simple interest, compounded after it
-    JapaneseSimple       // clean = (C T + 100) / (1 + y T), T years to maturity (days/365)
+    JapaneseSimple // clean = (C T + 100) / (1 + y T), T years to maturity (days/365)
 };
 
 class CFlowYieldCalculator : public IBondCalculator {
@@ -23,9 +23,8 @@ public:
     double CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate& valueDate,
                                const CTamberDate& settlementDate) override;
     double CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting) override;
-    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
-                                           const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
-                                           double yield) override;
+    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
+                                           double cleanPrice, double dirtyPrice, double yield) override;
     TRiskMeasures CalculateRiskMeasures(CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
                                         double cleanPrice, double dirtyPrice, double yield,
                                         const TPriceDerivatives* derivatives) override;

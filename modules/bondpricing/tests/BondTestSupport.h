@@ -29,7 +29,7 @@ template <class T>
 struct TCall {
     bool ok = false;
     std::string error;
-    T figures{};
+    T figures {};
 };
 
 // The 22 terms of a generic bond; the defaults are oBond1's constants.
@@ -64,11 +64,11 @@ struct TGenericBond {
     }
 };
 
-#define QV_TEST_GENERIC_TERMS(b)                                                                                \
-    b.settlement, b.dated, b.firstCoupon, b.penultimateCoupon, b.maturity, b.faceValue, b.couponRate,           \
-        b.couponFrequency, b.compoundingFrequency, b.businessDayConvention, b.yieldMethod,                      \
-        b.firstPeriodYieldMethod, b.accrualBasis, b.couponBasis, b.yieldBasis, b.exDateConvention, b.exDayUnit, \
-        b.rounding, b.couponType, b.finalPeriodStart, b.adjustToEndOfMonth, b.holidays
+#define QV_TEST_GENERIC_TERMS(b)                                                                                       \
+    b.settlement, b.dated, b.firstCoupon, b.penultimateCoupon, b.maturity, b.faceValue, b.couponRate,                  \
+        b.couponFrequency, b.compoundingFrequency, b.businessDayConvention, b.yieldMethod, b.firstPeriodYieldMethod,   \
+        b.accrualBasis, b.couponBasis, b.yieldBasis, b.exDateConvention, b.exDayUnit, b.rounding, b.couponType,        \
+        b.finalPeriodStart, b.adjustToEndOfMonth, b.holidays
 
 // A market bond: a country index and the terms the country functions pass.
 struct TMarketBond {
@@ -145,8 +145,8 @@ inline TCall<TPriceVector> MarketPrice(const TMarketBond& b, double yield)
 inline TCall<TPriceVector> MarketYield(const TMarketBond& b, double cleanPrice)
 {
     return Run<TPriceVector>([&](double* v, char* e) {
-        return BondXX_Yield(b.country, cleanPrice, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity,
-                            b.faceValue, b.couponRate, b.holidays, v, e);
+        return BondXX_Yield(b.country, cleanPrice, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.faceValue,
+                            b.couponRate, b.holidays, v, e);
     });
 }
 inline TCall<TYieldVector> MarketEquivalentYields(const TMarketBond& b, int32_t method, double priceOrYield)
@@ -168,8 +168,8 @@ template <class F>
 TRows Rows(int32_t capacity, F&& map)
 {
     TRows r;
-    r.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, TBondCashflowRow{});
-    TRowBuffer buffer{r.rows.data(), capacity};
+    r.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, TBondCashflowRow {});
+    TRowBuffer buffer {r.rows.data(), capacity};
     r.count = 0;
     char error[qvmod::kModuleErrorTextSize] = {};
     r.ok = map(&buffer, &r.count, error);
@@ -194,8 +194,8 @@ inline TCall<TBondCashflowInfo> MarketInfo(const TMarketBond& b)
 {
     TCall<TBondCashflowInfo> c;
     char error[qvmod::kModuleErrorTextSize] = {};
-    c.ok = BondXX_CashflowInfo(b.country, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.holidays,
-                               &c.figures, error);
+    c.ok = BondXX_CashflowInfo(b.country, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.holidays, &c.figures,
+                               error);
     c.error = error;
     return c;
 }

@@ -18,7 +18,7 @@ namespace {
 
 class CLoadedModule {
 public:
-    CLoadedModule() : m_Handle(dlopen(QV_BOND_MODULE_FILE, RTLD_NOW | RTLD_LOCAL)) {}
+    CLoadedModule() : m_Handle(dlopen(QV_BOND_MODULE_FILE, RTLD_NOW | RTLD_LOCAL)) { }
     ~CLoadedModule()
     {
         if (m_Handle)
@@ -77,7 +77,7 @@ TEST(ModuleContract, FloatingRateNotesAreNotAvailableYet)
     const bond::HolidaysPtr holidays = NoHolidays();
     double v[bond::kPriceFigureCount] = {};
     TFRNCustomCashflowRow rows[3] = {};
-    TRowBuffer buffer{rows, 2};
+    TRowBuffer buffer {rows, 2};
     int32_t count = 0;
     char e[10][qvmod::kModuleErrorTextSize] = {};
     const bool results[] = {
@@ -85,8 +85,8 @@ TEST(ModuleContract, FloatingRateNotesAreNotAvailableYet)
         FRNStandardDiscountMargin(1, 99, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, rate, 0, 1, holidays, v, e[1]),
         FRNStandardDateTable(1, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, 1, holidays, &buffer, &count, e[2]),
         FRNStandardCouponTable(1, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, 0, 1, holidays, &buffer, &count, e[3]),
-        FRNCustomPrice(0, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0, holidays,
-                       1, 0, 1, v, e[4]),
+        FRNCustomPrice(0, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0, holidays, 1,
+                       0, 1, v, e[4]),
         FRNCustomDiscountMargin(99, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0,
                                 holidays, 1, 0, 1, v, e[5]),
         FRNCustomCashflowMap(0, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0,
@@ -107,7 +107,7 @@ TEST(ModuleContract, FloatingRateNotesAreNotAvailableYet)
 // A map writes the first `capacity` rows and no more; the caller's spare row stays as it was.
 TEST(ModuleContract, CashflowRowsAreBoundedByTheCapacity)
 {
-    const TMarketBond b = Treasury(Serial(2027, 6, 10));  // 14 flows
+    const TMarketBond b = Treasury(Serial(2027, 6, 10)); // 14 flows
     struct TCase {
         int32_t capacity;
         int32_t written;
@@ -117,7 +117,7 @@ TEST(ModuleContract, CashflowRowsAreBoundedByTheCapacity)
         std::vector<TBondCashflowRow> rows(static_cast<std::size_t>(std::max(c.capacity, 0)) + 1);
         for (TBondCashflowRow& r : rows)
             r.Total = -1.0;
-        TRowBuffer buffer{rows.data(), c.capacity};
+        TRowBuffer buffer {rows.data(), c.capacity};
         int32_t count = 0;
         char error[qvmod::kModuleErrorTextSize] = {};
         ASSERT_TRUE(BondXX_CashflowMap(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
@@ -130,14 +130,14 @@ TEST(ModuleContract, CashflowRowsAreBoundedByTheCapacity)
     // No buffer, no rows in it, or no count: refused.
     int32_t count = 0;
     char error[qvmod::kModuleErrorTextSize] = {};
-    TRowBuffer empty{nullptr, 3};
+    TRowBuffer empty {nullptr, 3};
     EXPECT_FALSE(BondXX_CashflowMap(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
                                     b.holidays, &empty, &count, error));
     EXPECT_NE(std::string::npos, std::string(error).find("row buffer has no rows")) << error;
     EXPECT_FALSE(BondXX_CashflowMap(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
                                     b.holidays, nullptr, &count, error));
     TBondCashflowRow row[2];
-    TRowBuffer one{row, 1};
+    TRowBuffer one {row, 1};
     EXPECT_FALSE(BondXX_CashflowMap(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
                                     b.holidays, &one, nullptr, error));
 }
@@ -158,7 +158,7 @@ TEST(ModuleContract, NullHolidaySetMeansNoHolidays)
     g.settlement = b.settlement;
     g.dated = b.dated;
     g.maturity = b.maturity;
-    g.exDateConvention = 3;  // business days: the convention reads the holidays
+    g.exDateConvention = 3; // business days: the convention reads the holidays
     g.exDayUnit = 5;
     g.businessDayConvention = 2;
     g.holidays.reset();
@@ -173,8 +173,8 @@ TEST(ModuleContract, MissingResultStorageIsRefused)
     EXPECT_FALSE(BondXX_Price(b.country, 0.04, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
                               b.holidays, nullptr, error));
     EXPECT_STREQ("Error - the price vector is missing", error);
-    EXPECT_FALSE(BondXX_CashflowInfo(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, b.holidays, nullptr,
-                                     error));
+    EXPECT_FALSE(
+        BondXX_CashflowInfo(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, b.holidays, nullptr, error));
     EXPECT_STREQ("Error - the cash-flow information record is missing", error);
     EXPECT_FALSE(BondXX_EquivalentYield(b.country, 2, 0.04, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0,
                                         b.couponRate, b.holidays, nullptr, error));

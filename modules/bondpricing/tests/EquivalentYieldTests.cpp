@@ -23,16 +23,16 @@ TMarketBond Gilt(double settlement)
 
 struct TFlow {
     double amount;
-    double periods;      // to the scheduled date, from settlement
-    double paidPeriods;  // to the payment date
-    double paidDays;     // actual days to the payment date
+    double periods; // to the scheduled date, from settlement
+    double paidPeriods; // to the payment date
+    double paidDays; // actual days to the payment date
 };
 
 // The next business day on or after a date: Saturday and Sunday, and the holidays, are not.
 double PaymentDay(double serial, const CDateVector& holidays)
 {
     for (;;) {
-        const int w = WeekDayOfSerial(static_cast<int32_t>(serial));  // 1 Sunday .. 7 Saturday
+        const int w = WeekDayOfSerial(static_cast<int32_t>(serial)); // 1 Sunday .. 7 Saturday
         if (w != 1 && w != 7 && !holidays.Exists(CTamberDate(serial)))
             return serial;
         serial += 1.0;
@@ -97,13 +97,13 @@ TEST(EquivalentYields, EachYieldGivesTheDirtyPriceBackInItsFormula)
     const auto& y = e.figures;
 
     EXPECT_EQ(quoted, y[bond::Yield_Quoted]);
-    EXPECT_NEAR(quoted, y[bond::Yield_SemiAnnual], 1e-12);  // the gilt's own compounding
+    EXPECT_NEAR(quoted, y[bond::Yield_SemiAnnual], 1e-12); // the gilt's own compounding
     EXPECT_NEAR(dirty, Compounded(flows, y[bond::Yield_Annual], 1.0, false), 1e-9);
     EXPECT_NEAR(dirty, Compounded(flows, y[bond::Yield_SemiAnnual], 2.0, false), 1e-9);
     EXPECT_NEAR(dirty, Compounded(flows, y[bond::Yield_Quarterly], 4.0, false), 1e-9);
     EXPECT_NEAR(dirty, Compounded(flows, y[bond::Yield_Monthly], 12.0, false), 1e-9);
     EXPECT_NEAR(dirty, Compounded(flows, y[bond::Yield_True], 2.0, true), 1e-9);
-    EXPECT_LT(y[bond::Yield_True], quoted);  // paid later than scheduled: less yield for the price
+    EXPECT_LT(y[bond::Yield_True], quoted); // paid later than scheduled: less yield for the price
     EXPECT_NEAR(quoted, y[bond::Yield_USStreet], 1e-12);
     // The broken period on simple interest: the flows discounted to the next dividend date,
     // then over x periods at y/2 simple.

@@ -81,8 +81,8 @@ TEST(GenericBond, YieldMethodsFollowTheirFormulas)
         const char* name;
         int32_t yieldMethod;
         int32_t firstPeriod;
-        double mid;   // dirty price on 10 June 2027
-        double last;  // dirty price on 10 November 2028
+        double mid; // dirty price on 10 June 2027
+        double last; // dirty price on 10 November 2028
     } cases[] = {
         {"street", bond::YieldMethod_Street, bond::FirstPeriod_Compound, Flows(4, x, compound),
          102.5 / (1.0 + y * xf / 2.0)},
@@ -147,12 +147,12 @@ TEST(GenericBond, CouponsByTheirDayCount)
 {
     TGenericBond b = IcmaBond(Serial(2027, 6, 10));
     b.couponType = false;
-    b.couponBasis = 2;  // Actual/360
+    b.couponBasis = 2; // Actual/360
     const TRows rows = GenericCashflows(b, 3);
     ASSERT_TRUE(rows.ok) << rows.error;
     ASSERT_EQ(3, rows.count);
-    EXPECT_NEAR(5.0 * 184.0 / 360.0, rows.rows[0].Coupon, 1e-12);  // 15 Mar to 15 Sep 2027
-    EXPECT_NEAR(5.0 * 182.0 / 360.0, rows.rows[1].Coupon, 1e-12);  // 15 Sep 2027 to 15 Mar 2028
+    EXPECT_NEAR(5.0 * 184.0 / 360.0, rows.rows[0].Coupon, 1e-12); // 15 Mar to 15 Sep 2027
+    EXPECT_NEAR(5.0 * 182.0 / 360.0, rows.rows[1].Coupon, 1e-12); // 15 Sep 2027 to 15 Mar 2028
 }
 
 // Rounding to (3, 3, 3) places: every quoted figure on the grid, the dirty price their sum.
@@ -204,7 +204,7 @@ TEST(GenericBond, PaymentsFollowTheBusinessDayConvention)
 {
     TGenericBond b = IcmaBond(Serial(2027, 6, 10));
     b.holidays->Add(Serial(2027, 9, 15));
-    b.businessDayConvention = 4;  // preceding
+    b.businessDayConvention = 4; // preceding
     const TRows rows = GenericCashflows(b, 1);
     ASSERT_TRUE(rows.ok) << rows.error;
     ASSERT_EQ(1, rows.count);
@@ -267,7 +267,7 @@ TEST(GenericBond, SettlementBeforeTheDatedDateIsRefused)
     const TCall<TPriceVector> on = GenericPrice(IcmaBond(Serial(2024, 3, 15)), 0.05);
     ASSERT_TRUE(on.ok) << on.error;
     EXPECT_EQ(0.0, on.figures[bond::Price_Accrued]);
-    EXPECT_NEAR(100.0, on.figures[bond::Price_Clean], 1e-10);  // at its coupon, on a coupon date
+    EXPECT_NEAR(100.0, on.figures[bond::Price_Clean], 1e-10); // at its coupon, on a coupon date
 }
 
 // The cash-flow information of the spreadsheet bond on 15 February 2008: 92 days into the
@@ -276,12 +276,12 @@ TEST(GenericBond, SettlementBeforeTheDatedDateIsRefused)
 TEST(GenericBond, CashflowInformation)
 {
     const TGenericBond b = SpreadsheetBond(Serial(2017, 11, 15));
-    TBondCashflowInfo info{};
+    TBondCashflowInfo info {};
     char error[qvmod::kModuleErrorTextSize] = {};
     ASSERT_TRUE(GenericBond_CashflowInfo(QV_TEST_GENERIC_TERMS(b), &info, error)) << error;
     EXPECT_EQ(Serial(2008, 5, 15), info.D0);
     EXPECT_EQ(Serial(2007, 11, 15), info.D1);
-    EXPECT_EQ(Serial(2008, 5, 15), info.D2);  // no ex-dividend period
+    EXPECT_EQ(Serial(2008, 5, 15), info.D2); // no ex-dividend period
     EXPECT_EQ(90.0, info.D3);
     EXPECT_EQ(180.0, info.D4);
     EXPECT_EQ(20, info.N0);

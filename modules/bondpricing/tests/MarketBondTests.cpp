@@ -35,28 +35,30 @@ bool SemiAnnual(int32_t country)
 
 } // namespace
 
-// Price -> yield -> price gives the clean price back to 1e-10 per 100 in every market, and
-// the yield comes back where no quote rounding stands between.
+// Price -> yield -> price gives the clean price back to 1e-10 per 100 in every market, at a
+// negative, an ordinary and a high yield, and the yield comes back where no quote rounding
+// stands between.
 TEST(MarketBond, PriceYieldPriceRoundTripsInEveryMarket)
 {
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country) {
         for (const TSettlement& s : kSettlements) {
-            SCOPED_TRACE(std::string(kCodes[country]) + ", " + s.name);
-            const TMarketBond b = TenYearBond(country, SemiAnnual(country) ? s.semiAnnual : s.annual);
-            const double quoted = 0.0431;
-            const TCall<TPriceVector> fromYield = MarketPrice(b, quoted);
-            ASSERT_TRUE(fromYield.ok) << fromYield.error;
-            const TCall<TPriceVector> yield = MarketYield(b, fromYield.figures[bond::Price_Clean]);
-            ASSERT_TRUE(yield.ok) << yield.error;
-            const TCall<TPriceVector> again = MarketPrice(b, yield.figures[bond::Price_Yield]);
-            ASSERT_TRUE(again.ok) << again.error;
-            EXPECT_NEAR(fromYield.figures[bond::Price_Clean], again.figures[bond::Price_Clean], 1e-10);
-            EXPECT_NEAR(fromYield.figures[bond::Price_Dirty], again.figures[bond::Price_Dirty], 1e-10);
-            EXPECT_NEAR(fromYield.figures[bond::Price_Accrued], yield.figures[bond::Price_Accrued], 1e-12);
-            const bool rounded = country == bond::Country_AU || country == bond::Country_NZ ||
-                                 country == bond::Country_ZA || country == bond::Country_SE;
-            if (!rounded) {
-                EXPECT_NEAR(quoted, yield.figures[bond::Price_Yield], 1e-11);
+            for (const double quoted : {-0.004, 0.0431, 0.12}) {
+                SCOPED_TRACE(std::string(kCodes[country]) + ", " + s.name + ", " + std::to_string(quoted));
+                const TMarketBond b = TenYearBond(country, SemiAnnual(country) ? s.semiAnnual : s.annual);
+                const TCall<TPriceVector> fromYield = MarketPrice(b, quoted);
+                ASSERT_TRUE(fromYield.ok) << fromYield.error;
+                const TCall<TPriceVector> yield = MarketYield(b, fromYield.figures[bond::Price_Clean]);
+                ASSERT_TRUE(yield.ok) << yield.error;
+                const TCall<TPriceVector> again = MarketPrice(b, yield.figures[bond::Price_Yield]);
+                ASSERT_TRUE(again.ok) << again.error;
+                EXPECT_NEAR(fromYield.figures[bond::Price_Clean], again.figures[bond::Price_Clean], 1e-10);
+                EXPECT_NEAR(fromYield.figures[bond::Price_Dirty], again.figures[bond::Price_Dirty], 1e-10);
+                EXPECT_NEAR(fromYield.figures[bond::Price_Accrued], yield.figures[bond::Price_Accrued], 1e-12);
+                const bool rounded = country == bond::Country_AU || country == bond::Country_NZ ||
+                    country == bond::Country_ZA || country == bond::Country_SE;
+                if (!rounded) {
+                    EXPECT_NEAR(quoted, yield.figures[bond::Price_Yield], 1e-11);
+                }
             }
         }
     }
@@ -67,38 +69,38 @@ TEST(MarketBond, PriceYieldPriceRoundTripsInEveryMarket)
 TEST(MarketBond, AccruedInterestFollowsEachMarketsDayCount)
 {
     const double c = 4.25;
-    const double icmaAnnual = c * 87.0 / 366.0;      // 15 Mar 2027 to 15 Mar 2028: 366 days
-    const double icmaSemi = c / 2.0 * 87.0 / 184.0;  // 15 Mar to 15 Sep 2027: 184 days
+    const double icmaAnnual = c * 87.0 / 366.0; // 15 Mar 2027 to 15 Mar 2028: 366 days
+    const double icmaSemi = c / 2.0 * 87.0 / 184.0; // 15 Mar to 15 Sep 2027: 184 days
     const double act365 = c * 87.0 / 365.0;
     const double thirty = c * 85.0 / 360.0;
     const double expected[bond::kBondCountryCount] = {
-        icmaAnnual,                          // AT
-        std::round(icmaSemi * 1000) / 1000,  // AU, to three decimals
-        icmaAnnual,                          // BE
-        act365,                              // CA
-        thirty,                              // CH
-        icmaAnnual,                          // DE
-        icmaAnnual,                          // DK
-        icmaAnnual,                          // ES
-        icmaAnnual,                          // FI
-        icmaAnnual,                          // FR
-        icmaAnnual,                          // IE
-        icmaSemi,                            // IT
-        act365,                              // JP: no 29 February in the period
-        icmaAnnual,                          // NL
-        std::round(icmaSemi * 1000) / 1000,  // NZ
-        icmaAnnual,                          // PT
-        std::round(act365 * 1e5) / 1e5,      // ZA, to five decimals
-        thirty,                              // SE
-        icmaSemi,                            // GB
-        icmaSemi,                            // US
+        icmaAnnual, // AT
+        std::round(icmaSemi * 1000) / 1000, // AU, to three decimals
+        icmaAnnual, // BE
+        act365, // CA
+        thirty, // CH
+        icmaAnnual, // DE
+        icmaAnnual, // DK
+        icmaAnnual, // ES
+        icmaAnnual, // FI
+        icmaAnnual, // FR
+        icmaAnnual, // IE
+        icmaSemi, // IT
+        act365, // JP: no 29 February in the period
+        icmaAnnual, // NL
+        std::round(icmaSemi * 1000) / 1000, // NZ
+        icmaAnnual, // PT
+        std::round(act365 * 1e5) / 1e5, // ZA, to five decimals
+        thirty, // SE
+        icmaSemi, // GB
+        icmaSemi, // US
     };
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country) {
         SCOPED_TRACE(kCodes[country]);
         const TCall<TPriceVector> p = MarketPrice(TenYearBond(country, Serial(2027, 6, 10)), 0.04);
         ASSERT_TRUE(p.ok) << p.error;
         EXPECT_NEAR(expected[country], p.figures[bond::Price_Accrued], 1e-12);
-        EXPECT_NEAR(p.figures[bond::Price_Accrued], p.figures[bond::Price_AccruedAmount], 1e-12);  // face 100
+        EXPECT_NEAR(p.figures[bond::Price_Accrued], p.figures[bond::Price_AccruedAmount], 1e-12); // face 100
     }
 }
 
@@ -198,7 +200,7 @@ double StreetPriceOf(double y, const void* c)
 // period after it, on simple interest once only the final coupon is left.
 TEST(MarketBond, USTreasuryStreetYieldFollowsTheStreetFormula)
 {
-    const double clean = 97.40625;  // 97-13
+    const double clean = 97.40625; // 97-13
     {
         // 10 June 2027: 97 of the 184 days to 15 September 2027 left, 14 flows.
         const TMarketBond b = TenYearBond(bond::Country_US, Serial(2027, 6, 10));
@@ -322,8 +324,7 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
          "Face Value must be a finite number greater than zero"},
         {"coupon negative", [](TMarketBond& b, double&) { b.couponRate = -0.01; }, "Coupon Rate cannot be negative"},
         {"yield not a number", [](TMarketBond&, double& y) { y = NAN; }, "Yield must be a finite number"},
-        {"yield at -200% semi-annually", [](TMarketBond&, double& y) { y = -2.0; },
-         "Yield must be greater than -100%"},
+        {"yield at -200% semi-annually", [](TMarketBond&, double& y) { y = -2.0; }, "Yield must be greater than -100%"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +334,8 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
         double figures[bond::kPriceFigureCount];
         std::fill(figures, figures + bond::kPriceFigureCount, -7.0);
         char error[qvmod::kModuleErrorTextSize] = {};
-        EXPECT_FALSE(BondXX_Price(b.country, yield, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity,
-                                  b.faceValue, b.couponRate, b.holidays, figures, error));
+        EXPECT_FALSE(BondXX_Price(b.country, yield, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.faceValue,
+                                  b.couponRate, b.holidays, figures, error));
         EXPECT_NE(std::string::npos, std::string(error).find(c.message)) << error;
         EXPECT_EQ(0, std::string(error).rfind("Error - ", 0)) << error;
         for (double f : figures)

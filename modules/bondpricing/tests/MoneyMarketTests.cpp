@@ -34,7 +34,7 @@ struct TBasis {
 struct TCoupon {
     bool ok;
     std::string error;
-    TPriceVector v{};
+    TPriceVector v {};
     double coupon = 0.0;
 };
 
@@ -127,7 +127,7 @@ TEST(MoneyMarket, RoundTripsBetweenPriceYieldAndDiscountRate)
             EXPECT_NEAR(type == bond::MoneyMarket_Yield ? 100.0 / (1.0 + 0.0417 * b.toMaturity)
                                                         : 100.0 * (1.0 - 0.0417 * b.toMaturity),
                         price, 1e-12);
-            EXPECT_NEAR(kPrincipal * price / 100.0, priced.figures[bond::Price_Clean], 1e-6);  // the fair value
+            EXPECT_NEAR(kPrincipal * price / 100.0, priced.figures[bond::Price_Clean], 1e-6); // the fair value
             const TCall<TPriceVector> solved = DiscountYield(price, type, b.code);
             ASSERT_TRUE(solved.ok) << solved.error;
             EXPECT_NEAR(0.0417, solved.figures[bond::Price_Yield], 1e-12);

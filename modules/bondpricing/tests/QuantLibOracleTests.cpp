@@ -34,11 +34,11 @@ struct TQuantLibMarket {
     const char* code;
     ql::Frequency coupons;
     ql::Frequency compounding;
-    bool thirty360;       // 30E/360, else Actual/Actual ICMA
+    bool thirty360; // 30E/360, else Actual/Actual ICMA
     EExCoupon exCoupon;
     int32_t exDays;
-    bool simpleLastFlow;  // simple interest when one flow is left
-    int32_t cleanPlaces;  // quote rounding (decimal places; -1 none)
+    bool simpleLastFlow; // simple interest when one flow is left
+    int32_t cleanPlaces; // quote rounding (decimal places; -1 none)
     int32_t dirtyPlaces;
     int32_t accruedPlaces;
 };
@@ -115,7 +115,6 @@ ql::Compounding CompoundingAt(const TQuantLibMarket& m, const ql::FixedRateBond&
         }
     return paying == 1 ? ql::Simple : ql::Compounded;
 }
-
 
 } // namespace
 

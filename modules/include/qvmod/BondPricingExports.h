@@ -11,9 +11,9 @@
 // Conventions of every export
 //
 // Dates      Serial day numbers as doubles (whole days count; a time of day is cut off),
-//            of the years 1900 to 9999. Settlement must be before maturity (before the dated
-//            date it accrues nothing); a first coupon date (0 = none) must lie after the
-//            dated date and before maturity; the penultimate coupon date (0 = none) after it.
+//            of the years 1900 to 9999. Settlement must be on or after the dated date and
+//            before maturity; a first coupon date (0 = none) must lie after the dated date
+//            and before maturity; the penultimate coupon date (0 = none) after the first.
 // Amounts    Prices and accrued interest per 100 of face value; coupon rates and yields
 //            as fractions (0.0575 is 5.75%); "amounts" are in the money of the face value
 //            (Principal for the money-market exports). Face value and Principal must be
