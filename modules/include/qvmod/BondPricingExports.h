@@ -11,9 +11,10 @@
 // Conventions of every export
 //
 // Dates      Serial day numbers as doubles (whole days count; a time of day is cut off),
-//            of the years 1900 to 9999. Settlement must be on or after the dated date and
-//            before maturity; a first coupon date (0 = none) must lie after the dated date
-//            and before maturity; the penultimate coupon date (0 = none) after the first.
+//            of the years 1900 to 9999. Settlement must be before maturity, and for a bond
+//            on or after its dated date; a first coupon date (0 = none) must lie after the
+//            dated date and before maturity; the penultimate coupon date (0 = none) after
+//            the first.
 // Amounts    Prices and accrued interest per 100 of face value; coupon rates and yields
 //            as fractions (0.0575 is 5.75%); "amounts" are in the money of the face value
 //            (Principal for the money-market exports). Face value and Principal must be
@@ -36,8 +37,9 @@
 //     simple yield at the compound yield of the coupon frequency that gives the price)
 //   10 modified duration -(dP/dy)/P   11 convexity (d2P/dy2)/P, P the dirty price
 //   12 price value of a basis point: the money value of the face (Principal) for 1 bp.
-//   Discount money-market instruments: 0 is the fair value in money (Principal x price/100),
-//   2 the same, 4 and 5 zero, 6 the yield or discount rate as YieldType asks.
+//   Discount money-market instruments: 0 and 2 the fair value in money (Principal x price
+//   / 100), 1 and 3 the price per 100, 4 and 5 zero, 6 the yield or discount rate as
+//   YieldType asks.
 //
 // Equivalent-yield vector (double[11]), from the dirty price that the market's (or the
 // bond's) own yield gives or that the clean price makes:
@@ -79,9 +81,9 @@
 //   firstPeriodYieldMethod 1 the broken first period compounded, 2 on simple interest
 //   accrualBasis, couponBasis, yieldBasis  0-based day counts (worksheet code minus 1): of
 //                          accrued interest, of coupons (couponType false), of discounting
-//   exDateConvention, exDayUnit  1 none; 2 calendar days, 3 business days before the
-//                          coupon; 4 that day of the month before, 5 of the month before
-//                          that; 6 whole months before
+//   exDateConvention, exDayUnit  1 none; 2 unit calendar days, 3 unit business days
+//                          before the coupon; 4 the last unit-th day of a month before it,
+//                          5 the same a month earlier; 6 unit months before
 //   rounding               decimal places of the clean price, the dirty price, the accrued
 //                          interest (12 or more: none)
 //   couponType             true: every regular coupon rate / frequency; false: the coupon
