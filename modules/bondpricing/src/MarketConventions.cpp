@@ -96,7 +96,7 @@ const TMarketConvention kMarkets[qvmod::bond::kBondCountryCount] = {
     // Actual/Actual ICMA, ICMA yield, T+2.
     {"PT", kAnnual, kAnnual, Basis_Act_Act_ICMA, Basis_Act_Act_ICMA, kNoExDividend, 0, kCompound, 1, 2,
      kFollowing, kNone},
-    // ZA: Bond Exchange of South Africa (JSE), "Bond Pricing Formula Specifications" (2005):
+    // ZA: Bond Exchange of South Africa (JSE), its bond pricing formula document (2005):
     // semi-annual coupons, accrued interest Actual/365, the broken period of discounting
     // Actual/Actual, books close 10 calendar days before a coupon, all-in price to five
     // decimals, T+3.
@@ -114,7 +114,7 @@ const TMarketConvention kMarkets[qvmod::bond::kBondCountryCount] = {
     // dates in every period, ex-dividend seven business days before a dividend, T+1.
     {"GB", kSemiAnnual, kSemiAnnual, Basis_Act_Act_ICMA, Basis_Act_Act_ICMA, kBusinessDays, 7, kCompound, 1, 1,
      kFollowing, kNone},
-    // US: US Treasury (31 CFR Part 356, Appendix B) and the street convention: semi-annual
+    // US: US Treasury (31 CFR 356, Appendix B) and the street convention: semi-annual
     // coupons, Actual/Actual, yield compounded semi-annually, simple interest in the final
     // coupon period, no ex-coupon period, T+1.
     {"US", kSemiAnnual, kSemiAnnual, Basis_Act_Act_ICMA, Basis_Act_Act_ICMA, kNoExDividend, 0, kSimpleFinal, 1,
