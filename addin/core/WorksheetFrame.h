@@ -68,6 +68,9 @@
 #include <utility>
 #include <vector>
 
+#include <boost/preprocessor/control/iif.hpp>
+#include <boost/preprocessor/tuple/eat.hpp>
+
 #include "FunctionRows.h"
 #include "ModuleBinding.h"
 #include "belmund/BelmundExports.h"
@@ -247,29 +250,22 @@ struct TExport {
   static constexpr int kIndex = Index;
 };
 
-// The function type of each export, from the function types its module's contract
-// header gives (the add-in never sees the exports declared: some of its entries bear
-// the same names). One line per module, in that module's naming; a module whose header
-// has no types yet has no line, and QV_EXPORT of its names does not compile.
+// The function type of each export, from its module's export header: <types>::<name>_Fn,
+// the namespace as the module's row of the module table names it (the add-in never sees
+// the exports declared: some of its entries bear the same names). A module whose header
+// lists the names only (typed 0) has no types, and QV_EXPORT of its names does not
+// compile.
 template <class Tag>
-struct TExportFunction;  // no type: the module's contract header declares none yet
-#define QV_EXPORT_FUNCTION_TYPE(name, type) \
-  template <>                               \
-  struct TExportFunction<exports::name> {   \
-    using Type = type;                      \
+struct TExportFunction;  // no type: the module's export header declares none yet
+#define QV_EXPORT_FUNCTION_TYPE(types, name) \
+  template <>                                \
+  struct TExportFunction<exports::name> {    \
+    using Type = types::name##_Fn;           \
   };
-// Belmund (BelmundExports.h): <name>Fn.
-#define QV_SWAP_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::name##Fn)
-BELMUND_EXPORTS(QV_SWAP_EXPORT_TYPE)
-#undef QV_SWAP_EXPORT_TYPE
-// "Vanilla Options" (qvmod/VanillaOptionsExports.h): qvmod::vanilla::<name>_Fn.
-#define QV_VANILLA_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::vanilla::name##_Fn)
-QV_VANILLA_OPTIONS_EXPORTS(QV_VANILLA_EXPORT_TYPE)
-#undef QV_VANILLA_EXPORT_TYPE
-// "Exotic Options" (qvmod/ExoticOptionsExports.h): qvmod::exotic::<name>_Fn.
-#define QV_EXOTIC_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::exotic::name##_Fn)
-QV_EXOTIC_OPTIONS_EXPORTS(QV_EXOTIC_EXPORT_TYPE)
-#undef QV_EXOTIC_EXPORT_TYPE
+#define QV_MODULE_EXPORT_TYPES(id, listing, title, file, bit, category, exports, optional, typed, types) \
+  BOOST_PP_IIF(typed, QV_FOR_EACH_EXPORT, BOOST_PP_TUPLE_EAT(3))(QV_EXPORT_FUNCTION_TYPE, types, exports)
+QV_PRICING_MODULES(QV_MODULE_EXPORT_TYPES)
+#undef QV_MODULE_EXPORT_TYPES
 #undef QV_EXPORT_FUNCTION_TYPE
 
 // The export `name` of any module: its type from its contract header, its module and its
