@@ -30,24 +30,26 @@ void ShowLeg(CWorksheetCall& call, const CGBSCollarResults& record, const int32_
 
 }  // namespace
 
-QV_FUNCTION_ROW(oGBS_ZCC, "oGBS_ZCC", "RJBBRBBRRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,NetCarry,OutputFlag",
-                kCategoryVanilla, "Calculates a zero-cost collar using the Generalised Black-Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY "- indicates which figure to return.  See help for details\0",
-                426, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oGBS_ZCC(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot,
-                                    double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry,
-                                    int32_t outputFlag) {
+QV_FUNCTION(oGBS_ZCC, kVanillaOptionsCategory, 426, kVanillaOptionsBit, kNeedsNothing,
+            "Calculates a zero-cost collar using the Generalised Black-Scholes (1973) model",
+            R, (J, CallPut, QV_HELP_CALLPUT)
+               (B, ValueDate, QV_HELP_VALUEDATE)
+               (B, MaturityDate, QV_HELP_MATURITY)
+               (R, Spot, QV_HELP_SPOT)
+               (B, Exercise, QV_HELP_EXERCISE)
+               (B, Volatility, QV_HELP_VOLATILITY)
+               (R, RiskFree, QV_HELP_RISKFREE)
+               (R, NetCarry, QV_HELP_NETCARRY)
+               (J, OutputFlag, "- indicates which figure to return.  See help for details")) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
-    const TRateArguments rates = ReadRates(Order(kSpot, kCarry, kRiskFree), valueDate, {spot, riskFree, netCarry});
+    const TRateArguments rates = ReadRates(Order(kSpot, kCarry, kRiskFree), ValueDate, {Spot, RiskFree, NetCarry});
     // A place the module leaves unwritten shows #NUM!, never a stale or zero figure.
     const qvmod::vanilla::CollarResultsPtr record(new CGBSCollarResults);
     for (double& figure : record->Figures) figure = std::numeric_limits<double>::quiet_NaN();
-    call.Invoke<QV_EXPORT(GBS_ZCC)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise,
-                                            volatility, rates.riskFree, rates.second, kFixedOne, record,
+    call.Invoke<QV_EXPORT(GBS_ZCC)>(IsCall(CallPut), ValueDate, MaturityDate, rates.spot, Exercise,
+                                            Volatility, rates.riskFree, rates.second, kFixedOne, record,
                                             call.ErrorText());
-    switch (outputFlag) {
+    switch (OutputFlag) {
       case 0:
         // The sold leg on the left, the bought leg on the right; in one cell, the sold strike.
         ShowTable(call.Result(), kLegFigures, 2, kLegFigures, [&](int32_t row, CTableLine& line) {

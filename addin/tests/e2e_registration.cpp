@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct TScenario {
   const char* modules;  // "all": the test modules; "": the real modules of the build
   bool switches;        // "Quorvane Functions=debug" and "QDRX Functions=enabled"
 };
+
+void PrintTo(const TScenario& s, std::ostream* os) { *os << s.file; }
 
 const TScenario kScenarios[] = {
     {"test_modules.txt", "all", false},

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "EntrySignature.h"
+#include "FunctionRows.h"
 #include "VanillaFrontEnds.h"
 #include "test_readers_sheet.h"
 #include "tovic/DaysBasis.h"
@@ -231,6 +233,28 @@ struct TPriceMember {
   int32_t figures;
   std::function<XLOPER*(int32_t flag)> call;
 };
+
+// The declarations above, letter by letter against what the rows register, so no case
+// below calls an entry through a signature it does not have.
+TEST(VanillaEntries, TestDeclarationsMatchTheRows) {
+#define QV_DECLARED(name, entry) {name, qvtest::LettersOf(&entry)}
+  const std::pair<const char*, std::string> declared[] = {
+      QV_DECLARED("oBAW", BAW),         QV_DECLARED("oGBS", GBS),         QV_DECLARED("oGK", GK),
+      QV_DECLARED("oBSdd", BSdd),       QV_DECLARED("oBS", BS),           QV_DECLARED("oBLACK", BLACK),
+      QV_DECLARED("oBIN", BIN),         QV_DECLARED("oBIN2", BIN2),       QV_DECLARED("oRGW", RGW),
+      QV_DECLARED("oBSw", BSw),         QV_DECLARED("oBAW_IS", BAW_IS),   QV_DECLARED("oBAW_IV", BAW_IV),
+      QV_DECLARED("oBAW_IX", BAW_IX),   QV_DECLARED("oBIN_IS", BIN_IS),   QV_DECLARED("oBIN2_IX", BIN2_IX),
+      QV_DECLARED("oBLACK_IF", BLACK_IF), QV_DECLARED("oBSdd_IS", BSdd_IS), QV_DECLARED("oGBS_IV", GBS_IV),
+      QV_DECLARED("oBSw_IV", BSw_IV),   QV_DECLARED("oRGW_IX", RGW_IX),   QV_DECLARED("oGBS_ZCC", oGBS_ZCC),
+      QV_DECLARED("oTRI", Trinomial),   QV_DECLARED("oFxFwd", oFxFwd),    QV_DECLARED("oFxFwd2", oFxFwd2),
+  };
+#undef QV_DECLARED
+  for (const auto& [name, letters] : declared) {
+    const quorvane::TFunctionRow* row = quorvane::FindRow(name);
+    ASSERT_NE(nullptr, row) << name;
+    EXPECT_EQ(qvtest::AsLetters(row->record.typeText), letters) << name;
+  }
+}
 
 TEST_F(VanillaFrontEnds, PriceFlagShowsTheFigureTheModulePutFirstAndNeverReadsPastTheArray) {
   CXlValue* s = &spot;
