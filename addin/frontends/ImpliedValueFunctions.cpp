@@ -411,7 +411,7 @@ QV_FUNCTION_NAMED(BSdd_IV, "oBSdd_IV", kVanillaOptionsCategory, 412, kVanillaOpt
       kNone, RiskFree, Dividends);
 }
 
-QV_FUNCTION_NAMED(BSdd_IX, "oBSdd_IX", kVanillaOptionsCategory, 413, kVanillaOptionsBit, kNeedsNothing,
+QV_FUNCTION_NAMED(BSdd_IX, "oBSdd_IX", kVanillaOptionsCategory, 428, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Generalised Black Scholes (1973) (discrete "
                   "dividend) model",
                   R, (J, CallPut, QV_HELP_CALLPUT)

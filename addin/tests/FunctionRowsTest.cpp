@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -203,6 +204,19 @@ TEST(FunctionRows, TestDeclarationsMatchTheRows) {
     ASSERT_NE(nullptr, row) << name;
     EXPECT_EQ(qvtest::AsLetters(row->record.typeText), letters) << name;
   }
+}
+
+// A context number names one topic of the help file: only the shared topic and "none" may
+// be given twice.
+TEST(FunctionRows, EveryOwnHelpTopicOnce) {
+  std::map<int32_t, std::string> owner;
+  for (const TFunctionRow* row : quorvane::RegisteredRows()) {
+    if (row->helpTopic == 0 || row->helpTopic == 3499) continue;
+    const auto [at, added] = owner.emplace(row->helpTopic, row->record.worksheetName);
+    EXPECT_TRUE(added) << "topic " << row->helpTopic << " of " << row->record.worksheetName << " is "
+                       << at->second << "'s";
+  }
+  EXPECT_EQ(413, quorvane::FindRow("oCumNorm")->helpTopic);
 }
 
 struct TCommandCase {
