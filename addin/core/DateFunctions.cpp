@@ -266,11 +266,15 @@ QV_FUNCTION(oGetCmbHolidays, kUtilityCategory, 4005, kNeedsNothing, kAnyModule,
 
 // ---- day counts ---------------------------------------------------------------------------
 
+// The arguments of oGetDIP and oGetDIY.
+#define QV_DAY_COUNT_ARGUMENTS                      \
+  (P, StartDate, "The start of the period")         \
+  (P, EndDate, "The end of the period")             \
+  (J, AccrualBasis, "The accrual basis")
+
 QV_FUNCTION(oGetDIP, kUtilityCategory, 2181, kNeedsNothing, kAnyModule,
             "Calculates the number of days in a period using a given day counting convention",
-            R, (P, StartDate, "The start of the period")
-               (P, EndDate, "The end of the period")
-               (J, AccrualBasis, "The accrual basis")) {
+            R, QV_DAY_COUNT_ARGUMENTS) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
     const double start = ReadDateArgument(StartDate);
     const double end = ReadDateArgument(EndDate);
@@ -280,9 +284,7 @@ QV_FUNCTION(oGetDIP, kUtilityCategory, 2181, kNeedsNothing, kAnyModule,
 
 QV_FUNCTION(oGetDIY, kUtilityCategory, 2182, kNeedsNothing, kAnyModule,
             "Calculates the number of days in a year using a given day counting convention",
-            R, (P, StartDate, "The start of the period")
-               (P, EndDate, "The end of the period")
-               (J, AccrualBasis, "The accrual basis")) {
+            R, QV_DAY_COUNT_ARGUMENTS) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
     const double start = ReadDateArgument(StartDate);
     const double end = ReadDateArgument(EndDate);

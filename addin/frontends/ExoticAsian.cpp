@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -85,20 +86,15 @@ void DiscreteAverageStrike(CWorksheetCall& call, const CRequest& request, int32_
 
 // ---- Levy -------------------------------------------------------------------------------------
 
+// The arguments of oX_Asian_Levy and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_LEVY_ARGUMENTS                                                                            \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT                    \
+  QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Asian_Levy, kExoticOptionsCategory, 2640, kExoticOptionsBit, kNeedsNothing,
             "Calculates an option value for an arithmetic average-rate option using Levy's (1992) "
             "approximation.",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_ASIAN_LEVY_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(call, CRequest::Valuation(OutputFlag), CallPut,
                                                                  ValueDate, nullptr, IssueDate, ExpiryDate, Spot,
@@ -109,18 +105,7 @@ QV_FUNCTION(oX_Asian_Levy, kExoticOptionsCategory, 2640, kExoticOptionsBit, kNee
 QV_FUNCTION(oX_Asian_Levy_Imp, kExoticOptionsCategory, 2644, kExoticOptionsBit, kNeedsNothing,
             "Given an option value, calculates an implied value for an arithmetic average-rate option using "
             "Levy's (1992) approximation.",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_LEVY_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(
         call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, nullptr, IssueDate,
@@ -133,17 +118,9 @@ QV_FUNCTION(oX_Asian_Levy_Imp, kExoticOptionsCategory, 2644, kExoticOptionsBit, 
 QV_FUNCTION(oX_Asian_GAR1, kExoticOptionsCategory, 2641, kExoticOptionsBit, kNeedsNothing,
             "Calculates an option value for a continuously monitored geometric average-rate option using Kemna "
             "and Vorst's (1990) approximation.",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(ContinuousGeometricAvgSpot), void>(
         call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, nullptr, IssueDate, ExpiryDate, Spot, AverageSpot,
@@ -153,21 +130,16 @@ QV_FUNCTION(oX_Asian_GAR1, kExoticOptionsCategory, 2641, kExoticOptionsBit, kNee
 
 // ---- Turnbull and Wakeman: the averaging period runs from AverageStartDate --------------------
 
+// The arguments of oX_Asian_TW and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_TW_ARGUMENTS                                                                         \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_AVERAGE_START_DATE QV_XARG_EXPIRY_DATE \
+  QV_XARG_SPOT QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY   \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Asian_TW, kExoticOptionsCategory, 2647, kExoticOptionsBit, kNeedsNothing,
             "Calculates an option value for an arithmetic average-rate option using the Turnbull-Wakeman "
             "(1991) approximation.",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, AverageStartDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_ASIAN_TW_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(TurnbullWakemanAAO), QV_EXPORT(TurnbullWakemanAAOImp)>(
         call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, AverageStartDate, ExpiryDate, Spot,
@@ -178,19 +150,7 @@ QV_FUNCTION(oX_Asian_TW, kExoticOptionsCategory, 2647, kExoticOptionsBit, kNeeds
 QV_FUNCTION(oX_Asian_TW_Imp, kExoticOptionsCategory, 2648, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for an arithmetic average-rate option using "
             "the Turnbull-Wakeman (1991) approximation.",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, AverageStartDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_TW_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(TurnbullWakemanAAO), QV_EXPORT(TurnbullWakemanAAOImp)>(
         call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, IssueDate,
@@ -200,21 +160,16 @@ QV_FUNCTION(oX_Asian_TW_Imp, kExoticOptionsCategory, 2648, kExoticOptionsBit, kN
 
 // ---- Curran -----------------------------------------------------------------------------------
 
+// The arguments of oX_Asian_Curran and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_CURRAN_ARGUMENTS                                                                        \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_FIRST_AVG_DATE QV_XARG_EXPIRY_DATE QV_XARG_TIME_BETWEEN_AVGS \
+  QV_XARG_NUMBER_OF_AVGS QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY    \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Asian_Curran, kExoticOptionsCategory, 2643, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a discretely-monitored arithmetic average-rate option using Curran's "
             "(1992) approximation.",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, FirstAvgDate, "")
-               (P, ExpiryDate, "")
-               (B, TimeBetweenAvgs, "")
-               (J, NumberOfAvgs, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_ASIAN_CURRAN_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     Curran(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, FirstAvgDate, ExpiryDate, TimeBetweenAvgs,
            NumberOfAvgs, Spot, Strike, RiskFree, Carry, Volatility);
@@ -224,19 +179,7 @@ QV_FUNCTION(oX_Asian_Curran, kExoticOptionsCategory, 2643, kExoticOptionsBit, kN
 QV_FUNCTION(oX_Asian_Curran_Imp, kExoticOptionsCategory, 2646, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a discretely-monitored arithmetic "
             "average-rate option using Curran's (1992) approximation.",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, FirstAvgDate, "")
-               (P, ExpiryDate, "")
-               (B, TimeBetweenAvgs, "")
-               (J, NumberOfAvgs, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_CURRAN_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     Curran(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, FirstAvgDate,
            ExpiryDate, TimeBetweenAvgs, NumberOfAvgs, Spot, Strike, RiskFree, Carry, Volatility);
@@ -245,21 +188,16 @@ QV_FUNCTION(oX_Asian_Curran_Imp, kExoticOptionsCategory, 2646, kExoticOptionsBit
 
 // ---- discrete geometric average rate ----------------------------------------------------------
 
+// The arguments of oX_Asian_GAR2 and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_GAR2_ARGUMENTS                                                                          \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT                  \
+  QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_FIX_DATES \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Asian_GAR2, kExoticOptionsCategory, 2642, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a discretely monitored geometric average rate option using Levy's (1996) "
             "approximation",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (R, FixDates, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_ASIAN_GAR2_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     DiscreteAverageRate(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, ExpiryDate, Spot,
                         AverageSpot, Strike, RiskFree, Carry, Volatility, FixDates);
@@ -269,19 +207,7 @@ QV_FUNCTION(oX_Asian_GAR2, kExoticOptionsCategory, 2642, kExoticOptionsBit, kNee
 QV_FUNCTION(oX_Asian_GAR2_Imp, kExoticOptionsCategory, 2645, kExoticOptionsBit, kNeedsNothing,
             "Given an option value, calculates an implied value for a discretely monitored geometric average "
             "rate option using the Levy's (1996) approximation",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (R, FixDates, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_GAR2_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     DiscreteAverageRate(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate,
                         IssueDate, ExpiryDate, Spot, AverageSpot, Strike, RiskFree, Carry, Volatility, FixDates);
@@ -293,18 +219,9 @@ QV_FUNCTION(oX_Asian_GAR2_Imp, kExoticOptionsCategory, 2645, kExoticOptionsBit, 
 QV_FUNCTION(oX_Asian_GAS1, kExoticOptionsCategory, 0, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a discretely monitored geometric average strike option using Levy's "
             "(1996) approximation",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, PastFixes, "")
-               (R, FixDates, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_PAST_FIXES
+               QV_XARG_FIX_DATES QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     DiscreteAverageStrike(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, ExpiryDate, Spot,
                           AverageSpot, RiskFree, Carry, Volatility, PastFixes, FixDates);
@@ -315,19 +232,9 @@ QV_FUNCTION(oX_Asian_GAS1, kExoticOptionsCategory, 0, kExoticOptionsBit, kNeedsN
 QV_FUNCTION(oX_Asian_GAS1_Imp, kExoticOptionsCategory, 0, kExoticOptionsBit, kNeedsNothing,
             "Given an option value, calculates an implied value for a discretely monitored geometric average "
             "strike option using the Levy's (1996) approximation",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, PastFixes, "")
-               (J, OutputFlag, "")
-               (R, FixDates, "")) {
+            R, QV_XARG_OPTION_VALUE QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE
+               QV_XARG_SPOT QV_XARG_AVERAGE_SPOT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_PAST_FIXES QV_XARG_OUTPUT_FLAG QV_XARG_FIX_DATES) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     DiscreteAverageStrike(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate,
                           IssueDate, ExpiryDate, Spot, AverageSpot, RiskFree, Carry, Volatility, PastFixes, FixDates);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -50,19 +51,9 @@ bool PrepareRun(CWorksheetCall& call, const CRequest& request, TMonteCarloRun& r
 
 QV_FUNCTION(oX_Asian_ARO_MC, kExoticOptionsCategory, 2649, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of an arithmetic average rate Asian option using a Monte Carlo simulation",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (R, FixDates, "")
-               (J, Simulations, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_FIX_DATES QV_XARG_SIMULATIONS QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianMCFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     TMonteCarloRun run;
@@ -78,18 +69,9 @@ QV_FUNCTION(oX_Asian_ARO_MC, kExoticOptionsCategory, 2649, kExoticOptionsBit, kN
 
 QV_FUNCTION(oX_Asian_ASO_MC, kExoticOptionsCategory, 2650, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of an arithmetic average strike Asian option using a Monte Carlo simulation",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, AverageSpot, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (R, FixDates, "")
-               (J, Simulations, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_FIX_DATES
+               QV_XARG_SIMULATIONS QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianMCFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     TMonteCarloRun run;

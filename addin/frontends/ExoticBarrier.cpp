@@ -5,6 +5,7 @@
 // functions have no CallPut: the style is all the module receives of the option's kind.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -30,19 +31,9 @@ double ExpiryTime(CWorksheetCall& call, const CRequest& request, XLOPER* valueDa
 
 QV_FUNCTION(oX_Barrier, kExoticOptionsCategory, 2651, kExoticOptionsBit, kNeedsNothing,
             "Calculates the fair value and Greeks for a standard barrier option",
-            R, (J, CallPut, "")
-               (J, Style, "")
-               (J, RebateTiming, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, Barrier, "")
-               (B, Rebate, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_STYLE QV_XARG_REBATE_TIMING QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE
+               QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_BARRIER QV_XARG_REBATE QV_XARG_RISK_FREE QV_XARG_CARRY
+               QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kExoticBarrierFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const bool isCall = Flag(CallPut, "CallPut");
@@ -56,20 +47,9 @@ QV_FUNCTION(oX_Barrier, kExoticOptionsCategory, 2651, kExoticOptionsBit, kNeedsN
 
 QV_FUNCTION(oX_DoubleBarrier, kExoticOptionsCategory, 2652, kExoticOptionsBit, kNeedsNothing,
             "Calculates the fair value and Greeks for a double barrier option",
-            R, (J, CallPut, "")
-               (J, InOut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, LowerBarrier, "")
-               (B, UpperBarrier, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (B, LowerCurvature, "")
-               (B, UpperCurvature, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_IN_OUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_STRIKE QV_XARG_LOWER_BARRIER QV_XARG_UPPER_BARRIER QV_XARG_RISK_FREE QV_XARG_CARRY
+               QV_XARG_VOLATILITY QV_XARG_LOWER_CURVATURE QV_XARG_UPPER_CURVATURE QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kExoticBarrierFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const bool isCall = Flag(CallPut, "CallPut");
@@ -83,17 +63,9 @@ QV_FUNCTION(oX_DoubleBarrier, kExoticOptionsCategory, 2652, kExoticOptionsBit, k
 
 QV_FUNCTION(oX_SoftBarrier, kExoticOptionsCategory, 2653, kExoticOptionsBit, kNeedsNothing,
             "Calculates the fair value and Greeks for a soft barrier option using Hart and Ross's (1994) method",
-            R, (J, Style, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, LowerBarrier, "")
-               (B, UpperBarrier, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_STYLE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE
+               QV_XARG_LOWER_BARRIER QV_XARG_UPPER_BARRIER QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kExoticBarrierFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const TBarrierStyle s = BarrierStyle(Style);
@@ -108,16 +80,8 @@ QV_FUNCTION(oX_SoftBarrier, kExoticOptionsCategory, 2653, kExoticOptionsBit, kNe
 QV_FUNCTION(oX_SoftBarrier_Imp, kExoticOptionsCategory, 2654, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates the implied strike for a soft barrier option using Hart and "
             "Ross's (1994) method",
-            R, (B, OptionValue, "")
-               (J, Style, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, LowerBarrier, "")
-               (B, UpperBarrier, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")) {
+            R, QV_XARG_OPTION_VALUE QV_XARG_STYLE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_LOWER_BARRIER QV_XARG_UPPER_BARRIER QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY) {
   return WorksheetBody(kExoticBarrierFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Implied(OptionValue, 0, "Strike");
     const TBarrierStyle s = BarrierStyle(Style);
@@ -134,10 +98,7 @@ QV_FUNCTION(oX_SoftBarrier_Imp, kExoticOptionsCategory, 2654, kExoticOptionsBit,
 QV_FUNCTION(oX_AdjustBarrier, kExoticOptionsCategory, 2655, kExoticOptionsBit, kNeedsNothing,
             "Adjusts the barrier to take into account the monitoring frequency for options that are not "
             "continuously monitored",
-            R, (J, MonitoringFreq, "")
-               (B, Spot, "")
-               (B, Barrier, "")
-               (B, Volatility, "")) {
+            R, QV_XARG_MONITORING_FREQ QV_XARG_SPOT QV_XARG_BARRIER QV_XARG_VOLATILITY) {
   return WorksheetBody(kExoticBarrierFamily, [&](CWorksheetCall& call) {
     exotic::CDealChecks(exotic::kBarrierUnit, nullptr).Volatility(Volatility, "Volatility");
     call.Invoke<QV_EXPORT(AdjustBarrier)>(MonitoringFreq, Spot, Volatility, &Barrier, call.ErrorText());
@@ -147,17 +108,9 @@ QV_FUNCTION(oX_AdjustBarrier, kExoticOptionsCategory, 2655, kExoticOptionsBit, k
 
 QV_FUNCTION(oX_LookBarrier, kExoticOptionsCategory, 2656, kExoticOptionsBit, kNeedsNothing,
             "Calculates the fair value and Greeks for a look-barrier option using Bermin's (1996) method",
-            R, (J, Style, "")
-               (P, ValueDate, "")
-               (P, BarrierEndDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, Barrier, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_STYLE QV_XARG_VALUE_DATE QV_XARG_BARRIER_END_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_STRIKE QV_XARG_BARRIER QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kExoticBarrierFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const TBarrierStyle s = BarrierStyle(Style);

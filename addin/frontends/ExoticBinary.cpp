@@ -4,6 +4,7 @@
 // ExoticFrame.h), each but the last with its implied-value twin.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -70,19 +71,15 @@ void Supershare(CWorksheetCall& call, const CRequest& request, XLOPER* valueDate
 
 // ---- gap ----------------------------------------------------------------------------------------
 
+// The arguments of oX_Gap and of its implied twin, which takes OptionValue first.
+#define QV_X_GAP_ARGUMENTS                                                                               \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_STRIKE_TWO \
+  QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Gap, kExoticOptionsCategory, 2657, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a gap option using Reiner and Rubinstein's (1991) "
             "method",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, StrikeTwo, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_GAP_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     Gap(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, Spot, Strike, StrikeTwo, RiskFree,
         Carry, Volatility);
@@ -92,17 +89,7 @@ QV_FUNCTION(oX_Gap, kExoticOptionsCategory, 2657, kExoticOptionsBit, kNeedsNothi
 QV_FUNCTION(oX_Gap_Imp, kExoticOptionsCategory, 2658, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a gap option using Reiner and "
             "Rubinstein's (1991) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, StrikeTwo, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_GAP_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     Gap(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, ExpiryDate, Spot, Strike,
         StrikeTwo, RiskFree, Carry, Volatility);
@@ -111,21 +98,16 @@ QV_FUNCTION(oX_Gap_Imp, kExoticOptionsCategory, 2658, kExoticOptionsBit, kNeedsN
 
 // ---- cash-or-nothing and asset-or-nothing -------------------------------------------------------
 
+// The arguments of oX_Binary and of its implied twin, which takes OptionValue first.
+#define QV_X_BINARY_ARGUMENTS                                                                          \
+  QV_XARG_CASH_OR_NOTHING QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT         \
+  QV_XARG_STRIKE QV_XARG_PAYOFF QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Binary, kExoticOptionsCategory, 2659, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a cash-or-nothing option (using Reiner and "
             "Rubinstein's [1991] method) or an asset-or-nothing option (using Cox and Rubinstein's [1985] "
             "method)",
-            R, (J, CashOrNothing, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, Payoff, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_BINARY_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     Binary(call, CRequest::Valuation(OutputFlag), CashOrNothing, CallPut, ValueDate, ExpiryDate, Spot, Strike,
            Payoff, RiskFree, Carry, Volatility);
@@ -136,18 +118,7 @@ QV_FUNCTION(oX_Binary_Imp, kExoticOptionsCategory, 2660, kExoticOptionsBit, kNee
             "Given the option value, calculates an implied parameter for a cash-or-nothing option (using "
             "Reiner and Rubinstein's [1991] method) or an asset-or-nothing option (using Cox and Rubinstein's "
             "[1985] method)",
-            R, (B, OptionValue, "")
-               (J, CashOrNothing, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, Payoff, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_BINARY_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     Binary(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CashOrNothing, CallPut, ValueDate,
            ExpiryDate, Spot, Strike, Payoff, RiskFree, Carry, Volatility);
@@ -156,25 +127,17 @@ QV_FUNCTION(oX_Binary_Imp, kExoticOptionsCategory, 2660, kExoticOptionsBit, kNee
 
 // ---- two-asset cash-or-nothing (the implied value is the Correlation) --------------------------
 
+// The arguments of oX_TwoAssetCashOrNothing and of its implied twin, which takes OptionValue first.
+#define QV_X_TWOASSETCASHORNOTHING_ARGUMENTS                                                               \
+  QV_XARG_ASSET_ONE_UP_DOWN QV_XARG_ASSET_TWO_UP_DOWN QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE               \
+  QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO QV_XARG_STRIKE_ONE QV_XARG_STRIKE_TWO QV_XARG_PAYOFF QV_XARG_RISK_FREE \
+  QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION    \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_TwoAssetCashOrNothing, kExoticOptionsCategory, 2661, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a two-asset cash-or-nothing option using Heynen and "
             "Kat's (1996) method",
-            R, (J, AssetOneUpDown, "")
-               (J, AssetTwoUpDown, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, StrikeOne, "")
-               (B, StrikeTwo, "")
-               (B, Payoff, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_TWOASSETCASHORNOTHING_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     TwoAssetCashOrNothing(call, CRequest::Valuation(OutputFlag), AssetOneUpDown, AssetTwoUpDown, ValueDate,
                           ExpiryDate, SpotOne, SpotTwo, StrikeOne, StrikeTwo, Payoff, RiskFree, CarryOne, CarryTwo,
@@ -185,23 +148,7 @@ QV_FUNCTION(oX_TwoAssetCashOrNothing, kExoticOptionsCategory, 2661, kExoticOptio
 QV_FUNCTION(oX_TwoAssetCashOrNothing_Imp, kExoticOptionsCategory, 2662, kExoticOptionsBit, kNeedsNothing,
             "Given an option value, calculates an implied value for a two-asset cash-or-nothing option using "
             "Heynen and Kat's (1996) method",
-            R, (B, OptionValue, "")
-               (J, AssetOneUpDown, "")
-               (J, AssetTwoUpDown, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, StrikeOne, "")
-               (B, StrikeTwo, "")
-               (B, Payoff, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_TWOASSETCASHORNOTHING_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     TwoAssetCashOrNothing(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), AssetOneUpDown,
                           AssetTwoUpDown, ValueDate, ExpiryDate, SpotOne, SpotTwo, StrikeOne, StrikeTwo, Payoff,
@@ -211,17 +158,14 @@ QV_FUNCTION(oX_TwoAssetCashOrNothing_Imp, kExoticOptionsCategory, 2662, kExoticO
 
 // ---- supershare ---------------------------------------------------------------------------------
 
+// The arguments of oX_Supershare and of its implied twin, which takes OptionValue first.
+#define QV_X_SUPERSHARE_ARGUMENTS                                                                   \
+  QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_LOWER_BOUNDARY QV_XARG_UPPER_BOUNDARY \
+  QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Supershare, kExoticOptionsCategory, 2663, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a supershare option using Hakansson's (1976) method",
-            R, (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, LowerBoundary, "")
-               (B, UpperBoundary, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_SUPERSHARE_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     Supershare(call, CRequest::Valuation(OutputFlag), ValueDate, ExpiryDate, Spot, LowerBoundary, UpperBoundary,
                RiskFree, Carry, Volatility);
@@ -231,16 +175,7 @@ QV_FUNCTION(oX_Supershare, kExoticOptionsCategory, 2663, kExoticOptionsBit, kNee
 QV_FUNCTION(oX_Supershare_Imp, kExoticOptionsCategory, 2664, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a supershare option using Hakansson's "
             "(1976) method",
-            R, (B, OptionValue, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, LowerBoundary, "")
-               (B, UpperBoundary, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_SUPERSHARE_ARGUMENTS) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     Supershare(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), ValueDate, ExpiryDate, Spot,
                LowerBoundary, UpperBoundary, RiskFree, Carry, Volatility);
@@ -252,17 +187,9 @@ QV_FUNCTION(oX_Supershare_Imp, kExoticOptionsCategory, 2664, kExoticOptionsBit, 
 QV_FUNCTION(oX_BinaryBarrier, kExoticOptionsCategory, 2665, kExoticOptionsBit, kNeedsNothing,
             "Uses Reiner and Rubinstein's (1991) method to calculate the option value and Greeks for a binary "
             "barrier option",
-            R, (J, OptionType, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, Barrier, "")
-               (B, Payoff, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_TYPE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE
+               QV_XARG_BARRIER QV_XARG_PAYOFF QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kBinaryFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const TExpiryDates e = ReadExpiryDates(ValueDate, ExpiryDate);

@@ -5,6 +5,7 @@
 // the export). Every time is measured from ValueDate.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -92,17 +93,14 @@ void CompoundOption(CWorksheetCall& call, const CRequest& request, int32_t callP
 
 // ---- choosers -----------------------------------------------------------------------------------
 
+// The arguments of oX_Chooser_Smpl and of its implied twin, which takes OptionValue first.
+#define QV_X_CHOOSER_SMPL_ARGUMENTS                                                                        \
+  QV_XARG_VALUE_DATE QV_XARG_CHOICE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE \
+  QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Chooser_Smpl, kExoticOptionsCategory, 2666, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a simple chooser option using Rubinstein's (1991) method",
-            R, (P, ValueDate, "")
-               (P, ChoiceDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_CHOOSER_SMPL_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     SimpleChooser(call, CRequest::Valuation(OutputFlag), ValueDate, ChoiceDate, ExpiryDate, Spot, Strike, RiskFree,
                   Carry, Volatility);
@@ -112,35 +110,22 @@ QV_FUNCTION(oX_Chooser_Smpl, kExoticOptionsCategory, 2666, kExoticOptionsBit, kN
 QV_FUNCTION(oX_Chooser_Smpl_Imp, kExoticOptionsCategory, 2668, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a simple chooser option using "
             "Rubinstein's (1991) method",
-            R, (B, OptionValue, "")
-               (P, ValueDate, "")
-               (P, ChoiceDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_CHOOSER_SMPL_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     SimpleChooser(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), ValueDate, ChoiceDate, ExpiryDate,
                   Spot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
+// The arguments of oX_Chooser_Cmplx and of its implied twin, which takes OptionValue first.
+#define QV_X_CHOOSER_CMPLX_ARGUMENTS                                                                   \
+  QV_XARG_VALUE_DATE QV_XARG_CHOICE_DATE QV_XARG_EXPIRY_DATE_CALL QV_XARG_EXPIRY_DATE_PUT QV_XARG_SPOT \
+  QV_XARG_STRIKE_CALL QV_XARG_STRIKE_PUT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY            \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Chooser_Cmplx, kExoticOptionsCategory, 2667, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a complex chooser option using Rubinstein's (1991) method",
-            R, (P, ValueDate, "")
-               (P, ChoiceDate, "")
-               (P, ExpiryDateCall, "")
-               (P, ExpiryDatePut, "")
-               (B, Spot, "")
-               (B, StrikeCall, "")
-               (B, StrikePut, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_CHOOSER_CMPLX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ComplexChooser(call, CRequest::Valuation(OutputFlag), ValueDate, ChoiceDate, ExpiryDateCall, ExpiryDatePut,
                    Spot, StrikeCall, StrikePut, RiskFree, Carry, Volatility);
@@ -150,18 +135,7 @@ QV_FUNCTION(oX_Chooser_Cmplx, kExoticOptionsCategory, 2667, kExoticOptionsBit, k
 QV_FUNCTION(oX_Chooser_Cmplx_Imp, kExoticOptionsCategory, 2669, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a complex chooser option using "
             "Rubinstein's (1991) method",
-            R, (B, OptionValue, "")
-               (P, ValueDate, "")
-               (P, ChoiceDate, "")
-               (P, ExpiryDateCall, "")
-               (P, ExpiryDatePut, "")
-               (B, Spot, "")
-               (B, StrikeCall, "")
-               (B, StrikePut, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_CHOOSER_CMPLX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ComplexChooser(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), ValueDate, ChoiceDate,
                    ExpiryDateCall, ExpiryDatePut, Spot, StrikeCall, StrikePut, RiskFree, Carry, Volatility);
@@ -170,23 +144,16 @@ QV_FUNCTION(oX_Chooser_Cmplx_Imp, kExoticOptionsCategory, 2669, kExoticOptionsBi
 
 // ---- exchange options (the implied value is the Correlation) -----------------------------------
 
+// The arguments of oX_Exchange and of its implied twin, which takes OptionValue first.
+#define QV_X_EXCHANGE_ARGUMENTS                                                                   \
+  QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_EXERCISE_STYLE QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO \
+  QV_XARG_QUANTITY_ONE QV_XARG_QUANTITY_TWO QV_XARG_RISK_FREE QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO \
+  QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Exchange, kExoticOptionsCategory, 2670, kExoticOptionsBit, kNeedsNothing,
             "Values an American- or European-exercised asset exchange call option using Bjerksund and "
             "Stensland's (1993) or Margrabe's (1978) method",
-            R, (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (J, ExerciseStyle, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, QuantityOne, "")
-               (B, QuantityTwo, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_EXCHANGE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     Exchange(call, CRequest::Valuation(OutputFlag), ValueDate, ExpiryDate, ExerciseStyle, SpotOne, SpotTwo,
              QuantityOne, QuantityTwo, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo, Correlation);
@@ -196,21 +163,7 @@ QV_FUNCTION(oX_Exchange, kExoticOptionsCategory, 2670, kExoticOptionsBit, kNeeds
 QV_FUNCTION(oX_Exchange_Imp, kExoticOptionsCategory, 2671, kExoticOptionsBit, kNeedsNothing,
             "Given an option value, calculates an implied value for an American- or European-exercised asset "
             "exchange call option using Bjerksund and Stensland's (1993) or Margrabe's (1978) method",
-            R, (B, OptionValue, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (J, ExerciseStyle, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, QuantityOne, "")
-               (B, QuantityTwo, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_EXCHANGE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     Exchange(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), ValueDate, ExpiryDate, ExerciseStyle,
              SpotOne, SpotTwo, QuantityOne, QuantityTwo, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo,
@@ -222,19 +175,9 @@ QV_FUNCTION(oX_Exchange_Imp, kExoticOptionsCategory, 2671, kExoticOptionsBit, kN
 
 QV_FUNCTION(oX_Extendible, kExoticOptionsCategory, 2672, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a holder- or writer-extendible option using Longstaff's (1990) method",
-            R, (J, Holder, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, FirstExpiryDate, "")
-               (P, SecondExpiryDate, "")
-               (B, ExtraPremium, "")
-               (B, Spot, "")
-               (B, FirstStrike, "")
-               (B, SecondStrike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_HOLDER QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_FIRST_EXPIRY_DATE
+               QV_XARG_SECOND_EXPIRY_DATE QV_XARG_EXTRA_PREMIUM QV_XARG_SPOT QV_XARG_FIRST_STRIKE
+               QV_XARG_SECOND_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const bool isCall = Flag(CallPut, "CallPut");
@@ -260,20 +203,15 @@ QV_FUNCTION(oX_Extendible, kExoticOptionsCategory, 2672, kExoticOptionsBit, kNee
 
 // ---- options on options -------------------------------------------------------------------------
 
+// The arguments of oX_OptionOnOption and of its implied twin, which takes OptionValue first.
+#define QV_X_OPTIONONOPTION_ARGUMENTS                                                                \
+  QV_XARG_CALL_PUT QV_XARG_CALL_PUT_UL QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_EXPIRY_DATE_UL \
+  QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_STRIKE_UL QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY   \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_OptionOnOption, kExoticOptionsCategory, 2673, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for an option on another option",
-            R, (J, CallPut, "")
-               (J, CallPutUL, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (P, ExpiryDateUL, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, StrikeUL, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_OPTIONONOPTION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     CompoundOption(call, CRequest::Valuation(OutputFlag), CallPut, CallPutUL, ValueDate, ExpiryDate, ExpiryDateUL,
                    Spot, Strike, StrikeUL, RiskFree, Carry, Volatility);
@@ -282,19 +220,7 @@ QV_FUNCTION(oX_OptionOnOption, kExoticOptionsCategory, 2673, kExoticOptionsBit, 
 
 QV_FUNCTION(oX_OptionOnOption_Imp, kExoticOptionsCategory, 2674, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for an option on another option",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (J, CallPutUL, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (P, ExpiryDateUL, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, StrikeUL, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_OPTIONONOPTION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     CompoundOption(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, CallPutUL, ValueDate,
                    ExpiryDate, ExpiryDateUL, Spot, Strike, StrikeUL, RiskFree, Carry, Volatility);

@@ -6,6 +6,7 @@
 // foreign equity, between RiskFree and DividendYield).
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -89,22 +90,16 @@ void Takeover(CWorksheetCall& call, const CRequest& request, int32_t units, doub
 
 // ---- foreign equity (the implied value is the AssetVolatility) ---------------------------------
 
+// The arguments of oX_ForeignEquity and of its implied twin, which takes OptionValue first.
+#define QV_X_FOREIGNEQUITY_ARGUMENTS                                                                  \
+  QV_XARG_CALL_PUT QV_XARG_FOREIGN_VALUE QV_XARG_EXCHANGE_RATE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE \
+  QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_DIVIDEND_YIELD QV_XARG_RATE_VOLATILITY        \
+  QV_XARG_ASSET_VOLATILITY QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_ForeignEquity, kExoticOptionsCategory, 2675, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and various Greeks for an option on a foreign equity using Reiner's "
             "(1992) method",
-            R, (J, CallPut, "")
-               (J, ForeignValue, "")
-               (B, ExchangeRate, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, DividendYield, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_FOREIGNEQUITY_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ForeignEquity(call, CRequest::Valuation(OutputFlag), CallPut, ForeignValue, ExchangeRate, ValueDate, ExpiryDate,
                   Spot, Strike, RiskFree, DividendYield, RateVolatility, AssetVolatility, Correlation);
@@ -114,20 +109,7 @@ QV_FUNCTION(oX_ForeignEquity, kExoticOptionsCategory, 2675, kExoticOptionsBit, k
 QV_FUNCTION(oX_ForeignEquity_Imp, kExoticOptionsCategory, 2679, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for an option on a foreign equity using "
             "Reiner's (1992) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (J, ForeignValue, "")
-               (B, ExchangeRate, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, DividendYield, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_FOREIGNEQUITY_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ForeignEquity(call, CRequest::Implied(OptionValue, OutputFlag, "AssetVolatility"), CallPut, ForeignValue,
                   ExchangeRate, ValueDate, ExpiryDate, Spot, Strike, RiskFree, DividendYield, RateVolatility,
@@ -137,23 +119,16 @@ QV_FUNCTION(oX_ForeignEquity_Imp, kExoticOptionsCategory, 2679, kExoticOptionsBi
 
 // ---- quanto (the implied value is the AssetVolatility) ---------------------------------------
 
+// The arguments of oX_Quanto and of its implied twin, which takes OptionValue first.
+#define QV_X_QUANTO_ARGUMENTS                                                                        \
+  QV_XARG_CALL_PUT QV_XARG_FOREIGN_VALUE QV_XARG_FXRATE_SPOT QV_XARG_FXRATE_FIXED QV_XARG_VALUE_DATE \
+  QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE_D QV_XARG_RISK_FREE_F            \
+  QV_XARG_DIVIDEND_YIELD QV_XARG_RATE_VOLATILITY QV_XARG_ASSET_VOLATILITY QV_XARG_CORRELATION        \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Quanto, kExoticOptionsCategory, 2676, kExoticOptionsBit, kNeedsNothing,
             "Values a fixed exchange-rate foreign-equity option (quanto)",
-            R, (J, CallPut, "")
-               (J, ForeignValue, "")
-               (B, FXRateSpot, "")
-               (B, FXRateFixed, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFreeD, "")
-               (B, RiskFreeF, "")
-               (B, DividendYield, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_QUANTO_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     FixedRateForeignEquity(call, CRequest::Valuation(OutputFlag), CallPut, ForeignValue, FXRateSpot, FXRateFixed,
                            ValueDate, ExpiryDate, Spot, Strike, RiskFreeD, RiskFreeF, DividendYield, RateVolatility,
@@ -164,22 +139,7 @@ QV_FUNCTION(oX_Quanto, kExoticOptionsCategory, 2676, kExoticOptionsBit, kNeedsNo
 QV_FUNCTION(oX_Quanto_Imp, kExoticOptionsCategory, 2680, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a fixed exchange-rate foreign-equity "
             "option (quanto)",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (J, ForeignValue, "")
-               (B, FXRateSpot, "")
-               (B, FXRateFixed, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFreeD, "")
-               (B, RiskFreeF, "")
-               (B, DividendYield, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_QUANTO_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     FixedRateForeignEquity(call, CRequest::Implied(OptionValue, OutputFlag, "AssetVolatility"), CallPut,
                            ForeignValue, FXRateSpot, FXRateFixed, ValueDate, ExpiryDate, Spot, Strike, RiskFreeD,
@@ -189,22 +149,15 @@ QV_FUNCTION(oX_Quanto_Imp, kExoticOptionsCategory, 2680, kExoticOptionsBit, kNee
 
 // ---- equity-linked foreign exchange (the implied value is the RateVolatility) -----------------
 
+// The arguments of oX_EquityLinkedForEx and of its implied twin, which takes OptionValue first.
+#define QV_X_EQUITYLINKEDFOREX_ARGUMENTS                                                              \
+  QV_XARG_CALL_PUT QV_XARG_FOREIGN_VALUE QV_XARG_EXCHANGE_RATE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE \
+  QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE_D QV_XARG_RISK_FREE_F QV_XARG_DIVIDEND_YIELD          \
+  QV_XARG_RATE_VOLATILITY QV_XARG_ASSET_VOLATILITY QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_EquityLinkedForEx, kExoticOptionsCategory, 2677, kExoticOptionsBit, kNeedsNothing,
             "Values an equity-linked foreign-exchange option using Reiner's (1992) method",
-            R, (J, CallPut, "")
-               (J, ForeignValue, "")
-               (B, ExchangeRate, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFreeD, "")
-               (B, RiskFreeF, "")
-               (B, DividendYield, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_EQUITYLINKEDFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     EquityLinked(call, CRequest::Valuation(OutputFlag), CallPut, ForeignValue, ExchangeRate, ValueDate, ExpiryDate,
                  Spot, Strike, RiskFreeD, RiskFreeF, DividendYield, RateVolatility, AssetVolatility, Correlation);
@@ -214,21 +167,7 @@ QV_FUNCTION(oX_EquityLinkedForEx, kExoticOptionsCategory, 2677, kExoticOptionsBi
 QV_FUNCTION(oX_EquityLinkedForEx_Imp, kExoticOptionsCategory, 2681, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for an equity-linked foreign-exchange option "
             "using Reiner's (1992) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (J, ForeignValue, "")
-               (B, ExchangeRate, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFreeD, "")
-               (B, RiskFreeF, "")
-               (B, DividendYield, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_EQUITYLINKEDFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     EquityLinked(call, CRequest::Implied(OptionValue, OutputFlag, "RateVolatility"), CallPut, ForeignValue,
                  ExchangeRate, ValueDate, ExpiryDate, Spot, Strike, RiskFreeD, RiskFreeF, DividendYield,
@@ -238,20 +177,15 @@ QV_FUNCTION(oX_EquityLinkedForEx_Imp, kExoticOptionsCategory, 2681, kExoticOptio
 
 // ---- takeover foreign-exchange call (the implied value is the RateVolatility) -----------------
 
+// The arguments of oX_TakeOverForEx and of its implied twin, which takes OptionValue first.
+#define QV_X_TAKEOVERFOREX_ARGUMENTS                                                                      \
+  QV_XARG_UNITS QV_XARG_COMPANY_VALUE QV_XARG_EXCHANGE_RATE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE        \
+  QV_XARG_STRIKE QV_XARG_RISK_FREE_D QV_XARG_RISK_FREE_F QV_XARG_RATE_VOLATILITY QV_XARG_ASSET_VOLATILITY \
+  QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_TakeOverForEx, kExoticOptionsCategory, 2678, kExoticOptionsBit, kNeedsNothing,
             "Values a takeover foreign-exchange call using Schnabel and Wei's (1994) method",
-            R, (J, Units, "")
-               (B, CompanyValue, "")
-               (B, ExchangeRate, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Strike, "")
-               (B, RiskFreeD, "")
-               (B, RiskFreeF, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_TAKEOVERFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     Takeover(call, CRequest::Valuation(OutputFlag), Units, CompanyValue, ExchangeRate, ValueDate, ExpiryDate, Strike,
              RiskFreeD, RiskFreeF, RateVolatility, AssetVolatility, Correlation);
@@ -261,19 +195,7 @@ QV_FUNCTION(oX_TakeOverForEx, kExoticOptionsCategory, 2678, kExoticOptionsBit, k
 QV_FUNCTION(oX_TakeOverForEx_Imp, kExoticOptionsCategory, 2682, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a takeover foreign-exchange call using "
             "Schnabel and Wei's (1994) method",
-            R, (B, OptionValue, "")
-               (J, Units, "")
-               (B, CompanyValue, "")
-               (B, ExchangeRate, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Strike, "")
-               (B, RiskFreeD, "")
-               (B, RiskFreeF, "")
-               (B, RateVolatility, "")
-               (B, AssetVolatility, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_TAKEOVERFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     Takeover(call, CRequest::Implied(OptionValue, OutputFlag, "RateVolatility"), Units, CompanyValue, ExchangeRate,
              ValueDate, ExpiryDate, Strike, RiskFreeD, RiskFreeF, RateVolatility, AssetVolatility, Correlation);

@@ -3,6 +3,7 @@
 // option. Every time is measured from ValueDate.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -38,21 +39,17 @@ void FixedStrike(CWorksheetCall& call, const CRequest& request, int32_t callPut,
 
 }  // namespace
 
+// The arguments of oX_Lookback_FXStrike and of its implied twin, which takes OptionValue first.
+#define QV_X_LOOKBACK_FXSTRIKE_ARGUMENTS                                                      \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_LOOKBACK_START QV_XARG_EXPIRY_DATE QV_XARG_SPOT \
+  QV_XARG_OBSERVED_LIMIT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY    \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Lookback_FXStrike, kExoticOptionsCategory, 2683, kExoticOptionsBit, kNeedsNothing,
             "Calculates the value of a fixed-strike lookback option using either Conze and Viswanathan's "
             "(1991) method for full-period options, or Heynan and Kat's (1994) method for partial-period "
             "options",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, LookbackStart, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, ObservedLimit, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_LOOKBACK_FXSTRIKE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     FixedStrike(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, LookbackStart, ExpiryDate, Spot,
                 ObservedLimit, Strike, RiskFree, Carry, Volatility);
@@ -63,18 +60,7 @@ QV_FUNCTION(oX_Lookback_FXStrike_Imp, kExoticOptionsCategory, 2685, kExoticOptio
             "Given the option value, calculates an implied value for a fixed-strike lookback option using "
             "either Conze and Viswanathan's (1991) method for full-period options, or Heynan and Kat's (1994) "
             "method for partial-period options",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, LookbackStart, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, ObservedLimit, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_LOOKBACK_FXSTRIKE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     FixedStrike(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, LookbackStart,
                 ExpiryDate, Spot, ObservedLimit, Strike, RiskFree, Carry, Volatility);
@@ -87,16 +73,8 @@ QV_FUNCTION(oX_Lookback_FLStrike, kExoticOptionsCategory, 2684, kExoticOptionsBi
             "Calculates the value of a floating-strike lookback option using either Goldman, Sosin and Gatto's "
             "(1979) method for full-period options, or Heynan and Kat's (1994) method for partial-period "
             "options",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, LookbackEnd, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, ObservedLimit, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_LOOKBACK_END QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_OBSERVED_LIMIT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const bool isCall = Flag(CallPut, "CallPut");
@@ -119,18 +97,9 @@ QV_FUNCTION(oX_Lookback_FLStrike, kExoticOptionsCategory, 2684, kExoticOptionsBi
 
 QV_FUNCTION(oX_ExtremeSpread, kExoticOptionsCategory, 2686, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for an extreme spread option using Bermin's (1996) method",
-            R, (J, CallPut, "")
-               (J, Reverse, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (P, FirstPeriodEndDate, "")
-               (B, Spot, "")
-               (B, ObservedMin, "")
-               (B, ObservedMax, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_CALL_PUT QV_XARG_REVERSE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE
+               QV_XARG_FIRST_PERIOD_END_DATE QV_XARG_SPOT QV_XARG_OBSERVED_MIN QV_XARG_OBSERVED_MAX
+               QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     const CRequest request = CRequest::Valuation(OutputFlag);
     const bool isCall = Flag(CallPut, "CallPut");

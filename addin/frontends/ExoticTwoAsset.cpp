@@ -4,6 +4,7 @@
 // except that the time to expiry goes before the correlation.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -59,22 +60,15 @@ void TwoAssetCorrelation(CWorksheetCall& call, const CRequest& request, int32_t 
 
 }  // namespace
 
+// The arguments of oX_MaxMin and of its implied twin, which takes OptionValue first.
+#define QV_X_MAXMIN_ARGUMENTS                                                                               \
+  QV_XARG_CALL_PUT QV_XARG_MAX_MIN QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO \
+  QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO QV_XARG_VOLATILITY_ONE               \
+  QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_MaxMin, kExoticOptionsCategory, 2687, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for an option on the maximum or minimum of two assets",
-            R, (J, CallPut, "")
-               (J, MaxMin, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_MAXMIN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     MaxMinOption(call, CRequest::Valuation(OutputFlag), CallPut, MaxMin, ValueDate, ExpiryDate, SpotOne, SpotTwo,
                  Strike, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo, Correlation);
@@ -84,21 +78,7 @@ QV_FUNCTION(oX_MaxMin, kExoticOptionsCategory, 2687, kExoticOptionsBit, kNeedsNo
 QV_FUNCTION(oX_MaxMin_Imp, kExoticOptionsCategory, 2688, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for an option on the maximum or minimum of "
             "two assets",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (J, MaxMin, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_MAXMIN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     MaxMinOption(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), CallPut, MaxMin, ValueDate,
                  ExpiryDate, SpotOne, SpotTwo, Strike, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo,
@@ -106,20 +86,15 @@ QV_FUNCTION(oX_MaxMin_Imp, kExoticOptionsCategory, 2688, kExoticOptionsBit, kNee
   });
 }
 
+// The arguments of oX_FuturesSpread and of its implied twin, which takes OptionValue first.
+#define QV_X_FUTURESSPREAD_ARGUMENTS                                                                         \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_PRICE_ONE QV_XARG_PRICE_TWO QV_XARG_STRIKE \
+  QV_XARG_RISK_FREE QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_FuturesSpread, kExoticOptionsCategory, 2689, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a European futures spread option using Kirk's (1995) "
             "method",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, PriceOne, "")
-               (B, PriceTwo, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_FUTURESSPREAD_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     FuturesSpread(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, PriceOne, PriceTwo, Strike,
                   RiskFree, VolatilityOne, VolatilityTwo, Correlation);
@@ -129,41 +104,23 @@ QV_FUNCTION(oX_FuturesSpread, kExoticOptionsCategory, 2689, kExoticOptionsBit, k
 QV_FUNCTION(oX_FuturesSpread_Imp, kExoticOptionsCategory, 2690, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a European futures spread option using "
             "Kirk's (1995) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, PriceOne, "")
-               (B, PriceTwo, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_FUTURESSPREAD_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     FuturesSpread(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), CallPut, ValueDate, ExpiryDate,
                   PriceOne, PriceTwo, Strike, RiskFree, VolatilityOne, VolatilityTwo, Correlation);
   });
 }
 
+// The arguments of oX_TwoAssetCorrelation and of its implied twin, which takes OptionValue first.
+#define QV_X_TWOASSETCORRELATION_ARGUMENTS                                                    \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO   \
+  QV_XARG_STRIKE_ONE QV_XARG_STRIKE_TWO QV_XARG_RISK_FREE QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO \
+  QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_TwoAssetCorrelation, kExoticOptionsCategory, 2691, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a two-asset correlation option using Zhang's (1995) "
             "method",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, StrikeOne, "")
-               (B, StrikeTwo, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_TWOASSETCORRELATION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     TwoAssetCorrelation(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, SpotOne, SpotTwo,
                         StrikeOne, StrikeTwo, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo,
@@ -174,21 +131,7 @@ QV_FUNCTION(oX_TwoAssetCorrelation, kExoticOptionsCategory, 2691, kExoticOptions
 QV_FUNCTION(oX_TwoAssetCorrelation_Imp, kExoticOptionsCategory, 2692, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a two-asset correlation option using "
             "Zhang's (1995) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, SpotOne, "")
-               (B, SpotTwo, "")
-               (B, StrikeOne, "")
-               (B, StrikeTwo, "")
-               (B, RiskFree, "")
-               (B, CarryOne, "")
-               (B, CarryTwo, "")
-               (B, VolatilityOne, "")
-               (B, VolatilityTwo, "")
-               (B, Correlation, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_TWOASSETCORRELATION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     TwoAssetCorrelation(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), CallPut, ValueDate,
                         ExpiryDate, SpotOne, SpotTwo, StrikeOne, StrikeTwo, RiskFree, CarryOne, CarryTwo,

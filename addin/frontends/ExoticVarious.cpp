@@ -4,6 +4,7 @@
 // one of its Periods in years, never Periods itself.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
 
 namespace quorvane {
@@ -80,19 +81,15 @@ void TimeSwitch(CWorksheetCall& call, const CRequest& request, int32_t callPut, 
 
 // ---- executive stock options --------------------------------------------------------------------
 
+// The arguments of oX_ExecStockOptn and of its implied twin, which takes OptionValue first.
+#define QV_X_EXECSTOCKOPTN_ARGUMENTS                                                                    \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE \
+  QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_JUMP_RATE QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_ExecStockOptn, kExoticOptionsCategory, 2693, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for an executive stock option using Jennergren and "
             "Naslund's (1993) method",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (B, JumpRate, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_EXECSTOCKOPTN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ExecutiveStock(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, Spot, Strike, RiskFree,
                    Carry, Volatility, JumpRate);
@@ -102,17 +99,7 @@ QV_FUNCTION(oX_ExecStockOptn, kExoticOptionsCategory, 2693, kExoticOptionsBit, k
 QV_FUNCTION(oX_ExecStockOptn_Imp, kExoticOptionsCategory, 2694, kExoticOptionsBit, kNeedsNothing,
             "Give the option value, calculates an implied value for an executive stock option using Jennergren "
             "and Naslund's (1993) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (B, JumpRate, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_EXECSTOCKOPTN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ExecutiveStock(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, ExpiryDate,
                    Spot, Strike, RiskFree, Carry, Volatility, JumpRate);
@@ -121,18 +108,14 @@ QV_FUNCTION(oX_ExecStockOptn_Imp, kExoticOptionsCategory, 2694, kExoticOptionsBi
 
 // ---- forward-start options ----------------------------------------------------------------------
 
+// The arguments of oX_ForwardStart and of its implied twin, which takes OptionValue first.
+#define QV_X_FORWARDSTART_ARGUMENTS                                                                         \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_START_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_MONEYNESS \
+  QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_ForwardStart, kExoticOptionsCategory, 2695, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a forward start option using Rubinstein's (1990) method",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, StartDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Moneyness, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_FORWARDSTART_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ForwardStart(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, StartDate, ExpiryDate, Spot, Moneyness,
                  RiskFree, Carry, Volatility);
@@ -142,17 +125,7 @@ QV_FUNCTION(oX_ForwardStart, kExoticOptionsCategory, 2695, kExoticOptionsBit, kN
 QV_FUNCTION(oX_ForwardStart_Imp, kExoticOptionsCategory, 2696, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a forward start option using Rubinstein's "
             "(1990) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, StartDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Moneyness, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_FORWARDSTART_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     ForwardStart(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, StartDate,
                  ExpiryDate, Spot, Moneyness, RiskFree, Carry, Volatility);
@@ -161,18 +134,14 @@ QV_FUNCTION(oX_ForwardStart_Imp, kExoticOptionsCategory, 2696, kExoticOptionsBit
 
 // ---- ratchet options ----------------------------------------------------------------------------
 
+// The arguments of oX_Ratchet and of its implied twin, which takes OptionValue first.
+#define QV_X_RATCHET_ARGUMENTS                                                                             \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_MONEYNESS QV_XARG_RISK_FREE \
+  QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_PAYMENTS QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_Ratchet, kExoticOptionsCategory, 2697, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a ratchet option",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Moneyness, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, Payments, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_RATCHET_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     Ratchet(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, Spot, Moneyness, RiskFree, Carry,
             Volatility, Payments);
@@ -181,17 +150,7 @@ QV_FUNCTION(oX_Ratchet, kExoticOptionsCategory, 2697, kExoticOptionsBit, kNeedsN
 
 QV_FUNCTION(oX_Ratchet_Imp, kExoticOptionsCategory, 2698, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a ratchet option",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Moneyness, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (J, Payments, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_RATCHET_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     Ratchet(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, ExpiryDate, Spot,
             Moneyness, RiskFree, Carry, Volatility, Payments);
@@ -200,21 +159,15 @@ QV_FUNCTION(oX_Ratchet_Imp, kExoticOptionsCategory, 2698, kExoticOptionsBit, kNe
 
 // ---- time-switch options ------------------------------------------------------------------------
 
+// The arguments of oX_TimeSwitch and of its implied twin, which takes OptionValue first.
+#define QV_X_TIMESWITCH_ARGUMENTS                                                                           \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE    \
+  QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_PAYOFF QV_XARG_PERIODS QV_XARG_CURRENT_PAYOFFS \
+  QV_XARG_OUTPUT_FLAG
+
 QV_FUNCTION(oX_TimeSwitch, kExoticOptionsCategory, 2699, kExoticOptionsBit, kNeedsNothing,
             "Calculates the option value and Greeks for a time-switch option using Pechtl's (1995) method",
-            R, (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (B, Payoff, "")
-               (J, Periods, "")
-               (J, CurrentPayoffs, "")
-               (J, OutputFlag, "")) {
+            R, QV_X_TIMESWITCH_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     TimeSwitch(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, ExpiryDate, Spot, Strike,
                RiskFree, Carry, Volatility, Payoff, Periods, CurrentPayoffs);
@@ -224,20 +177,7 @@ QV_FUNCTION(oX_TimeSwitch, kExoticOptionsCategory, 2699, kExoticOptionsBit, kNee
 QV_FUNCTION(oX_TimeSwitch_Imp, kExoticOptionsCategory, 2700, kExoticOptionsBit, kNeedsNothing,
             "Given the option value, calculates an implied value for a time-switch option using Pechtl's "
             "(1995) method",
-            R, (B, OptionValue, "")
-               (J, CallPut, "")
-               (P, ValueDate, "")
-               (P, IssueDate, "")
-               (P, ExpiryDate, "")
-               (B, Spot, "")
-               (B, Strike, "")
-               (B, RiskFree, "")
-               (B, Carry, "")
-               (B, Volatility, "")
-               (B, Payoff, "")
-               (J, Periods, "")
-               (J, CurrentPayoffs, "")
-               (J, OutputFlag, "")) {
+            R, QV_XARG_OPTION_VALUE QV_X_TIMESWITCH_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
     TimeSwitch(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, IssueDate,
                ExpiryDate, Spot, Strike, RiskFree, Carry, Volatility, Payoff, Periods, CurrentPayoffs);

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -137,14 +137,8 @@ constexpr double kNone = 0.0;  // the solved input's own argument, which the mem
 
 QV_FUNCTION_NAMED(BAW_IS, "oBAW_IS", kVanillaOptionsCategory, 396, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Barone-Adesi and Whaley (1987) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(BAW_IS), ESolve::Spot>(Order(kCarry, kRiskFree), CallPut, OptionValue,
                                                                     ValueDate, MaturityDate, nullptr, Exercise,
                                                                     Volatility, RiskFree, NetCarry);
@@ -152,14 +146,8 @@ QV_FUNCTION_NAMED(BAW_IS, "oBAW_IS", kVanillaOptionsCategory, 396, kVanillaOptio
 
 QV_FUNCTION_NAMED(BAW_IV, "oBAW_IV", kVanillaOptionsCategory, 397, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Barone-Adesi and Whaley (1987) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(BAW_IV), ESolve::Volatility>(
       Order(kSpot, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
       RiskFree, NetCarry);
@@ -167,14 +155,8 @@ QV_FUNCTION_NAMED(BAW_IV, "oBAW_IV", kVanillaOptionsCategory, 397, kVanillaOptio
 
 QV_FUNCTION_NAMED(BAW_IX, "oBAW_IX", kVanillaOptionsCategory, 398, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Barone-Adesi and Whaley (1987) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(BAW_IX), ESolve::Strike>(Order(kSpot, kCarry, kRiskFree), CallPut,
                                                                       OptionValue, ValueDate, MaturityDate, Spot,
                                                                       kNone, Volatility, RiskFree, NetCarry);
@@ -184,16 +166,8 @@ QV_FUNCTION_NAMED(BAW_IX, "oBAW_IX", kVanillaOptionsCategory, 398, kVanillaOptio
 
 QV_FUNCTION_NAMED(BIN_IS, "oBIN_IS", kVanillaOptionsCategory, 399, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Standard Binomial Option Pricing model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE2)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)
-                     (J, Steps, QV_HELP_STEPS)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY
+                     QV_ARG_EXERCISE QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS) {
   return BinomialImplied<QV_EXPORT(BIN_IS), ESolve::Spot>(Order(kRiskFree, kCarry), CallPut, ExerciseStyle,
                                                                   OptionValue, ValueDate, MaturityDate, nullptr,
                                                                   Exercise, Volatility, RiskFree, NetCarry, Steps);
@@ -201,16 +175,8 @@ QV_FUNCTION_NAMED(BIN_IS, "oBIN_IS", kVanillaOptionsCategory, 399, kVanillaOptio
 
 QV_FUNCTION_NAMED(BIN_IV, "oBIN_IV", kVanillaOptionsCategory, 400, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Standard Binomial Option Pricing model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE2)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)
-                     (J, Steps, QV_HELP_STEPS)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS) {
   return BinomialImplied<QV_EXPORT(BIN_IV), ESolve::Volatility>(
       Order(kSpot, kRiskFree, kCarry), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, Exercise,
       kNone, RiskFree, NetCarry, Steps);
@@ -218,16 +184,8 @@ QV_FUNCTION_NAMED(BIN_IV, "oBIN_IV", kVanillaOptionsCategory, 400, kVanillaOptio
 
 QV_FUNCTION_NAMED(BIN_IX, "oBIN_IX", kVanillaOptionsCategory, 401, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Standard Binomial Option Pricing model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE2)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)
-                     (J, Steps, QV_HELP_STEPS)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS) {
   return BinomialImplied<QV_EXPORT(BIN_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree, kCarry), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, kNone,
       Volatility, RiskFree, NetCarry, Steps);
@@ -237,17 +195,9 @@ QV_FUNCTION_NAMED(BIN_IX, "oBIN_IX", kVanillaOptionsCategory, 401, kVanillaOptio
 
 QV_FUNCTION_NAMED(BIN2_IS, "oBIN2_IS", kVanillaOptionsCategory, 402, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Binomial Option Pricing (variable timestep) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE3)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_LATTICE)
-                     (R, ExerciseDates, QV_HELP_EXERCISEDATES)
-                     (J, Steps, QV_HELP_STEPS)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY
+                     QV_ARG_EXERCISE QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE
+                     QV_ARG_EXERCISEDATES QV_ARG_STEPS) {
   return VariableStepImplied<QV_EXPORT(BIN2_IS), ESolve::Spot>(
       Order(kRiskFree), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, nullptr, Exercise, Volatility,
       RiskFree, Dividends, ExerciseDates, Steps);
@@ -255,17 +205,8 @@ QV_FUNCTION_NAMED(BIN2_IS, "oBIN2_IS", kVanillaOptionsCategory, 402, kVanillaOpt
 
 QV_FUNCTION_NAMED(BIN2_IV, "oBIN2_IV", kVanillaOptionsCategory, 403, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Binomial Option Pricing (variable timestep) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE3)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_LATTICE)
-                     (R, ExerciseDates, QV_HELP_EXERCISEDATES)
-                     (J, Steps, QV_HELP_STEPS)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES QV_ARG_STEPS) {
   return VariableStepImplied<QV_EXPORT(BIN2_IV), ESolve::Volatility>(
       Order(kRiskFree, kSpot), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
       RiskFree, Dividends, ExerciseDates, Steps);
@@ -273,17 +214,9 @@ QV_FUNCTION_NAMED(BIN2_IV, "oBIN2_IV", kVanillaOptionsCategory, 403, kVanillaOpt
 
 QV_FUNCTION_NAMED(BIN2_IX, "oBIN2_IX", kVanillaOptionsCategory, 404, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Binomial Option Pricing (variable timestep) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE3)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_LATTICE)
-                     (R, ExerciseDates, QV_HELP_EXERCISEDATES)
-                     (J, Steps, QV_HELP_STEPS)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES
+                     QV_ARG_STEPS) {
   return VariableStepImplied<QV_EXPORT(BIN2_IX), ESolve::Strike>(
       Order(kRiskFree, kSpot), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, kNone, Volatility,
       RiskFree, Dividends, ExerciseDates, Steps);
@@ -293,13 +226,8 @@ QV_FUNCTION_NAMED(BIN2_IX, "oBIN2_IX", kVanillaOptionsCategory, 404, kVanillaOpt
 
 QV_FUNCTION_NAMED(BLACK_IV, "oBLACK_IV", kVanillaOptionsCategory, 405, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Black (1976) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Forward, QV_HELP_FORWARD)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE) {
   return BlackImplied<QV_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kSpot, kRiskFree), CallPut,
                                                                        OptionValue, ValueDate, MaturityDate, Forward,
                                                                        Exercise, kNone, RiskFree);
@@ -307,13 +235,8 @@ QV_FUNCTION_NAMED(BLACK_IV, "oBLACK_IV", kVanillaOptionsCategory, 405, kVanillaO
 
 QV_FUNCTION_NAMED(BLACK_IF, "oBLACK_IF", kVanillaOptionsCategory, 406, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied forward price for the Black (1976) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
   return BlackImplied<QV_EXPORT(BLACK_IF), ESolve::Spot>(Order(kRiskFree), CallPut, OptionValue, ValueDate,
                                                                  MaturityDate, nullptr, Exercise, Volatility,
                                                                  RiskFree);
@@ -321,13 +244,8 @@ QV_FUNCTION_NAMED(BLACK_IF, "oBLACK_IF", kVanillaOptionsCategory, 406, kVanillaO
 
 QV_FUNCTION_NAMED(BLACK_IX, "oBLACK_IX", kVanillaOptionsCategory, 407, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Black (1976) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Forward, QV_HELP_FORWARD)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
   return BlackImplied<QV_EXPORT(BLACK_IX), ESolve::Strike>(Order(kSpot, kRiskFree), CallPut, OptionValue,
                                                                    ValueDate, MaturityDate, Forward, kNone,
                                                                    Volatility, RiskFree);
@@ -337,13 +255,8 @@ QV_FUNCTION_NAMED(BLACK_IX, "oBLACK_IX", kVanillaOptionsCategory, 407, kVanillaO
 
 QV_FUNCTION_NAMED(BS_IS, "oBS_IS", kVanillaOptionsCategory, 408, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Standard Black Scholes (1973) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
   return ClosedFormImplied<QV_EXPORT(BS_IS), ESolve::Spot>(Order(kRiskFree, kRiskFreeAsRate), CallPut,
                                                                    OptionValue, ValueDate, MaturityDate, nullptr,
                                                                    Exercise, Volatility, RiskFree, RiskFree);
@@ -351,13 +264,8 @@ QV_FUNCTION_NAMED(BS_IS, "oBS_IS", kVanillaOptionsCategory, 408, kVanillaOptions
 
 QV_FUNCTION_NAMED(BS_IV, "oBS_IV", kVanillaOptionsCategory, 409, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Standard Black Scholes (1973) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_RISKFREE) {
   return ClosedFormImplied<QV_EXPORT(BS_IV), ESolve::Volatility>(
       Order(kSpot, kRiskFree, kRiskFreeAsRate), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
       RiskFree, RiskFree);
@@ -365,13 +273,8 @@ QV_FUNCTION_NAMED(BS_IV, "oBS_IV", kVanillaOptionsCategory, 409, kVanillaOptions
 
 QV_FUNCTION_NAMED(BS_IX, "oBS_IX", kVanillaOptionsCategory, 410, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Standard Black Scholes (1973) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
   return ClosedFormImplied<QV_EXPORT(BS_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree, kRiskFreeAsRate), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
       Volatility, RiskFree, RiskFree);
@@ -382,14 +285,8 @@ QV_FUNCTION_NAMED(BS_IX, "oBS_IX", kVanillaOptionsCategory, 410, kVanillaOptions
 QV_FUNCTION_NAMED(BSdd_IS, "oBSdd_IS", kVanillaOptionsCategory, 411, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Generalised Black Scholes (1973) (discrete "
                   "dividend) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (R, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_BSDD)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD) {
   return ClosedFormImplied<QV_EXPORT(BSdd_IS), ESolve::Spot>(
       Order(kDividends, kRiskFree, kObserved), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
       Volatility, RiskFree, Dividends);
@@ -398,14 +295,8 @@ QV_FUNCTION_NAMED(BSdd_IS, "oBSdd_IS", kVanillaOptionsCategory, 411, kVanillaOpt
 QV_FUNCTION_NAMED(BSdd_IV, "oBSdd_IV", kVanillaOptionsCategory, 412, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Generalised Black Scholes (1973) (discrete "
                   "dividend) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (R, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_BSDD)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD) {
   return ClosedFormImplied<QV_EXPORT(BSdd_IV), ESolve::Volatility>(
       Order(kDividends, kRiskFree, kSpot, kObserved), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise,
       kNone, RiskFree, Dividends);
@@ -414,14 +305,8 @@ QV_FUNCTION_NAMED(BSdd_IV, "oBSdd_IV", kVanillaOptionsCategory, 412, kVanillaOpt
 QV_FUNCTION_NAMED(BSdd_IX, "oBSdd_IX", kVanillaOptionsCategory, 428, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Generalised Black Scholes (1973) (discrete "
                   "dividend) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (R, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_BSDD)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD) {
   return ClosedFormImplied<QV_EXPORT(BSdd_IX), ESolve::Strike>(
       Order(kDividends, kRiskFree, kSpot, kObserved), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
       Volatility, RiskFree, Dividends);
@@ -431,16 +316,9 @@ QV_FUNCTION_NAMED(BSdd_IX, "oBSdd_IX", kVanillaOptionsCategory, 428, kVanillaOpt
 
 QV_FUNCTION_NAMED(BSw_IS, "oBSw_IS", kVanillaOptionsCategory, 414, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Generalised Black Scholes (1973) (warrant) model",
-                  R, (B, WarrantPrice, QV_HELP_OBSERVED_WARRANT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_WARRANT_MATURITY)
-                     (B, Exercise, QV_HELP_WARRANT_EXERCISE)
-                     (B, StdDev, QV_HELP_STDDEV)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, OutstandingShares, QV_HELP_SHARES)
-                     (B, Warrants, QV_HELP_WARRANTS)
-                     (B, SharesPerWarrant, QV_HELP_SHARES_PER_WARRANT)
-                     (R, DividendSchedule, QV_HELP_DIVIDEND_SCHEDULE)) {
+                  R, QV_ARG_OBSERVED_WARRANT QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_EXERCISE
+                     QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
+                     QV_ARG_DIVIDEND_SCHEDULE) {
   return WarrantImplied<QV_EXPORT(BSw_IS), ESolve::Spot>(Order(kRiskFree), WarrantPrice, ValueDate,
                                                                  MaturityDate, nullptr, Exercise, StdDev, RiskFree,
                                                                  OutstandingShares, Warrants, SharesPerWarrant,
@@ -451,16 +329,9 @@ QV_FUNCTION_NAMED(BSw_IS, "oBSw_IS", kVanillaOptionsCategory, 414, kVanillaOptio
 QV_FUNCTION_NAMED(BSw_IV, "oBSw_IV", kVanillaOptionsCategory, 415, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied standard deviation for the Generalised Black Scholes (1973) (warrant) "
                   "model",
-                  R, (B, WarrantPrice, QV_HELP_OBSERVED_WARRANT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_WARRANT_MATURITY)
-                     (R, Spot, QV_HELP_WARRANT_SPOT)
-                     (B, Exercise, QV_HELP_WARRANT_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, OutstandingShares, QV_HELP_SHARES)
-                     (B, Warrants, QV_HELP_WARRANTS)
-                     (B, SharesPerWarrant, QV_HELP_SHARES_PER_WARRANT)
-                     (R, DividendSchedule, QV_HELP_DIVIDEND_SCHEDULE)) {
+                  R, QV_ARG_OBSERVED_WARRANT QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_SPOT
+                     QV_ARG_WARRANT_EXERCISE QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS
+                     QV_ARG_SHARES_PER_WARRANT QV_ARG_DIVIDEND_SCHEDULE) {
   return WarrantImplied<QV_EXPORT(BSw_Isd), ESolve::Volatility>(
       Order(kSpot, kRiskFree), WarrantPrice, ValueDate, MaturityDate, Spot, Exercise, kNone, RiskFree,
       OutstandingShares, Warrants, SharesPerWarrant, DividendSchedule);
@@ -468,16 +339,9 @@ QV_FUNCTION_NAMED(BSw_IV, "oBSw_IV", kVanillaOptionsCategory, 415, kVanillaOptio
 
 QV_FUNCTION_NAMED(BSw_IX, "oBSw_IX", kVanillaOptionsCategory, 416, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Generalised Black Scholes (1973) (warrant) model",
-                  R, (B, WarrantPrice, QV_HELP_OBSERVED_WARRANT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_WARRANT_MATURITY)
-                     (R, Spot, QV_HELP_WARRANT_SPOT)
-                     (B, StdDev, QV_HELP_STDDEV)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, OutstandingShares, QV_HELP_SHARES)
-                     (B, Warrants, QV_HELP_WARRANTS)
-                     (B, SharesPerWarrant, QV_HELP_SHARES_PER_WARRANT)
-                     (R, DividendSchedule, QV_HELP_DIVIDEND_SCHEDULE)) {
+                  R, QV_ARG_OBSERVED_WARRANT QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_SPOT
+                     QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
+                     QV_ARG_DIVIDEND_SCHEDULE) {
   return WarrantImplied<QV_EXPORT(BSw_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree), WarrantPrice, ValueDate, MaturityDate, Spot, kNone, StdDev, RiskFree,
       OutstandingShares, Warrants, SharesPerWarrant, DividendSchedule);
@@ -487,14 +351,8 @@ QV_FUNCTION_NAMED(BSw_IX, "oBSw_IX", kVanillaOptionsCategory, 416, kVanillaOptio
 
 QV_FUNCTION_NAMED(GK_IS, "oGK_IS", kVanillaOptionsCategory, 417, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Garman-Kohlhagen (1983) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree_D, QV_HELP_RISKFREE_D)
-                     (R, RiskFree_F, QV_HELP_RISKFREE_F)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IS), ESolve::Spot>(
       Order(kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
       Volatility, RiskFree_D, RiskFree_F);
@@ -502,14 +360,8 @@ QV_FUNCTION_NAMED(GK_IS, "oGK_IS", kVanillaOptionsCategory, 417, kVanillaOptions
 
 QV_FUNCTION_NAMED(GK_IV, "oGK_IV", kVanillaOptionsCategory, 418, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Garman-Kohlhagen (1983) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_FX_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree_D, QV_HELP_RISKFREE_D)
-                     (R, RiskFree_F, QV_HELP_RISKFREE_F)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IV), ESolve::Volatility>(
       Order(kSpot, kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
       RiskFree_D, RiskFree_F);
@@ -517,14 +369,8 @@ QV_FUNCTION_NAMED(GK_IV, "oGK_IV", kVanillaOptionsCategory, 418, kVanillaOptions
 
 QV_FUNCTION_NAMED(GK_IX, "oGK_IX", kVanillaOptionsCategory, 419, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Garman-Kohlhagen (1983) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_FX_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree_D, QV_HELP_RISKFREE_D)
-                     (R, RiskFree_F, QV_HELP_RISKFREE_F)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IX), ESolve::Strike>(
       Order(kSpot, kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
       Volatility, RiskFree_D, RiskFree_F);
@@ -534,14 +380,10 @@ QV_FUNCTION_NAMED(GK_IX, "oGK_IX", kVanillaOptionsCategory, 419, kVanillaOptions
 
 QV_FUNCTION_NAMED(GBS_IS, "oGBS_IS", kVanillaOptionsCategory, 420, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Generalised Black-Scholes (1973) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
+                  R, QV_ARG_CALLPUT
                      (R, OptionValue, "- the value of the option")
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)) {
+                     QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE QV_ARG_VOLATILITY QV_ARG_RISKFREE
+                     QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(GBS_IS), ESolve::Spot>(
       Order(kObserved, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
       Volatility, RiskFree, NetCarry);
@@ -549,14 +391,8 @@ QV_FUNCTION_NAMED(GBS_IS, "oGBS_IS", kVanillaOptionsCategory, 420, kVanillaOptio
 
 QV_FUNCTION_NAMED(GBS_IV, "oGBS_IV", kVanillaOptionsCategory, 421, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Generalised Black-Scholes (1973) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (R, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(GBS_IV), ESolve::Volatility>(
       Order(kSpot, kObserved, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise,
       kNone, RiskFree, NetCarry);
@@ -564,14 +400,8 @@ QV_FUNCTION_NAMED(GBS_IV, "oGBS_IV", kVanillaOptionsCategory, 421, kVanillaOptio
 
 QV_FUNCTION_NAMED(GBS_IX, "oGBS_IX", kVanillaOptionsCategory, 422, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Generalised Black-Scholes (1973) model",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (R, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)) {
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(GBS_IX), ESolve::Strike>(
       Order(kSpot, kObserved, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
       Volatility, RiskFree, NetCarry);
@@ -581,14 +411,8 @@ QV_FUNCTION_NAMED(GBS_IX, "oGBS_IX", kVanillaOptionsCategory, 422, kVanillaOptio
 
 QV_FUNCTION_NAMED(RGW_IS, "oRGW_IS", kVanillaOptionsCategory, 423, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied spot value for the Roll (1977), Geske (1979) and Whaley (1981) model",
-                  R, (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, DividendDate, QV_HELP_DIVIDEND_DATE)
-                     (B, DividendAmount, QV_HELP_DIVIDEND_AMOUNT)) {
+                  R, QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE QV_ARG_VOLATILITY
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT) {
   return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IS), ESolve::Spot>(Order(kRiskFree), OptionValue, ValueDate,
                                                                          MaturityDate, nullptr, Exercise, Volatility,
                                                                          RiskFree, DividendDate, DividendAmount);
@@ -596,14 +420,8 @@ QV_FUNCTION_NAMED(RGW_IS, "oRGW_IS", kVanillaOptionsCategory, 423, kVanillaOptio
 
 QV_FUNCTION_NAMED(RGW_IV, "oRGW_IV", kVanillaOptionsCategory, 424, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied volatility for the Roll (1977), Geske (1979) and Whaley (1981) model",
-                  R, (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, DividendDate, QV_HELP_DIVIDEND_DATE)
-                     (B, DividendAmount, QV_HELP_DIVIDEND_AMOUNT)) {
+                  R, QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT) {
   return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IV), ESolve::Volatility>(
       Order(kRiskFree, kSpot), OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone, RiskFree, DividendDate,
       DividendAmount);
@@ -611,14 +429,8 @@ QV_FUNCTION_NAMED(RGW_IV, "oRGW_IV", kVanillaOptionsCategory, 424, kVanillaOptio
 
 QV_FUNCTION_NAMED(RGW_IX, "oRGW_IX", kVanillaOptionsCategory, 425, kVanillaOptionsBit, kNeedsNothing,
                   "Computes the implied strike price for the Roll (1977), Geske (1979) and Whaley (1981) model",
-                  R, (B, OptionValue, QV_HELP_OBSERVED)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, DividendDate, QV_HELP_DIVIDEND_DATE)
-                     (B, DividendAmount, QV_HELP_DIVIDEND_AMOUNT)) {
+                  R, QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_VOLATILITY
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT) {
   return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IX), ESolve::Strike>(
       Order(kRiskFree, kSpot), OptionValue, ValueDate, MaturityDate, Spot, kNone, Volatility, RiskFree, DividendDate,
       DividendAmount);

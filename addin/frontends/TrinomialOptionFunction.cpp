@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 #include "tovic/RateCurve.h"
 
 using namespace quorvane;
@@ -55,19 +55,15 @@ int32_t WholeDay(double serial) { return static_cast<int32_t>(std::trunc(serial)
 QV_FUNCTION_NAMED(Trinomial, "oTRI", kVanillaOptionsCategory, 427, kVanillaOptionsBit, kNeedsNothing,
                   "Trinomial option pricing model constructed with variable timesteps.  Suitable for all "
                   "Bermudan options and American options with discrete or continuous dividends",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE3)
-                     (P, ValueDate, QV_HELP_VALUEDATE)
-                     (P, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3
+                     (P, ValueDate, "- the valuation date")
+                     (P, MaturityDate, "- the expiry date of the option")
+                     QV_ARG_SPOT
                      (R, ExerciseSchedule, "- the exercise dates and strike rates for the option. For European "
                                            "exercise, enter just the strike rate")
                      (R, Volatility, "- the annual volatility of the underlying asset (0.2 for 20%), or a "
                                      "curve of term volatilities")
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_LATTICE)
-                     (J, Steps, QV_HELP_STEPS)
-                     (J, OutputFlag, "- indicates which figure to return.  See help for details")) {
+                     QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_STEPS QV_ARG_FLAG_SEE_HELP) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
     const int32_t lattice = CapStepsInWizard(call, Steps, kTrinomialStepsInWizard);
     const double value = ReadDateArgument(ValueDate);

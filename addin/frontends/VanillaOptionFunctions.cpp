@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -52,16 +52,9 @@ XLOPER* ClosedFormPrice(const TClosedFormModel& model, int32_t callPut, double v
 }  // namespace
 
 // The arguments of the two models priced on a spot and a net cost of carry.
-#define QV_CARRY_PRICE_ARGUMENTS                 \
-  (J, CallPut, QV_HELP_CALLPUT)                  \
-  (B, ValueDate, QV_HELP_VALUEDATE)              \
-  (B, MaturityDate, QV_HELP_MATURITY)            \
-  (R, Spot, QV_HELP_SPOT)                        \
-  (B, Exercise, QV_HELP_EXERCISE)                \
-  (B, Volatility, QV_HELP_VOLATILITY)            \
-  (R, RiskFree, QV_HELP_RISKFREE)                \
-  (R, NetCarry, QV_HELP_NETCARRY)                \
-  (J, OutputFlag, QV_HELP_FLAG7)
+#define QV_CARRY_PRICE_ARGUMENTS                                                                 \
+  QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY \
+      QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_FLAG7
 
 QV_FUNCTION_NAMED(BAW, "oBAW", kVanillaOptionsCategory, 386, kVanillaOptionsBit, kNeedsNothing,
                   "Barone-Adesi and Whaley (1987) analytic approximation for American options on stocks, stock "
@@ -79,15 +72,8 @@ QV_FUNCTION_NAMED(GBS, "oGBS", kVanillaOptionsCategory, 387, kVanillaOptionsBit,
 
 QV_FUNCTION_NAMED(GK, "oGK", kVanillaOptionsCategory, 388, kVanillaOptionsBit, kNeedsNothing,
                   "Garman-Kohlhagen (1983) model suitable for European options on foreign exchange",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_FX_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree_D, QV_HELP_RISKFREE_D)
-                     (R, RiskFree_F, QV_HELP_RISKFREE_F)
-                     (J, OutputFlag, QV_HELP_FLAG7)) {
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F QV_ARG_FLAG7) {
   return ClosedFormPrice<QV_EXPORT(GK)>(kGKModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
                                                 Volatility, RiskFree_D, RiskFree_F, OutputFlag);
 }
@@ -95,15 +81,8 @@ QV_FUNCTION_NAMED(GK, "oGK", kVanillaOptionsCategory, 388, kVanillaOptionsBit, k
 QV_FUNCTION_NAMED(BSdd, "oBSdd", kVanillaOptionsCategory, 389, kVanillaOptionsBit, kNeedsNothing,
                   "Generalised Black Scholes (1973) model with ability to incorporate discrete dividends.  "
                   "Suitable for European options on dividend paying stocks",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_BSDD)
-                     (J, OutputFlag, QV_HELP_FLAG7)) {
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD QV_ARG_FLAG7) {
   return ClosedFormPrice<QV_EXPORT(BSdd)>(kBSddModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
                                                   Volatility, RiskFree, Dividends, OutputFlag);
 }
@@ -111,14 +90,8 @@ QV_FUNCTION_NAMED(BSdd, "oBSdd", kVanillaOptionsCategory, 389, kVanillaOptionsBi
 QV_FUNCTION_NAMED(BS, "oBS", kVanillaOptionsCategory, 390, kVanillaOptionsBit, kNeedsNothing,
                   "Standard Black-Scholes (1973) model for European options on an asset with no intermediate "
                   "cashflows",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (J, OutputFlag, QV_HELP_FLAG6)) {
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_FLAG6) {
   // The riskfree rate is passed twice: as a zero curve and, in the carry's place, as a rate.
   return ClosedFormPrice<QV_EXPORT(BS)>(kBSModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
                                                 Volatility, RiskFree, RiskFree, OutputFlag);
@@ -128,14 +101,8 @@ QV_FUNCTION_NAMED(BS, "oBS", kVanillaOptionsCategory, 390, kVanillaOptionsBit, k
 
 QV_FUNCTION_NAMED(BLACK, "oBLACK", kVanillaOptionsCategory, 391, kVanillaOptionsBit, kNeedsNothing,
                   "Black (1976) model for options on futures contracts",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Forward, QV_HELP_FORWARD)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (J, OutputFlag, QV_HELP_FLAG6)) {
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_FLAG6) {
   return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Forward, RiskFree});
     call.Invoke<QV_EXPORT(BLACK)>(IsCall(CallPut), ValueDate, MaturityDate, rates.spot, Exercise, Volatility,
@@ -149,17 +116,8 @@ QV_FUNCTION_NAMED(BIN, "oBIN", kVanillaOptionsCategory, 392, kVanillaOptionsBit,
                   "Standard binomial option pricing model, constructed using a log-transofrmed version of Cox, "
                   "Ross and Rubinstein (1979).  Suitable for American options on stocks, stock indices, "
                   "currencies and futures",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE2)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, NetCarry, QV_HELP_NETCARRY)
-                     (J, Steps, QV_HELP_STEPS)
-                     (J, OutputFlag, QV_HELP_FLAG6)) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS QV_ARG_FLAG6) {
   return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
     const int32_t lattice = CapStepsInWizard(call, Steps, kBinomialStepsInWizard);
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree, kCarry), ValueDate, {Spot, RiskFree, NetCarry});
@@ -173,18 +131,9 @@ QV_FUNCTION_NAMED(BIN, "oBIN", kVanillaOptionsCategory, 392, kVanillaOptionsBit,
 QV_FUNCTION_NAMED(BIN2, "oBIN2", kVanillaOptionsCategory, 393, kVanillaOptionsBit, kNeedsNothing,
                   "Binomial option pricing model constructed with variable timesteps.  Suitable for all "
                   "Bermudan options and American options with discrete or continuous dividends",
-                  R, (J, CallPut, QV_HELP_CALLPUT)
-                     (J, ExerciseStyle, QV_HELP_STYLE3)
-                     (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (R, Dividends, QV_HELP_DIVIDENDS_LATTICE)
-                     (R, ExerciseDates, QV_HELP_EXERCISEDATES)
-                     (J, Steps, QV_HELP_STEPS)
-                     (J, OutputFlag, "- indicates which figure to return.  See help for details")) {
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES
+                     QV_ARG_STEPS QV_ARG_FLAG_SEE_HELP) {
   return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
     const int32_t lattice = CapStepsInWizard(call, Steps, kBinomialStepsInWizard);
     const TRateArguments paid = ReadRates(Order(kDividends), ValueDate, {nullptr, nullptr, Dividends});
@@ -202,15 +151,8 @@ QV_FUNCTION_NAMED(BIN2, "oBIN2", kVanillaOptionsCategory, 393, kVanillaOptionsBi
 QV_FUNCTION_NAMED(RGW, "oRGW", kVanillaOptionsCategory, 394, kVanillaOptionsBit, kNeedsNothing,
                   "The Roll (1977), Geske (1979) and Whaley (1981) model for American call options on a stock "
                   "paying a single dividend",
-                  R, (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_MATURITY)
-                     (R, Spot, QV_HELP_SPOT)
-                     (B, Exercise, QV_HELP_EXERCISE)
-                     (B, Volatility, QV_HELP_VOLATILITY)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, DividendDate, QV_HELP_DIVIDEND_DATE)
-                     (B, DividendAmount, QV_HELP_DIVIDEND_AMOUNT)
-                     (J, OutputFlag, QV_HELP_FLAG7)) {
+                  R, QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT QV_ARG_FLAG7) {
   return PriceBody(kWithPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
     const TRateArguments rates = ReadRates(Order(kRiskFree, kSpot), ValueDate, {Spot, RiskFree});
     call.Invoke<QV_EXPORT(RGW)>(ValueDate, MaturityDate, rates.spot, Exercise, Volatility, rates.riskFree,
@@ -224,17 +166,9 @@ QV_FUNCTION_NAMED(RGW, "oRGW", kVanillaOptionsCategory, 394, kVanillaOptionsBit,
 QV_FUNCTION_NAMED(BSw, "oBSw", kVanillaOptionsCategory, 395, kVanillaOptionsBit, kNeedsNothing,
                   "Generalised Black-Scholes (1973) model for valuing warrants, incorporating an adjustment "
                   "for dilution",
-                  R, (B, ValueDate, QV_HELP_VALUEDATE)
-                     (B, MaturityDate, QV_HELP_WARRANT_MATURITY)
-                     (R, Spot, QV_HELP_WARRANT_SPOT)
-                     (B, Exercise, QV_HELP_WARRANT_EXERCISE)
-                     (B, StdDev, QV_HELP_STDDEV)
-                     (R, RiskFree, QV_HELP_RISKFREE)
-                     (B, OutstandingShares, QV_HELP_SHARES)
-                     (B, Warrants, QV_HELP_WARRANTS)
-                     (B, SharesPerWarrant, QV_HELP_SHARES_PER_WARRANT)
-                     (R, DividendSchedule, QV_HELP_DIVIDEND_SCHEDULE)
-                     (J, OutputFlag, QV_HELP_FLAG7)) {
+                  R, QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_SPOT QV_ARG_WARRANT_EXERCISE
+                     QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
+                     QV_ARG_DIVIDEND_SCHEDULE QV_ARG_FLAG7) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Spot, RiskFree});
     const qvmod::vanilla::RateCurvePtr dividends = ReadWarrantDividends(DividendSchedule, ValueDate);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -32,15 +32,8 @@ void ShowLeg(CWorksheetCall& call, const CGBSCollarResults& record, const int32_
 
 QV_FUNCTION(oGBS_ZCC, kVanillaOptionsCategory, 426, kVanillaOptionsBit, kNeedsNothing,
             "Calculates a zero-cost collar using the Generalised Black-Scholes (1973) model",
-            R, (J, CallPut, QV_HELP_CALLPUT)
-               (B, ValueDate, QV_HELP_VALUEDATE)
-               (B, MaturityDate, QV_HELP_MATURITY)
-               (R, Spot, QV_HELP_SPOT)
-               (B, Exercise, QV_HELP_EXERCISE)
-               (B, Volatility, QV_HELP_VOLATILITY)
-               (R, RiskFree, QV_HELP_RISKFREE)
-               (R, NetCarry, QV_HELP_NETCARRY)
-               (J, OutputFlag, "- indicates which figure to return.  See help for details")) {
+            R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY
+               QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_FLAG_SEE_HELP) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
     const TRateArguments rates = ReadRates(Order(kSpot, kCarry, kRiskFree), ValueDate, {Spot, RiskFree, NetCarry});
     // A place the module leaves unwritten shows #NUM!, never a stale or zero figure.
