@@ -24,7 +24,8 @@
 //   needsAny   module bits of which one must be available (0: no such test)
 //   help       the function's help text
 //   result     the result's type letter
-//   arguments  (letter, Name, "help") for each argument in order, none for no argument;
+//   arguments  (letter, Name, "help") for each argument in order (a pair without its help
+//              does not compile), none for no argument;
 //              Name is the worksheet's argument name and the C++ parameter's; "" where the
 //              argument has no help
 // QV_FUNCTION_NAMED(entry, "worksheetName", ...) the same, for an entry whose worksheet
@@ -72,6 +73,7 @@
 #include <boost/preprocessor/stringize.hpp>
 #include <boost/preprocessor/tuple/eat.hpp>
 #include <boost/preprocessor/tuple/elem.hpp>
+#include <boost/preprocessor/tuple/size.hpp>
 
 #include "qv/xl/XlCall.h"
 #include "qv/xll/Registration.h"
@@ -248,6 +250,11 @@ struct TEntrySignature<Result(Arguments...)> {
 #define QV_FORWARD_STEP_(r, data, i, argument) QV_ARGUMENT_STEP_(QV_FORWARD_OF_, i, argument)
 #define QV_FORWARD_OF_(i, argument) BOOST_PP_COMMA_IF(BOOST_PP_DEC(i)) QV_ARGUMENT_NAME_(argument)
 
+// true && (3 == 3) && ...: each argument a triple, so none lacks its help slot.
+#define QV_ARGUMENTS_COMPLETE_(arguments) true BOOST_PP_SEQ_FOR_EACH_I(QV_COMPLETE_STEP_, ~, arguments)
+#define QV_COMPLETE_STEP_(r, data, i, argument) QV_ARGUMENT_STEP_(QV_COMPLETE_OF_, i, argument)
+#define QV_COMPLETE_OF_(i, argument) &&(BOOST_PP_TUPLE_SIZE(argument) == 3)
+
 #define QV_ROW_CAT2(a, b) a##b
 #define QV_ROW_CAT(a, b) QV_ROW_CAT2(a, b)
 
@@ -263,6 +270,7 @@ struct TEntrySignature<Result(Arguments...)> {
       topic, needsAll, needsAny};                                                                     \
   static ::quorvane::CFunctionRowLinker QV_ROW_CAT(qv_row_linker_, entry)(QV_ROW_CAT(qv_row_, entry)); \
   QV_CHECK_ENTRY_SIGNATURE(entry, QV_TYPE_TEXT_(result, arguments));                                  \
+  static_assert(QV_ARGUMENTS_COMPLETE_(arguments), "every argument of " #entry " is (letter, Name, help)");  \
   QV_WORKSHEET_ENTRY QV_LETTER_TYPE(result) entry(QV_PARAMETERS_(arguments))
 
 }  // namespace quorvane
