@@ -1,4 +1,4 @@
-// The exports of the outside pricing module "Bond Pricing" (module bit 0x01), as the module
+// The exports of the outside pricing module "Bond Pricing", as the module
 // defines them and the add-in binds and calls them. Calling form: ModuleContract.h.
 //
 // The add-in cannot see the module's extern "C" declarations (its entries could share their
@@ -130,7 +130,9 @@
   X(FRNCustomResetMap)
 
 // The typed declarations follow when the module is built; a test module defines the
-// names alone (QVMOD_NAMES_ONLY).
+// names alone (QVMOD_NAMES_ONLY). Each export's function type will be
+// qvmod::bond::<name>_Fn, the rule of every module (ModuleContract.h); the module's row
+// in tovic/PricingModules.h then says the header is typed.
 #if !defined(QVMOD_NAMES_ONLY)
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The exports of the outside pricing module "Hedge Analysis" (module bit 0x08), as the module
+// The exports of the outside pricing module "Hedge Analysis", as the module
 // defines them and the add-in binds and calls them. Calling form: ModuleContract.h.
 //
 // The add-in never links against the exports: it gets one function type per export
@@ -33,7 +33,9 @@
   X(VolatilityReduction)
 
 // The typed declarations follow when the module is built; a test module defines the
-// names alone (QVMOD_NAMES_ONLY).
+// names alone (QVMOD_NAMES_ONLY). Each export's function type will be
+// qvmod::hedge::<name>_Fn, the rule of every module (ModuleContract.h); the module's row
+// in tovic/PricingModules.h then says the header is typed.
 #if !defined(QVMOD_NAMES_ONLY)
 #include <cstdint>
 #include <utility>
