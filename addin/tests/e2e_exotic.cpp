@@ -683,21 +683,39 @@ TEST_F(ExoticThroughHost, TheDialogRunsTwoSimulations) {
   ExpectClose(two[1], Number(lines[1]), "standard error");
 }
 
-// Above 100,000 fixing dates x simulations the host is asked; it has no window, so the
-// question goes to standard error and the run goes on. At the threshold nobody is asked.
+// Above 100,000 fixing dates x simulations the user is asked first. A host with no
+// terminal to ask on answers No unless its command line says --yes: the declined run
+// shows "Cancelled" at once, even for 10^9 or 2^31 - 1 paths; at the threshold nobody is
+// asked.
 TEST_F(ExoticThroughHost, ALongRunIsPutToTheHost) {
   const std::string question =
       "Please Confirm: You have specified a large number of simulations.  This may take a long time to process.  "
       "Are you sure you wish to continue?";
-  for (const int simulations : {100000, 100001}) {
-    SCOPED_TRACE(simulations);
+  struct Case {
+    int simulations;
+    const char* options;
+    bool asked, runs;
+    const char* answer;
+  } cases[] = {
+      {100000, "", false, true, ""},
+      {100001, "", true, false, " No (no terminal to ask on; --yes answers Yes)"},
+      {100001, "--yes", true, true, " Yes (--yes)"},
+      {1000000000, "", true, false, " No (no terminal to ask on; --yes answers Yes)"},
+      {2147483647, "", true, false, " No (no terminal to ask on; --yes answers Yes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.simulations) + " " + c.options);
     const qvtest::THostRun run =
-        RunHost("eval " + qvtest::Quote("oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300," +
-                                        std::to_string(simulations) + ",1)"),
+        RunHost(std::string(c.options) + " eval " +
+                    qvtest::Quote("oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300," +
+                                  std::to_string(c.simulations) + ",1)"),
                 qvtest::TErrors::Capture);
     EXPECT_EQ(0, run.status);
-    EXPECT_GT(Number(qvtest::Lines(run.out)[0]), 0.0) << run.out;
-    EXPECT_EQ(simulations > 100000, run.err.find(question) != std::string::npos) << run.err;
+    if (c.runs)
+      EXPECT_GT(Number(qvtest::Lines(run.out)[0]), 0.0) << run.out;
+    else
+      EXPECT_EQ("Cancelled\n", run.out);
+    EXPECT_EQ(c.asked, run.err.find(question + c.answer + "\n") != std::string::npos) << run.err;
   }
 }
 

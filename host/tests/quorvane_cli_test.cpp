@@ -1,9 +1,15 @@
 // The quorvane executable end to end, with the toy add-in.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,7 +48,7 @@ class Cli : public ::testing::Test {
     std::string cmd = Quote(QV_QUORVANE_EXE);
     if (withAddIn) cmd += " --addin " + Quote(QV_TOY_ADDIN);
     for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
+    cmd += " </dev/null >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
     RunResult r;
     int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -52,8 +58,69 @@ class Cli : public ::testing::Test {
   }
   std::string Book(const std::string& text) {
     std::string path = dir_ + "/book.qvb";
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << text;
     return path;
+  }
+
+  // Runs the host on a terminal of its own (a pseudo-terminal on standard input and
+  // output, and on standard error unless errToNull): once the question's "[y/n] " shows,
+  // `typed` is typed. Returns what the terminal showed, typing echoed.
+  RunResult OnTerminal(const std::vector<std::string>& args, const std::string& typed, bool errToNull = false) {
+    RunResult r;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return r;
+    }
+    std::vector<std::string> argv = {QV_QUORVANE_EXE, "--addin", QV_TOY_ADDIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      if (errToNull) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+      } else {
+        dup2(slave, 2);
+      }
+      close(master);
+      close(slave);
+      execv(cargv[0], cargv.data());
+      _exit(127);
+    }
+    close(slave);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool typedYet = typed.empty();
+    for (;;) {
+      if (!typedYet && r.out.find("[y/n] ") != std::string::npos) {
+        if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) ADD_FAILURE() << "cannot type";
+        typedYet = true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        ADD_FAILURE() << "the host did not finish; the terminal shows: " << r.out;
+        kill(pid, SIGKILL);
+        break;
+      }
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) r.out.append(buf, static_cast<size_t>(n));
+      else if (n < 0 && errno == EINTR) continue;
+      else break;  // EIO: the host closed its terminal
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
   }
   std::string dir_;
 };
@@ -181,7 +248,8 @@ TEST_F(Cli, FunctionsDescribeAndHelp) {
 
   r = Quorvane({"--help"}, false);
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv"})
+  for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv",
+                           "--yes"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -222,6 +290,145 @@ TEST_F(Cli, AddInSelection) {
                     " eval 'toyTwice(4)' >" + Quote(dir_ + "/o") + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(Slurp(dir_ + "/o"), "8\n");
+}
+
+// A reference into another workbook names no cell of this one: it is #REF!, never a
+// dependency (nor a cycle) on the same-named sheet here. This book's own name still
+// reaches its cells, and orders and closes cycles as a plain reference does.
+TEST_F(Cli, AnotherWorkbookIsRefNotACycle) {
+  struct Case {
+    std::string book;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"[S]\nA1: ='[other.qvb]S'!A1\n", 0, "# S\n#REF!\n", ""},
+      {"[S]\nA1: =toyAdd('[other.qvb]S'!A1:A3, 1)\nA2: 5\n", 0, "# S\n#REF!\n5\n", ""},
+      {"[S]\nA1: =INDIRECT(\"'[other.qvb]S'!A1\")\n", 0, "# S\n#REF!\n", ""},
+      {"[S]\nA1: ='[book.qvb]S'!A2\nA2: =toyAdd(1, 1)\n", 0, "# S\n2\n2\n", ""},
+      {"[S]\nA1: ='[BOOK.QVB]s'!A1\n", 1, "", "circular reference: S!A1 -> S!A1"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Quorvane({"--csv", "calc", Book(c.book)});
+    EXPECT_EQ(r.status, c.status) << c.book << r.err;
+    EXPECT_EQ(r.out, c.out) << c.book;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.book << r.err;
+  }
+}
+
+TEST_F(Cli, AFolderIsNoWorkbook) {
+  RunResult r = Quorvane({"calc", dir_});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quorvane: " + dir_ + ": is a folder, not a workbook file\n");
+}
+
+// Editors on Windows start UTF-8 files with a byte-order mark; it is not content. Windows
+// line ends are read as line ends.
+TEST_F(Cli, ByteOrderMarkAndWindowsLineEndsAreRead) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string book, out;
+  } cases[] = {
+      {bom + "A1: 1\nA2: =toyAdd(A1, 1)\n", "# Sheet1\n1\n2\n"},
+      {bom + "[Inputs]\r\nA1: 2\r\nA2: =toyAdd(A1, 1)\r\n", "# Inputs\n2\n3\n"},
+      {bom + "# a comment first\nA1: caf\xC3\xA9\n", "# Sheet1\ncaf\xC3\xA9\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Quorvane({"--csv", "calc", Book(c.book)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// A file that is not a workbook text is named with its line; what the host says of it
+// holds no control character and no byte that is not UTF-8, whatever the file holds.
+TEST_F(Cli, NonTextIsNamedNeverEchoed) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string book, err;
+  } cases[] = {
+      {"\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0"s,
+       "line 1: not workbook text: a control character (U+007F) at byte 1 of the line"},
+      {"A1: 1\nA2: 2\nA3: a\0b\n"s, "line 3: not workbook text: a control character (U+0000) at byte 6 of the line"},
+      {"A1: \x1B[2J\x1B]0;owned\x07\n", "line 1: not workbook text: a control character (U+001B) at byte 5 of the line"},
+      {"A1: \xC2\x9B" "31m\n", "line 1: not workbook text: a control character (U+009B) at byte 5 of the line"},
+      {"A1: 1\rA2: 2\n", "line 1: not workbook text: a control character (U+000D) at byte 6 of the line"},
+      {"\xFF\xFE\x9B: 1\n", "line 1: bad cell address '\\xFF\\xFE\\x9B'"},
+      {"A1: =toyAdd(1, \xFF)\n", "line 1: formula error at column 12: unexpected '\\xFF'"},
+      {"[S\xE9]\n[s\xE9]\n", "line 2: sheet 's\\xE9' is defined twice"},
+  };
+  for (const auto& c : cases) {
+    const std::string book = Book(c.book);
+    RunResult r = Quorvane({"calc", book});
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvane: " + book + ": " + c.err + "\n");
+    for (size_t i = 0; i + 1 < r.err.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(r.err[i]);
+      EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << i << " of " << r.err;
+    }
+  }
+  // A tab is text.
+  RunResult r = Quorvane({"--csv", "calc", Book("A1:\t\"a\tb\"\n")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "# Sheet1\na\tb\n");
+}
+
+// A question an add-in asks (a Yes/No box) is answered No when nobody can see it, Yes when
+// the command line says so beforehand; either way standard error shows it with its answer.
+TEST_F(Cli, QuestionsWithoutATerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"eval", "toyAsk(\"Go on?\")"}, "No\n", "Toy Question: Go on? No (no terminal to ask on; --yes answers Yes)\n"},
+      {{"--yes", "eval", "toyAsk(\"Go on?\")"}, "Yes\n", "Toy Question: Go on? Yes (--yes)\n"},
+      {{"--csv", "calc", "BOOK"}, "# Sheet1\nNo\nNo\n", ""},
+      {{"--yes", "--csv", "calc", "BOOK"}, "# Sheet1\nYes\nYes\n", ""},
+  };
+  const std::string book = Book("A1: =toyAsk(\"First?\")\nA2: =toyAsk(\"Second?\")\n");
+  for (auto& c : cases) {
+    std::replace(c.args.begin(), c.args.end(), std::string("BOOK"), book);
+    RunResult r = Quorvane(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+}
+
+// On a terminal the question is asked there and waits for y or n; anything else asks
+// again, and the end of input is No. With standard error elsewhere nobody would see the
+// question: it is not asked.
+TEST_F(Cli, QuestionsOnATerminal) {
+  const std::string question = "Toy Question: Go on? [y/n] ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string typed;
+    bool errToNull;
+    std::string answer;
+    int prompts;
+  } cases[] = {
+      {{"eval", "toyAsk(\"Go on?\")"}, "y\n", false, "Yes", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, " YES \n", false, "Yes", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, "n\n", false, "No", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, "maybe\n\nno\n", false, "No", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, "\x04", false, "No", 1},  // the end of input
+      {{"--yes", "eval", "toyAsk(\"Go on?\")"}, "", false, "Yes", 0},
+      {{"eval", "toyAsk(\"Go on?\")"}, "", true, "No", 0},
+  };
+  for (const auto& c : cases) {
+    RunResult r = OnTerminal(c.args, c.typed, c.errToNull);
+    SCOPED_TRACE(c.typed + " / " + r.out);
+    EXPECT_EQ(r.status, 0);
+    size_t prompts = 0;
+    for (size_t at = r.out.find(question); at != std::string::npos; at = r.out.find(question, at + 1)) ++prompts;
+    EXPECT_EQ(prompts, static_cast<size_t>(c.prompts));
+    EXPECT_EQ(r.out.find("Please answer y or n") != std::string::npos, c.typed.rfind("maybe", 0) == 0);
+    ASSERT_GE(r.out.size(), c.answer.size() + 2);
+    EXPECT_EQ(r.out.substr(r.out.size() - c.answer.size() - 2), c.answer + "\r\n");  // the terminal's line end
+  }
 }
 
 }  // namespace
