@@ -683,6 +683,26 @@ TEST_F(ExoticThroughHost, TheDialogRunsTwoSimulations) {
   ExpectClose(two[1], Number(lines[1]), "standard error");
 }
 
+// A look-barrier call already beyond its barrier is the partial-time lookback from the
+// barrier's end, at any volatility (at 30 and 100 it showed 0); the far-reaching call of a
+// volatility of 100 answers with seven finite figures and a knock-out worth nothing.
+TEST_F(ExoticThroughHost, LookBarrierAtHighVolatility) {
+  for (const char* v : {"0.25", "30", "100"}) {
+    SCOPED_TRACE(v);
+    const double in = Number(Eval(std::string("oX_LookBarrier(3,45000,45090,45330,121,102,120,0.05,0.03,") + v + ",1)"));
+    const double lookback =
+        Number(Eval(std::string("oX_Lookback_FXStrike(1,45000,45090,45330,121,121,102,0.05,0.03,") + v + ",1)"));
+    EXPECT_GT(lookback, 40.0);
+    EXPECT_NEAR(lookback, in, 1e-12 * lookback);
+  }
+  const std::vector<std::string> figures =
+      qvtest::Lines(Eval("oX_LookBarrier(4,45000,45090,45330,101,102,120,0.05,0.03,100,0)"));
+  ASSERT_EQ(7u, figures.size());
+  for (const std::string& f : figures) EXPECT_TRUE(std::isfinite(Number(f))) << f;
+  EXPECT_GE(Number(figures[0]), 0.0);
+  EXPECT_LT(Number(figures[0]), 1e-100);
+}
+
 // Above 100,000 fixing dates x simulations the user is asked first. A host with no
 // terminal to ask on answers No unless its command line says --yes: the declined run
 // shows "Cancelled" at once, even for 10^9 or 2^31 - 1 paths; at the threshold nobody is
