@@ -64,8 +64,15 @@ const char* kHelp =
     "(a line that is not text, such as a control character, included), a worksheet\n"
     "function given to run, or more arguments than the command takes.\n";
 
+// One message on standard error. It may quote the input (a formula, a file's name or
+// line): control characters and bytes that are not UTF-8 show as \xNN, never raw.
+void Say(const std::string& message) {
+  std::cerr << "quorvane: " << qvhost::Printable(message, std::string::npos) << "\n";
+}
+
 int Usage(const std::string& message) {
-  std::cerr << "quorvane: " << message << "\n(see quorvane --help)\n";
+  Say(message);
+  std::cerr << "(see quorvane --help)\n";
   return 2;
 }
 
@@ -168,28 +175,28 @@ int main(int argc, char** argv) {
     if (command == "calc") {
       std::error_code ec;
       if (std::filesystem::is_directory(positional[1], ec)) {
-        std::cerr << "quorvane: " << positional[1] << ": is a folder, not a workbook file\n";
+        Say(positional[1] + ": is a folder, not a workbook file");
         return 1;
       }
       std::ifstream in(positional[1], std::ios::binary);
       if (!in) {
-        std::cerr << "quorvane: cannot read " << positional[1] << "\n";
+        Say("cannot read " + positional[1]);
         return 1;
       }
       std::stringstream ss;
       ss << in.rdbuf();
       if (in.bad()) {
-        std::cerr << "quorvane: cannot read " << positional[1] << "\n";
+        Say("cannot read " + positional[1]);
         return 1;
       }
       std::string name = positional[1].substr(positional[1].find_last_of('/') + 1);
       book = qvhost::ParseWorkbook(ss.str(), name);
     }
   } catch (const qvhost::FormulaError& e) {
-    std::cerr << "quorvane: " << e.what() << "\n";
+    Say(e.what());
     return 2;
   } catch (const qvhost::WorkbookError& e) {
-    std::cerr << "quorvane: " << positional[1] << ": " << e.what() << "\n";
+    Say(positional[1] + ": " + e.what());
     return 2;
   }
 
@@ -198,7 +205,7 @@ int main(int argc, char** argv) {
   qvhost::Host host;
   std::string path = Absolute(addin.empty() ? DefaultAddIn() : addin), error;
   if (!host.LoadAddIn(path, &error)) {
-    std::cerr << "quorvane: " << error << "\n";
+    Say(error);
     return 1;
   }
 
@@ -212,7 +219,7 @@ int main(int argc, char** argv) {
       try {
         std::cout << qvhost::FormatValue(host.RunCommand(positional[1], commandArgs), csv);
       } catch (const qvhost::CommandError& e) {
-        std::cerr << "quorvane: " << e.what() << "\n";
+        Say(e.what());
         return e.GetKind() == qvhost::CommandError::Unknown ? 1 : 2;
       }
     } else if (command == "functions") {
@@ -223,7 +230,7 @@ int main(int argc, char** argv) {
     } else if (command == "describe") {
       const qvhost::FunctionInfo* f = host.FindFunction(positional[1]);
       if (!f) {
-        std::cerr << "quorvane: no function named " << positional[1] << " is registered\n";
+        Say("no function named " + positional[1] + " is registered");
         return 1;
       }
       std::cout << f->worksheetName << "\n"
@@ -245,7 +252,7 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const qvhost::CalcError& e) {
-    std::cerr << "quorvane: " << positional[1] << ": " << e.what() << "\n";
+    Say(positional[1] + ": " + e.what());
     return 1;
   }
   return 0;

@@ -368,6 +368,25 @@ TEST_F(Cli, NonTextIsNamedNeverEchoed) {
       EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << i << " of " << r.err;
     }
   }
+  // Wherever else a message quotes the input: a cycle through a sheet whose name is not
+  // UTF-8, a formula given on the command line.
+  struct Quoted {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } quoted[] = {
+      {{"calc", Book("[S\x9B]\nA1: =A1\n")}, 1, "circular reference: S\\x9B!A1 -> S\\x9B!A1"},
+      {{"eval", "\x1B[2J"}, 2, "formula error at column 1: unexpected '\\x1B'"},
+  };
+  for (const auto& q : quoted) {
+    RunResult r = Quorvane(q.args);
+    EXPECT_EQ(r.status, q.status) << r.err;
+    EXPECT_NE(r.err.find(q.err), std::string::npos) << r.err;
+    for (size_t i = 0; i + 1 < r.err.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(r.err[i]);
+      EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << i << " of " << r.err;
+    }
+  }
   // A tab is text.
   RunResult r = Quorvane({"--csv", "calc", Book("A1:\t\"a\tb\"\n")});
   EXPECT_EQ(r.status, 0) << r.err;
