@@ -59,10 +59,10 @@ const char* kHelp =
     "with --).\n"
     "\n"
     "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read\n"
-    "(a folder is none), calculated (a circular reference) or printed (too large), or no\n"
+    "(or is a folder), calculated (a circular reference) or printed (too large), or no\n"
     "such function or command is registered; 2 bad usage, bad formula or workbook syntax\n"
-    "(a line that is not text, such as a control character, included), a worksheet\n"
-    "function given to run, or more arguments than the command takes.\n";
+    "(a line holding a control character included), a worksheet function given to run,\n"
+    "or more arguments than the command takes.\n";
 
 // One message on standard error. It may quote the input (a formula, a file's name or
 // line): control characters and bytes that are not UTF-8 show as \xNN, never raw.
