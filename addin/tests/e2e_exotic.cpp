@@ -739,6 +739,28 @@ TEST_F(ExoticThroughHost, ALongRunIsPutToTheHost) {
   }
 }
 
+// With a user at the host's terminal the question is asked there: y runs the 100,001
+// simulations, n cancels the run.
+TEST_F(ExoticThroughHost, ALongRunIsAskedOnTheTerminal) {
+  const std::string question =
+      "Please Confirm: You have specified a large number of simulations.  This may take a long time to process.  "
+      "Are you sure you wish to continue? [y/n] ";
+  for (const char* typed : {"y\n", "n\n"}) {
+    SCOPED_TRACE(typed);
+    const qvtest::TTerminalRun run = RunHostOnTerminal(
+        {"eval", "oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300,100001,1)"}, typed);
+    ASSERT_TRUE(run.finished) << run.screen;
+    EXPECT_EQ(0, run.status);
+    const size_t asked = run.screen.find(question);
+    ASSERT_NE(std::string::npos, asked) << run.screen;
+    const std::string answer = run.screen.substr(asked + question.size() + 3);  // after the echoed y or n, CR LF
+    if (typed[0] == 'y')
+      EXPECT_GT(Number(answer.substr(0, answer.find('\r'))), 0.0) << run.screen;
+    else
+      EXPECT_EQ("Cancelled\r\n", answer);
+  }
+}
+
 // The shipped example workbook calculates without a message or an error value anywhere,
 // and its implied values give back the inputs of the values they are given.
 TEST_F(ExoticThroughHost, ExampleWorkbookCalculates) {

@@ -1,19 +1,15 @@
 // The quorvane executable end to end, with the toy add-in.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "qvtest/Terminal.h"
 
 namespace {
 
@@ -62,65 +58,13 @@ class Cli : public ::testing::Test {
     return path;
   }
 
-  // Runs the host on a terminal of its own (a pseudo-terminal on standard input and
-  // output, and on standard error unless errToNull): once the question's "[y/n] " shows,
-  // `typed` is typed. Returns what the terminal showed, typing echoed.
+  // The host on a terminal of its own; `typed` is typed once the question shows.
   RunResult OnTerminal(const std::vector<std::string>& args, const std::string& typed, bool errToNull = false) {
-    RunResult r;
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-      ADD_FAILURE() << "no pseudo-terminal";
-      return r;
-    }
     std::vector<std::string> argv = {QV_QUORVANE_EXE, "--addin", QV_TOY_ADDIN};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      if (errToNull) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-      } else {
-        dup2(slave, 2);
-      }
-      close(master);
-      close(slave);
-      execv(cargv[0], cargv.data());
-      _exit(127);
-    }
-    close(slave);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool typedYet = typed.empty();
-    for (;;) {
-      if (!typedYet && r.out.find("[y/n] ") != std::string::npos) {
-        if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) ADD_FAILURE() << "cannot type";
-        typedYet = true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        ADD_FAILURE() << "the host did not finish; the terminal shows: " << r.out;
-        kill(pid, SIGKILL);
-        break;
-      }
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) r.out.append(buf, static_cast<size_t>(n));
-      else if (n < 0 && errno == EINTR) continue;
-      else break;  // EIO: the host closed its terminal
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const qvtest::TTerminalRun run = qvtest::RunOnTerminal(argv, "[y/n] ", typed, errToNull);
+    EXPECT_TRUE(run.finished) << "the host did not finish; the terminal shows: " << run.screen;
+    return RunResult{run.status, run.screen, ""};
   }
   std::string dir_;
 };
