@@ -197,9 +197,9 @@ double KnockOutByIntegral(const TLookBarrierDeal& d) {
   const double top = std::max(kStrike, 0.0) + std::fabs(nu) * T + sd * sd + 12.0 * sd;
   double cuts[4] = {kStrike, std::clamp(0.0, kStrike, top), std::clamp(h, kStrike, top), top};
   std::sort(cuts + 1, cuts + 3);
-  // Each piece is refined to an error small against the whole (1e-12 of it, or 1e-15 of
-  // the spot where the whole is less), never against itself: a piece that is nil next to
-  // the others, or only round-off, would otherwise be halved to the last level.
+  // Each interval is refined to an error small against the whole (1e-12 of it, or 1e-15
+  // of the spot where the whole is less), never against itself: an interval that is nil
+  // next to the others, or only round-off, would otherwise be halved to the last level.
   double estimate[3] = {}, error[3] = {}, scale = 0.0;
   for (int i = 0; i < 3; ++i) {
     if (!(cuts[i + 1] > cuts[i])) continue;
