@@ -374,8 +374,8 @@ TEST(TrinomialLattice, BuildingLeavesTheBondAndItsMapAsTheyWere)
         const std::string before = f.bond->DealMap.DebugText();
         CIROTrinomialTree& tree = f.Build();
         if (kind == EModel::HullWhite)
-            dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model)
-                .PriceUnderlyingAtStep(Date(f.terms.valueDate), tree, tree.GetStepCount() - 1);
+            dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model).PriceUnderlyingAtStep(
+                Date(f.terms.valueDate), tree, tree.GetStepCount() - 1);
         EXPECT_EQ(f.bond->DealMap.DebugText(), before);
     }
 }

@@ -310,17 +310,17 @@ void CIROTrinomialTree::SetStepFigures(IIROTrinomialTreeModel& model, CIROTrinom
 
 void CIROTrinomialTree::AddTrinomialSegment(IIROTrinomialTreeModel& model, int32_t from, int32_t to, int32_t steps)
 {
-    const int32_t days = (to - from) / steps;
-    const double dt = days / 365.0;
+    // Whole days a step, the days that do not divide spread over the segment's later
+    // steps: 10 days in 3 steps are 3, 3 and 4, and 181 days in 100 steps 1 or 2 days
+    // each rather than 99 single days and one of 82.
+    const int64_t days = to - from;
     for (int32_t s = 0; s < steps; ++s) {
         CIROTrinomialTreeStep step;
         step.Index = static_cast<int32_t>(m_Steps.size());
         step.Previous = step.Index - 1;
-        step.StartDate = from + s * days;
-        // The last step of the segment takes the remainder of the days.
-        const bool last = s == steps - 1;
-        step.EndDate = last ? to : step.StartDate + days;
-        step.Dt = last ? (step.EndDate - step.StartDate) / 365.0 : dt;
+        step.StartDate = static_cast<double>(from + days * s / steps);
+        step.EndDate = static_cast<double>(from + days * (s + 1) / steps);
+        step.Dt = (step.EndDate - step.StartDate) / 365.0;
         SetStepFigures(model, step);
         m_Steps.back().Next = step.Index;
         m_Steps.push_back(step);

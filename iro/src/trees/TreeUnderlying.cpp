@@ -62,3 +62,13 @@ void CTreeUnderlying::CollectCoupons(int32_t from, int32_t to, std::vector<TTree
         return true;
     });
 }
+
+double CTreeUnderlying::AccruedInterest(int32_t date) const
+{
+    if (!m_Bond)
+        return 0.0;
+    // The calculator's interface takes a mutable bond; it only reads the bond's terms and
+    // its deal map's coupons.
+    CBond* bond = const_cast<CBond*>(m_Bond);
+    return bond->GetAccrualCalculator()->GetAccruedInterest(bond, CTamberDate(static_cast<double>(date)));
+}

@@ -64,6 +64,10 @@ public:
     // `to` (both included), in date order. Nothing for an instrument that is not a bond.
     void CollectCoupons(int32_t from, int32_t to, std::vector<TTreeCoupon>& out) const;
 
+    // A bond's accrued interest per 100 of face at the date, from its accrual calculator;
+    // 0 for an instrument that is not a bond.
+    double AccruedInterest(int32_t date) const;
+
 private:
     const IInstrument* m_Instrument;
     const CBond* m_Bond;
