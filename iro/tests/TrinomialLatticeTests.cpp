@@ -338,13 +338,23 @@ TEST(TrinomialLattice, AForwardStartingBondsFirstSegmentEndsOnItsDatedDate)
     t.maturity = Serial(2024, 3, 4);
     t.frequency = Freq_Monthly;
     // The first two payments are 30 days apart, less than the 59 days to the dated date:
-    // the first segment takes round(59 / 30) = 2 steps.
+    // the first segment spans round(59 / 30) = 2 periods of 6 steps, 4 or 5 days each.
     TFixture f(EModel::HullWhite, 6, 0.01, t, FlatCurve(t.valueDate, 0.04),
                European(t.valueDate, Serial(2021, 6, 4), 100.0));
     const CIROTrinomialTree& tree = f.Build();
-    EXPECT_EQ(tree.GetFirstSegmentIndex(), 2);
-    EXPECT_EQ(static_cast<int32_t>(tree.GetStep(2).EndDate), t.dated);
-    EXPECT_EQ(static_cast<int32_t>(tree.GetStep(1).EndDate), t.valueDate + 29);
+    EXPECT_EQ(tree.GetFirstSegmentIndex(), 12);
+    EXPECT_EQ(static_cast<int32_t>(tree.GetStep(12).EndDate), t.dated);
+    for (int32_t i = 1; i <= 12; ++i) {
+        const int32_t days = static_cast<int32_t>(tree.GetStep(i).EndDate - tree.GetStep(i).StartDate);
+        EXPECT_TRUE(days == 4 || days == 5) << i;
+    }
+    // A forward start shorter than a period takes the steps per period.
+    TBondTerms soon = t;
+    soon.dated = t.valueDate + 20;
+    soon.maturity = Serial(2023, 1, 24);
+    TFixture g(EModel::HullWhite, 6, 0.01, soon, FlatCurve(t.valueDate, 0.04),
+               European(t.valueDate, Serial(2021, 6, 4), 100.0));
+    EXPECT_EQ(g.Build().GetFirstSegmentIndex(), 6);
 }
 
 TEST(TrinomialLattice, AnExpiryMovedBackByTheConventionStillHasItsStep)

@@ -350,11 +350,14 @@ void CIROTrinomialTree::BuildTrinomialSteps(IIROTrinomialTreeModel& model)
     if (m_Underlying.HasDatedDate() && m_Underlying.DatedDate() > m_StartDate) {
         const int32_t dated = m_Underlying.DatedDate();
         const int32_t gap = dated - m_StartDate;
+        // The steps per period for every coupon period the forward start spans (the
+        // first two payments a period apart), so that the first segment is as fine as
+        // the rest of the lattice.
         int64_t k = m_StepsPerPeriod;
         if (m_Dates.size() >= 2) {
             const int32_t delta = m_Dates[1].Nominal - m_Dates[0].Nominal;
             if (delta > 0 && delta < gap)
-                k = static_cast<int64_t>(std::floor(static_cast<double>(gap) / delta + 0.5));
+                k *= static_cast<int64_t>(std::floor(static_cast<double>(gap) / delta + 0.5));
         }
         k = std::min<int64_t>(k, gap);
         AddTrinomialSegment(model, m_StartDate, dated, static_cast<int32_t>(k));
@@ -442,26 +445,34 @@ void CIROTrinomialTree::LinkTrinomialStep(int32_t i)
     const CIROTrinomialTreeStep& children = m_Steps[static_cast<size_t>(i)];
     CIROTrinomialTreeNode* p = &m_Nodes[static_cast<size_t>(parents.FirstNode)];
     CIROTrinomialTreeNode* c = &m_Nodes[static_cast<size_t>(children.FirstNode)];
+    // Each child sums its parents' shares, parents in order. A parent's up child never
+    // lies above the previous parent's, so the three children a parent reaches are a
+    // window that only moves down the step: their sums are held until the window leaves
+    // them, and each child's state price is written once.
+    int32_t window = children.JMax - (p[0].K + 1);
+    double q0 = 0.0, q1 = 0.0, q2 = 0.0;
+    for (int32_t k = 0; k < window && k < children.NodeCount; ++k)
+        c[k].Q = 0.0;
     for (int32_t n = 0; n < parents.NodeCount; ++n) {
         const int32_t up = children.JMax - (p[n].K + 1);
-        if (up < 0 || up + 2 >= children.NodeCount)
+        if (up < window || up + 2 >= children.NodeCount)
             throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node",
                                     kTrinomialSource);
         p[n].Up = children.FirstNode + up;
-    }
-    // Each child sums its parents' shares, parents in order. A parent's middle-child level
-    // falls as the parent's does, so a child's parents (those whose middle child is one
-    // level above it, at it, or one below) are a run that moves down the step with it.
-    int32_t first = 0;
-    for (int32_t n = 0; n < children.NodeCount; ++n) {
-        const int32_t j = children.JMax - n;
-        while (first < parents.NodeCount && p[first].K > j + 1)
-            ++first;
-        double q = 0.0;
-        for (int32_t k = first; k < parents.NodeCount && p[k].K >= j - 1; ++k) {
-            const double flow = p[k].Q * p[k].DiscountFactor;
-            q += flow * (p[k].K == j + 1 ? p[k].Pd : (p[k].K == j ? p[k].Pm : p[k].Pu));
+        while (window < up) {
+            c[window++].Q = q0;
+            q0 = q1;
+            q1 = q2;
+            q2 = 0.0;
         }
-        c[n].Q = q;
+        const double flow = p[n].Q * p[n].DiscountFactor;
+        q0 += flow * p[n].Pu;
+        q1 += flow * p[n].Pm;
+        q2 += flow * p[n].Pd;
     }
+    c[window].Q = q0;
+    c[window + 1].Q = q1;
+    c[window + 2].Q = q2;
+    for (int32_t k = window + 3; k < children.NodeCount; ++k)
+        c[k].Q = 0.0;
 }

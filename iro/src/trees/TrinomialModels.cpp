@@ -37,7 +37,7 @@ void CheckMeanReversion(double a, const char* source)
 CIROTrinomialTreeModelBase::CIROTrinomialTreeModelBase(const IIROValuerPtr& valuer, const char* source)
     : IIROTrinomialTreeModel(valuer, source), m_Tree(nullptr), m_ValuationDate(0),
       m_Continuous(new CContinuousFrequency()), m_RootBasis(CDaysBasisFactory::GetDaysBasis(3, 4)), m_NodeDx(0.0),
-      m_NextDx(0.0), m_Scale(1.0), m_InvSixV(0.0), m_InvThreeV(0.0), m_InvTwoRootThreeV(0.0)
+      m_NextDx(0.0), m_PerNextLevel(0.0), m_Scale(1.0), m_InvSixV(0.0), m_InvThreeV(0.0), m_InvTwoRootThreeV(0.0)
 {
     if (!dynamic_cast<CIROTrinomialTreeValuer*>(valuer.get()))
         throw CInvalidParameterError("Error - The selected option pricing model requires a trinomial tree valuer",
@@ -88,6 +88,7 @@ void CIROTrinomialTreeModelBase::OnStepCreated(int32_t i, CIROTreeStep& base)
     step.V = GetStepVariance(DateOf(step.EndDate), next.Dt);
     m_NodeDx = step.Dx;
     m_NextDx = next.Dx;
+    m_PerNextLevel = 1.0 / next.Dx;
     m_Scale = GetExpectedFactorScale(next.Dt);
     m_InvSixV = 1.0 / (6.0 * step.V);
     m_InvThreeV = 1.0 / (3.0 * step.V);
@@ -114,7 +115,7 @@ void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
     CIROTrinomialTreeNode& node = static_cast<CIROTrinomialTreeNode&>(base);
     const double x = static_cast<double>(node.J) * m_NodeDx;
     const double m = x * m_Scale;
-    const double k = RoundHalfAway(m / m_NextDx);
+    const double k = RoundHalfAway(m * m_PerNextLevel);
     const double e = m - k * m_NextDx;
     const double e2 = e * e;
     node.K = static_cast<int32_t>(k);
@@ -346,63 +347,114 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     // dt e^(dx j), j from JMax down.
     double* weights = m_Weights.data();
     ForEachExponential(-step.Dx, -step.JMax, count, [weights, dt](int32_t n, double e) { weights[n] = dt * e; });
-    // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha.
-    auto g = [&](double alpha) {
+    // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha; each node's
+    // exponential is kept in its discount factor, which is what the node gets at the
+    // shift finally taken.
+    auto g = [&](double alpha, double* slope) {
         const double scale = std::exp(alpha);
         double f = 0.0;
-        for (int32_t n = 0; n < count; ++n)
-            f += nodes[n].Q * std::exp(-scale * m_Weights[static_cast<size_t>(n)]);
+        double df = 0.0;
+        for (int32_t n = 0; n < count; ++n) {
+            // Past e^-740 a double holds nothing; the library's underflow path is slow.
+            const double a = scale * weights[n];
+            const double e = a < 740.0 ? std::exp(-a) : 0.0;
+            nodes[n].DiscountFactor = e;
+            const double qe = nodes[n].Q * e;
+            f += qe;
+            df += qe * weights[n];
+        }
+        if (slope)
+            *slope = scale * df; // dg / dalpha
         return p - f;
     };
+    // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
+    // are already those of that shift; the secant's are taken again.
+    double alpha = 0.0;
+    if (!SolveByNewton(g, step.Index, alpha)) {
+        if (!SolveBySecant(g, alpha))
+            FailToConverge();
+        g(alpha, nullptr);
+    }
+    m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
+    m_Shift = alpha;
+    const double scale = std::exp(alpha);
+    for (int32_t n = 0; n < count; ++n)
+        nodes[n].Rate = scale * weights[n] / dt; // exp(x + alpha)
+}
+
+template <class TResidual>
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const
+{
+    // From the shifts of the last two steps carried on (the root's rate for the first
+    // step): rates move smoothly from one step to the next, and the residual is smooth
+    // and increasing in the shift.
+    const double rootRate = m_Tree->Nodes(0)[0].Rate;
+    double x = rootRate > 0.0 ? std::log(rootRate) : -2.7625;
+    if (stepIndex > 2)
+        x = 2.0 * m_Shift - m_PreviousShift;
+    else if (stepIndex > 1)
+        x = m_Shift;
+    for (int32_t iteration = 0; iteration < 20; ++iteration) {
+        double slope = 0.0;
+        const double residual = g(x, &slope);
+        if (!std::isfinite(residual) || !(slope > 0.0) || !std::isfinite(slope))
+            return false;
+        const double move = residual / slope;
+        // Converging quadratically: a shift whose move would be this small is exact to
+        // round-off, and it is the one the sum was just taken at.
+        if (std::fabs(move) < 1e-9) {
+            alpha = x;
+            return true;
+        }
+        x -= move;
+        if (!std::isfinite(x))
+            return false;
+    }
+    return false;
+}
+
+template <class TResidual>
+bool CBlackKarasinskiIROTreeModel::SolveBySecant(TResidual& g, double& alpha) const
+{
+    auto value = [&](double x) { return g(x, nullptr); };
     double lo = -2.775;
     double hi = -2.75;
-    double gLo = g(lo);
-    double gHi = g(hi);
+    double gLo = value(lo);
+    double gHi = value(hi);
     for (int32_t moves = 0; gLo * gHi >= 0.0 && gLo != 0.0 && gHi != 0.0 && moves < 50; ++moves) {
         if (std::fabs(gHi) > std::fabs(gLo)) {
             lo += 1.6 * (lo - hi);
-            gLo = g(lo);
+            gLo = value(lo);
         } else {
             hi += 1.6 * (hi - lo);
-            gHi = g(hi);
+            gHi = value(hi);
         }
     }
-    double alpha = 0.0;
-    if (gLo == 0.0) {
-        alpha = lo;
-    } else if (gHi == 0.0) {
-        alpha = hi;
-    } else {
-        // No shift prices the step's zero bond between the two ends: the secant would
-        // only wander.
-        if (!(gLo * gHi < 0.0))
-            FailToConverge();
-        const bool loCloser = std::fabs(gLo) < std::fabs(gHi);
-        double xCur = loCloser ? lo : hi;
-        double gCur = loCloser ? gLo : gHi;
-        double xPrev = loCloser ? hi : lo;
-        double gPrev = loCloser ? gHi : gLo;
-        bool converged = false;
-        for (int32_t iteration = 0; iteration < 20; ++iteration) {
-            const double delta = gCur * (xPrev - xCur) / (gCur - gPrev);
-            if (!std::isfinite(delta))
-                break;
-            xPrev = xCur;
-            gPrev = gCur;
-            xCur += delta;
-            gCur = g(xCur);
-            if (std::fabs(delta) < 0.00001) {
-                converged = std::isfinite(gCur);
-                break;
-            }
+    if (gLo == 0.0 || gHi == 0.0) {
+        alpha = gLo == 0.0 ? lo : hi;
+        return true;
+    }
+    // No shift prices the step's zero bond between the two ends: the secant would only
+    // wander.
+    if (!(gLo * gHi < 0.0))
+        return false;
+    const bool loCloser = std::fabs(gLo) < std::fabs(gHi);
+    double xCur = loCloser ? lo : hi;
+    double gCur = loCloser ? gLo : gHi;
+    double xPrev = loCloser ? hi : lo;
+    double gPrev = loCloser ? gHi : gLo;
+    for (int32_t iteration = 0; iteration < 20; ++iteration) {
+        const double delta = gCur * (xPrev - xCur) / (gCur - gPrev);
+        if (!std::isfinite(delta))
+            return false;
+        xPrev = xCur;
+        gPrev = gCur;
+        xCur += delta;
+        gCur = value(xCur);
+        if (std::fabs(delta) < 0.00001) {
+            alpha = xCur;
+            return std::isfinite(gCur);
         }
-        if (!converged)
-            FailToConverge();
-        alpha = xCur;
     }
-    for (int32_t n = 0; n < count; ++n) {
-        const double r = std::exp(step.Dx * nodes[n].J + alpha);
-        nodes[n].Rate = r;
-        nodes[n].DiscountFactor = std::exp(-r * dt);
-    }
+    return false;
 }

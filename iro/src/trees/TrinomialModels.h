@@ -69,6 +69,7 @@ private:
     // Figures of the step whose nodes OnNode is making.
     double m_NodeDx;
     double m_NextDx;
+    double m_PerNextLevel; // 1 / m_NextDx, as the lattice sizes its steps with it
     double m_Scale;
     double m_InvSixV;
     double m_InvThreeV;
@@ -139,13 +140,21 @@ public:
     double GetExpectedFactorScale(double dtNext) const override;
     // The underlying's maturity: the lattice carries the bond to its redemption.
     CTamberDate GetLastTreeDate() const override;
-    // The shift alpha with sum of Q exp(-dt exp(alpha + dx j)) = P, bracketed and then
-    // found by the secant; r = exp(x + alpha). No bracket, or no convergence in 20
-    // secant steps: CFailedToConverge.
+    // The shift alpha with sum of Q exp(-dt exp(alpha + dx j)) = P; r = exp(x + alpha).
+    // Newton's method from the previous step's shift finds it in a few sums; should it
+    // fail, a bracket widened from (-2.775, -2.75) and the secant from it. Neither:
+    // CFailedToConverge.
     void CalibrateStep(CIROTrinomialTreeStep& step) override;
     double GetVolatilityBump() const override { return 100.0; }
 
 private:
+    template <class TResidual>
+    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const;
+    template <class TResidual>
+    bool SolveBySecant(TResidual& g, double& alpha) const;
+
     double m_MeanReversion;
+    double m_Shift = 0.0;          // of the step calibrated last
+    double m_PreviousShift = 0.0;  // of the one before
     std::vector<double> m_Weights; // per node of the step being calibrated: dt e^(dx j)
 };

@@ -89,14 +89,31 @@ inline double Expected(const CIROTrinomialTree& tree, const CIROTrinomialTreeNod
     return (node.Pd * (c[2].*field) + node.Pm * (c[1].*field) + node.Pu * (c[0].*field)) * node.DiscountFactor;
 }
 
-void RollBond(CIROTrinomialTree& tree, const TTrinomialDeal& d)
+// The bond of step i from step i + 1, with the step's coupon.
+void RollBondStep(CIROTrinomialTree& tree, int32_t i)
 {
-    for (int32_t i = d.last - 1; i >= 0; --i) {
-        const double coupon = tree.GetStep(i).Coupon;
-        CIROTrinomialTreeNode* nodes = tree.Nodes(i);
-        const int32_t count = tree.GetStep(i).NodeCount;
-        for (int32_t n = 0; n < count; ++n)
-            nodes[n].Underlying = coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
+    const double coupon = tree.GetStep(i).Coupon;
+    CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+    const int32_t count = tree.GetStep(i).NodeCount;
+    for (int32_t n = 0; n < count; ++n)
+        nodes[n].Underlying = coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
+}
+
+// One pass from the last step to the root: the bond rolled back at every step and, while
+// its steps are still in the cache, the option: its payoff at the expiry step k, then
+// rollOption(n) at the steps before it for as long as that asks for the next.
+template <class TPayoff, class TRoll>
+void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption)
+{
+    bool rolling = true;
+    if (k == d.last)
+        payoff();
+    for (int32_t n = d.last - 1; n >= 0; --n) {
+        RollBondStep(tree, n);
+        if (n == k)
+            payoff();
+        else if (n < k && rolling)
+            rolling = rollOption(n);
     }
 }
 
@@ -138,18 +155,15 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
     const TTrinomialDeal d = Prepare(date, option, tree);
     PlaceCoupons(tree, d, false);
     SetLastStepBond(tree, d, date);
-    RollBond(tree, d);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     const int32_t k = ExpiryStep(tree, d);
-    const CIROTrinomialTreeStep& expiryStep = tree.GetStep(k);
-    const double threshold =
-        bond.AccruedInterest(Whole(expiryStep.EndDate)) + StrikeAt(*d.style, d.expiry) + expiryStep.Coupon;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(k);
-    for (int32_t n = 0; n < expiryStep.NodeCount; ++n)
-        nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - threshold), 0.0);
-    if (d.type == Exercise_European)
-        return SumQV(tree, k);
-
+    auto payoff = [&]() {
+        const CIROTrinomialTreeStep& step = tree.GetStep(k);
+        const double threshold = bond.AccruedInterest(Whole(step.EndDate)) + StrikeAt(*d.style, d.expiry) + step.Coupon;
+        CIROTrinomialTreeNode* nodes = tree.Nodes(k);
+        for (int32_t n = 0; n < step.NodeCount; ++n)
+            nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - threshold), 0.0);
+    };
     auto rollStep = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
         const bool exercisable = CanExerciseAt(*d.style, step.EndDate);
@@ -160,23 +174,28 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
             return exercisable ? std::max(c, d.sign * (node.Underlying - strike)) : c;
         });
     };
-    if (d.type == Exercise_Bermudan) {
+    // The step whose state prices value the option: the expiry step, the Bermudan stop
+    // index, or the American walk's last step.
+    int32_t valued = k;
+    if (d.type == Exercise_European) {
+        RollBack(tree, d, k, payoff, [](int32_t) { return false; });
+    } else if (d.type == Exercise_Bermudan) {
         const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
         int32_t s0 = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
-        s0 = std::min(s0, k);
-        for (int32_t n = k - 1; n >= s0; --n)
+        valued = std::min(s0, k);
+        RollBack(tree, d, k, payoff, [&](int32_t n) {
             rollStep(n);
-        return SumQV(tree, s0);
+            return n > valued;
+        });
+    } else {
+        const int32_t after = AfterLockouts(*d.style, d.v);
+        RollBack(tree, d, k, payoff, [&](int32_t n) {
+            rollStep(n);
+            valued = n;
+            return Whole(tree.GetStep(n).EndDate) > after;
+        });
     }
-    const int32_t after = AfterLockouts(*d.style, d.v);
-    int32_t stopped = k;
-    for (int32_t n = k - 1; n >= 0; --n) {
-        rollStep(n);
-        stopped = n;
-        if (Whole(tree.GetStep(n).EndDate) <= after)
-            break;
-    }
-    return SumQV(tree, stopped);
+    return SumQV(tree, valued);
 }
 
 double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROTrinomialTree& tree)
@@ -184,36 +203,36 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
     const TTrinomialDeal d = Prepare(date, option, tree);
     PlaceCoupons(tree, d, true);
     SetLastStepBond(tree, d, date);
-    RollBond(tree, d);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     // Exercising exchanges the fixed leg, written as a bond, for par; the strike is a fee.
-    auto exerciseValue = [&](const CIROTrinomialTreeStep& step, double& h, double& fee) {
+    auto exerciseTerms = [&](const CIROTrinomialTreeStep& step, double& h, double& fee) {
         fee = StrikeAt(*d.style, step.EndDate) * 100.0;
         h = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
     };
     const int32_t k = ExpiryStep(tree, d);
-    {
+    auto payoff = [&]() {
         double h = 0.0;
         double fee = 0.0;
-        exerciseValue(tree.GetStep(k), h, fee);
+        exerciseTerms(tree.GetStep(k), h, fee);
         CIROTrinomialTreeNode* nodes = tree.Nodes(k);
         for (int32_t n = 0; n < tree.GetStep(k).NodeCount; ++n)
             nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - h) - fee, 0.0);
-    }
-    if (d.type == Exercise_European)
-        return SumQV(tree, k);
+    };
     // Exercisable where the lattice's own exercise style allowed it on the step's end date.
     auto rollStep = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
         double h = 0.0;
         double fee = 0.0;
         if (step.Exercisable)
-            exerciseValue(step, h, fee);
+            exerciseTerms(step, h, fee);
         RollOptionStep(tree, n, [&](const CIROTrinomialTreeStep&, const CIROTrinomialTreeNode& node, double c) {
             return step.Exercisable ? std::max(std::max(c, d.sign * (node.Underlying - h) - fee), 0.0) : c;
         });
     };
-    if (d.type == Exercise_Bermudan) {
+    int32_t valued = k;
+    if (d.type == Exercise_European) {
+        RollBack(tree, d, k, payoff, [](int32_t) { return false; });
+    } else if (d.type == Exercise_Bermudan) {
         const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
         int32_t s0 = 0;
         if (!dates.empty()) {
@@ -226,20 +245,23 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
                     break;
                 }
         }
-        s0 = std::min(s0, k);
-        for (int32_t n = k - 1; n >= s0; --n)
+        valued = std::min(s0, k);
+        RollBack(tree, d, k, payoff, [&](int32_t n) {
             rollStep(n);
-        return SumQV(tree, s0);
+            return n > valued;
+        });
+    } else {
+        // Step 0 is never rolled back: the walk ends on step 1 at the latest.
+        const int32_t after = AfterLockouts(*d.style, d.v);
+        RollBack(tree, d, k, payoff, [&](int32_t n) {
+            if (n < 1)
+                return false;
+            rollStep(n);
+            valued = n;
+            return Whole(tree.GetStep(n).EndDate) > after;
+        });
     }
-    const int32_t after = AfterLockouts(*d.style, d.v);
-    int32_t stopped = k;
-    for (int32_t n = k - 1; n >= 1; --n) {
-        rollStep(n);
-        stopped = n;
-        if (Whole(tree.GetStep(n).EndDate) <= after)
-            break;
-    }
-    return SumQV(tree, stopped);
+    return SumQV(tree, valued);
 }
 
 double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const IOption& option,
