@@ -3,56 +3,33 @@
 // 100 steps per coupon period: one valuation builds the lattice and rolls the fixed leg
 // and the option back. Reported: time per valuation, node-steps per second (the nodes of
 // the lattice per valuation), and QuantLib's TreeSwaptionEngine on the same deal with the
-// same step length; at the end, our time over QuantLib's for each case, and the growth of
-// our time with the step count (a lattice of N steps has at most N^2 nodes).
+// same step length (its fixed coupons a half-year's rate each, as ours are, and its
+// floating leg worth par at every reset); at the end, our time over QuantLib's for each
+// case, and the growth of our time with the step count (N steps: at most N^2 nodes).
 //
 // QuantLib's lattice roll-back is compiled with OpenMP in Debian's build: it is timed on
-// one thread, as ours runs, so the program restarts itself with OMP_NUM_THREADS=1.
+// one thread, as ours runs (with its default threads a valuation takes far longer).
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
-#include "TreeValuerSupport.h"
-
 #ifdef QV_HAVE_QUANTLIB
-#include <ql/currencies/europe.hpp>
-#include <ql/exercise.hpp>
-#include <ql/indexes/iborindex.hpp>
-#include <ql/instruments/swaption.hpp>
-#include <ql/instruments/vanillaswap.hpp>
-#include <ql/math/interpolations/linearinterpolation.hpp>
 #include <ql/models/shortrate/onefactormodels/blackkarasinski.hpp>
 #include <ql/models/shortrate/onefactormodels/hullwhite.hpp>
 #include <ql/pricingengines/swaption/treeswaptionengine.hpp>
-#include <ql/settings.hpp>
-#include <ql/termstructures/yield/zerocurve.hpp>
-#include <ql/time/calendars/nullcalendar.hpp>
-#include <ql/time/daycounters/actual365fixed.hpp>
-#include <ql/time/schedule.hpp>
-#include <ql/version.hpp>
+
+#include "SwaptionDealQuantLib.h"
+#else
+#include "SwaptionDeal.h"
 #endif
 
-using namespace treetest;
+using namespace swaptiondeal;
 
 namespace {
-
-const int32_t kValue = Serial(2024, 1, 15);
-const int32_t kEffective = Serial(2025, 1, 15);
-const int32_t kMaturity = Serial(2030, 1, 15);
-const double kFixed = 0.042;
-const double kMeanReversion = 0.1;
-const std::vector<int32_t> kExercise = {Serial(2025, 1, 15), Serial(2026, 1, 15), Serial(2027, 1, 15),
-                                        Serial(2028, 1, 15), Serial(2029, 1, 15)};
-const std::vector<std::pair<double, double>> kCurve = {{0.25, 0.030}, {1.0, 0.034},  {2.0, 0.038},
-                                                       {5.0, 0.043},  {10.0, 0.047}, {30.0, 0.050}};
 
 double Volatility(bool hullWhite) { return hullWhite ? 0.01 : 0.2; }
 
@@ -66,18 +43,9 @@ std::string Key(const char* side, bool hullWhite, int32_t steps)
 
 void Ours(benchmark::State& state, bool hullWhite)
 {
-    TBondTerms t;
-    t.valueDate = kValue;
-    t.dated = kEffective;
-    t.maturity = kMaturity;
-    t.coupon = kFixed;
-    std::vector<std::pair<int32_t, double>> dates;
-    for (int32_t d : kExercise)
-        dates.emplace_back(d, 0.0);
     const int32_t steps = static_cast<int32_t>(state.range(0));
-    TTreeDeal deal(hullWhite ? EModelCode::HullWhite : EModelCode::BlackKarasinski, EKind::Swaption, t,
-                   Bermudan(kValue, kExercise.back(), dates), false, steps, MakeCurve(kValue, kCurve),
-                   Flat(Volatility(hullWhite)), kMeanReversion);
+    TTreeDeal deal =
+        Make(hullWhite ? EModelCode::HullWhite : EModelCode::BlackKarasinski, Volatility(hullWhite), kExercise, steps);
     double value = 0.0;
     for (auto _ : state) {
         value = deal.Value();
@@ -93,35 +61,10 @@ void Ours(benchmark::State& state, bool hullWhite)
 }
 
 #ifdef QV_HAVE_QUANTLIB
-namespace ql = QuantLib;
-
-ql::Date QlDate(int32_t serial) { return ql::Date(static_cast<ql::Date::serial_type>(serial)); }
-
 void QuantLibTree(benchmark::State& state, bool hullWhite)
 {
-    const ql::Date today = QlDate(kValue);
-    ql::Settings::instance().evaluationDate() = today;
-    std::vector<ql::Date> curveDates = {today};
-    std::vector<ql::Rate> curveRates = {kCurve.front().second};
-    for (const std::pair<double, double>& p : kCurve) {
-        curveDates.push_back(today + static_cast<ql::Integer>(std::lround(p.first * 365.0)));
-        curveRates.push_back(p.second);
-    }
-    const ql::Handle<ql::YieldTermStructure> curve(ql::ext::make_shared<ql::InterpolatedZeroCurve<ql::Linear>>(
-        curveDates, curveRates, ql::Actual365Fixed(), ql::NullCalendar(), ql::Linear(), ql::Compounded, ql::Annual));
-    curve->enableExtrapolation();
-    const ql::ext::shared_ptr<ql::IborIndex> index =
-        ql::ext::make_shared<ql::IborIndex>("6M", ql::Period(6, ql::Months), 0, ql::EURCurrency(), ql::NullCalendar(),
-                                            ql::Unadjusted, false, ql::Actual365Fixed(), curve);
-    const ql::Schedule schedule(QlDate(kEffective), QlDate(kMaturity), ql::Period(6, ql::Months), ql::NullCalendar(),
-                                ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward, false);
-    const ql::ext::shared_ptr<ql::VanillaSwap> swap =
-        ql::ext::make_shared<ql::VanillaSwap>(ql::VanillaSwap::Payer, 100.0, schedule, kFixed, ql::Actual365Fixed(),
-                                              schedule, index, 0.0, ql::Actual365Fixed());
-    std::vector<ql::Date> exercise;
-    for (int32_t d : kExercise)
-        exercise.push_back(QlDate(d));
-    ql::Swaption swaption(swap, ql::ext::make_shared<ql::BermudanExercise>(exercise));
+    const ql::Handle<ql::YieldTermStructure> curve = QuantLibCurve();
+    const ql::ext::shared_ptr<ql::Swaption> swaption = QuantLibSwaption(curve, kExercise);
     ql::ext::shared_ptr<ql::ShortRateModel> model;
     if (hullWhite)
         model = ql::ext::make_shared<ql::HullWhite>(curve, kMeanReversion, Volatility(true));
@@ -130,11 +73,11 @@ void QuantLibTree(benchmark::State& state, bool hullWhite)
     // The same step length as ours: the steps per coupon period over the six years to the
     // swap's end.
     const ql::Size steps = static_cast<ql::Size>(state.range(0)) * 12;
-    swaption.setPricingEngine(ql::ext::make_shared<ql::TreeSwaptionEngine>(model, steps));
+    swaption->setPricingEngine(ql::ext::make_shared<ql::TreeSwaptionEngine>(model, steps));
     double value = 0.0;
     for (auto _ : state) {
-        swaption.recalculate();
-        value = swaption.NPV();
+        swaption->recalculate();
+        value = swaption->NPV();
         benchmark::DoNotOptimize(value);
     }
     state.SetComplexityN(state.range(0));
@@ -227,14 +170,9 @@ BENCHMARK_CAPTURE(QuantLibTree, BlackKarasinski, false)
 
 int main(int argc, char** argv)
 {
-    // OpenMP reads its thread count when the program starts: set it, then start again.
-    const char* threads = std::getenv("OMP_NUM_THREADS");
-    if (!threads || std::strcmp(threads, "1") != 0) {
-        setenv("OMP_NUM_THREADS", "1", 1);
-        execv("/proc/self/exe", argv);
-        std::perror("restarting with OMP_NUM_THREADS=1");
-        return 1;
-    }
+#ifdef QV_HAVE_QUANTLIB
+    UseOneThread();
+#endif
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

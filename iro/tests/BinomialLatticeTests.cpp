@@ -167,13 +167,7 @@ TEST(BinomialLattice, RefusesWhatItCannotFit)
         MakeCurve(t.valueDate, {{0.05, 0.0}, {0.2, 0.0}, {0.3, 0.02}, {30.0, 0.02}});
     TBondTerms matured;
     matured.valueDate = matured.maturity;
-    struct TCase {
-        const char* name;
-        std::function<void()> run;
-        int32_t code;
-        const char* message;
-    };
-    const std::vector<TCase> cases = {
+    const std::vector<TRefusal> cases = {
         {"negative rates, constant volatility",
          [&] { TFixture(false, 3, Flat(0.15), FlatCurve(t.valueDate, -0.01)).Build(); }, CFailedToConverge::Code,
          "Error - unable to generate the interest rate lattice"},
@@ -193,16 +187,7 @@ TEST(BinomialLattice, RefusesWhatItCannotFit)
         {"too many steps", [&] { TFixture(false, 100000000, Flat(0.15)).Build(); }, CInvalidParameterError::Code,
          "Error - the lattice would hold more nodes than can be valued: reduce the number of steps"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.run();
-            ADD_FAILURE() << "no error";
-        } catch (const CTamberError& e) {
-            EXPECT_EQ(e.GetCode(), c.code);
-            EXPECT_EQ(e.GetMessage(), c.message);
-        }
-    }
+    ExpectRefusals(cases);
 }
 
 TEST(BinomialLattice, AModelOnAnotherShapesValuerIsRefusedByTheValuer)

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <gtest/gtest.h>
 
 #include <framework/Bond.h>
 #include <framework/RegularCouponsBehaviour.h>
@@ -18,6 +20,8 @@
 #include <tovic/Frequency.h>
 #include <tovic/Interpolation.h>
 #include <tovic/Rate.h>
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
 #include <tovic/RateCurve.h>
 #include <tovic/ZeroCurve.h>
 
@@ -139,5 +143,29 @@ typedef CProbeValuer<CIROBinomialTreeValuer> CBinomialProbe;
 
 inline IIROValuerPtr TrinomialProbe() { return IIROValuerPtr(new CTrinomialProbe()); }
 inline IIROValuerPtr BinomialProbe() { return IIROValuerPtr(new CBinomialProbe()); }
+
+// A case that must fail with an error of the code and message, from a named source unit.
+struct TRefusal {
+    const char* name;
+    std::function<void()> run;
+    int32_t code;
+    std::string message;
+};
+
+inline void ExpectRefusals(const std::vector<TRefusal>& cases)
+{
+    for (const TRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const CTamberError& e) {
+            EXPECT_EQ(e.GetCode(), c.code);
+            EXPECT_EQ(e.GetMessage(), c.message);
+            EXPECT_FALSE(e.GetSource().empty());
+            EXPECT_NE(e.GetSource(), STR_Unknown);
+        }
+    }
+}
 
 } // namespace treetest

@@ -397,12 +397,6 @@ TEST(TreeValuers, AFailedBumpedValuationLeavesTheCurveAndVolatilityAsTheyWere)
 TEST(TreeValuers, RefusesWhatItCannotValue)
 {
     const TBondTerms t = Bond6y();
-    struct TCase {
-        const char* name;
-        std::function<void()> run;
-        int32_t code;
-        const char* message;
-    };
     auto binomialOnTrinomial = [&](EKind kind, bool all) {
         TTreeDeal hw(EModelCode::HullWhite, kind, t, EuropeanAt(100.0), true, 4);
         CIROTree& lattice = hw.model->BuildLattice(*hw.option, Date(t.valueDate));
@@ -415,7 +409,7 @@ TEST(TreeValuers, RefusesWhatItCannotValue)
         }
     };
     const char* needsBinomial = "Error - The selected option valuer requires a binomial tree";
-    const std::vector<TCase> cases = {
+    const std::vector<TRefusal> cases = {
         {"bond option values on a trinomial lattice", [&] { binomialOnTrinomial(EKind::BondOption, true); },
          CInvalidParameterError::Code, needsBinomial},
         {"swaption values on a trinomial lattice", [&] { binomialOnTrinomial(EKind::Swaption, true); },
@@ -461,16 +455,7 @@ TEST(TreeValuers, RefusesWhatItCannotValue)
          },
          CInvalidParameterError::Code, "Error - The valuer class requires a bond as the underlying instrument"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.run();
-            ADD_FAILURE() << "no error";
-        } catch (const CTamberError& e) {
-            EXPECT_EQ(e.GetCode(), c.code);
-            EXPECT_EQ(e.GetMessage(), c.message);
-        }
-    }
+    ExpectRefusals(cases);
     // An expiry on the maturity date is valued: the call at 99 on the redemption of 100.
     TTreeDeal atMaturity(EModelCode::HullWhite, EKind::BondOption, t, EuropeanAt(99.0, t.maturity), true, 4);
     EXPECT_NEAR(atMaturity.Value(), atMaturity.curve->DiscountFactor(Date(t.maturity)), 1e-12);

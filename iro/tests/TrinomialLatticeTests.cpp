@@ -450,13 +450,7 @@ TEST(TrinomialLattice, TheRedemptionIsValuedWhenNoCouponFollowsTheLastStep)
 TEST(TrinomialLattice, RefusesWhatItCannotBuild)
 {
     TBondTerms t;
-    struct TCase {
-        const char* name;
-        std::function<void()> run;
-        int32_t code;
-        const char* message;
-    };
-    const std::vector<TCase> cases = {
+    const std::vector<TRefusal> cases = {
         {"flat rate as the zero curve",
          [&] {
              boost::shared_ptr<CHullWhiteIROTreeModel> m(new CHullWhiteIROTreeModel(TrinomialProbe()));
@@ -543,51 +537,27 @@ TEST(TrinomialLattice, RefusesWhatItCannotBuild)
          },
          CInvalidIndexError::Code, STR_InvalidIndex},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.run();
-            ADD_FAILURE() << "no error";
-        } catch (const CTamberError& e) {
-            EXPECT_EQ(e.GetCode(), c.code);
-            EXPECT_EQ(e.GetMessage(), c.message);
-            EXPECT_FALSE(e.GetSource().empty());
-            EXPECT_NE(e.GetSource(), STR_Unknown);
-        }
-    }
+    ExpectRefusals(cases);
 }
 
 TEST(TrinomialLattice, ConstructionChecksComeInTheirOrder)
 {
     TFixture f(EModel::HullWhite, 4, 0.01);
     const CTamberDate v = Date(f.terms.valueDate);
-    struct TCase {
-        const char* name;
-        std::function<void()> run;
-        const char* message;
-    };
     const boost::shared_ptr<IRate> none;
-    const std::vector<TCase> cases = {
+    const std::vector<TRefusal> cases = {
         {"no option, nothing else either", [&] { CIROTrinomialTree(v, 0, none, none, nullptr, nullptr); },
-         "Error - the Option pointer cannot be null"},
+         CInvalidParameterError::Code, "Error - the Option pointer cannot be null"},
         {"no volatility and no curve", [&] { CIROTrinomialTree(v, 0, none, none, f.option.get(), nullptr); },
-         "Error - the volatility pointer cannot be null"},
+         CInvalidParameterError::Code, "Error - the volatility pointer cannot be null"},
         {"no curve", [&] { CIROTrinomialTree(v, 0, none, Flat(0.01), f.option.get(), nullptr); },
-         "Error - the Zero Curve pointer cannot be null"},
+         CInvalidParameterError::Code, "Error - the Zero Curve pointer cannot be null"},
         {"no steps", [&] { CIROTrinomialTree(v, 0, f.curve, Flat(0.01), f.option.get(), nullptr); },
-         "Error - the number of steps must be greater than zero"},
+         CInvalidParameterError::Code, "Error - the number of steps must be greater than zero"},
         {"no model", [&] { CIROTrinomialTree(v, 3, f.curve, Flat(0.01), f.option.get(), nullptr); },
-         "Error - the Model pointer cannot be null"},
+         CInvalidParameterError::Code, "Error - the Model pointer cannot be null"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.run();
-            ADD_FAILURE() << "built";
-        } catch (const CInvalidParameterError& e) {
-            EXPECT_EQ(e.GetMessage(), c.message);
-        }
-    }
+    ExpectRefusals(cases);
     // An underlying without a maturity date.
     boost::shared_ptr<IInstrument> bare(new IInstrument());
     CVanillaOptionPtr o = MakeOption(f.model, bare, European(f.terms.valueDate, Serial(2022, 1, 1), 100.0), f.curve);

@@ -26,6 +26,40 @@ const char* ShapeMessage(const CIROTrinomialTree*)
 
 bool Wanted(int32_t onlyId, int32_t id) { return onlyId == kAll || onlyId == id; }
 
+// The option's delta, gamma, theta and vega, those wanted, by bumped valuations.
+struct TOptionGreeks {
+    double Delta = 0.0;
+    double Gamma = 0.0;
+    double Theta = 0.0;
+    double Vega = 0.0;
+};
+
+TOptionGreeks OptionGreeks(int32_t onlyId, const CTamberDate& date, const IOption& option, double value)
+{
+    CTreeGreekCalculator greeks;
+    greeks.AttachModel(&RequireTreeModel(option, false));
+    TOptionGreeks g;
+    double valueUp = 0.0;
+    if (Wanted(onlyId, ResultId_Delta) || Wanted(onlyId, ResultId_Gamma))
+        g.Delta = greeks.Delta(date, value, valueUp);
+    if (Wanted(onlyId, ResultId_Gamma))
+        g.Gamma = greeks.Gamma(date, value, valueUp);
+    if (Wanted(onlyId, ResultId_Theta))
+        g.Theta = greeks.Theta(date, value);
+    if (Wanted(onlyId, ResultId_Vega))
+        g.Vega = greeks.Vega(date, value);
+    return g;
+}
+
+// Appends the wanted results, in the order given.
+template <size_t N>
+void PutWanted(COptionResultSet& out, int32_t onlyId, const std::pair<int32_t, double> (&results)[N])
+{
+    for (const std::pair<int32_t, double>& r : results)
+        if (Wanted(onlyId, r.first))
+            out.Items().push_back(ResultItem {r.first, r.second});
+}
+
 } // namespace
 
 template <class TShape, class TTree, bool ParameterErrors>
@@ -93,29 +127,18 @@ void CBondOptionFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t on
     const double clean = dirty - accrued;
     const double sign = option.GetCallFlag() ? -1.0 : 1.0;
 
-    CTreeGreekCalculator greeks;
-    greeks.AttachModel(&RequireTreeModel(option, false));
-    double valueUp = 0.0;
-    double delta = 0.0;
-    if (Wanted(onlyId, ResultId_Delta) || Wanted(onlyId, ResultId_Gamma))
-        delta = greeks.Delta(date, value, valueUp);
-    const double gamma = Wanted(onlyId, ResultId_Gamma) ? greeks.Gamma(date, value, valueUp) : 0.0;
-    const double theta = Wanted(onlyId, ResultId_Theta) ? greeks.Theta(date, value) : 0.0;
-    const double vega = Wanted(onlyId, ResultId_Vega) ? greeks.Vega(date, value) : 0.0;
-
+    const TOptionGreeks g = OptionGreeks(onlyId, date, option, value);
     const std::pair<int32_t, double> all[] = {{ResultId_Value, value},
-                                              {ResultId_Delta, delta},
-                                              {ResultId_Gamma, gamma},
-                                              {ResultId_Theta, theta},
-                                              {ResultId_Vega, vega},
+                                              {ResultId_Delta, g.Delta},
+                                              {ResultId_Gamma, g.Gamma},
+                                              {ResultId_Theta, g.Theta},
+                                              {ResultId_Vega, g.Vega},
                                               {ResultId_CleanPriceWithOption, clean + sign * value},
                                               {ResultId_DirtyPriceWithOption, dirty + sign * value},
                                               {ResultId_CleanPrice, clean},
                                               {ResultId_DirtyPrice, dirty},
                                               {ResultId_AccruedInterest, accrued}};
-    for (const std::pair<int32_t, double>& r : all)
-        if (Wanted(onlyId, r.first))
-            out.Items().push_back(ResultItem {r.first, r.second});
+    PutWanted(out, onlyId, all);
 }
 
 template <class TShape, class TTree>
@@ -153,9 +176,7 @@ void CCallableBondFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t 
         {ResultId_Convexity, CCallableBondGreekCalculator::Convexity(value, valueUp, valueDown)},
         {ResultId_Theta, theta},
         {ResultId_PriceValueOfBasisPoint, pvbp}};
-    for (const std::pair<int32_t, double>& r : all)
-        if (Wanted(onlyId, r.first))
-            out.Items().push_back(ResultItem {r.first, r.second});
+    PutWanted(out, onlyId, all);
 }
 
 template <class TShape, class TTree>
@@ -171,23 +192,13 @@ void CSwaptionFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t only
                                              const IOption& option, TTree& tree)
 {
     const double value = OptionValue(date, option, tree);
-    CTreeGreekCalculator greeks;
-    greeks.AttachModel(&RequireTreeModel(option, false));
-    double valueUp = 0.0;
-    double delta = 0.0;
-    if (Wanted(onlyId, ResultId_Delta) || Wanted(onlyId, ResultId_Gamma))
-        delta = greeks.Delta(date, value, valueUp);
-    const double gamma = Wanted(onlyId, ResultId_Gamma) ? greeks.Gamma(date, value, valueUp) : 0.0;
-    const double theta = Wanted(onlyId, ResultId_Theta) ? greeks.Theta(date, value) : 0.0;
-    const double vega = Wanted(onlyId, ResultId_Vega) ? greeks.Vega(date, value) : 0.0;
+    const TOptionGreeks g = OptionGreeks(onlyId, date, option, value);
     const std::pair<int32_t, double> all[] = {{ResultId_Value, value},
-                                              {ResultId_Delta, delta},
-                                              {ResultId_Gamma, gamma},
-                                              {ResultId_Theta, theta},
-                                              {ResultId_Vega, vega}};
-    for (const std::pair<int32_t, double>& r : all)
-        if (Wanted(onlyId, r.first))
-            out.Items().push_back(ResultItem {r.first, r.second});
+                                              {ResultId_Delta, g.Delta},
+                                              {ResultId_Gamma, g.Gamma},
+                                              {ResultId_Theta, g.Theta},
+                                              {ResultId_Vega, g.Vega}};
+    PutWanted(out, onlyId, all);
 }
 
 template class CTreeValuerFamily<CIROBinomialTreeValuer, CIROBinomialTree, true>;

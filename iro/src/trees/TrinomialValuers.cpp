@@ -147,6 +147,36 @@ void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
         nodes[k].Option = exercise(step, nodes[k], Expected(tree, nodes[k], &CIROTreeNode::Option));
 }
 
+// Rolls the option back as its exercise type allows and returns its value, the state-price
+// sum over the step the roll-back ends on: European at the expiry step k; Bermudan down to
+// the stop index; American down to the first step ending on or before the end of the
+// lockouts in force at the valuation date, but not below the lowest step.
+template <class TPayoff, class TRollStep>
+double RollAndValue(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRollStep&& rollStep,
+                    int32_t bermudanStop, int32_t lowest)
+{
+    int32_t valued = k;
+    if (d.type == Exercise_European) {
+        RollBack(tree, d, k, payoff, [](int32_t) { return false; });
+    } else if (d.type == Exercise_Bermudan) {
+        valued = std::min(bermudanStop, k);
+        RollBack(tree, d, k, payoff, [&](int32_t n) {
+            rollStep(n);
+            return n > valued;
+        });
+    } else {
+        const int32_t after = AfterLockouts(*d.style, d.v);
+        RollBack(tree, d, k, payoff, [&](int32_t n) {
+            if (n < lowest)
+                return false;
+            rollStep(n);
+            valued = n;
+            return Whole(tree.GetStep(n).EndDate) > after;
+        });
+    }
+    return SumQV(tree, valued);
+}
+
 } // namespace
 
 double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const IOption& option,
@@ -174,28 +204,9 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
             return exercisable ? std::max(c, d.sign * (node.Underlying - strike)) : c;
         });
     };
-    // The step whose state prices value the option: the expiry step, the Bermudan stop
-    // index, or the American walk's last step.
-    int32_t valued = k;
-    if (d.type == Exercise_European) {
-        RollBack(tree, d, k, payoff, [](int32_t) { return false; });
-    } else if (d.type == Exercise_Bermudan) {
-        const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
-        int32_t s0 = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
-        valued = std::min(s0, k);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            rollStep(n);
-            return n > valued;
-        });
-    } else {
-        const int32_t after = AfterLockouts(*d.style, d.v);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            rollStep(n);
-            valued = n;
-            return Whole(tree.GetStep(n).EndDate) > after;
-        });
-    }
-    return SumQV(tree, valued);
+    const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
+    const int32_t stop = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
+    return RollAndValue(tree, d, k, payoff, rollStep, stop, 0);
 }
 
 double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROTrinomialTree& tree)
@@ -229,39 +240,22 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
             return step.Exercisable ? std::max(std::max(c, d.sign * (node.Underlying - h) - fee), 0.0) : c;
         });
     };
-    int32_t valued = k;
-    if (d.type == Exercise_European) {
-        RollBack(tree, d, k, payoff, [](int32_t) { return false; });
-    } else if (d.type == Exercise_Bermudan) {
-        const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
-        int32_t s0 = 0;
-        if (!dates.empty()) {
-            const int32_t first = Whole(dates.front().first);
-            if (first < d.v)
-                s0 = tree.GetFirstSegmentIndex();
-            for (int32_t i = 0; i <= d.last; ++i)
-                if (Whole(tree.GetStep(i).EndDate) >= first) {
-                    s0 = std::max(s0, i);
-                    break;
-                }
-        }
-        valued = std::min(s0, k);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            rollStep(n);
-            return n > valued;
-        });
-    } else {
-        // Step 0 is never rolled back: the walk ends on step 1 at the latest.
-        const int32_t after = AfterLockouts(*d.style, d.v);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            if (n < 1)
-                return false;
-            rollStep(n);
-            valued = n;
-            return Whole(tree.GetStep(n).EndDate) > after;
-        });
+    // The Bermudan roll-back stops at the first step on or after the first exercise date
+    // (at the first segment's end when that date has passed); the American one never
+    // rolls step 0 back.
+    const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
+    int32_t stop = 0;
+    if (!dates.empty()) {
+        const int32_t first = Whole(dates.front().first);
+        if (first < d.v)
+            stop = tree.GetFirstSegmentIndex();
+        for (int32_t i = 0; i <= d.last; ++i)
+            if (Whole(tree.GetStep(i).EndDate) >= first) {
+                stop = std::max(stop, i);
+                break;
+            }
     }
-    return SumQV(tree, valued);
+    return RollAndValue(tree, d, k, payoff, rollStep, stop, 1);
 }
 
 double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const IOption& option,
