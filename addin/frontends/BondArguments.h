@@ -78,8 +78,8 @@
 #define QV_GARG_EX_DATE_CONVENTION                                                                                \
   (J, ExDateConvention,                                                                                           \
    "Ex-dividend date -  1 - None  2 - ExDayUnit calendar days before the coupon  3 - ExDayUnit business days "   \
-   "before  4 - The ExDayUnit-th last day of the month before  5 - The same a month earlier  6 - ExDayUnit months " \
-   "before")
+   "before  4 - Day ExDayUnit of a month, the last before the coupon  5 - The same a month earlier  6 - ExDayUnit " \
+   "months before")
 #define QV_GARG_EX_DAY_UNIT (J, ExDayUnit, "The days or months of the ex-dividend rule")
 #define QV_GARG_COUPON_TYPE \
   (J, CouponType, "1 - Equal coupons, the rate over the frequency  2 - Coupons on the coupon day count")
