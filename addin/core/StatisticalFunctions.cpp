@@ -101,51 +101,46 @@ using namespace quorvane;
 
 // ---- registration rows and entries ---------------------------------------------------------
 
-QV_FUNCTION_ROW(oCumNorm, "oCumNorm", "BB", "X", quorvane::kCategoryUtility,
-                "Calculates the cumulative normal distribution of x.  The value returned is the "
-                "probability that a variable will be less than x.",
-                QV_NO_HELPS, 413, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-double oCumNorm(double x)
+QV_FUNCTION(oCumNorm, quorvane::kUtilityCategory, 413, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates the cumulative normal distribution of x.  The value returned is the probability that a "
+            "variable will be less than x.",
+            B, (B, X, ""))
 {
-    return ::CumNormal(x);
+    return ::CumNormal(X);
 }
 
-QV_FUNCTION_ROW(oCumBiNormEx, "oCumBiNorm", "RBBB", "A,B,Rho", quorvane::kCategoryUtility,
-                "Calculates the cumulative bivariate normal distribution with upper integral "
-                "limits a and b, and correlation coefficient rho.",
-                QV_NO_HELPS, 1124, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-
-XLOPER* oCumBiNormEx(double a, double b, double rho)
+QV_FUNCTION_NAMED(oCumBiNormEx, "oCumBiNorm", quorvane::kUtilityCategory, 1124, quorvane::kNeedsNothing,
+                  quorvane::kAnyModule,
+                  "Calculates the cumulative bivariate normal distribution with upper integral limits a and b, "
+                  "and correlation coefficient rho.",
+                  R, (B, A, "")
+                     (B, B, "")
+                     (B, Rho, ""))
 {
     return WorksheetBody(MessagePolicy(nullptr), [&](qvxll::CXlValue& result) {
         // 1.0 is refused and -1.0 accepted: the worksheet's stated range.
-        if (rho >= 1.0 || !(rho >= -1.0))
+        if (Rho >= 1.0 || !(Rho >= -1.0))
             throw CInvalidParameterError("Error - Rho must be between 1.0 and -1.0", kBuiltInSource);
-        result.SetNumber(CumBiNormal(a, b, rho));
+        result.SetNumber(CumBiNormal(A, B, Rho));
     });
 }
 
-QV_FUNCTION_ROW(oCriticalT, "oCriticalT", "RJB", "DF,SigLevel", quorvane::kCategoryUtility,
-                "Calculates a critical value for the Student's t distribution",
-                "Degrees of freedom\0"
-                "Level of significance for 1-tailed test\0",
-                3599, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oCriticalT(int32_t df, double sigLevel)
+QV_FUNCTION(oCriticalT, quorvane::kUtilityCategory, 3599, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates a critical value for the Student's t distribution",
+            R, (J, DF, "Degrees of freedom")
+               (B, SigLevel, "Level of significance for 1-tailed test"))
 {
     qvxll::CXlValue result;
     try
     {
-        if (df <= 0)
+        if (DF <= 0)
             result.SetText("Error - the number of degrees of freedom must be greater than zero");
-        else if (!(sigLevel > 0.0 && sigLevel < 1.0))
+        else if (!(SigLevel > 0.0 && SigLevel < 1.0))
             result.SetText("Error - the significance level must be between 0.0 and 1.0");
         else
         {
-            const boost::math::students_t distribution(static_cast<double>(df));
-            result.SetNumber(std::fabs(boost::math::quantile(distribution, sigLevel)));
+            const boost::math::students_t distribution(static_cast<double>(DF));
+            result.SetNumber(std::fabs(boost::math::quantile(distribution, SigLevel)));
         }
     }
     catch (...)
@@ -162,35 +157,30 @@ XLOPER* oCriticalT(int32_t df, double sigLevel)
     return qvxll::ReturnToExcel(result);
 }
 
-QV_FUNCTION_ROW(oVol_EWMA, "oVol_EWMA", "RRBBJ", "Prices,NTradePds,Decay,Output",
-                quorvane::kCategoryUtility,
-                "Returns a volatility estimate for a defined option life based on the standard "
-                "EWMA model",
-                "Time series vector of asset prices\0"
-                "Number of trading days in a year\0"
-                "The rate of decay (optional)\0"
-                "The desired output (see help for details)\0",
-                3603, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds, double decay, int32_t output)
+QV_FUNCTION(oVol_EWMA, quorvane::kUtilityCategory, 3603, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Returns a volatility estimate for a defined option life based on the standard EWMA model",
+            R, (R, Prices, "Time series vector of asset prices")
+               (B, NTradePds, "Number of trading days in a year")
+               (B, Decay, "The rate of decay (optional)")
+               (J, Output, "The desired output (see help for details)"))
 {
     return WorksheetBody(
         MessagePolicy("An error occurred while calculating the value for the EWMA function"),
         [&](qvxll::CXlValue& result) {
-            CheckIntegerRange(output, 0, 2, "Output");
-            if (!(nTradePds > 0.0))
+            CheckIntegerRange(Output, 0, 2, "Output");
+            if (!(NTradePds > 0.0))
                 throw CInvalidParameterError(
                     "Error - the number of trading days in a year must be greater than zero",
                     kBuiltInSource);
             std::vector<double> series;
-            ReadNumberVector(prices, "Prices", series);
-            if (!(decay >= 0.0 && decay <= 1.0))
+            ReadNumberVector(Prices, "Prices", series);
+            if (!(Decay >= 0.0 && Decay <= 1.0))
                 throw CInvalidParameterError(
                     "Error - the Decay must be between zero and one, inclusive", kBuiltInSource);
-            const double variance = EwmaVolatility(decay, series);
+            const double variance = EwmaVolatility(Decay, series);
             const double periodVol = Finite(std::sqrt(variance));
-            const double annual = Finite(SqrtProduct(variance, nTradePds));
-            if (output == 0)
+            const double annual = Finite(SqrtProduct(variance, NTradePds));
+            if (Output == 0)
             {
                 result.AllocArray(2, 1);
                 result.Cell(0, 0).SetNumber(annual);
@@ -198,75 +188,64 @@ XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds, double decay, int32_t output
             }
             else
             {
-                result.SetNumber(output == 1 ? annual : periodVol);
+                result.SetNumber(Output == 1 ? annual : periodVol);
             }
         });
 }
 
-QV_FUNCTION_ROW(oProbAtMat, "oProbAtMat", "RBBBBBBJ",
-                "Price,Target,Return,Dividend,Volatility,DaysToMat,Output",
-                quorvane::kCategoryUtility,
-                "Calculates the probability that the price of an instrument will be higher or "
-                "lower than a target price a given number of days in the future",
-                "Current price\0"
-                "Barrier price\0"
-                "Rate of return (annually compounded actual/365 rate)\0"
-                "Dividend rate (annually compounded actual/365 rate)\0"
-                "Price volatility (annualized)\0"
-                "Days until maturity/test date\0"
-                " 1 - Prob(S>X)  2 - Prob(S<X)\0",
-                3600, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oProbAtMat(double price, double target, double ret, double dividend, double volatility,
-                   double daysToMat, int32_t output)
+QV_FUNCTION(oProbAtMat, quorvane::kUtilityCategory, 3600, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates the probability that the price of an instrument will be higher or lower than a target "
+            "price a given number of days in the future",
+            R, (B, Price, "Current price")
+               (B, Target, "Barrier price")
+               (B, Return, "Rate of return (annually compounded actual/365 rate)")
+               (B, Dividend, "Dividend rate (annually compounded actual/365 rate)")
+               (B, Volatility, "Price volatility (annualized)")
+               (B, DaysToMat, "Days until maturity/test date")
+               (J, Output, " 1 - Prob(S>X)  2 - Prob(S<X)"))
 {
     return WorksheetBody(
         MessagePolicy("An error occurred while calculating the value for the oProbAtMat function"),
         [&](qvxll::CXlValue& result) {
-            CheckProbabilityInputs(price, target, volatility, daysToMat);
-            const double t = daysToMat * kOneOverDaysInYear;
-            const double r = ContinuousEquivalent(ret);
-            const double q = ContinuousEquivalent(dividend);
-            const double sign = output == 2 ? -1.0 : 1.0;
-            const double sigma = volatility;
-            const double d = sign * (std::log(price / target) + (r - q - sigma * sigma / 2.0) * t) /
+            CheckProbabilityInputs(Price, Target, Volatility, DaysToMat);
+            const double t = DaysToMat * kOneOverDaysInYear;
+            const double r = ContinuousEquivalent(Return);
+            const double q = ContinuousEquivalent(Dividend);
+            const double sign = Output == 2 ? -1.0 : 1.0;
+            const double sigma = Volatility;
+            const double d = sign * (std::log(Price / Target) + (r - q - sigma * sigma / 2.0) * t) /
                              (sigma * std::sqrt(t));
             result.SetNumber(Finite(::CumNormal(d)));
         });
 }
 
-QV_FUNCTION_ROW(oProbBeforeMat, "oProbBeforeMat", "RBBBBBB",
-                "Price,Target,Return,Dividend,Volatility,DaysToMat", quorvane::kCategoryUtility,
-                "Calculates the probability of an instrument's price passing a target price "
-                "before a given number of days have elapsed.",
-                "Current price\0"
-                "Barrier price\0"
-                "Rate of return (annually compounded actual/365 rate)\0"
-                "Dividend rate (annually compounded actual/365 rate)\0"
-                "Price volatility (annualized)\0"
-                "Days until maturity/test date\0",
-                3601, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oProbBeforeMat(double price, double target, double ret, double dividend,
-                       double volatility, double daysToMat)
+QV_FUNCTION(oProbBeforeMat, quorvane::kUtilityCategory, 3601, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates the probability of an instrument's price passing a target price before a given number "
+            "of days have elapsed.",
+            R, (B, Price, "Current price")
+               (B, Target, "Barrier price")
+               (B, Return, "Rate of return (annually compounded actual/365 rate)")
+               (B, Dividend, "Dividend rate (annually compounded actual/365 rate)")
+               (B, Volatility, "Price volatility (annualized)")
+               (B, DaysToMat, "Days until maturity/test date"))
 {
     return WorksheetBody(
         MessagePolicy(
             "An error occurred while calculating the value for the oProbBeforeMat function"),
         [&](qvxll::CXlValue& result) {
-            CheckProbabilityInputs(price, target, volatility, daysToMat);
-            const double t = daysToMat * kOneOverDaysInYear;
-            const double r = ContinuousEquivalent(ret);
-            const double q = ContinuousEquivalent(dividend);
-            const double sigma = volatility;
+            CheckProbabilityInputs(Price, Target, Volatility, DaysToMat);
+            const double t = DaysToMat * kOneOverDaysInYear;
+            const double r = ContinuousEquivalent(Return);
+            const double q = ContinuousEquivalent(Dividend);
+            const double sigma = Volatility;
             const double v = sigma * std::sqrt(t);
             const double mu = (r - q - sigma * sigma / 2.0) / (sigma * sigma);
-            const double x1 = std::log(price / target) / v + (1.0 + mu) * v;
-            const double y1 = std::log(target / price) / v + (1.0 + mu) * v;
-            const double alpha = price >= target ? -1.0 : 1.0;
+            const double x1 = std::log(Price / Target) / v + (1.0 + mu) * v;
+            const double y1 = std::log(Target / Price) / v + (1.0 + mu) * v;
+            const double alpha = Price >= Target ? -1.0 : 1.0;
             const double beta = -alpha;
             const double p = ::CumNormal(alpha * (x1 - v)) +
-                             std::pow(target / price, 2.0 * mu) * ::CumNormal(beta * (y1 - v));
+                             std::pow(Target / Price, 2.0 * mu) * ::CumNormal(beta * (y1 - v));
             result.SetNumber(Finite(p));
         });
 }

@@ -35,19 +35,3 @@ double ContinuousEquivalent(double annualRate);
 
 }  // namespace quorvane
 
-// Worksheet entries.
-extern "C" {
-__attribute__((visibility("default"))) double oCumNorm(double x);
-__attribute__((visibility("default"))) XLOPER* oCumBiNormEx(double a, double b, double rho);
-__attribute__((visibility("default"))) XLOPER* oCriticalT(int32_t df, double sigLevel);
-__attribute__((visibility("default"))) XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds,
-                                                         double decay, int32_t output);
-__attribute__((visibility("default"))) XLOPER* oProbAtMat(double price, double target,
-                                                          double ret, double dividend,
-                                                          double volatility, double daysToMat,
-                                                          int32_t output);
-__attribute__((visibility("default"))) XLOPER* oProbBeforeMat(double price, double target,
-                                                              double ret, double dividend,
-                                                              double volatility,
-                                                              double daysToMat);
-}

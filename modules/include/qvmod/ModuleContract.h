@@ -18,9 +18,11 @@
 // Day-count codes arrive 0-based (worksheet code minus 1); every other code as typed.
 //
 // Function types: each module's header gives every export's function type after its
-// list (e.g. qvmod::vanilla::BS_Fn). The add-in never links against the exports: its
-// front-ends call through the binder's slots with that type (addin/core/WorksheetFrame.h,
-// TExportFunction, one line per module):
+// list, named <name>_Fn in the module's namespace (e.g. qvmod::vanilla::BS_Fn; Belmund's
+// and Korrint's in the global namespace), and the module's row in the module table
+// (tovic/PricingModules.h) names that namespace. The add-in never links against the
+// exports: its front-ends call through the binder's slots with that type
+// (addin/core/WorksheetFrame.h):
 //   call.Invoke<QV_EXPORT(BS)>(spot, ..., figures, call.ErrorText());
 // so a type that changes breaks the front-end's build, not its stack.
 #pragma once
