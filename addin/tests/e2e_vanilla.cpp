@@ -305,7 +305,12 @@ TEST_F(VanillaThroughHost, BadArgumentsGiveTheReadersMessageAndValueErrorInTheDi
       {"oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,0,0)", "Error - The Dividends parameter must be a curve"},
       {"oBIN(1,2,45000,45365,100,95,0.25,0.05,0.02,0,0)", STR_StepsLessThanOne},
       {"oTRI(1,2,45001,45000,100,100,0.2,0.05,0,50,0)", "Error - the Maturity Date must not be before the Value Date"},
-      {"oBS(1,45000,45365,100,95,0.25,{1,2,3,4},0)", "Error - an invalid value was supplied for the Zero Curve"},
+      {"oBS(1,45000,45365,\"abc\",95,0.25,0.05,1)",
+       "Error - an invalid value was supplied for the Spot.  Enter a number, or a range of dates and numbers two "
+       "columns wide"},
+      {"oBS(1,45000,45365,100,95,0.25,{1,2,3,4},0)",
+       "Error - an invalid value was supplied for the RiskFree.  Enter a rate, or a zero curve: a range of dates and "
+       "rates"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -367,6 +372,24 @@ TEST_F(VanillaThroughHost, TheMendedWarrantLatticeAndCollarFaultsShowThroughTheH
   EXPECT_EQ("Error - the option bought has no finite value for these inputs",
             Eval("oGBS_ZCC(1,45000,45365,100,95,0.25,0.05,1e308,0)"));
   EXPECT_EQ(kSevenFromTheModule, Eval("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,8)"));
+}
+
+// oBS with RiskFree a zero curve that ends before maturity: the curve's rate beyond its
+// last row discounts, and the carry is that same rate (the range was read a second time
+// as a rate curve, whose fitted line beyond the last row gave another carry: 31.675 here
+// where 22.086 is right). Against the closed form at r = -ln(DF) / T, DF the curve's own
+// discount factor read by oGetDiscountFactor, b = r, to 1e-10.
+TEST_F(VanillaThroughHost, BlackScholesOnAShortZeroCurveReadsOneRate) {
+  const std::string book =
+      "D5: 45030\nE5: 0.04\nD6: 45200\nE6: 0.06\n"
+      "A1: =oBS(1,45000,45730,100,95,0.25,D5:E6,1)\nA2: =oGetDiscountFactor(45000,45730,D5:E6,1)\n"
+      "A3: =oBS(2,45000,45730,100,95,0.25,D5:E6,1)\n";
+  const auto rows = CalcCsv(book);
+  ASSERT_GE(rows.size(), 3u);
+  const double t = 2.0, r = -std::log(Number(rows[1][0])) / t;
+  ExpectClose(Gbs(true, 100, 95, t, r, r, 0.25).value, Number(rows[0][0]), 1e-10, "the call");
+  ExpectClose(Gbs(false, 100, 95, t, r, r, 0.25).value, Number(rows[2][0]), 1e-10, "the put");
+  ExpectClose(std::log(1.06), r, 1e-12, "the curve held flat at its last rate");
 }
 
 // The example workbook calculates to figures throughout.

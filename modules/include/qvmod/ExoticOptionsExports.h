@@ -291,7 +291,9 @@ using ContinuousGeometricAvgSpot_Fn = LevyAAO_Fn;
 // equally spaced fixings, Curran's approximation (conditioning on the geometric mean).
 //   expiryTime          T (ValueDate to ExpiryDate)
 //   firstAveragingTime  ValueDate to FirstAvgDate (>= 0: no fixing is in the past)
-//   averagingInterval   TimeBetweenAvgs, in years (>= 0; > 0 when averageCount > 1)
+//   averagingInterval   TimeBetweenAvgs, in years (>= 0; > 0 when averageCount > 1, else
+//                       refused: "Error - the TimeBetweenAvgs must be greater than zero when
+//                       the NumberOfAvgs is more than 1")
 //   averageCount        NumberOfAvgs (>= 1)
 // Fixings at firstAveragingTime + i x averagingInterval, i = 0 .. averageCount - 1;
 // the last must not be after ExpiryDate; the payoff is paid at ExpiryDate.

@@ -14,7 +14,10 @@
 // Dates      Serial day numbers as doubles, never truncated. T = (MaturityDate - ValueDate)
 //            / 365 years (Act/365 Fixed). A maturity before the value date is refused; a
 //            maturity on the value date prices the option at its intrinsic value (implied
-//            solves refuse it: nothing is left to solve for).
+//            solves refuse it: nothing is left to solve for). An option's life over
+//            kVanillaMaximumYears (100, as the "Exotic Options" module's) is refused: what
+//            an empty ValueDate gives ("Error - the life from the Value Date to the
+//            Maturity Date is over 100 years: is a date missing?"); FxFwd has no such bound.
 // Rates      Every rate object (IRate: CRate, CRateCurve or CZeroCurve, as the add-in's
 //            readers make them: annual compounding, Act/365) enters a model as the one
 //            continuously compounded rate that reproduces the object's own discount factor
@@ -184,6 +187,9 @@ enum CollarFigure : int32_t {
 };
 inline constexpr int32_t kCollarFigureCount = 16;
 
+// The longest life of an option priced, in years (the exotic module's bound too).
+inline constexpr double kVanillaMaximumYears = 100.0;
+
 // The only value of the fixed whole number.
 inline constexpr int32_t kVanillaContractVersion = 1;
 
@@ -220,9 +226,10 @@ using ::GetVersionInfo_Fn;
 // ---------------------------------------------------------------------------------------
 // Closed forms on the generalised Black-Scholes model (price S e^{(b-r)T} N(d1) - X e^{-rT} N(d2)).
 
-// Black-Scholes on a stock without payouts: b = r. `riskFreeCarry` is the same RiskFree
-// argument read as a rate (the add-in reads it twice); the carry b is read from it, the
-// discounting from riskFree. figures: double[6]. rho moves r and b together.
+// Black-Scholes on a stock without payouts: b = r. `riskFreeCarry` is the RiskFree
+// argument again: the add-in reads it once, as a zero curve, and passes that object in
+// both places, so the carry b read from it is the discounting rate r. figures: double[6].
+// rho moves r and b together.
 typedef bool BS_Fn(bool call, double valueDate, double maturityDate, RatePtr spot,
                    double exercise, double volatility, RatePtr riskFree, RatePtr riskFreeCarry,
                    int32_t contractVersion, int32_t outputFlag, double* figures,

@@ -96,7 +96,7 @@ QVMOD_API bool FxFwd(double settlementDate, double maturityDate, double exchange
           "Error - Invalid value for Output parameter. Use 0 (all values), 1 (fair forward value) or 2 (fair basis point value)",
           kSource);
     if (!figures) throw CNullPointerError("Error - no figure vector was supplied", kSource);
-    const TLife life = ReadLife(settlementDate, maturityDate);
+    const TLife life = ReadLife(settlementDate, maturityDate, false);
     const double spot = CheckPositive(exchangeRate, "Exchange Rate");
     if (!domesticRate) throw CNullPointerError("Error - the domestic rate was not supplied", kSource);
     if (!foreignRate) throw CNullPointerError("Error - the foreign rate was not supplied", kSource);

@@ -65,11 +65,25 @@ TEST(Contract, ArgumentsAreRefusedClearly) {
       {Bs(kValueDate, kMaturity, 100, 100, -0.2), "Error - the Volatility must be greater than zero"},
       {Bs(kValueDate, kMaturity, 100, 100, 0.2, 2),
        "Error - the module was called with an unknown calling convention (the fixed argument must be 1)"},
+      // The longest life of both option modules: what an empty ValueDate gives (a 123-year
+      // option was priced), refused just beyond 100 years.
+      {Bs(1.0, kMaturity, 100, 100, 0.2),
+       "Error - the life from the Value Date to the Maturity Date is over 100 years: is a date missing?"},
+      {Bs(kValueDate, kValueDate + 36500.5, 100, 100, 0.2),
+       "Error - the life from the Value Date to the Maturity Date is over 100 years: is a date missing?"},
   };
   for (const TBad& c : cases) {
     EXPECT_FALSE(c.result.ok) << c.message;
     EXPECT_EQ(c.result.error, c.message);
   }
+  // A hundred years exactly is priced; an FX forward has no such bound.
+  EXPECT_TRUE(Bs(kValueDate, kValueDate + 36500, 100, 100, 0.2).ok);
+  const TVector longForward = RunVector([&](std::vector<double>* f, char* e) {
+    return FxFwd(kValueDate, kValueDate + 40000, 1.25, boost::make_shared<CRate>(0.05), boost::make_shared<CRate>(0.03),
+                 CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, 4), CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, 4),
+                 1, f, e);
+  });
+  EXPECT_TRUE(longForward.ok) << longForward.error;
   // Missing objects and storage.
   char error[qvmod::kModuleErrorTextSize] = {};
   double figures[7];
