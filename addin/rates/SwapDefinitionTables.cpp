@@ -363,8 +363,9 @@ QV_FUNCTION(oSWPfloatingLeg, kSwapPricingCategory, 3499, kSwapPricingBit | kQdrx
                (J, ResetFreq, "Reset frequency: " QV_SWAP_FREQUENCY_HELP)
                (J, PaymentFreq, "Payment frequency: " QV_SWAP_FREQUENCY_HELP)
                (J, BusinessDayConv, "Business day convention: " QV_BUSINESS_DAY_HELP)
-               (P, DayCounts, "The coupon and the reset day counts: two codes in that order, or values named "
-                              "CouponBasis and ResetBasis. Codes: " QV_DAY_COUNT_HELP)
+               (P, DayCounts, "The coupon and the reset day counts: two codes from 1 to 13 in that order (3 "
+                              "Act/360, 4 Act/365 Fixed, 5 Act/Act ISDA, the codes of AccrualBasis elsewhere), or "
+                              "values named CouponBasis and ResetBasis")
                QV_LEG_TABLE_CURVES) {
   return WorksheetBody(FrontEndPolicy(kSwapAssetSource), [&](qvxll::CXlValue& result) {
     int32_t couponBasis = 0, resetBasis = 0;
