@@ -71,7 +71,6 @@ QV_FUNCTION(oSWPxccy_CFM, kSwapPricingCategory, 3499, kSwapDefinitionNeeds, kNee
     const SwapDefinitionPtr leg = ReadTable(value, SwapData);
     CTableRows<TSwapMapRow> table(call, kSwapMapColumns);
     call.Invoke<QV_EXPORT(SwapMap)>(value, settlement, leg, table.Buffer(), table.Count(), call.ErrorText());
-    // The whole period number: a long leg's rows number beyond 65,535.
     table.Show([](const TSwapMapRow& r, CTableLine& line) {
       line.Int(r.PeriodNumber)
           .Number(r.PeriodStartDate)
