@@ -19,11 +19,28 @@ constexpr uint32_t kSwapDefinitionNeeds = kSwapPricingBit | kQdrxSwitchBit;
   (P, ValueDate, "The value date")                 \
   (P, SettlementDate, "The settlement date")
 
+#define QV_SWAP_DATA_ARGUMENTS \
+  QV_SWAP_ASSET_DATES (R, SwapData, "The leg: a table of oSWPfixedLeg or oSWPfloatingLeg")
+
 // Belmund takes the dates as whole serials.
 int32_t WholeDate(const XLOPER* argument) { return static_cast<int32_t>(ReadDateArgument(argument)); }
 
 SwapDefinitionPtr ReadTable(int32_t valueDate, const XLOPER* table) {
   return ReadSwapDefinition(valueDate, brisklet::ArgumentOrMissing(table));
+}
+
+// The two dates and one leg table, read in that order.
+struct TLegCall {
+  int32_t valueDate;
+  int32_t settlementDate;
+  SwapDefinitionPtr leg;
+};
+TLegCall ReadLegCall(const XLOPER* valueDate, const XLOPER* settlementDate, const XLOPER* table) {
+  TLegCall c;
+  c.valueDate = WholeDate(valueDate);
+  c.settlementDate = WholeDate(settlementDate);
+  c.leg = ReadTable(c.valueDate, table);
+  return c;
 }
 
 // The asset-swap spread needs a leg of each kind in its place: a table of the other kind
@@ -51,26 +68,22 @@ QV_FUNCTION(oSWPfindLeg, kSwapPricingCategory, 3499, kSwapDefinitionNeeds, kNeed
                (J, PayLegKnown, "1 the known leg is paid and the unknown leg received, other values the reverse")
                (B, TargetValue, "The value the swap should have")) {
   return WorksheetBody(kSwapAssetFamily, [&](CWorksheetCall& call) {
-    const int32_t value = WholeDate(ValueDate);
-    const int32_t settlement = WholeDate(SettlementDate);
-    const SwapDefinitionPtr leg = ReadTable(value, UnknownLeg);
+    const TLegCall c = ReadLegCall(ValueDate, SettlementDate, UnknownLeg);
     double solved = 0.0;
-    call.Invoke<QV_EXPORT(FindSwapLeg)>(value, settlement, leg, KnownValue, TargetValue, PayLegKnown == 1, &solved,
-                                        call.ErrorText());
+    call.Invoke<QV_EXPORT(FindSwapLeg)>(c.valueDate, c.settlementDate, c.leg, KnownValue, TargetValue,
+                                        PayLegKnown == 1, &solved, call.ErrorText());
     call.ShowFigure(solved);
   });
 }
 
 QV_FUNCTION(oSWPxccy_CFM, kSwapPricingCategory, 3499, kSwapDefinitionNeeds, kNeedsNothing,
             "Creates the cashflow map for a cross-currency asset swap",
-            R, QV_SWAP_ASSET_DATES
-               (R, SwapData, "The leg: a table of oSWPfixedLeg or oSWPfloatingLeg")) {
+            R, QV_SWAP_DATA_ARGUMENTS) {
   return WorksheetBody(kSwapAssetFamily, [&](CWorksheetCall& call) {
-    const int32_t value = WholeDate(ValueDate);
-    const int32_t settlement = WholeDate(SettlementDate);
-    const SwapDefinitionPtr leg = ReadTable(value, SwapData);
+    const TLegCall c = ReadLegCall(ValueDate, SettlementDate, SwapData);
     CTableRows<TSwapMapRow> table(call, kSwapMapColumns);
-    call.Invoke<QV_EXPORT(SwapMap)>(value, settlement, leg, table.Buffer(), table.Count(), call.ErrorText());
+    call.Invoke<QV_EXPORT(SwapMap)>(c.valueDate, c.settlementDate, c.leg, table.Buffer(), table.Count(),
+                                    call.ErrorText());
     table.Show([](const TSwapMapRow& r, CTableLine& line) {
       line.Int(r.PeriodNumber)
           .Number(r.PeriodStartDate)
@@ -87,18 +100,16 @@ QV_FUNCTION(oSWPxccy_CFM, kSwapPricingCategory, 3499, kSwapDefinitionNeeds, kNee
 
 QV_FUNCTION(oSWPleg_value, kSwapPricingCategory, 3499, kSwapDefinitionNeeds, kNeedsNothing,
             "Returns the fair value and statistics for the fixed or floating leg of a swap",
-            R, QV_SWAP_ASSET_DATES
-               (R, SwapData, "The leg: a table of oSWPfixedLeg or oSWPfloatingLeg")) {
+            R, QV_SWAP_DATA_ARGUMENTS) {
   return WorksheetBody(kSwapAssetFamily, [&](CWorksheetCall& call) {
-    const int32_t value = WholeDate(ValueDate);
-    const int32_t settlement = WholeDate(SettlementDate);
-    const SwapDefinitionPtr leg = ReadTable(value, SwapData);
+    const TLegCall c = ReadLegCall(ValueDate, SettlementDate, SwapData);
     double annuity = 0.0, ratio = 0.0, floatingValue = 0.0;
     BondPriceResult bpr = {};
-    call.Invoke<QV_EXPORT(SwapLegValue)>(value, settlement, leg, &annuity, &ratio, &floatingValue, &bpr,
-                                         call.ErrorText());
-    const double figures[] = {bpr.CleanAmount, bpr.AccruedAmount, bpr.DirtyAmount, leg->IsFixed ? annuity : floatingValue,
-                              leg->IsFixed ? ratio : 0.0};
+    call.Invoke<QV_EXPORT(SwapLegValue)>(c.valueDate, c.settlementDate, c.leg, &annuity, &ratio, &floatingValue,
+                                         &bpr, call.ErrorText());
+    const bool fixed = c.leg->IsFixed;
+    const double figures[] = {bpr.CleanAmount, bpr.AccruedAmount, bpr.DirtyAmount, fixed ? annuity : floatingValue,
+                              fixed ? ratio : 0.0};
     call.ShowColumn(figures, 5);
   });
 }
@@ -114,16 +125,14 @@ QV_FUNCTION(oSWPcalculateSpread, kSwapPricingCategory, 3499, kSwapDefinitionNeed
                (B, SpotRate, "The spot exchange rate that converts the fixed leg's accrued interest")
                (B, Premium, "The premium, in per cent of the average notional")) {
   return WorksheetBody(kSwapAssetFamily, [&](CWorksheetCall& call) {
-    const int32_t value = WholeDate(ValueDate);
-    const int32_t settlement = WholeDate(SettlementDate);
     // The floating table first, so that its fault is the one shown when both are bad.
-    const SwapDefinitionPtr floating = ReadTable(value, FloatingLeg);
-    RequireLegKind(floating, false, "FloatingLeg");
-    const SwapDefinitionPtr fixed = ReadTable(value, FixedLeg);
+    const TLegCall floating = ReadLegCall(ValueDate, SettlementDate, FloatingLeg);
+    RequireLegKind(floating.leg, false, "FloatingLeg");
+    const SwapDefinitionPtr fixed = ReadTable(floating.valueDate, FixedLeg);
     RequireLegKind(fixed, true, "FixedLeg");
     double spread = 0.0;
-    call.Invoke<QV_EXPORT(AssetSwapSpread)>(value, settlement, fixed, floating, Notional, AvgNotional, FaceValue,
-                                            SpotRate, Premium, &spread, call.ErrorText());
+    call.Invoke<QV_EXPORT(AssetSwapSpread)>(floating.valueDate, floating.settlementDate, fixed, floating.leg, Notional,
+                                            AvgNotional, FaceValue, SpotRate, Premium, &spread, call.ErrorText());
     call.ShowFigure(spread);
   });
 }

@@ -161,6 +161,26 @@ class CTableColumn {
   int32_t row_ = 0;
 };
 
+// Cells 0 to 6 of either kind: leg type, dates, notional and its payment.
+CTableColumn& LegHead(CTableColumn& column, int32_t legType, const XLOPER* effective, const XLOPER* first,
+                      const XLOPER* penultimate, const XLOPER* maturity, const XLOPER* notional,
+                      int32_t notionalPayment) {
+  return column.Code(legType)
+      .Date(effective)
+      .Date(first)
+      .Date(penultimate)
+      .Date(maturity)
+      .Captured(notional)
+      .Code(notionalPayment);
+}
+
+// Cells 11 to 15 of either kind: date generation, interpolation, zero curve, exchange rate,
+// holidays.
+CTableColumn& LegCurves(CTableColumn& column, int32_t dateGeneration, int32_t interpMethod, const XLOPER* zeroCurve,
+                        const XLOPER* exchangeRate, const XLOPER* holidays) {
+  return column.Code(dateGeneration).Code(interpMethod).Captured(zeroCurve).Captured(exchangeRate).Captured(holidays);
+}
+
 #define QV_LEG_TABLE_DATES                                                            \
   (P, EffectiveDate, "The effective date of the leg")                                 \
   (P, FirstCpnDate, "The first coupon date (empty or 0: a regular first period)")     \
@@ -329,23 +349,13 @@ QV_FUNCTION(oSWPfixedLeg, kSwapPricingCategory, 3499, kSwapPricingBit | kQdrxSwi
                QV_LEG_TABLE_CURVES) {
   // No checks here: the table is checked whenever it is read.
   return WorksheetBody(FrontEndPolicy(kSwapAssetSource), [&](qvxll::CXlValue& result) {
-    CTableColumn(result, kFixedLegCells)
-        .Code(1)
-        .Date(EffectiveDate)
-        .Date(FirstCpnDate)
-        .Date(PenultCpnDate)
-        .Date(MaturityDate)
-        .Captured(Notional)
-        .Code(NotionalPayment)
+    CTableColumn column(result, kFixedLegCells);
+    LegHead(column, 1, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate, Notional, NotionalPayment)
         .Code(PaymentFreq)
         .Code(PaymentFreq)
         .Code(BusinessDayConv)
-        .Code(AccrualBasis)
-        .Code(DateGeneration)
-        .Code(InterpMethod)
-        .Captured(ZeroCurve)
-        .Captured(ExchangeRate)
-        .Captured(HolidaySchedule)
+        .Code(AccrualBasis);
+    LegCurves(column, DateGeneration, InterpMethod, ZeroCurve, ExchangeRate, HolidaySchedule)
         .Captured(CouponRate)
         .Code(EqualCoupons)
         .Error(xlerrNA);
@@ -374,23 +384,13 @@ QV_FUNCTION(oSWPfloatingLeg, kSwapPricingCategory, 3499, kSwapPricingBit | kQdrx
       result.SetText(error);
       return;
     }
-    CTableColumn(result, kFloatingLegCells)
-        .Code(2)
-        .Date(EffectiveDate)
-        .Date(FirstCpnDate)
-        .Date(PenultCpnDate)
-        .Date(MaturityDate)
-        .Captured(Notional)
-        .Code(NotionalPayment)
+    CTableColumn column(result, kFloatingLegCells);
+    LegHead(column, 2, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate, Notional, NotionalPayment)
         .Code(ResetFreq)
         .Code(PaymentFreq)
         .Code(BusinessDayConv)
-        .Code(couponBasis)
-        .Code(DateGeneration)
-        .Code(InterpMethod)
-        .Captured(ZeroCurve)
-        .Captured(ExchangeRate)
-        .Captured(HolidaySchedule)
+        .Code(couponBasis);
+    LegCurves(column, DateGeneration, InterpMethod, ZeroCurve, ExchangeRate, HolidaySchedule)
         .Captured(PastResetRates)
         .Captured(CouponMargin)
         .Code(ResetOffset)
