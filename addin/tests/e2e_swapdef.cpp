@@ -227,10 +227,12 @@ TEST_F(SwapDefinitionsThroughHost, ReaderRefusesBadTables) {
     const std::string col(1, static_cast<char>('A' + c));
     lines += col + "1: =oSWPleg_value(45355,45355,T!" + col + "1:" + col + std::to_string(columns[c].cells) + ")\n";
   }
-  lines += "Z1: =oSWPleg_value(45355,45355,45355)\n";
+  // A table function entered in one cell shows the leg type only, which is no table.
+  lines += "Y1: =" + TLeg().Fixed() + "\nZ1: =oSWPleg_value(45355,45355,Y1)\n";
   const Sheets s = CalcSheets(kInputs + lines);
   const Rows& out = s.at("Out");
   for (size_t c = 0; c < std::size(columns); ++c) EXPECT_EQ(columns[c].shown, Cell(out, 0, c)) << "column " << c;
+  EXPECT_EQ("1", Cell(out, 0, 24));
   EXPECT_EQ("Error - the swap definition should be a range 19 (for a fixed leg) or 20 (for a floating leg) cells "
             "high by 1 cell wide, or one of oSWPfloatingLeg or oSWPfixedLeg",
             Cell(out, 0, 25));

@@ -218,6 +218,9 @@ TEST_F(ZeroCurveThroughHost, ModuleTextShowsInTheDialogToo) {
         << options;
   // An argument's fault is #VALUE! there, as everywhere.
   EXPECT_EQ("#VALUE!", Eval("oZCcash_swap(45355,A1:E2,A3:D4,-1,1,4,1,)", "--wizard"));
+  // Without a calling range nothing is bootstrapped.
+  EXPECT_EQ("Error - unable to get a reference to the Excel workbook range this function was called from",
+            Eval("oZCcash_swap(45355,A1:E2,A3:D4,2,1,4,1,)", "--caller none"));
 }
 
 }  // namespace
