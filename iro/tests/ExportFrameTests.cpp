@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -12,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tovic/Rate.h>
+#include <tovic/RateList.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+#include "ExportTestSupport.h"
 #include "exports/ExportFrame.h"
 
 namespace {
@@ -179,6 +183,151 @@ TEST_F(KorrintModule, ExportsNotYetBuiltSayTheyAreNotAvailable)
                      text));
     EXPECT_STREQ(text, "Error - OptionAdjustedSpread is not available yet");
     EXPECT_EQ(spread, -1.0);
+}
+
+// A curve that fails as the test asks, to drive each export's failure handling from
+// inside a real call through the module.
+class CFailingCurve : public IRate {
+public:
+    enum EMode { LibraryError, OutOfMemory, StandardException, Anything };
+    explicit CFailingCurve(EMode mode) : m_Mode(mode) { }
+
+    using IRate::ForwardRate;
+    double Rate(const CTamberDate&) const override { return Fail(); }
+    double Rate(const CTamberDate&, const boost::shared_ptr<IPeriodFrequency>&,
+                const boost::shared_ptr<IDaysBasis>&) const override
+    {
+        return Fail();
+    }
+    double DiscountFactor(const CTamberDate&) const override { return Fail(); }
+    double DiscountFactor(const CTamberDate&, const CTamberDate&) const override { return Fail(); }
+    boost::shared_ptr<IRate> Shift(double) const override { return boost::shared_ptr<IRate>(); }
+    void ShiftCurve(double) override { }
+
+private:
+    double Fail() const
+    {
+        switch (m_Mode) {
+        case LibraryError: throw CZeroCurveError("Error - the curve cannot answer", "test");
+        case OutOfMemory: throw std::bad_alloc();
+        case StandardException: throw std::out_of_range("map::at");
+        case Anything: throw 7;
+        }
+        return 0.0;
+    }
+    EMode m_Mode;
+};
+
+// Every pricing export, loaded as the add-in loads it, handed a curve that fails in each
+// way there is: false and the text of the failure, never an exception; then each handed
+// no objects and no storage at all: false with a message.
+TEST_F(KorrintModule, EveryExportAnswersEveryFailureWithFalseAndItsText)
+{
+    using namespace exporttest;
+    const TCapDeal deal;
+    auto* price = Find<IRODealPrice_Fn>("IRODealPrice");
+    auto* cfm = Find<IRODealCFM_Fn>("IRODealCFM");
+    auto* collar = Find<ZeroCostCollar_Fn>("ZeroCostCollar");
+    auto* barrier = Find<IROBarrierPrice_Fn>("IROBarrierPrice");
+    auto* barrierCfm = Find<IROBarrierCFM_Fn>("IROBarrierCFM");
+    auto* swapMap = Find<CreateSwapMap_Fn>("CreateSwapMap");
+    ASSERT_TRUE(price && cfm && collar && barrier && barrierCfm && swapMap);
+    const KorrintRateListPtr notional = deal.Notionals(), strike = deal.Strikes(0.03);
+    const KorrintRatePtr vol = deal.Volatility(), fixings = deal.pastFixings, level = boost::make_shared<CRate>(0.04);
+    const KorrintHolidaysPtr holidays = deal.calendar.Vector();
+    const double v = deal.value, e = deal.effective, m = deal.maturity;
+
+    struct TMode {
+        CFailingCurve::EMode mode;
+        std::string text;
+    };
+    const TMode modes[] = {{CFailingCurve::LibraryError, "Error - the curve cannot answer"},
+                           {CFailingCurve::OutOfMemory, STR_OutOfMemory},
+                           {CFailingCurve::StandardException, STR_Unknown},
+                           {CFailingCurve::Anything, STR_Unknown}};
+    for (const TMode& mode : modes) {
+        SCOPED_TRACE(mode.text);
+        const KorrintRatePtr curve = boost::make_shared<CFailingCurve>(mode.mode);
+        COptionResultSet out;
+        std::vector<OptletCashflowRow> rows(11);
+        std::vector<TSwaptionMapRow> mapRows(11);
+        TRowBuffer buffer {rows.data(), 10}, mapBuffer {mapRows.data(), 10};
+        int32_t count = 0;
+        double strikeOut = 0.0;
+        std::vector<std::pair<const char*, std::function<bool(char*)>>> calls = {
+            {"IRODealPrice",
+             [&](char* t) {
+                 return price(true, 45366, 45366, 45399, 0, 0, 47225, 2, 3, 3, 2, false, true, notional, strike, vol,
+                              fixings, curve, curve, holidays, &out, t);
+             }},
+            {"IRODealCFM",
+             [&](char* t) {
+                 return cfm(true, v, v, e, 0, 0, m, 2, 3, 3, 2, false, true, notional, strike, vol, fixings, curve,
+                            curve, holidays, &buffer, &count, t);
+             }},
+            {"ZeroCostCollar",
+             [&](char* t) {
+                 return collar(true, 0.0, v, v, e, 0, 0, m, 2, 3, 3, 2, false, true, notional, strike, vol, fixings,
+                               curve, curve, holidays, &strikeOut, t);
+             }},
+            {"IROBarrierPrice",
+             [&](char* t) {
+                 return barrier(v, v, e, 0, 0, m, 0, 2, 3, 3, 2, false, true, notional, strike, level, level, vol,
+                                fixings, curve, curve, holidays, &out, t);
+             }},
+            {"IROBarrierCFM",
+             [&](char* t) {
+                 return barrierCfm(v, v, e, 0, 0, m, 0, 2, 3, 3, 2, false, true, notional, strike, level, level, vol,
+                                   fixings, curve, curve, holidays, &buffer, &count, t);
+             }},
+            {"CreateSwapMap",
+             [&](char* t) {
+                 return swapMap(v, v, e, 0, 0, m, 2, 2, level, curve, 2, 3, false, holidays, &mapBuffer, &count, t);
+             }},
+        };
+        for (auto& call : calls) {
+            SCOPED_TRACE(call.first);
+            char text[kKorrintErrorTextSize] = "";
+            bool ok = true;
+            EXPECT_NO_THROW(ok = call.second(text));
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(std::string(text), mode.text);
+        }
+    }
+
+    // Nothing at all: every export refuses with a message.
+    char text[kKorrintErrorTextSize] = "";
+    const KorrintRateListPtr noList;
+    const KorrintRatePtr noRate;
+    const KorrintHolidaysPtr noHolidays;
+    EXPECT_FALSE(price(true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, noList, noList, noRate, noRate, noRate, noRate,
+                       noHolidays, nullptr, text));
+    EXPECT_STREQ(text, "Error - no result set was supplied for the results");
+    COptionResultSet out;
+    EXPECT_FALSE(price(true, 45366, 45366, 45399, 0, 0, 47225, 2, 3, 3, 2, false, false, noList, noList, noRate,
+                       noRate, noRate, noRate, noHolidays, &out, text));
+    EXPECT_STREQ(text, "Error - the Notional list was not supplied");
+    int32_t count = 0;
+    EXPECT_FALSE(cfm(true, v, v, e, 0, 0, m, 2, 3, 3, 2, false, true, noList, noList, noRate, noRate, noRate, noRate,
+                     noHolidays, nullptr, &count, text));
+    EXPECT_STREQ(text, "Error - no row buffer was supplied for the results");
+    EXPECT_FALSE(collar(true, 0.0, v, v, e, 0, 0, m, 2, 3, 3, 2, false, true, notional, strike, vol, fixings,
+                        deal.forecast, deal.discount, holidays, nullptr, text));
+    EXPECT_STREQ(text, "Error - no strike was supplied for the results");
+    auto* dates = Find<IRODealDates_Fn>("IRODealDates");
+    auto* swaption = Find<SwaptionPrice_Fn>("SwaptionPrice");
+    auto* iv = Find<SwaptionIV_Fn>("SwaptionIV");
+    ASSERT_TRUE(dates && swaption && iv);
+    EXPECT_FALSE(dates(v, v, e, 0, 0, m, 3, 3, 2, false, true, noHolidays, nullptr, nullptr, text));
+    EXPECT_STREQ(text, "Error - no row buffer was supplied for the results");
+    EXPECT_FALSE(swaption(true, v, v + 300, 0.03, 0.03, 0.2, 2, 2, KorrintSwapMapPtr(), &out, text));
+    EXPECT_STREQ(text, "Error - the Swap Map was not supplied");
+    double vol0 = 0.0, error = 0.0;
+    EXPECT_FALSE(iv(true, v, v + 300, std::nan(""), 0.03, 0.03, 2, 2,
+                    boost::make_shared<std::vector<TSwaptionMapRow>>(), &vol0, &error, text));
+    EXPECT_STREQ(text, "Error - the Swaption Value is not a finite number");
+    EXPECT_FALSE(swapMap(v, v, e, 0, 0, m, 2, 2, noRate, noRate, 2, 3, false, noHolidays, nullptr, nullptr, text));
+    EXPECT_STREQ(text, "Error - no row buffer was supplied for the results");
 }
 
 } // namespace
