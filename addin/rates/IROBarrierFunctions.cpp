@@ -3,13 +3,13 @@
 // is the barrier style (Korrint's 0 to 15); Barrier is one level for both barriers, or the
 // upper barrier and then the lower.
 #include <cstdint>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 
 #include "BriskletUtility.h"
-#include "FRNHelpers.h"
+#include "IROHelpers.h"
 #include "RateArguments.h"
-#include "SwapHelpers.h"
 #include "WorksheetFrame.h"
 #include "korrint/KorrintExports.h"
 #include "tovic/RateList.h"
@@ -22,13 +22,6 @@ namespace {
 // range is the pointer-conversion failure.
 constexpr TBodyPolicy kBarrierTables = kBarrierFamily.WhenNoCallerRange(ECallerRangeFailure::PointerConversion);
 
-enum BarrierFigure : int32_t { kValue, kDelta, kGamma, kTheta, kVega };
-constexpr TFlagFigures kBarrierFlags[] = {
-    {kValue, kDelta, kGamma, kTheta, kVega}, {kValue}, {kDelta}, {kGamma}, {kTheta}, {kVega},
-};
-constexpr TOutputTable kBarrierOutputs =
-    OutputTable(kBarrierFlags, "Error - the Output value must be between 0 and 5, inclusive").MainFigureOnlyInWizard();
-
 struct TBarrierDeal {
   int32_t style = 0;
   double valueDate = 0.0;
@@ -39,10 +32,7 @@ struct TBarrierDeal {
   IRatePtr lower;
   IRatePtr upper;
   IRatePtr volatility;
-  IRatePtr pastRates;
-  IRatePtr resetCurve;
-  IRatePtr discountCurve;
-  HolidaysPtr holidays;
+  TOptletCurves curves;
   int32_t resetFrequency = 0;
   int32_t accrualBasis = 1;
   int32_t businessDays = 1;
@@ -71,16 +61,9 @@ TBarrierDeal ReadBarrierDeal(int32_t optionType, const XLOPER* valueDate, const 
   d.volatility = MakeFlatRate(volatility);
   d.strike = boost::make_shared<CRateList>(strikeRate);
   d.notional = boost::make_shared<CRateList>(notionalPrincipal);
-  const CTamberDate base(d.valueDate);
-  d.pastRates = ReadZeroCurve(pastRates, base);
-  d.resetCurve = ReadZeroCurveRange(resetCurve, base);
-  d.discountCurve = ReadZeroCurveRange(discountingCurve, base);
-  SetCurveInterpolation(d.resetCurve, interpMethod);
-  SetCurveInterpolation(d.discountCurve, interpMethod);
-  d.holidays = ReadHolidays(holidays);
+  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
   d.style = CheckIntegerRange(optionType, 1, 16, "OptionType") - 1;
-  CheckAccrualBasis(accrualBasis);
-  CheckIntegerRange(busDayConv, 1, 8, "BusDayConv");
+  CheckOptletCodes(accrualBasis, busDayConv);
   d.resetFrequency = resetFrequency;
   d.accrualBasis = accrualBasis;
   d.businessDays = busDayConv;
@@ -94,8 +77,8 @@ template <class Export, class... Tail>
 void InvokeBarrier(CWorksheetCall& call, const TBarrierDeal& d, Tail&&... tail) {
   call.Invoke<Export>(d.valueDate, d.valueDate, d.effectiveDate, 0.0, 0.0, d.maturityDate, d.style,
                       d.accrualBasis - 1, d.businessDays, d.resetFrequency, 0, d.forward, d.atEnd, d.notional,
-                      d.strike, d.lower, d.upper, d.volatility, d.pastRates, d.resetCurve, d.discountCurve,
-                      d.holidays, std::forward<Tail>(tail)..., call.ErrorText());
+                      d.strike, d.lower, d.upper, d.volatility, d.curves.pastRates, d.curves.resetCurve,
+                      d.curves.discountCurve, d.curves.holidays, std::forward<Tail>(tail)..., call.ErrorText());
 }
 
 }  // namespace
@@ -118,8 +101,7 @@ QV_FUNCTION(oIRbarrier1_Price, kIROPricingCategory, 0, kIROPricingBit, kNeedsNot
     const TBarrierDeal d = QV_READ_BARRIER;
     COptionResultSet results;
     InvokeBarrier<QV_EXPORT(IROBarrierPrice)>(call, d, &results);
-    call.ShowFigures(Output, kBarrierOutputs,
-                     {results.Get(0), results.Get(1), results.Get(2), results.Get(4), results.Get(5)});
+    call.ShowFigures(Output, kOptletOutputs, ReadOptletFigures(results).figure);
   });
 }
 

@@ -12,8 +12,8 @@
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
+#include "IROHelpers.h"
 #include "RateArguments.h"
-#include "SwapHelpers.h"
 #include "WorksheetFrame.h"
 #include "korrint/KorrintExports.h"
 #include "tovic/RateList.h"
@@ -27,16 +27,6 @@ constexpr TBodyPolicy kCap2Family = FrontEndPolicy("IROCap2");
 // The tables: no calling range is the pointer-conversion failure, its message in the cell.
 constexpr TBodyPolicy kCap1Tables = kCap1Family.WhenNoCallerRange(ECallerRangeFailure::PointerConversion);
 constexpr TBodyPolicy kCap2Tables = kCap2Family.WhenNoCallerRange(ECallerRangeFailure::PointerConversion);
-
-enum CapFigure : int32_t { kValue, kDelta, kGamma, kTheta, kVega };
-constexpr TFlagFigures kCapFlags[] = {
-    {kValue, kDelta, kGamma, kTheta, kVega}, {kValue}, {kDelta}, {kGamma}, {kTheta}, {kVega},
-};
-constexpr TOutputTable kCapOutputs =
-    OutputTable(kCapFlags, "Error - the Output value must be between 0 and 5, inclusive").MainFigureOnlyInWizard();
-
-// Korrint's result ids of the five figures, in the figure order above.
-constexpr int32_t kCapResultIds[] = {0, 1, 2, 4, 5};
 
 // ---- the deal ----------------------------------------------------------------------------------
 
@@ -66,17 +56,25 @@ struct TCapDealInputs {
 
 boost::shared_ptr<CRateList> OneValueList(double value) { return boost::make_shared<CRateList>(value); }
 
-// The curves both families read alike, after their other arguments, in this order.
+// The curves both families read alike, after their other arguments.
 void ReadCurves(TCapDealInputs& d, const XLOPER* pastRates, const XLOPER* resetCurve, const XLOPER* discountingCurve,
                 int32_t interpMethod, const XLOPER* holidays) {
-  const CTamberDate base(d.valueDate);
-  d.pastRates = ReadZeroCurve(pastRates, base);
-  d.resetCurve = ReadZeroCurveRange(resetCurve, base);
-  d.discountCurve = ReadZeroCurveRange(discountingCurve, base);
-  // The past rates are left as read.
-  SetCurveInterpolation(d.resetCurve, interpMethod);
-  SetCurveInterpolation(d.discountCurve, interpMethod);
-  d.holidays = ReadHolidays(holidays);
+  const TOptletCurves c = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
+  d.pastRates = c.pastRates;
+  d.resetCurve = c.resetCurve;
+  d.discountCurve = c.discountCurve;
+  d.holidays = c.holidays;
+}
+
+// The codes and flags as both families take them.
+void SetTerms(TCapDealInputs& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,
+              int32_t busDayConv, int32_t resetCycle, bool atEnd) {
+  d.resetOffset = resetOffset;
+  d.resetFrequency = resetFrequency;
+  d.accrualBasis = accrualBasis;
+  d.businessDays = busDayConv;
+  d.forward = resetCycle == 1;
+  d.atEnd = atEnd;
 }
 
 // The codes Korrint would otherwise meet unchecked, each refused by its argument's name.
@@ -85,18 +83,13 @@ void CheckCodes(const TCapDealInputs& d, bool strikeFunction) {
     CheckOneOrTwo(d.optionType, "OptionType", true);
   else
     CheckIntegerRange(d.optionType, 1, 3, "OptionType");
-  CheckAccrualBasis(d.accrualBasis);
-  CheckIntegerRange(d.businessDays, 1, 8, "BusDayConv");
+  CheckOptletCodes(d.accrualBasis, d.businessDays);
 }
 
 int32_t WholeDay(double serial) { return static_cast<int32_t>(serial); }
 
-// One leg's figures through IRODealPrice, by figure (kValue ... kVega).
-struct TLegFigures {
-  double figure[5] = {};
-};
-
-TLegFigures PriceLeg(CWorksheetCall& call, const TCapDealInputs& d, bool cap,
+// One leg's figures through IRODealPrice.
+TOptletFigures PriceLeg(CWorksheetCall& call, const TCapDealInputs& d, bool cap,
                      const boost::shared_ptr<CRateList>& strikes) {
   COptionResultSet results;
   const int32_t value = WholeDay(d.valueDate);
@@ -105,23 +98,21 @@ TLegFigures PriceLeg(CWorksheetCall& call, const TCapDealInputs& d, bool cap,
                                        d.businessDays, d.resetFrequency, d.resetOffset, d.forward, d.atEnd,
                                        d.notional, strikes, d.volatility, d.pastRates, d.resetCurve, d.discountCurve,
                                        d.holidays, &results, call.ErrorText());
-  TLegFigures f;
-  for (int i = 0; i < 5; ++i) f.figure[i] = results.Get(kCapResultIds[i]);
-  return f;
+  return ReadOptletFigures(results);
 }
 
 // The price functions' body once the deal is read: a cap or a floor is one call, a collar
 // the cap less the floor (the floor priced first; no figure is shown unless both priced).
 void ShowDealFigures(CWorksheetCall& call, const TCapDealInputs& d, int32_t output) {
-  TLegFigures shown;
+  TOptletFigures shown;
   if (d.optionType == 3) {
-    const TLegFigures floor = PriceLeg(call, d, false, d.floorStrikes);
-    const TLegFigures cap = PriceLeg(call, d, true, d.capStrikes);
+    const TOptletFigures floor = PriceLeg(call, d, false, d.floorStrikes);
+    const TOptletFigures cap = PriceLeg(call, d, true, d.capStrikes);
     for (int i = 0; i < 5; ++i) shown.figure[i] = cap.figure[i] - floor.figure[i];
   } else {
     shown = PriceLeg(call, d, d.optionType == 1, d.optionType == 1 ? d.capStrikes : d.floorStrikes);
   }
-  call.ShowFigures(output, kCapOutputs, shown.figure);
+  call.ShowFigures(output, kOptletOutputs, shown.figure);
 }
 
 // The strike functions' body: the other leg's strike from ZeroCostCollar.
@@ -218,11 +209,7 @@ TCapDealInputs ReadFamilyOne(int32_t optionType, const XLOPER* valueDate, const 
   d.notional = OneValueList(notional);
   d.volatility = MakeFlatRate(volatility);
   ReadCurves(d, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
-  d.resetFrequency = resetFrequency;
-  d.accrualBasis = accrualBasis;
-  d.businessDays = busDayConv;
-  d.forward = resetCycle == 1;
-  d.atEnd = atEnd;
+  SetTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, atEnd);
   return d;
 }
 
@@ -249,12 +236,7 @@ TCapDealInputs ReadFamilyTwo(int32_t optionType, const XLOPER* valueDate, const 
   }
   d.volatility = ReadRateArgument(volatility, CTamberDate(d.valueDate));
   ReadCurves(d, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
-  d.resetOffset = resetOffset;
-  d.resetFrequency = resetFrequency;
-  d.accrualBasis = accrualBasis;
-  d.businessDays = busDayConv;
-  d.forward = resetCycle == 1;
-  d.atEnd = paymentTiming == 2;
+  SetTerms(d, resetOffset, resetFrequency, accrualBasis, busDayConv, resetCycle, paymentTiming == 2);
   return d;
 }
 
@@ -310,11 +292,7 @@ QV_FUNCTION(oIRcap1_ZCC, kIROPricingCategory, 2166, kIROPricingBit, kNeedsNothin
     d.capStrikes = OneValueList(StrikeRate);
     d.volatility = MakeFlatRate(Volatility);
     ReadCurves(d, PastRates, ResetCurve, DiscountingCurve, InterpMethod, Holidays);
-    d.resetFrequency = ResetFreq;
-    d.accrualBasis = AccrualBasis;
-    d.businessDays = BusDayConv;
-    d.forward = ResetCycle == 1;
-    d.atEnd = PaymentTiming == 2.0;
+    SetTerms(d, 0, ResetFreq, AccrualBasis, BusDayConv, ResetCycle, PaymentTiming == 2.0);
     CheckCodes(d, true);
     ShowCollarStrike(call, d, TargetPremium);
   });

@@ -51,8 +51,26 @@ KorrintSwapMapPtr ReadSwapMap(const XLOPER* argument) {
   return map;
 }
 
-// SwpnType 1 is a payer swaption, 2 a receiver.
-bool ReadPayer(int32_t swpnType) { return CheckOneOrTwo(swpnType, "SwpnType", true); }
+// What the price and the implied volatility read alike, in this order: the two dates, the
+// map, then the checks of the day count, the frequency and SwpnType (1 a payer swaption,
+// 2 a receiver).
+struct TSwaptionInputs {
+  bool payer = true;
+  double valueDate = 0.0;
+  double expiryDate = 0.0;
+  KorrintSwapMapPtr map;
+};
+TSwaptionInputs ReadSwaption(int32_t swpnType, const XLOPER* valueDate, const XLOPER* maturityDate,
+                             int32_t paymentFreq, int32_t accrualBasis, const XLOPER* swapMap) {
+  TSwaptionInputs in;
+  in.valueDate = ReadDateArgument(valueDate);
+  in.expiryDate = ReadDateArgument(maturityDate);
+  in.map = ReadSwapMap(swapMap);
+  CheckAccrualBasis(accrualBasis);
+  CheckFRNFrequency(paymentFreq);
+  in.payer = CheckOneOrTwo(swpnType, "SwpnType", true);
+  return in;
+}
 
 }  // namespace
 
@@ -61,15 +79,11 @@ QV_FUNCTION(oIRswpn_Price, kIROPricingCategory, 2171, kIROPricingBit, kNeedsNoth
             R, (J, SwpnType, "")(P, ValueDate, "")(P, MaturityDate, "")(B, ParSwapRate, "")(B, FixedLegRate, "")
                (J, PaymentFreq, "")(J, AccrualBasis, "")(B, Volatility, "")(P, SwapMap, "")(J, Output, "")) {
   return WorksheetBody(kBlackSwaptionFamily, [&](CWorksheetCall& call) {
-    const double value = ReadDateArgument(ValueDate);
-    const double expiry = ReadDateArgument(MaturityDate);
-    const KorrintSwapMapPtr map = ReadSwapMap(SwapMap);
-    CheckAccrualBasis(AccrualBasis);
-    CheckFRNFrequency(PaymentFreq);
-    const bool payer = ReadPayer(SwpnType);
+    const TSwaptionInputs in = ReadSwaption(SwpnType, ValueDate, MaturityDate, PaymentFreq, AccrualBasis, SwapMap);
     COptionResultSet results;
-    call.Invoke<QV_EXPORT(SwaptionPrice)>(payer, value, expiry, ParSwapRate, FixedLegRate, Volatility, PaymentFreq,
-                                          AccrualBasis - 1, map, &results, call.ErrorText());
+    call.Invoke<QV_EXPORT(SwaptionPrice)>(in.payer, in.valueDate, in.expiryDate, ParSwapRate, FixedLegRate,
+                                          Volatility, PaymentFreq, AccrualBasis - 1, in.map, &results,
+                                          call.ErrorText());
     call.ShowFigures(Output, kSwaptionOutputs,
                      {results.Get(0), results.Get(1), results.Get(2), results.Get(4), results.Get(5)});
   });
@@ -80,15 +94,11 @@ QV_FUNCTION(oIRswpn_IV, kIROPricingCategory, 2172, kIROPricingBit, kNeedsNothing
             R, (J, SwpnType, "")(P, ValueDate, "")(P, MaturityDate, "")(B, ParSwapRate, "")(B, FixedLegRate, "")
                (B, SwaptionValue, "")(J, PaymentFreq, "")(J, AccrualBasis, "")(P, SwapMap, "")) {
   return WorksheetBody(kBlackSwaptionFamily, [&](CWorksheetCall& call) {
-    const double value = ReadDateArgument(ValueDate);
-    const double expiry = ReadDateArgument(MaturityDate);
-    const KorrintSwapMapPtr map = ReadSwapMap(SwapMap);
-    CheckAccrualBasis(AccrualBasis);
-    CheckFRNFrequency(PaymentFreq);
-    const bool payer = ReadPayer(SwpnType);
+    const TSwaptionInputs in = ReadSwaption(SwpnType, ValueDate, MaturityDate, PaymentFreq, AccrualBasis, SwapMap);
     double volatility = 0.0, errorAmount = 0.0;
-    call.Invoke<QV_EXPORT(SwaptionIV)>(payer, value, expiry, SwaptionValue, ParSwapRate, FixedLegRate, PaymentFreq,
-                                       AccrualBasis - 1, map, &volatility, &errorAmount, call.ErrorText());
+    call.Invoke<QV_EXPORT(SwaptionIV)>(in.payer, in.valueDate, in.expiryDate, SwaptionValue, ParSwapRate,
+                                       FixedLegRate, PaymentFreq, AccrualBasis - 1, in.map, &volatility,
+                                       &errorAmount, call.ErrorText());
     // The volatility alone in the Function Arguments dialog; else with the solver's error.
     if (call.InWizard()) {
       call.ShowFigure(volatility);

@@ -8,19 +8,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "HostSession.h"
+#include "KorrintHostSession.h"
 #include "WorksheetFrame.h"
 #include "tovic/Strings.h"
 
 namespace {
 
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = qvtest::KorrintHostSession::Rows;
 
 // Valued on 15 March 2024; a curve of annual zero rates in C1:D7, holidays in E1:E2.
 const std::string kInputs =
@@ -28,30 +26,13 @@ const std::string kInputs =
     "C1: 45366\nD1: 0.030\nC2: 45731\nD2: 0.031\nC3: 46096\nD3: 0.033\nC4: 46461\nD4: 0.035\n"
     "C5: 46827\nD5: 0.036\nC6: 47192\nD6: 0.037\nC7: 47557\nD7: 0.038\nE1: 45855\nE2: 46769\n";
 
-double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
-double Black(bool call, double f, double k, double sigma, double t) {
-  const double sd = sigma * std::sqrt(t), d1 = std::log(f / k) / sd + 0.5 * sd, d2 = d1 - sd;
-  return call ? f * Phi(d1) - k * Phi(d2) : k * Phi(-d2) - f * Phi(-d1);
-}
-
 // The swap map of a 5-year semi-annual swap from 17 March 2025 (A3) to 17 March 2030 (A4),
 // Act/360 (code 3), modified following, built back from maturity.
 const std::string kMap = "oIRswpn_Map(A1,A2,A3,,,A4,1000000,2,3,3,2,1,C1:D7,E1:E2)";
 
-class BlackThroughHost : public qvtest::HostSession {
+class BlackThroughHost : public qvtest::KorrintHostSession {
  protected:
-  void SetUp() override {
-    HostSession::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(std::filesystem::exists(QV_KORRINT_FILE)) << "Korrint is not built: " << QV_KORRINT_FILE;
-    const std::string bin = std::filesystem::path(QV_KORRINT_FILE).parent_path().string();
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << bin << "\n";
-  }
   Rows Calc(const std::string& lines) { return CalcCsv(kInputs + lines); }
-  static std::string Cell(const Rows& rows, size_t r, size_t c) {
-    return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
-  }
-  static double Num(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
 };
 
 TEST_F(BlackThroughHost, RegisteredAsDescribed) {
@@ -100,8 +81,8 @@ TEST_F(BlackThroughHost, TheMapThePriceAndTheImpliedVolatility) {
   for (size_t r = 10; r < 14; ++r)
     for (size_t c = 6; c < 9; ++c) EXPECT_EQ(Cell(rows, r, c), "") << r;
   const double t = (45729.0 - 45366.0) / 365.0;
-  EXPECT_NEAR(Num(rows, 19, 0) / annuity, Black(true, 0.037, 0.036, 0.25, t), 1e-12);
-  EXPECT_NEAR(Num(rows, 26, 0) / annuity, Black(false, 0.037, 0.036, 0.25, t), 1e-12);
+  EXPECT_NEAR(Num(rows, 19, 0) / annuity, qvtest::BlackValue(true, 0.037, 0.036, 0.25, t), 1e-12);
+  EXPECT_NEAR(Num(rows, 26, 0) / annuity, qvtest::BlackValue(false, 0.037, 0.036, 0.25, t), 1e-12);
   EXPECT_NEAR(Num(rows, 19, 0) - Num(rows, 26, 0), annuity * (0.037 - 0.036), 1e-9 * annuity);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Cell(rows, 19, 1 + i), Cell(rows, 19 + i, 0)) << i;
   EXPECT_EQ(Cell(rows, 19, 6), "Error - The Output value must be between 0 and 5, inclusive");

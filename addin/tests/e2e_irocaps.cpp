@@ -10,18 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "HostSession.h"
+#include "KorrintHostSession.h"
 #include "tovic/Strings.h"
 
 namespace {
 
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = qvtest::KorrintHostSession::Rows;
 
 // Valued on Friday 15 March 2024.
 constexpr double kValueDate = 45366;
@@ -80,12 +78,6 @@ int BusinessDaysBefore(int serial, int n) {
   return serial;
 }
 
-double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
-double Black(bool call, double f, double k, double sigma, double t) {
-  const double sd = sigma * std::sqrt(t), d1 = std::log(f / k) / sd + 0.5 * sd, d2 = d1 - sd;
-  return call ? f * Phi(d1) - k * Phi(d2) : k * Phi(-d2) - f * Phi(-d1);
-}
-
 // A family-1 deal: a 5-year quarterly cap from 17 April 2024, Act/360 (code 3), modified
 // following, paid at period end, built back from maturity, on the curve with holidays.
 struct TCap1 {
@@ -114,22 +106,9 @@ struct TCap2 {
   std::string Map() const { return "oIRcap2_CFM(" + Arguments() + ")"; }
 };
 
-class CapFloorThroughHost : public qvtest::HostSession {
+class CapFloorThroughHost : public qvtest::KorrintHostSession {
  protected:
-  void SetUp() override {
-    HostSession::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Korrint is built with the tests (a dependency by target): missing, it is a failure.
-    ASSERT_TRUE(std::filesystem::exists(QV_KORRINT_FILE)) << "Korrint is not built: " << QV_KORRINT_FILE;
-    const std::string bin = std::filesystem::path(QV_KORRINT_FILE).parent_path().string();
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << bin << "\n";
-  }
-
   Rows Calc(const std::string& lines) { return CalcCsv(kInputs + lines); }
-  static std::string Cell(const Rows& rows, size_t r, size_t c) {
-    return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
-  }
-  static double Num(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
 };
 
 void ExpectRelative(double expected, double actual, double tolerance) {
@@ -180,7 +159,7 @@ TEST_F(CapFloorThroughHost, EachOptletIsBlacksFormulaOnTheSheetsCurve) {
       EXPECT_EQ(Num(rows, r, 7), 1e6);
       ExpectRelative(HandDiscountFactor(end), Num(rows, r, 8), 1e-13);
       const double value =
-          1e6 * days / 360.0 * HandDiscountFactor(end) * Black(type == 1, forward, 0.032, 0.22, (reset - kValueDate) / 365.0);
+          1e6 * days / 360.0 * HandDiscountFactor(end) * qvtest::BlackValue(type == 1, forward, 0.032, 0.22, (reset - kValueDate) / 365.0);
       EXPECT_NEAR(Num(rows, r, 9), value, 1e-9 * 1e6 * days / 360.0);
       EXPECT_EQ(Cell(rows, r, 14), type == 1 ? "CAP" : "FLOOR");
       sum += Num(rows, r, 9);

@@ -42,6 +42,15 @@ struct TCapFloorTerms {
     KorrintHolidaysPtr Holidays;
 };
 
+// The terms as every strip export takes them, in its argument order.
+TCapFloorTerms StripTerms(bool cap, double valueDate, double settlementDate, double effectiveDate,
+                          double firstCouponDate, double penultimateDate, double maturityDate, int32_t basis,
+                          int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
+                          bool forwardGeneration, bool paymentAtPeriodEnd, const KorrintRateListPtr& notional,
+                          const KorrintRateListPtr& strike, const KorrintRatePtr& volatility,
+                          const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
+                          const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays);
+
 // The checks of every strip export, in order (source FuncIRO unless told): value,
 // settlement, effective and maturity dates at least 1 and within the calendar, the first
 // and penultimate dates 0 or dates; the value date not after the settlement date.

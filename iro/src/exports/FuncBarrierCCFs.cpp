@@ -15,8 +15,7 @@ namespace {
 
 const char kSource[] = "FuncBarrierCCFs";
 
-// The terms of both exports, checked, and the strip priced on the barrier model. The style
-// alone decides between the cap and floor payoffs, so the option's call flag is false.
+// The terms of both exports, checked, and the strip priced on the barrier model.
 CDealMap PricedBarrierStrip(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                             double penultimateDate, double maturityDate, int32_t barrierStyle, int32_t basis,
                             int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
@@ -26,27 +25,11 @@ CDealMap PricedBarrierStrip(double valueDate, double settlementDate, double effe
                             const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
                             const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays)
 {
-    TCapFloorTerms t;
-    t.Cap = false;
-    t.ValueDate = valueDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.FirstCouponDate = firstCouponDate;
-    t.PenultimateDate = penultimateDate;
-    t.MaturityDate = maturityDate;
-    t.Basis = basis;
-    t.BusinessDayConvention = businessDayConvention;
-    t.ResetFrequency = resetFrequency;
-    t.ResetOffset = resetOffset;
-    t.ForwardGeneration = forwardGeneration;
-    t.PaymentAtPeriodEnd = paymentAtPeriodEnd;
-    t.Notional = notional;
-    t.Strike = strike;
-    t.Volatility = volatility;
-    t.PastFixings = pastFixings;
-    t.ForecastCurve = forecastCurve;
-    t.DiscountCurve = discountCurve;
-    t.Holidays = holidays;
+    // The style alone decides between the cap and floor payoffs: the call flag is false.
+    const TCapFloorTerms t = StripTerms(false, valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                        penultimateDate, maturityDate, basis, businessDayConvention, resetFrequency,
+                                        resetOffset, forwardGeneration, paymentAtPeriodEnd, notional, strike,
+                                        volatility, pastFixings, forecastCurve, discountCurve, holidays);
     CheckStripDates(t, kSource);
     // Refused before anything is built: a strip whose optlets were all paid would never ask
     // the model, and a style that prices nothing must not answer 0.

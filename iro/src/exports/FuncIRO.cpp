@@ -22,41 +22,6 @@ namespace {
 
 const char kSource[] = "FuncIRO";
 
-TCapFloorTerms Terms(bool cap, double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                     double penultimateDate, double maturityDate, int32_t basis, int32_t businessDayConvention,
-                     int32_t resetFrequency, int32_t resetOffset, bool forwardGeneration, bool paymentAtPeriodEnd)
-{
-    TCapFloorTerms t;
-    t.Cap = cap;
-    t.ValueDate = valueDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.FirstCouponDate = firstCouponDate;
-    t.PenultimateDate = penultimateDate;
-    t.MaturityDate = maturityDate;
-    t.Basis = basis;
-    t.BusinessDayConvention = businessDayConvention;
-    t.ResetFrequency = resetFrequency;
-    t.ResetOffset = resetOffset;
-    t.ForwardGeneration = forwardGeneration;
-    t.PaymentAtPeriodEnd = paymentAtPeriodEnd;
-    return t;
-}
-
-void SetPricingInputs(TCapFloorTerms& t, const KorrintRateListPtr& notional, const KorrintRateListPtr& strike,
-                      const KorrintRatePtr& volatility, const KorrintRatePtr& pastFixings,
-                      const KorrintRatePtr& forecastCurve, const KorrintRatePtr& discountCurve,
-                      const KorrintHolidaysPtr& holidays)
-{
-    t.Notional = notional;
-    t.Strike = strike;
-    t.Volatility = volatility;
-    t.PastFixings = pastFixings;
-    t.ForecastCurve = forecastCurve;
-    t.DiscountCurve = discountCurve;
-    t.Holidays = holidays;
-}
-
 // The value of the strip on the Black model, every optlet counted.
 TOptionFigures PriceCapFloorDeal(const TCapFloorTerms& t)
 {
@@ -84,10 +49,11 @@ KORRINT_API bool IRODealPrice(bool cap, int32_t valueDate, int32_t settlementDat
 {
     return RunGuarded(errorText, [&] {
         COptionResultSet& out = RequiredOutput(results, "result set", kSource);
-        TCapFloorTerms t = Terms(cap, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate,
-                                 maturityDate, basis, businessDayConvention, resetFrequency, resetOffset,
-                                 forwardGeneration, paymentAtPeriodEnd);
-        SetPricingInputs(t, notional, strike, volatility, pastFixings, forecastCurve, discountCurve, holidays);
+        const TCapFloorTerms t = StripTerms(cap, valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                            penultimateDate, maturityDate, basis, businessDayConvention,
+                                            resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
+                                            notional, strike, volatility, pastFixings, forecastCurve, discountCurve,
+                                            holidays);
         CheckStripDates(t, kSource);
         FillResults(out, PriceCapFloorDeal(t));
     });
@@ -103,10 +69,11 @@ KORRINT_API bool IRODealCFM(bool cap, double valueDate, double settlementDate, d
 {
     return RunGuarded(errorText, [&] {
         CRowWriter<OptletCashflowRow> writer(rows, count, kSource);
-        TCapFloorTerms t = Terms(cap, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate,
-                                 maturityDate, basis, businessDayConvention, resetFrequency, resetOffset,
-                                 forwardGeneration, paymentAtPeriodEnd);
-        SetPricingInputs(t, notional, strike, volatility, pastFixings, forecastCurve, discountCurve, holidays);
+        const TCapFloorTerms t = StripTerms(cap, valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                            penultimateDate, maturityDate, basis, businessDayConvention,
+                                            resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
+                                            notional, strike, volatility, pastFixings, forecastCurve, discountCurve,
+                                            holidays);
         CheckStripDates(t, kSource);
         const CDealMap strip = BuildPricedStrip(t, boost::make_shared<CBlackModel>());
         WriteOptletRows(strip, t.SettlementDate, cap ? 1 : 0, writer, kSource);
@@ -121,10 +88,12 @@ KORRINT_API bool IRODealDates(double valueDate, double settlementDate, double ef
 {
     return RunGuarded(errorText, [&] {
         CRowWriter<OptletDatesRow> writer(rows, count, kSource);
-        TCapFloorTerms t = Terms(true, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate,
-                                 maturityDate, Basis_Act_365F, businessDayConvention, resetFrequency, resetOffset,
-                                 forwardGeneration, paymentAtPeriodEnd);
-        t.Holidays = holidays;
+        // No pricing inputs: the dates read none.
+        const TCapFloorTerms t = StripTerms(true, valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                            penultimateDate, maturityDate, Basis_Act_365F, businessDayConvention,
+                                            resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
+                                            KorrintRateListPtr(), KorrintRateListPtr(), KorrintRatePtr(),
+                                            KorrintRatePtr(), KorrintRatePtr(), KorrintRatePtr(), holidays);
         CheckStripDates(t, kSource);
         const CDealMap strip = BuildDatesStrip(t);
         ForEachShownOptlet(strip, t.SettlementDate, [&](const COptletEvent& e) {
@@ -146,10 +115,10 @@ KORRINT_API bool ZeroCostCollar(bool knownLegIsCap, double targetPremium, double
     return RunGuarded(errorText, [&] {
         double& solved = RequiredOutput(strike, "strike", kSource);
         CheckFinite(targetPremium, "Target Premium", kSource);
-        TCapFloorTerms t = Terms(knownLegIsCap, valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                 penultimateDate, maturityDate, basis, businessDayConvention, resetFrequency,
-                                 resetOffset, forwardGeneration, paymentAtPeriodEnd);
-        SetPricingInputs(t, notional, knownStrike, volatility, pastFixings, forecastCurve, discountCurve, holidays);
+        TCapFloorTerms t = StripTerms(knownLegIsCap, valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                      penultimateDate, maturityDate, basis, businessDayConvention, resetFrequency,
+                                      resetOffset, forwardGeneration, paymentAtPeriodEnd, notional, knownStrike,
+                                      volatility, pastFixings, forecastCurve, discountCurve, holidays);
         CheckStripDates(t, kSource);
         // Priced on whole days, as IRODealPrice prices the two legs.
         for (double* d : {&t.ValueDate, &t.SettlementDate, &t.EffectiveDate, &t.FirstCouponDate, &t.PenultimateDate,
