@@ -292,6 +292,8 @@ TEST_F(KorrintModule, EveryExportAnswersEveryFailureWithFalseAndItsText)
             EXPECT_NO_THROW(ok = call.second(text));
             EXPECT_FALSE(ok);
             EXPECT_EQ(std::string(text), mode.text);
+            // The module kept none of the caller's objects.
+            EXPECT_EQ(curve.use_count(), 1);
         }
     }
 
