@@ -3,71 +3,40 @@
 // the call either answers with every figure finite, or refuses with a message of the
 // system's own ("Error - ..."), which never shows a library's wording, a "nan" or an
 // "inf", and is never the unknown-error text.
-#include <chrono>
-#include <cstdio>
-#include <cmath>
-#include <limits>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ExoticTestSupport.h"
-#include "tovic/Strings.h"
+#include "qvtest/HostileInputs.h"
 
 using namespace exotic_test;
 
 namespace {
 
-const double kHostile[] = {1e308,  -1e308, 1e-308, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                           HUGE_VAL, -HUGE_VAL, 1e15};
+// The exotic exports' numbers are plain doubles.
+const auto kReplaceDouble = [](auto& slot, double h) {
+  if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, double>) {
+    slot = h;
+    return true;
+  }
+  return false;
+};
 
 void Check(const std::string& where, bool ok, const std::vector<double>& figures, const double* implied,
            const std::string& error) {
-  SCOPED_TRACE(where);
-  if (ok) {
-    if (implied) EXPECT_TRUE(std::isfinite(*implied)) << *implied;
-    for (double f : figures) EXPECT_TRUE(std::isfinite(f)) << f;
-    return;
-  }
-  static const std::regex notANumber("\\b(inf|nan|infinity)\\b", std::regex::icase);
-  EXPECT_EQ(error.rfind("Error - ", 0), 0u) << error;
-  EXPECT_FALSE(std::regex_search(error, notANumber)) << error;
-  EXPECT_EQ(error.find("boost"), std::string::npos) << error;
-  EXPECT_EQ(error.find("::"), std::string::npos) << error;
-  EXPECT_NE(error, STR_Unknown);
-  EXPECT_TRUE(figures.empty());
-}
-
-// Calls `call(tuple)` with the base arguments and with each double among them replaced by
-// each hostile value in turn.
-template <class Tuple, class Call, std::size_t... I>
-void SweepEach(const std::string& name, const Tuple& base, const Call& call, std::index_sequence<I...>) {
-  (
-      [&] {
-        if constexpr (std::is_same_v<std::tuple_element_t<I, Tuple>, double>) {
-          for (double h : kHostile) {
-            Tuple t = base;
-            std::get<I>(t) = h;
-            const auto started = std::chrono::steady_clock::now();
-            char value[32];
-            std::snprintf(value, sizeof value, "%g", h);
-            call(t, name + " argument " + std::to_string(I) + " = " + value);
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << name << " " << I;
-          }
-        }
-      }(),
-      ...);
+  std::vector<double> answer = figures;
+  if (ok && implied) answer.push_back(*implied);
+  qvtest::ExpectOwnAnswer(where, ok, answer, error);
+  if (!ok) EXPECT_TRUE(figures.empty()) << where;
 }
 
 template <class... A, class Call>
 void Sweep(const std::string& name, const std::tuple<A...>& base, const Call& call) {
-  call(base, name + " as given");
-  SweepEach(name, base, call, std::index_sequence_for<A...>{});
+  qvtest::SweepHostile(name, base, kReplaceDouble, call);
 }
 
 // A valuation export fn(args..., figures, errorText, outputFlag).

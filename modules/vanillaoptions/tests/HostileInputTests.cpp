@@ -4,21 +4,15 @@
 // every figure finite, or refuses with a message of the system's own ("Error - ..."),
 // which never shows a library's wording, a "nan" or an "inf", and is never the
 // unknown-error text.
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <limits>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "VanillaTestSupport.h"
+#include "qvtest/HostileInputs.h"
 #include "tovic/DaysBasis.h"
 #include "tovic/ExerciseStyle.h"
-#include "tovic/Strings.h"
 #include "tovic/TamberError.h"
 
 using namespace vt;
@@ -26,27 +20,11 @@ using qvmod::vanilla::FlatRatePtr;
 
 namespace {
 
-const double kHostile[] = {1e308,  -1e308, 1e-308, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                           HUGE_VAL, -HUGE_VAL, 1e15};
-
-void Check(const std::string& where, bool ok, const std::vector<double>& figures, const std::string& error) {
-  SCOPED_TRACE(where);
-  if (ok) {
-    for (double f : figures) EXPECT_TRUE(std::isfinite(f)) << f;
-    return;
-  }
-  static const std::regex notANumber("\\b(inf|nan|infinity)\\b", std::regex::icase);
-  EXPECT_EQ(error.rfind("Error - ", 0), 0u) << error;
-  EXPECT_FALSE(std::regex_search(error, notANumber)) << error;
-  EXPECT_EQ(error.find("boost"), std::string::npos) << error;
-  EXPECT_EQ(error.find("::"), std::string::npos) << error;
-  EXPECT_NE(error, STR_Unknown);
-}
-
-// A rate object the common library refuses to make (a rate at or below -100%) never
-// reaches a module: that value is left out for it.
-template <class T>
-bool Replace(T& slot, double h) {
+// A number of the vanilla exports: a double, or the one number a rate object holds. A rate
+// object the common library refuses to make (a rate at or below -100%) never reaches a
+// module: that value is left out for it.
+const auto kReplaceNumber = [](auto& slot, double h) {
+  using T = std::decay_t<decltype(slot)>;
   try {
     if constexpr (std::is_same_v<T, double>) {
       slot = h;
@@ -61,29 +39,15 @@ bool Replace(T& slot, double h) {
   } catch (const CTamberError&) {
   }
   return false;
-}
+};
 
-template <class Tuple, class Call, std::size_t... I>
-void SweepEach(const std::string& name, const Tuple& base, const Call& call, std::index_sequence<I...>) {
-  (
-      [&] {
-        for (double h : kHostile) {
-          Tuple t = base;
-          if (!Replace(std::get<I>(t), h)) continue;
-          char value[32];
-          std::snprintf(value, sizeof value, "%g", h);
-          const auto started = std::chrono::steady_clock::now();
-          call(t, name + " argument " + std::to_string(I) + " = " + value);
-          EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << name << " " << I;
-        }
-      }(),
-      ...);
+void Check(const std::string& where, bool ok, const std::vector<double>& figures, const std::string& error) {
+  qvtest::ExpectOwnAnswer(where, ok, figures, error);
 }
 
 template <class... A, class Call>
 void Sweep(const std::string& name, const std::tuple<A...>& base, const Call& call) {
-  call(base, name + " as given");
-  SweepEach(name, base, call, std::index_sequence_for<A...>{});
+  qvtest::SweepHostile(name, base, kReplaceNumber, call);
 }
 
 // fn(args..., contractVersion 1, outputFlag 0, double figures[7], errorText).
