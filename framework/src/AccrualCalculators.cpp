@@ -21,10 +21,10 @@ double Ratio(double num, double den)
     return den != 0.0 ? std::min(num / den, 1.0) : 0.0;
 }
 
-CCouponEvent* NextCoupon(CBond* bond, const CTamberDate& d)
+const CCouponEvent* NextCoupon(CBond* bond, const CTamberDate& d)
 {
     CDealMap::Position it = bond->DealMap.FindNext(EVENT_COUPON, d);
-    return it == bond->DealMap.End() ? nullptr : static_cast<CCouponEvent*>(it->second.get());
+    return it == bond->DealMap.End() ? nullptr : static_cast<const CCouponEvent*>(it->second.get());
 }
 
 bool IsCum(CBond* bond, const CTamberDate& d, const CCouponEvent& next)
@@ -34,7 +34,7 @@ bool IsCum(CBond* bond, const CTamberDate& d, const CCouponEvent& next)
 
 // The coupon a date accrues towards; none before the dated date or past the last
 // coupon, where every accrual is zero.
-CCouponEvent* AccruingCoupon(CBond* bond, const CTamberDate& d)
+const CCouponEvent* AccruingCoupon(CBond* bond, const CTamberDate& d)
 {
     CheckBond(bond);
     if (WholeDay(d) < WholeDay(bond->GetDatedDate()))
@@ -54,7 +54,7 @@ double CumOrEx(bool cum, double accrued, double coupon)
 
 double CNormalCouponAccrualCalculator::Accrued(CBond* bond, const CTamberDate& d, bool amount) const
 {
-    CCouponEvent* next = AccruingCoupon(bond, d);
+    const CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const double frac =
@@ -75,7 +75,7 @@ double CNormalCouponAccrualCalculator::GetAccruedInterest(CBond* bond, const CTa
 
 double CNormalCouponAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDate& d) const
 {
-    CCouponEvent* next = AccruingCoupon(bond, d);
+    const CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -99,17 +99,17 @@ EFirstStubCase FirstStubCase(CBond* bond, const CCouponEvent& next)
     return datedAfterStart ? FIRST_SHORT : FIRST_LONG_FINAL;
 }
 
-CCouponEvent* EarliestCoupon(CBond* bond)
+const CCouponEvent* EarliestCoupon(CBond* bond)
 {
     for (CDealMap::Position it = bond->DealMap.Begin(); it != bond->DealMap.End(); ++it)
         if (it->second->GetEventType() == EVENT_COUPON)
-            return static_cast<CCouponEvent*>(it->second.get());
+            return static_cast<const CCouponEvent*>(it->second.get());
     return nullptr;
 }
 
 double FirstStubAccrued(CBond* bond, const CTamberDate& d, bool amount)
 {
-    CCouponEvent* next = AccruingCoupon(bond, d);
+    const CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -126,7 +126,7 @@ double FirstStubAccrued(CBond* bond, const CTamberDate& d, bool amount)
     // Final part of a long first stub: the folded quasi period plus the running part.
     // Zero accrual days leave the running part at 0.0 rather than dividing by zero.
     const double frac = Ratio(basis->DaysBetween(next->AccrualStartDate, d), next->AccrualDays);
-    CCouponEvent* e0 = EarliestCoupon(bond);
+    const CCouponEvent* e0 = EarliestCoupon(bond);
     const bool cum = IsCum(bond, d, *next);
     if (amount) {
         const double A = bond->GetCouponAmountCalculator()->CalculateAmount(bond, bond->DealMap, next);
@@ -155,7 +155,7 @@ double CStubFirstAccrualCalculator::GetAccruedInterest(CBond* bond, const CTambe
 
 double CStubFirstAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDate& d) const
 {
-    CCouponEvent* next = AccruingCoupon(bond, d);
+    const CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -174,7 +174,7 @@ double CStubFirstAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDat
 
 double CStubLastCouponAccrualCalculator::Accrued(CBond* bond, const CTamberDate& d, bool amount) const
 {
-    CCouponEvent* next = AccruingCoupon(bond, d);
+    const CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -214,7 +214,7 @@ double CStubLastCouponAccrualCalculator::GetAccruedInterest(CBond* bond, const C
 
 double CStubLastCouponAccrualCalculator::GetAccruedDays(CBond* bond, const CTamberDate& d) const
 {
-    CCouponEvent* next = AccruingCoupon(bond, d);
+    const CCouponEvent* next = AccruingCoupon(bond, d);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetAccrualBasis();
@@ -232,7 +232,7 @@ double CStubLastCouponAccrualCalculator::GetAccruedDays(CBond* bond, const CTamb
 double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodFraction(CBond* bond, const CTamberDate& s) const
 {
     CheckBond(bond);
-    CCouponEvent* next = NextCoupon(bond, s);
+    const CCouponEvent* next = NextCoupon(bond, s);
     if (!next)
         return 0.0;
     const boost::shared_ptr<IDaysBasis> basis = bond->GetYieldBasis();
@@ -255,8 +255,7 @@ double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodDiscount(CBond* 
 double CCompoundingInterestFirstPeriodCalculator::GetQuasiCouponCount(CBond* bond, const CTamberDate& s) const
 {
     CheckBond(bond);
-    CDealMap range;
-    bond->DealMap.ExtractRange(range, s, bond->GetFirstCouponDate(), EVENT_COUPON, false, false);
+    const CDealMap range = bond->DealMap.ExtractRange(s, bond->GetFirstCouponDate(), EVENT_COUPON, false, false);
     return static_cast<double>(range.CountVirtual());
 }
 
@@ -264,11 +263,11 @@ TCouponTerms CollectCouponTerms(CBond* bond, const IFirstPeriodCalculator* first
                                 double lastPeriodCount)
 {
     TCouponTerms t = {0, 0.0, 0.0, 0.0, 0.0};
-    CDealMapEvent* front = nullptr;
+    const CDealMapEvent* front = nullptr;
     std::size_t count = 0;
     bond->DealMap.ForEach(
         TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), bond->GetMaturityDate(), EVENT_COUPON),
-        [&](const DealMapEventPtr& e) {
+        [&](const ConstDealMapEventPtr& e) {
             if (count++ == 0)
                 front = e.get();
             return true;
@@ -278,20 +277,20 @@ TCouponTerms CollectCouponTerms(CBond* bond, const IFirstPeriodCalculator* first
     if (t.N <= 0 || t.F == 0.0 || count == 0)
         return t;
     const IOffsetConvention& exDiv = *bond->GetExDividendConvention();
-    CCouponEvent* first = static_cast<CCouponEvent*>(front);
+    const CCouponEvent* first = static_cast<const CCouponEvent*>(front);
     if (!first->Virtual && exDiv.IsBeforeOffsetDate(s, first->NominalEventDate))
         t.C1 = firstPeriod->GetFirstCouponAmount(bond, first, s, s);
     const CDealMap& map = bond->DealMap;
     CDealMap::Position second = map.FindNext(EVENT_COUPON, first->NominalEventDate);
     if (second == map.End())
         return t;
-    CCouponEvent* c2 = static_cast<CCouponEvent*>(second->second.get());
+    const CCouponEvent* c2 = static_cast<const CCouponEvent*>(second->second.get());
     if (t.N > 1 && exDiv.IsBeforeOffsetDate(s, c2->NominalEventDate))
         t.C2 = firstPeriod->GetCouponAmount(bond, c2, s, s);
     CDealMap::Position third = map.FindNext(EVENT_COUPON, c2->NominalEventDate);
     if (third == map.End())
         return t;
-    CCouponEvent* c3 = static_cast<CCouponEvent*>(third->second.get());
+    const CCouponEvent* c3 = static_cast<const CCouponEvent*>(third->second.get());
     if (t.N > 2 && exDiv.IsBeforeOffsetDate(s, c3->NominalEventDate))
         t.C3 = firstPeriod->GetCouponAmount(bond, c3, s, s);
     return t;

@@ -385,7 +385,7 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
     DealMap.ForEachBackward(
         TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(), EVENT_COUPON)
             .WithoutVirtual(),
-        [&](const DealMapEventPtr& e) {
+        [&](const ConstDealMapEventPtr& e) {
             if (++count < 2)
                 return true;
             lastButOne = e.get();

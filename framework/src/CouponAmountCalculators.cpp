@@ -27,11 +27,11 @@ void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, IBasicBond* 
 
 } // namespace
 
-void ICouponAmountCalculator::PlanAmounts(IBasicBond*, const CDealMap&, const std::vector<CCouponEvent*>& coupons,
+void ICouponAmountCalculator::PlanAmounts(IBasicBond*, const CDealMap&, const std::vector<const CCouponEvent*>& coupons,
                                           TCouponPlan& plan) const
 {
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
-    for (CCouponEvent* e : coupons) {
+    for (const CCouponEvent* e : coupons) {
         TCouponPlan::TCoupon c;
         c.Event = e;
         plan.Coupons.push_back(c);
@@ -135,7 +135,7 @@ void CNormalCouponAmountCalculator::PlannedAmounts(IBasicBond* bond, const CDeal
     figures.assign(plan.Coupons.size(), EqualCoupon(bond));
 }
 
-double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                                       double& rate, double& faceValue) const
 {
     CheckArguments(bond, event);
@@ -176,7 +176,7 @@ double StubYear(IBasicBond* bond, const CCouponEvent& event)
 }
 
 double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                                CCouponEvent* event, double& rate,
+                                                                const CCouponEvent* event, double& rate,
                                                                 double& faceValue) const
 {
     CheckArguments(bond, event);
@@ -188,7 +188,7 @@ double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond
 }
 
 double CNormalCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                               CCouponEvent* event, double& rate,
+                                                               const CCouponEvent* event, double& rate,
                                                                double& faceValue) const
 {
     CheckArguments(bond, event);
@@ -197,7 +197,7 @@ double CNormalCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond,
 }
 
 double CNormalCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                               CCouponEvent* event, double& rate,
+                                                               const CCouponEvent* event, double& rate,
                                                                double& faceValue) const
 {
     CheckArguments(bond, event);
@@ -208,7 +208,7 @@ double CNormalCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond,
 }
 
 double CNormalCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                              CCouponEvent* event, double& rate,
+                                                              const CCouponEvent* event, double& rate,
                                                               double& faceValue) const
 {
     CheckArguments(bond, event);

@@ -14,11 +14,11 @@ void CheckBond(CBond* bond)
 }
 
 // The coupon with the latest nominal date, virtual ones included.
-CCouponEvent* LastCoupon(CBond* bond)
+const CCouponEvent* LastCoupon(CBond* bond)
 {
-    CCouponEvent* last = nullptr;
-    bond->DealMap.ForEachBackward(TEventRange::All(EVENT_COUPON), [&last](const DealMapEventPtr& e) {
-        last = static_cast<CCouponEvent*>(e.get());
+    const CCouponEvent* last = nullptr;
+    bond->DealMap.ForEachBackward(TEventRange::All(EVENT_COUPON), [&last](const ConstDealMapEventPtr& e) {
+        last = static_cast<const CCouponEvent*>(e.get());
         return false;
     });
     return last;
@@ -29,7 +29,7 @@ CCouponEvent* LastCoupon(CBond* bond)
 double COddLastPeriodBehaviour::GetLastPeriodFraction(CBond* bond, const CTamberDate& s) const
 {
     CheckBond(bond);
-    CCouponEvent* E = LastCoupon(bond);
+    const CCouponEvent* E = LastCoupon(bond);
     const CTamberDate M = bond->GetMaturityDate();
     if (!E || WholeDay(E->NominalEventDate) != WholeDay(M))
         return 0.0;
@@ -49,7 +49,7 @@ double COddLastPeriodBehaviour::GetLastPeriodCount(CBond* bond, const CTamberDat
     double count = 1.0;
     bond->DealMap.ForEach(
         TEventRange::Between(CTamberDate(static_cast<double>(start)), bond->GetMaturityDate(), EVENT_COUPON),
-        [&count](const DealMapEventPtr& e) {
+        [&count](const ConstDealMapEventPtr& e) {
             if (!e->Virtual)
                 return false;
             count += 1.0;
@@ -61,7 +61,7 @@ double COddLastPeriodBehaviour::GetLastPeriodCount(CBond* bond, const CTamberDat
 double COddLastPeriodBehaviour::GetFinalCoupon(CBond* bond, const CTamberDate&) const
 {
     CheckBond(bond);
-    CCouponEvent* E = LastCoupon(bond);
+    const CCouponEvent* E = LastCoupon(bond);
     if (!E)
         return 0.0;
     const CDealMapEvent* fv = bond->DealMap.First(
@@ -72,9 +72,8 @@ double COddLastPeriodBehaviour::GetFinalCoupon(CBond* bond, const CTamberDate&) 
 
 double COddLastPeriodBehaviour::VirtualCountAfter(CBond* bond, const CTamberDate& s) const
 {
-    CDealMap range;
-    bond->DealMap.ExtractRange(range, CTamberDate(static_cast<double>(WholeDay(bond->GetPenultimateCouponDate()) + 1)),
-                               bond->GetMaturityDate(), EVENT_COUPON, false, false);
+    const CDealMap range = bond->DealMap.ExtractRange(CTamberDate(static_cast<double>(WholeDay(bond->GetPenultimateCouponDate()) + 1)),
+                                                      bond->GetMaturityDate(), EVENT_COUPON, false, false);
     double m = 0.0;
     for (CDealMap::Position it = range.FindNext(EVENT_COUPON, s); it != range.End(); ++it) {
         if (!it->second->Virtual)

@@ -21,7 +21,7 @@ void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const 
         TEventRange::Between(start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET)
             .WithPreceding()
             .WithoutVirtual();
-    map.ForEach(range, [&](const DealMapEventPtr& e) {
+    map.ForEach(range, [&](const ConstDealMapEventPtr& e) {
         if (held)
             f(*held, e.get());
         held = e.get();

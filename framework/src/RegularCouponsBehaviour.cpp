@@ -17,7 +17,8 @@ const char* const kSource = "RegularCouponsBehaviour";
 
 CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
 
-CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
+const CCouponEvent* AsCoupon(const ConstDealMapEventPtr& e) { return static_cast<const CCouponEvent*>(e.get()); }
+const CCouponEvent* AsCoupon(const CDealMapEvent* e) { return static_cast<const CCouponEvent*>(e); }
 
 // Whether the convention is plain and leaves every date as it is.
 bool LeavesDates(const IBusinessDayConvention& c) { return c.AsPlain() && c.GetCode() == BDC_NoAdjustment; }
@@ -135,8 +136,19 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
                                                        const IPeriodFrequency& frequency, int32_t start, int32_t end,
                                                        const IBusinessDayConvention& convention) const
 {
-    return MakeCouponEvent(map, accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
-                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
+    boost::shared_ptr<CCouponEvent> e = MakeCouponEvent(accrualBasis, frequency, start, end, convention);
+    CCouponEvent* coupon = e.get();
+    map.File(std::move(e));
+    return coupon;
+}
+
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const IDaysBasis& accrualBasis,
+                                                                         const IPeriodFrequency& frequency,
+                                                                         int32_t start, int32_t end,
+                                                                         const IBusinessDayConvention& convention) const
+{
+    return NewCouponEvent(accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+                          m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
 }
 
 bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& convention) const
@@ -144,11 +156,10 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
     return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
-CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
-                                                       const IPeriodFrequency& frequency, int32_t start, int32_t end,
-                                                       const CTamberDate& accrualStart, const CTamberDate& accrualEnd,
-                                                       const IBusinessDayConvention& convention,
-                                                       bool paysOnAccrualEnd) const
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(
+    const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency, int32_t start, int32_t end,
+    const CTamberDate& accrualStart, const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
+    bool paysOnAccrualEnd) const
 {
     boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
@@ -162,8 +173,7 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
     // moves dates exactly as it does, it is already adjusted.
     coupon->ActualEventDate =
         paysOnAccrualEnd ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
-    map.File(std::move(e));
-    return coupon;
+    return e;
 }
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
@@ -224,8 +234,8 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
             const CTamberDate accrualEnd = AdjustedWhole(*m_BDC, leavesDates, *next);
-            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
-                            atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd);
+            map.File(NewCouponEvent(*accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
+                                    atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
             if (last)
                 break;
             accrualStart = accrualEnd;
@@ -241,9 +251,14 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         if (m_InitialRateEvent)
             MakeStartRateEvent(map, bond.GetCouponRate(), dated);
     }
+    // The final coupon of a last stub ends at maturity; it is filed there after the
+    // repayment unless its quasi period also ended there.
+    DealMapEventPtr finalCoupon;
     if (P != 0)
-        GenerateLastStub(map, bond, schedule);
+        finalCoupon = GenerateLastStub(map, bond, schedule);
     MakeFaceValueEvent(map, bond, bond.GetFaceValue(), bond.GetMaturityDate(), false);
+    if (finalCoupon)
+        map.File(std::move(finalCoupon));
 }
 
 void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond,
@@ -256,11 +271,16 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), C);
     if (it == schedule.end() || *it != C || it == schedule.begin())
         return;
+    // Laid back from the first coupon date: the first one laid is the real first coupon,
+    // the periods before it are quasi-coupon periods folded into it.
+    CCouponEvent* real = nullptr;
     CCouponEvent* earliest = nullptr;
     while (it != schedule.begin()) {
         std::vector<int32_t>::const_iterator earlier = std::prev(it);
         earliest = MakeCouponEvent(map, *accrualBasis, *frequency, *earlier, *it, *bdc);
         earliest->Virtual = true;
+        if (!real)
+            real = earliest;
         it = earlier;
     }
     earliest->StartDate = bond.GetDatedDate();
@@ -269,19 +289,11 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond
         MakeStartRateEvent(map, bond.GetCouponRate(), earliest->AccrualStartDate);
     if (m_InitialFaceValueEvent)
         MakeFaceValueEvent(map, bond, bond.GetFaceValue(), earliest->AccrualStartDate, true);
-    if (WholeDay(earliest->EndDate) == C) {
-        earliest->Virtual = false;
-        return;
-    }
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
-    CDealMap::Position real = copy.FindPrevious(EVENT_COUPON, Whole(C + 1));
-    if (real != copy.End())
-        real->second->Virtual = false;
+    real->Virtual = false;
 }
 
-void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
-                                                const std::vector<int32_t>& schedule) const
+DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
+                                                           const std::vector<int32_t>& schedule) const
 {
     const int32_t P = WholeDay(bond.GetPenultimateCouponDate());
     const CTamberDate M = bond.GetMaturityDate();
@@ -290,15 +302,20 @@ void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
     const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), P);
     if (it == schedule.end() || *it != P)
-        return;
-    CCouponEvent* last = nullptr;
+        return DealMapEventPtr();
+    // The quasi-coupon periods from the penultimate date are filed as they are laid; the
+    // last, the real final coupon, ends at maturity and is dated there before it is
+    // filed, after the repayment at maturity.
+    boost::shared_ptr<CCouponEvent> last;
     for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
-        last = MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, *bdc);
+        if (last)
+            map.File(last);
+        last = MakeCouponEvent(*accrualBasis, *frequency, *it, *next, *bdc);
         last->Virtual = true;
     }
     if (!last)
-        return;
-    // The real final coupon ends at maturity but stays filed under the quasi date.
+        return DealMapEventPtr();
+    const bool quasiEndAtMaturity = SerialOf(last->NominalEventDate) == SerialOf(M);
     last->EndDate = M;
     last->NominalEventDate = M;
     CTamberDate actual = bond.GetMaturityBDC()->GetAdjustedBusinessDay(M);
@@ -307,6 +324,11 @@ void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
     last->ActualEventDate = actual;
     last->Virtual = false;
     last->ActualDays = SerialOf(last->EndDate) - SerialOf(last->StartDate);
+    if (quasiEndAtMaturity) {
+        map.File(std::move(last));
+        return DealMapEventPtr();
+    }
+    return last;
 }
 
 void CRegularCouponsBehaviour::SetPercentage(CCouponEvent& e, double amount, double face) const
@@ -322,13 +344,14 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
     const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
     // The plan of a frozen map stays with it for the revaluations; a map still open may
     // yet change, so its plan serves only this sweep.
-    TCouponPlan local;
-    TCouponPlan& plan = map.IsFrozen() ? map.BuildPlan().Coupons : local;
-    plan = TCouponPlan();
+    const std::shared_ptr<TValuationPlan> built = std::make_shared<TValuationPlan>();
+    TCouponPlan& plan = built->Coupons;
     Plan(map, bond, *calc, plan);
     plan.Calculator = calc;
     plan.Complete = !StubInPlay(bond, valueDate);
     PutAmounts(map, bond, *calc, plan);
+    if (map.IsFrozen())
+        map.SetPlan(built);
     if (FirstStubInPlay(bond, valueDate))
         AdjustFirstStub(map, bond, *calc);
     if (bond.HasLastStub())
@@ -371,10 +394,10 @@ void CRegularCouponsBehaviour::Plan(const CDealMap& map, IBasicBond& bond, const
 {
     // In the order a re-filed copy of the coupons would have; a customised coupon keeps
     // its value.
-    std::vector<CCouponEvent*> coupons;
+    std::vector<const CCouponEvent*> coupons;
     coupons.reserve(static_cast<std::size_t>(map.Count()));
-    map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
-        CCouponEvent* c = AsCoupon(e);
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
+        const CCouponEvent* c = AsCoupon(e);
         if (!c->Customised)
             coupons.push_back(c);
         return true;
@@ -382,29 +405,28 @@ void CRegularCouponsBehaviour::Plan(const CDealMap& map, IBasicBond& bond, const
     calc.PlanAmounts(&bond, map, coupons, plan);
 }
 
-void CRegularCouponsBehaviour::PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+void CRegularCouponsBehaviour::PutAmounts(CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
                                           const TCouponPlan& plan) const
 {
     std::vector<TCouponFigures> figures;
     calc.PlannedAmounts(&bond, map, plan, figures);
     for (std::size_t i = 0; i < figures.size(); ++i)
-        PutFigures(*plan.Coupons[i].Event, figures[i].Rate, figures[i].Amount, figures[i].FaceValue,
+        PutFigures(map.Edit(*plan.Coupons[i].Event), figures[i].Rate, figures[i].Amount, figures[i].FaceValue,
                    *m_AmountFactor);
 }
 
 void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
-    const CDealMap copy = map.Refiled(EVENT_COUPON);
-    CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, bond.GetFirstCouponDate().AddDays(1));
-    if (pos == copy.End())
+    CDealMap::Position pos = map.FindPrevious(EVENT_COUPON, bond.GetFirstCouponDate().AddDays(1));
+    if (pos == map.End())
         return;
-    CCouponEvent& e = *AsCoupon(pos->second);
+    CCouponEvent& e = map.Edit(*AsCoupon(pos->second));
     const CTamberDate dated = bond.GetDatedDate();
     double rate = 0.0, face = 0.0, amount;
     if (WholeDay(e.StartDate) == WholeDay(dated)) {
         amount = calc.CalculateShortFirstAmount(&bond, map, &e, rate, face);
     } else {
-        CCouponEvent& v = *AsCoupon(copy.Begin()->second);
+        CCouponEvent& v = map.Edit(*AsCoupon(map.First(TEventRange::All(EVENT_COUPON))));
         double vRate = 0.0, vFace = 0.0;
         v.Value = calc.CalculateShortFirstAmount(&bond, map, &v, vRate, vFace);
         v.RateUsed = vRate;
@@ -423,18 +445,17 @@ void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, 
 
 void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
 {
-    const CDealMap copy = map.Refiled(EVENT_COUPON);
     const CTamberDate P = bond.GetPenultimateCouponDate();
     const CTamberDate M = bond.GetMaturityDate();
-    CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, M.AddDays(1));
-    if (pos == copy.End())
+    CDealMap::Position pos = map.FindPrevious(EVENT_COUPON, M.AddDays(1));
+    if (pos == map.End())
         return;
-    CCouponEvent& e = *AsCoupon(pos->second);
+    CCouponEvent& e = map.Edit(*AsCoupon(pos->second));
     const bool shortStub = WholeDay(e.StartDate) == WholeDay(P);
     if (!shortStub) {
-        CDealMap::Position vp = copy.FindNext(EVENT_COUPON, P);
-        if (vp != copy.End()) {
-            CCouponEvent& v = *AsCoupon(vp->second);
+        CDealMap::Position vp = map.FindNext(EVENT_COUPON, P);
+        if (vp != map.End()) {
+            CCouponEvent& v = map.Edit(*AsCoupon(vp->second));
             double vRate = 0.0, vFace = 0.0;
             v.Value = calc.CalculateAmount(&bond, map, &v, vRate, vFace);
             v.RateUsed = vRate;

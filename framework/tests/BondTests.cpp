@@ -388,7 +388,7 @@ TEST(RegularCoupons, SemiAnnualBackwardScheduleEvents)
     CDealMap c;
     bond->DealMap.CopyEventsOfKind(c, EVENT_COUPON, false);
     EXPECT_EQ(2, c.Count());
-    EXPECT_EQ(D(2015, 1, 15).GetSerial(), static_cast<CCouponEvent&>(*c.Begin()->second).StartDate.GetSerial());
+    EXPECT_EQ(D(2015, 1, 15).GetSerial(), static_cast<const CCouponEvent&>(*c.Begin()->second).StartDate.GetSerial());
 }
 
 TEST(RegularCoupons, StubsAndMissingInterfaces)
@@ -398,19 +398,22 @@ TEST(RegularCoupons, StubsAndMissingInterfaces)
                             Basis_Act_Act_ICMA, D(2013, 6, 1));
     CDealMap c;
     bond->DealMap.CopyEventsOfKind(c, EVENT_COUPON, false);
-    CCouponEvent& v = static_cast<CCouponEvent&>(*c.Begin()->second);
-    CCouponEvent& r = static_cast<CCouponEvent&>(*std::next(c.Begin())->second);
+    const CCouponEvent& v = static_cast<const CCouponEvent&>(*c.Begin()->second);
+    const CCouponEvent& r = static_cast<const CCouponEvent&>(*std::next(c.Begin())->second);
     EXPECT_TRUE(v.Virtual);
     EXPECT_EQ(D(2013, 6, 1).GetSerial(), v.StartDate.GetSerial());
     EXPECT_FALSE(r.Virtual);
     EXPECT_NEAR(2.5 * 106.0 / 184.0 + 2.5, r.Value, 1e-12);
 
-    // Short last stub: filed under 15 Sep 2020, ends 1 May 2020.
+    // Short last stub: its quasi period ends 15 Sep 2020, the coupon 1 May 2020, where it
+    // is filed, after the repayment at maturity.
     BondPtr last = MakeBond(D(2018, 3, 15), CTamberDate(0.0), D(2020, 3, 15), D(2020, 5, 1), 0.05,
                             Basis_Act_Act_ICMA, D(2018, 3, 15));
     CDealMap::Position e = last->DealMap.Last();
     ASSERT_EQ(EVENT_COUPON, e->second->GetEventType());
-    EXPECT_EQ(D(2020, 9, 15).GetSerial(), e->first.GetSerial());
+    EXPECT_EQ(EVENT_FACEVALUE, std::prev(e)->second->GetEventType());
+    EXPECT_EQ(D(2020, 5, 1).GetSerial(), std::prev(e)->first.GetSerial());
+    EXPECT_EQ(D(2020, 5, 1).GetSerial(), e->first.GetSerial());
     EXPECT_EQ(D(2020, 5, 1).GetSerial(), e->second->NominalEventDate.GetSerial());
     EXPECT_FALSE(e->second->Virtual);
 
@@ -726,9 +729,21 @@ TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
         // A hold ends with its pricing: the calculator then reads a changed map afresh.
         CCompoundYieldCalculator& calc = static_cast<CCompoundYieldCalculator&>(*held->GetCalculator());
         const double before = calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle);
-        for (CDealMap::Position it = held->DealMap.Begin(); it != held->DealMap.End(); ++it)
-            if (it->second->GetEventType() == EVENT_COUPON)
-                static_cast<CCouponEvent&>(*it->second).Percentage *= 2.0;
+        // The map's events are read only: the changed map is made of changed copies.
+        CDealMap changed;
+        for (CDealMap::Position it = held->DealMap.Begin(); it != held->DealMap.End(); ++it) {
+            const CDealMapEvent& e = *it->second;
+            if (const CCouponEvent* coupon = qvfw::EventAs<CCouponEvent>(&e)) {
+                boost::shared_ptr<CCouponEvent> twice(new CCouponEvent(*coupon));
+                twice->Percentage *= 2.0;
+                changed.Insert(twice);
+            } else if (const CFaceValueEvent* face = qvfw::EventAs<CFaceValueEvent>(&e)) {
+                changed.Insert(DealMapEventPtr(new CFaceValueEvent(*face)));
+            } else {
+                changed.Insert(DealMapEventPtr(new CRateEvent(static_cast<const CRateEvent&>(e))));
+            }
+        }
+        held->DealMap = changed;
         if (qvfw::WholeDay(c.settle) < qvfw::WholeDay(c.maturity) - 200) {
             EXPECT_NE(before, calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle)) << c.name;
         }

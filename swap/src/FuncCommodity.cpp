@@ -201,8 +201,7 @@ void WriteCommoditySchedule(const TCommodityTerms& t, bool includeSettlementDay,
 
     // In doubles: the day after the largest whole serial must not overflow.
     const double from = static_cast<double>(t.SettlementDate) + (includeSettlementDay ? 0.0 : 1.0);
-    CDealMap payments;
-    leg->DealMap.ExtractRange(payments, CTamberDate(from), maturity, EVENT_COUPON, false, true);
+    const CDealMap payments = leg->DealMap.ExtractRange(CTamberDate(from), maturity, EVENT_COUPON, false, true);
 
     for (CDealMap::Position it = payments.Begin(); it != payments.End() && writer.HasRoom(); ++it)
     {

@@ -104,8 +104,7 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
     CTamberDate from(settlementDate + 1.0);
     if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
         from = leg.GetDatedDate();
-    CDealMap coupons;
-    leg.DealMap.ExtractActualRange(coupons, from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
+    const CDealMap coupons = leg.DealMap.ExtractActualRange(from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
     // The face value in force: a face-value event's value replaces the leg's own.
     CFaceValueLookup faceValues(leg.DealMap, kSource);

@@ -56,14 +56,14 @@ CTamberDate ListingStartDate(CFRN& leg, double valueDate, double settlementDate)
     return DayAfter(settlementDate);
 }
 
-std::vector<CCouponEvent*> CouponsOf(const CDealMap& map)
+std::vector<const CCouponEvent*> CouponsOf(const CDealMap& map)
 {
-    std::vector<CCouponEvent*> coupons;
+    std::vector<const CCouponEvent*> coupons;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
     {
         if (!it->second)
             continue;  // an empty entry carries nothing to list
-        CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(it->second.get());
+        const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
         if (!coupon)
             throw CPointerConversionFailure(kSource);
         coupons.push_back(coupon);
@@ -81,8 +81,7 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
         leg.PriceFromYield(CTamberDate(valueDate), CTamberDate(settlementDate), 0.0);
 
     const CDealMap& map = leg.DealMap;
-    CDealMap couponMap;
-    map.ExtractActualRange(couponMap, ListingStartDate(leg, valueDate, settlementDate),
+    const CDealMap couponMap = map.ExtractActualRange(ListingStartDate(leg, valueDate, settlementDate),
                            CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
     CFaceValueLookup faceValues(map, kSource);
@@ -109,7 +108,7 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
             numberingBase = 0;
     }
 
-    for (CCouponEvent* coupon : CouponsOf(couponMap))
+    for (const CCouponEvent* coupon : CouponsOf(couponMap))
     {
         if (!writer.HasRoom())
             break;
@@ -377,8 +376,7 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
         const FRNPtr leg = MakeScheduleLeg(valueDate, settlementDate, effectiveDate, firstCouponDate,
                                            penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
                                            businessDayConvention, 0, false, buildForward, holidays);
-        CDealMap couponMap;
-        leg->DealMap.ExtractRange(couponMap, ListingStartDate(*leg, valueDate, settlementDate),
+        const CDealMap couponMap = leg->DealMap.ExtractRange(ListingStartDate(*leg, valueDate, settlementDate),
                                   CTamberDate(maturityDate), EVENT_COUPON, false, false);
 
         int32_t number = 1;
@@ -420,7 +418,7 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
                                            businessDayConvention, resetOffset, true, buildForward, holidays);
         CDealMap couponMap;
         leg->DealMap.CopyEventsOfKind(couponMap, EVENT_COUPON, false);
-        const std::vector<CCouponEvent*> coupons = CouponsOf(couponMap);
+        const std::vector<const CCouponEvent*> coupons = CouponsOf(couponMap);
 
         // From the start of the coupon period running at settlement.
         CTamberDate start = DayAfter(settlementDate);
@@ -440,8 +438,7 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
                 }
         }
 
-        CDealMap resetMap;
-        leg->DealMap.ExtractRange(resetMap, start, CTamberDate(maturityDate), EVENT_RATESET, false, true);
+        const CDealMap resetMap = leg->DealMap.ExtractRange(start, CTamberDate(maturityDate), EVENT_RATESET, false, true);
 
         int32_t number = 1;
         bool written = false;

@@ -50,8 +50,8 @@ BondPriceResult ValueDefinitionLeg(const SwapDefinition& definition, int32_t per
 std::vector<const CCouponEvent*> CouponEvents(const CFRN& leg, int32_t periodStart, int32_t maturityDate,
                                               CDealMap& holder)
 {
-    leg.DealMap.ExtractActualRange(holder, DateOf(AsDate(periodStart)), DateOf(2.0 * AsDate(maturityDate)),
-                                   EVENT_COUPON, false, true);
+    holder = leg.DealMap.ExtractActualRange(DateOf(AsDate(periodStart)), DateOf(2.0 * AsDate(maturityDate)),
+                                            EVENT_COUPON, false, true);
     std::vector<const CCouponEvent*> coupons;
     for (CDealMap::Position it = holder.Begin(); it != holder.End(); ++it)
     {

@@ -68,9 +68,9 @@ public:
     virtual TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
                                                    const CTamberDate& settlementDate, double cleanPrice,
                                                    double dirtyPrice, double yield) const = 0;
-    virtual double GetFirstCouponAmount(CBond* bond, CCouponEvent* event, const CTamberDate& valueDate,
+    virtual double GetFirstCouponAmount(CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
                                         const CTamberDate& settlementDate) const = 0;
-    virtual double GetCouponAmount(CBond* bond, CCouponEvent* event, const CTamberDate& valueDate,
+    virtual double GetCouponAmount(CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
                                    const CTamberDate& settlementDate) const = 0;
     // Whether CalculateDerivatives works the derivatives from the compound-yield price
     // setup (DerivativesFromSetup), so that a setup already made may serve it.
@@ -86,11 +86,11 @@ public:
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double yield) const final;
     bool DerivesFromPriceSetup() const final { return true; }
-    double GetFirstCouponAmount(CBond*, CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetFirstCouponAmount(CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
     {
         return event->Percentage;
     }
-    double GetCouponAmount(CBond*, CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetCouponAmount(CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
     {
         return event->Percentage;
     }

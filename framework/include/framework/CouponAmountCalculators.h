@@ -21,20 +21,20 @@ struct TCouponFigures {
 class ICouponAmountCalculator {
 public:
     virtual ~ICouponAmountCalculator() {}
-    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                    double& faceValue) const = 0;
-    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event) const
+    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event) const
     {
         double rate = 0.0, face = 0.0;
         return CalculateAmount(bond, map, event, rate, face);
     }
-    virtual double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+    virtual double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                              double& rate, double& faceValue) const = 0;
-    virtual double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+    virtual double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                             double& rate, double& faceValue) const = 0;
-    virtual double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+    virtual double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                             double& rate, double& faceValue) const = 0;
-    virtual double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
+    virtual double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                            double& rate, double& faceValue) const = 0;
     virtual RateCalculationMethodPtr GetRateCalculationMethod() const = 0;
     virtual void SetRateCalculationMethod(const RateCalculationMethodPtr& method) = 0;
@@ -42,7 +42,7 @@ public:
     // Puts into the plan, in order, what the regular amount of each coupon reads,
     // worked out once from the frozen map. A calculator that keeps no terms of its own
     // plans nothing, and PlannedAmounts then asks CalculateAmount each time.
-    virtual void PlanAmounts(IBasicBond* bond, const CDealMap& map, const std::vector<CCouponEvent*>& coupons,
+    virtual void PlanAmounts(IBasicBond* bond, const CDealMap& map, const std::vector<const CCouponEvent*>& coupons,
                              TCouponPlan& plan) const;
     // The regular amount, rate and face value of every coupon of the plan on the
     // current rate sources, in the plan's order: what CalculateAmount gives for each.
@@ -59,18 +59,18 @@ class CNormalCouponAmountCalculator : public ICouponAmountCalculator {
 public:
     CNormalCouponAmountCalculator();
     using ICouponAmountCalculator::CalculateAmount;
-    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                            double& faceValue) const final;
     // Equal coupons are one amount, worked out once for the plan.
     void PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
                         std::vector<TCouponFigures>& figures) const final;
-    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
-    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
     RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;

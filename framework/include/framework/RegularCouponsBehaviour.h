@@ -51,18 +51,23 @@ private:
     bool StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const;
     // The plan of the map's regular coupons, and their figures from it.
     void Plan(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc, TCouponPlan& plan) const;
-    void PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+    void PutAmounts(CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
                     const TCouponPlan& plan) const;
     // The bond's accrual basis and coupon frequency come in read once per build. The
     // map keeps the event alive.
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
                                   int32_t start, int32_t end, const IBusinessDayConvention& convention) const;
-    // The same with the accrual dates already adjusted by the behaviour's convention;
-    // paysOnAccrualEnd is PaysOnAccrualEnd(convention).
-    CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
-                                  int32_t start, int32_t end, const CTamberDate& accrualStart,
-                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
-                                  bool paysOnAccrualEnd) const;
+    // The same, not yet filed.
+    boost::shared_ptr<CCouponEvent> MakeCouponEvent(const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
+                                                    int32_t start, int32_t end,
+                                                    const IBusinessDayConvention& convention) const;
+    // A coupon not yet filed with the accrual dates already adjusted by the behaviour's
+    // convention; paysOnAccrualEnd is PaysOnAccrualEnd(convention).
+    boost::shared_ptr<CCouponEvent> NewCouponEvent(const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
+                                                   int32_t start, int32_t end, const CTamberDate& accrualStart,
+                                                   const CTamberDate& accrualEnd,
+                                                   const IBusinessDayConvention& convention,
+                                                   bool paysOnAccrualEnd) const;
     // Whether the convention moves every date as the behaviour's own does, so that a
     // coupon's payment date is its adjusted accrual end.
     bool PaysOnAccrualEnd(const IBusinessDayConvention& convention) const;
@@ -71,7 +76,9 @@ private:
                             bool startForm) const;
     // The schedule as GenerateCouponDates orders it, held in a sorted vector.
     void GenerateFirstStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
-    void GenerateLastStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
+    // Files the quasi-coupon periods of the last stub and returns its final coupon when
+    // that is still to be filed, after the repayment at maturity.
+    DealMapEventPtr GenerateLastStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
     void AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
     void AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
     void SetPercentage(CCouponEvent& e, double amount, double face) const;

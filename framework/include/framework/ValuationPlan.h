@@ -17,21 +17,6 @@ class ICouponAmountCalculator;
 class IDaysBasis;
 class IPeriodFrequency;
 
-// The rate fixings the rate-set behaviours laid, in the order they laid them.
-struct TRateSetPlan {
-    struct TFixing {
-        CRateSetEvent* Event;
-        bool Counted;       // the projected rate's days were counted (the reset was still to come)
-        double Days;
-        double DaysInYear;
-    };
-    // The day count and frequency the days were counted on; empty when fixings of
-    // different ones were laid, whose days are then counted again.
-    boost::shared_ptr<IDaysBasis> Basis;
-    boost::shared_ptr<IPeriodFrequency> Frequency;
-    std::vector<TFixing> Fixings;
-};
-
 // The regular (not customised) coupons of the map in the order their amounts are
 // worked out, each with what its amount reads.
 struct TCouponPlan {
@@ -43,7 +28,7 @@ struct TCouponPlan {
         double Year;
     };
     struct TCoupon {
-        CCouponEvent* Event = nullptr;
+        const CCouponEvent* Event = nullptr;
         const CDealMapEvent* Face = nullptr;  // the face value it pays on; null: the instrument's
         // The rate: compounded over the stretches when Compounded, else asked of the
         // calculator's rate method over RateStart to RateEnd.
@@ -70,6 +55,5 @@ struct TCouponPlan {
 };
 
 struct TValuationPlan {
-    TRateSetPlan RateSets;
     TCouponPlan Coupons;
 };

@@ -53,8 +53,8 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     const CTamberDate& s = settlementDate;
     const CTamberDate maturity = frn->GetMaturityDate();
 
-    std::vector<DealMapEventPtr> coupons;
-    frn->DealMap.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
+    std::vector<ConstDealMapEventPtr> coupons;
+    frn->DealMap.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
         coupons.push_back(e);
         return true;
     });
@@ -90,8 +90,8 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     bool first = true;
     double sum = 0.0;
     CActualDateLookup faceValues(frn->DealMap, EVENT_FACEVALUE);
-    for (const DealMapEventPtr& e : coupons) {
-        CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(e.get());
+    for (const ConstDealMapEventPtr& e : coupons) {
+        const CCouponEvent* coupon = EventAs<CCouponEvent>(e.get());
         if (!coupon)
             continue;
         CTamberDate end = coupon->AccrualEndDate;
@@ -130,7 +130,7 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
             }
         }
         first = false;
-        coupon->DiscountFactor = df;
+        frn->DealMap.Edit(*coupon).DiscountFactor = df;
 
         double amount = 0.0;
         if (!coupon->Virtual) {

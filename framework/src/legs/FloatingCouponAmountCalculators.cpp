@@ -124,11 +124,11 @@ void CFloatingCouponAmountCalculatorBase::SetRateCalculationMethod(const RateCal
 }
 
 double CFloatingCouponAmountCalculatorBase::CalculateAmount(IBasicBond* bond, const CDealMap& map,
-                                                            CCouponEvent* event, double& rate,
+                                                            const CCouponEvent* event, double& rate,
                                                             double& faceValue) const
 {
     TCouponPlan plan;
-    PlanAmounts(bond, map, std::vector<CCouponEvent*>(1, event), plan);
+    PlanAmounts(bond, map, std::vector<const CCouponEvent*>(1, event), plan);
     std::vector<TCouponFigures> figures;
     PlannedAmounts(bond, map, plan, figures);
     rate = figures[0].Rate;
@@ -137,7 +137,7 @@ double CFloatingCouponAmountCalculatorBase::CalculateAmount(IBasicBond* bond, co
 }
 
 void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CDealMap& map,
-                                                      const std::vector<CCouponEvent*>& coupons,
+                                                      const std::vector<const CCouponEvent*>& coupons,
                                                       TCouponPlan& plan) const
 {
     const IBasicFRN& frn = RequireBasicFRN(bond, m_Source);
@@ -165,7 +165,7 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(IBasicBond* bond, const CD
         const CDealMap::Position previous = map.FindPreviousActual(EVENT_COUPON, date);
         return previous == map.End() ? nullptr : previous->second.get();
     };
-    for (CCouponEvent* e : coupons) {
+    for (const CCouponEvent* e : coupons) {
         TCouponPlan::TCoupon c;
         c.Event = e;
         const CDealMap::Position face = map.FindPrevious(EVENT_FACEVALUE, e->AccrualStartDate.AddDays(1));
@@ -197,7 +197,7 @@ void CFloatingCouponAmountCalculatorBase::PlannedAmounts(IBasicBond* bond, const
     const boost::shared_ptr<IDaysBasis> resetBasis = frn.GetResetBasis();
     if (resetBasis != plan.ResetBasis || bond->GetCouponBasis() != plan.CouponBasis) {
         // Counted on other day counts: the coupons are planned again on the instrument's.
-        std::vector<CCouponEvent*> coupons;
+        std::vector<const CCouponEvent*> coupons;
         for (const TCouponPlan::TCoupon& c : plan.Coupons)
             coupons.push_back(c.Event);
         TCouponPlan fresh;
@@ -229,7 +229,7 @@ void CFRNCouponAmountCalculator::RegularFigures(const TCouponPlan::TCoupon& c, d
 }
 
 double CFRNCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                             CCouponEvent* event, double& rate,
+                                                             const CCouponEvent* event, double& rate,
                                                              double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kFRNSource);
@@ -242,7 +242,7 @@ double CFRNCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, c
 }
 
 double CFRNCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                            CCouponEvent* event, double& rate,
+                                                            const CCouponEvent* event, double& rate,
                                                             double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kFRNSource);
@@ -254,7 +254,7 @@ double CFRNCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, co
 }
 
 double CFRNCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                            CCouponEvent* event, double& rate,
+                                                            const CCouponEvent* event, double& rate,
                                                             double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kFRNSource);
@@ -268,7 +268,7 @@ double CFRNCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, co
 }
 
 double CFRNCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                           CCouponEvent* event, double& rate,
+                                                           const CCouponEvent* event, double& rate,
                                                            double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kFRNSource);
@@ -300,7 +300,7 @@ void CQDRXCouponAmountCalculator::RegularFigures(const TCouponPlan::TCoupon& c, 
 // after the equal-coupons division; the rate output is the rate used.
 
 double CQDRXCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                              CCouponEvent* event, double& rate,
+                                                              const CCouponEvent* event, double& rate,
                                                               double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
@@ -312,7 +312,7 @@ double CQDRXCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, 
 }
 
 double CQDRXCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                             CCouponEvent* event, double& rate,
+                                                             const CCouponEvent* event, double& rate,
                                                              double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
@@ -323,7 +323,7 @@ double CQDRXCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, c
 }
 
 double CQDRXCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                             CCouponEvent* event, double& rate,
+                                                             const CCouponEvent* event, double& rate,
                                                              double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
@@ -334,7 +334,7 @@ double CQDRXCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, c
 }
 
 double CQDRXCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                            CCouponEvent* event, double& rate,
+                                                            const CCouponEvent* event, double& rate,
                                                             double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kQDRXSource);
@@ -382,7 +382,7 @@ void CKnockoutCouponCalculator::RegularFigures(const TCouponPlan::TCoupon& c, do
 // rate plus the margin); the margin is added only when no paid rate replaces it.
 
 double CKnockoutCouponCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                            CCouponEvent* event, double& rate,
+                                                            const CCouponEvent* event, double& rate,
                                                             double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kKnockoutSource);
@@ -395,7 +395,7 @@ double CKnockoutCouponCalculator::CalculateShortFirstAmount(IBasicBond* bond, co
 }
 
 double CKnockoutCouponCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                           CCouponEvent* event, double& rate,
+                                                           const CCouponEvent* event, double& rate,
                                                            double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kKnockoutSource);
@@ -408,7 +408,7 @@ double CKnockoutCouponCalculator::CalculateLongFirstAmount(IBasicBond* bond, con
 }
 
 double CKnockoutCouponCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                           CCouponEvent* event, double& rate,
+                                                           const CCouponEvent* event, double& rate,
                                                            double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kKnockoutSource);
@@ -420,7 +420,7 @@ double CKnockoutCouponCalculator::CalculateShortLastAmount(IBasicBond* bond, con
 }
 
 double CKnockoutCouponCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                          CCouponEvent* event, double& rate,
+                                                          const CCouponEvent* event, double& rate,
                                                           double& faceValue) const
 {
     CFRN& frn = RequireNote(bond, event, kKnockoutSource);

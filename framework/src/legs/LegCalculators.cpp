@@ -33,8 +33,8 @@ public:
     CLegEvents(const CDealMap& map, const CTamberDate& after, const CTamberDate& horizon)
         : m_FaceValues(map, EVENT_FACEVALUE)
     {
-        map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(), [this](const DealMapEventPtr& e) {
-            m_Coupons.push_back(static_cast<CCouponEvent*>(e.get()));
+        map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(), [this](const ConstDealMapEventPtr& e) {
+            m_Coupons.push_back(static_cast<const CCouponEvent*>(e.get()));
             return true;
         });
         m_InForce = map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
@@ -42,7 +42,7 @@ public:
 
     // The face-value event in force on the day after settlement, or null.
     const CFaceValueEvent* InForce() const { return static_cast<const CFaceValueEvent*>(m_InForce); }
-    const std::vector<CCouponEvent*>& Coupons() const { return m_Coupons; }
+    const std::vector<const CCouponEvent*>& Coupons() const { return m_Coupons; }
 
     // The last face-value event in map order whose actual date is before the date,
     // as CDealMap::FindPreviousActual finds it, or null.
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    std::vector<CCouponEvent*> m_Coupons;
+    std::vector<const CCouponEvent*> m_Coupons;
     CActualDateLookup m_FaceValues;
     const CDealMapEvent* m_InForce = nullptr;
 };
@@ -90,11 +90,12 @@ TLegValue ValueLeg(CFRN& leg, const IRate& discountCurve, const IRate& exchangeR
         v.PrincipalValue = -F * d0;
     }
 
-    for (CCouponEvent* coupon : events.Coupons()) {
+    for (const CCouponEvent* coupon : events.Coupons()) {
         const double D = discountCurve.DiscountFactor(s, coupon->ActualEventDate);
         const double X = exchangeRate.Rate(coupon->ActualEventDate);
-        coupon->DiscountFactor = D;
-        coupon->ExchangeRate = X;
+        CCouponEvent& recorded = leg.DealMap.Edit(*coupon);
+        recorded.DiscountFactor = D;
+        recorded.ExchangeRate = X;
 
         double amount = 0.0;
         if (!coupon->Virtual) {

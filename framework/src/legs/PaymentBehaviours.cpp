@@ -120,10 +120,10 @@ namespace {
 
 // The events of one kind in the order a re-filed copy of them would hold them. The
 // map keeps them alive.
-std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
+std::vector<const CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 {
-    std::vector<CDealMapEvent*> events;
-    map.ForEach(TEventRange::All(mask), [&events](const DealMapEventPtr& e) {
+    std::vector<const CDealMapEvent*> events;
+    map.ForEach(TEventRange::All(mask), [&events](const ConstDealMapEventPtr& e) {
         events.push_back(e.get());
         return true;
     });
@@ -137,7 +137,7 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
                                                     const CTamberDate&)
 {
     // Gathered first: the new events go into the same map.
-    for (CDealMapEvent* e : EventsOfKind(map, EVENT_COUPON)) {
+    for (const CDealMapEvent* e : EventsOfKind(map, EVENT_COUPON)) {
         const CCouponEvent* coupon = EventAs<CCouponEvent>(e);
         if (!coupon)
             continue;
@@ -153,11 +153,11 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&)
 {
     double previous = 0.0;
-    for (CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
-        CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
+    for (const CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
+        const CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
         if (!p)
             continue;
-        CFaceValueEvent& fv = *p;
+        CFaceValueEvent& fv = map.Edit(*p);
         if (previous == 0.0) {
             fv.Change = fv.Value;
             fv.PercentageChange = 100.0;

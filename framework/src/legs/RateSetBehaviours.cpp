@@ -69,34 +69,25 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past,
 }
 
 // Every rate set of the map fixed again from the context's rate sources; the dates
-// stay as they were built. The build's plan gives each fixing's days when they were
-// counted on the context's day count and frequency; a map without a plan (one not
-// made by the factory) is read in its order and counted afresh.
+// stay as they were built, and a projected rate's days are those the build counted.
 void RefixRateSets(CDealMap& map, const TRateSetContext& c)
 {
-    auto refix = [&c](CRateSetEvent& e, const TRateSetPlan::TFixing* planned) {
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        if (it->Kind != EVENT_RATESET)
+            continue;
+        CRateSetEvent& e = map.Edit(static_cast<const CRateSetEvent&>(*it->second));
         const bool past = ResetIsPast(c, e);
         double days = 0.0, daysInYear = 0.0;
         if (!past) {
-            if (planned && planned->Counted) {
-                days = planned->Days;
-                daysInYear = planned->DaysInYear;
+            if (e.Projected) {
+                days = e.ProjectedDays;
+                daysInYear = e.ProjectedYear;
             } else {
                 ForwardDays(c, e, days, daysInYear);
             }
         }
         e.Value = RateSetValue(c, e, past, days, daysInYear);
-    };
-    if (const TValuationPlan* plan = map.Plan()) {
-        const TRateSetPlan& p = plan->RateSets;
-        const bool sameDays = p.Basis == c.Basis && p.Frequency == c.Frequency;
-        for (const TRateSetPlan::TFixing& f : p.Fixings)
-            refix(*f.Event, sameDays ? &f : nullptr);
-        return;
     }
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->Kind == EVENT_RATESET)
-            refix(static_cast<CRateSetEvent&>(*it->second), nullptr);
 }
 
 // The business-day adjustments of the last period laid: one period's end is the
@@ -136,8 +127,8 @@ private:
 };
 
 // A rate set over start to end; couponYear, when not 0, the year its coupon pays it over.
-void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetPlan& plan,
-                   const CTamberDate& start, const CTamberDate& end, double couponYear = 0.0)
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, const CTamberDate& start,
+                   const CTamberDate& end, double couponYear = 0.0)
 {
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
@@ -160,24 +151,10 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     if (!past)
         ForwardDays(c, *e, days, daysInYear);
     e->Value = RateSetValue(c, *e, past, days, daysInYear);
-    plan.Fixings.push_back(TRateSetPlan::TFixing{e.get(), !past, days, daysInYear});
+    e->Projected = !past;
+    e->ProjectedDays = days;
+    e->ProjectedYear = daysInYear;
     map.File(std::move(e));
-}
-
-// The plan the rate sets about to be laid go into, counted on the context's day
-// count and frequency.
-TRateSetPlan& StartPlan(CDealMap& map, const TRateSetContext& c, size_t expected)
-{
-    TRateSetPlan& plan = map.BuildPlan().RateSets;
-    if (plan.Fixings.empty()) {
-        plan.Basis = c.Basis;
-        plan.Frequency = c.Frequency;
-    } else if (plan.Basis != c.Basis || plan.Frequency != c.Frequency) {
-        plan.Basis.reset();
-        plan.Frequency.reset();
-    }
-    plan.Fixings.reserve(plan.Fixings.size() + expected);
-    return plan;
 }
 
 const IRate* ResetMarginOf(IInstrument* instrument)
@@ -327,10 +304,9 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
             coupons.push_back(coupon);
     }
     CAdjustedDates adjusted(*c.BDC);
-    TRateSetPlan& plan = StartPlan(map, c, coupons.size());
     IBasicBond* bond = InterfaceCast<IBasicBond>(instrument.get());
     for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, plan, coupon->StartDate, coupon->AccrualEndDate,
+        InsertRateSet(map, c, adjusted, coupon->StartDate, coupon->AccrualEndDate,
                       StubCouponYear(bond, *coupon, valueDate));
 }
 
@@ -443,10 +419,8 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     }
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
-    // A rough count of the periods in the window, so the plan grows at most once or twice.
-    TRateSetPlan& plan = StartPlan(map, c, w1 > w0 ? static_cast<size_t>(w1 - w0) / 90 + 2 : 2);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, adjusted, plan, S, T);
+        InsertRateSet(map, c, adjusted, S, T);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);

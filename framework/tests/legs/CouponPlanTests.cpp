@@ -81,7 +81,7 @@ CRegularCouponsBehaviour& CouponsOf(const CFRN& leg)
     throw std::logic_error("the leg has no coupons behaviour");
 }
 
-std::vector<CCouponEvent*> CouponsIn(const CDealMap& map) { return EventsOf<CCouponEvent>(map, EVENT_COUPON); }
+std::vector<const CCouponEvent*> CouponsIn(const CDealMap& map) { return EventsOf<CCouponEvent>(map, EVENT_COUPON); }
 
 struct TFigures {
     double Value, RateUsed, Percentage;
@@ -116,7 +116,7 @@ void ExpectPlanIsTheCalculator(const ICouponAmountCalculator& calc, const FRNPtr
     calc.PlannedAmounts(leg.get(), leg->DealMap, plan, figures);
     ASSERT_EQ(figures.size(), regular);
     for (size_t i = 0; i < figures.size(); ++i) {
-        CCouponEvent* e = plan.Coupons[i].Event;
+        const CCouponEvent* e = plan.Coupons[i].Event;
         double rate = 0.0, face = 0.0;
         const double amount = calc.CalculateAmount(leg.get(), leg->DealMap, e, rate, face);
         SCOPED_TRACE("coupon ending " + e->AccrualEndDate.ToText());
@@ -185,8 +185,10 @@ TEST_P(CouponPlans, RevaluedAmountsAreThoseOfANewBuildAndOfTheGeneralPath)
     // Another calculator object is not the one that planned: the coupons are planned
     // afresh.
     leg->SetCouponAmountCalculator(CouponAmountCalculatorPtr(new CFRNCouponAmountCalculator()));
-    for (CCouponEvent* e : CouponsIn(leg->DealMap))
-        e->Value = e->RateUsed = e->Percentage = 0.0;
+    for (const CCouponEvent* e : CouponsIn(leg->DealMap)) {
+        CCouponEvent& cleared = leg->DealMap.Edit(*e);
+        cleared.Value = cleared.RateUsed = cleared.Percentage = 0.0;
+    }
     ASSERT_TRUE(coupons.RecalculateAmounts(leg->DealMap, leg, c.Leg.Value));
     ExpectSameFigures(planned, FiguresOf(leg->DealMap));
 }
@@ -269,11 +271,11 @@ struct TChange {
 
 void PrintTo(const TChange& c, std::ostream* os) { *os << c.Name; }
 
-CDealMapEvent* FirstOfKind(const CDealMap& map, int32_t kind, int32_t skip = 0)
+CDealMapEvent* FirstOfKind(CDealMap& map, int32_t kind, int32_t skip = 0)
 {
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (it->second->GetEventType() == kind && skip-- == 0)
-            return it->second.get();
+            return &map.Edit(*it->second);
     return nullptr;
 }
 
@@ -296,7 +298,7 @@ TEST_P(RevaluationAfterChange, GivesTheCalculatorsFigures)
         if (e->Customised)
             continue;
         double rate = 0.0, face = 0.0;
-        const double amount = now->CalculateAmount(leg.get(), leg->DealMap, const_cast<CCouponEvent*>(e), rate, face);
+        const double amount = now->CalculateAmount(leg.get(), leg->DealMap, e, rate, face);
         EXPECT_TRUE(SameBits(e->Value, amount)) << e->AccrualEndDate.ToText();
         EXPECT_TRUE(SameBits(e->RateUsed, rate)) << e->AccrualEndDate.ToText();
     }

@@ -311,21 +311,35 @@ TEST_P(LegBuildTest, RefixedRateSetsAreThoseOfANewBuildOnTheNewCurve)
             << "rate set " << i << ": " << refixed[i]->Value << " against " << expected[i]->Value;
 }
 
-TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
+TEST_P(LegBuildTest, RateSetsLaidOnOtherDatesAreRefixedOnTheirOwnDates)
 {
     const TBuildCase& c = GetParam();
     const TSources s(c);
     const FRNPtr leg = MadeLeg(c, s);
     const bool couponBased =
         boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
-    std::vector<const CRateSetEvent*> sets = RateSetsOf(leg->DealMap);
-    ASSERT_GE(sets.size(), 6u);
-    // Moved after the build, as a customised schedule would be, and the map filed
-    // again by the explicit step: the new map's fixings are counted on the new dates.
-    const_cast<CRateSetEvent*>(sets[2])->RateEndDate = sets[2]->RateEndDate.AddDays(1);
-    const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
-    const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
-    leg->DealMap = leg->DealMap.Refiled();
+    ASSERT_GE(RateSetsOf(leg->DealMap).size(), 6u);
+    // Laid again with other dates, as a customised schedule would lay them (a map's
+    // events never change once built): these fixings are counted on their own dates.
+    CDealMap customised;
+    std::vector<const CRateSetEvent*> sets;
+    for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it) {
+        if (it->Kind != EVENT_RATESET) {
+            customised.Insert(boost::const_pointer_cast<CDealMapEvent>(it->second));
+            continue;
+        }
+        boost::shared_ptr<CRateSetEvent> e(new CRateSetEvent(static_cast<const CRateSetEvent&>(*it->second)));
+        e->Projected = false;
+        const size_t k = sets.size();
+        const bool last = k + 1 == RateSetsOf(leg->DealMap).size();
+        if (k == 2 || last)
+            e->RateEndDate = e->RateEndDate.AddDays(last ? 3 : 1);
+        if (k == 4)
+            e->RateStartDate = e->RateStartDate.AddDays(-2);
+        sets.push_back(e.get());
+        customised.Insert(e);
+    }
+    leg->DealMap = customised;
 
     const boost::shared_ptr<IRate> curve = Curve(c.Leg.Value, 0.027);
     Refix(leg, curve, c.Leg.Value);

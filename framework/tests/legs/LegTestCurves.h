@@ -59,12 +59,12 @@ inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) 
 
 // The events of one kind in a map, in map order.
 template <class TEvent>
-std::vector<TEvent*> EventsOf(const CDealMap& map, int32_t kind)
+std::vector<const TEvent*> EventsOf(const CDealMap& map, int32_t kind)
 {
-    std::vector<TEvent*> out;
+    std::vector<const TEvent*> out;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (it->second->GetEventType() == kind)
-            out.push_back(static_cast<TEvent*>(it->second.get()));
+            out.push_back(static_cast<const TEvent*>(it->second.get()));
     return out;
 }
 

@@ -259,7 +259,7 @@ TEST_F(FloatingLegTest, AnotherCurrencyIsConvertedExactlyOnce)
     const CDealMap& map = foreign->DealMap;
     int coupons = 0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (auto c = boost::dynamic_pointer_cast<CCouponEvent>(it->second)) {
+        if (auto c = boost::dynamic_pointer_cast<const CCouponEvent>(it->second)) {
             EXPECT_DOUBLE_EQ(c->ExchangeRate, 2.0);
             EXPECT_LT(c->Value, kNotional * 0.05);
             ++coupons;

@@ -121,12 +121,15 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
             continue;
         const CCouponEvent& e = static_cast<const CCouponEvent&>(*it->second);
         const std::string at = "coupon filed on " + std::to_string(it->first.GetWholeSerial());
+        // The last stub's final coupon keeps its own rule, outside the regular periods:
+        // it accrues to its quasi-coupon date and is filed under its own, maturity.
+        if (lastStub && !(e.NominalEventDate.GetSerial() < maturity.GetSerial())) {
+            EXPECT_EQ(maturity.GetSerial(), it->first.GetSerial()) << at;
+            continue;
+        }
         EXPECT_EQ(couponsBdc->GetAdjustedBusinessDay(CTamberDate(it->first.GetSerial())).GetSerial(),
                   e.AccrualEndDate.GetSerial())
             << at;
-        // The last stub's final coupon keeps its own rule, outside the regular periods.
-        if (lastStub && !(e.NominalEventDate.GetSerial() < maturity.GetSerial()))
-            continue;
         const IBusinessDayConvention& rule =
             e.NominalEventDate.GetSerial() >= maturity.GetSerial() ? atMaturity : payment;
         EXPECT_EQ(rule.GetAdjustedBusinessDay(e.NominalEventDate).GetSerial(), e.ActualEventDate.GetSerial()) << at;

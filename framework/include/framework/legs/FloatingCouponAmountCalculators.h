@@ -18,9 +18,9 @@ public:
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
 
     using ICouponAmountCalculator::CalculateAmount;
-    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                            double& faceValue) const final;
-    void PlanAmounts(IBasicBond* bond, const CDealMap& map, const std::vector<CCouponEvent*>& coupons,
+    void PlanAmounts(IBasicBond* bond, const CDealMap& map, const std::vector<const CCouponEvent*>& coupons,
                      TCouponPlan& plan) const final;
     void PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
                         std::vector<TCouponFigures>& figures) const final;
@@ -44,13 +44,13 @@ protected:
 class CFRNCouponAmountCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CFRNCouponAmountCalculator();
-    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
-    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
 
 protected:
@@ -62,13 +62,13 @@ protected:
 class CQDRXCouponAmountCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CQDRXCouponAmountCalculator();
-    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
-    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
 
 protected:
@@ -81,13 +81,13 @@ protected:
 class CKnockoutCouponCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CKnockoutCouponCalculator(const boost::shared_ptr<IRate>& knockoutLevel, const boost::shared_ptr<IRate>& paidRate);
-    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                      double& faceValue) const override;
-    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                     double& faceValue) const override;
-    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
+    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
                                    double& faceValue) const override;
     boost::shared_ptr<IRate> GetKnockoutLevel() const { return m_Level; }
     boost::shared_ptr<IRate> GetPaidRate() const { return m_PaidRate; }
