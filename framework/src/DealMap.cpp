@@ -397,5 +397,6 @@ CDealMap CDealMapFactory::BuildDealMap(const CTamberDate& valueDate, const CTamb
         for (const auto& b : m_Behaviours)
             if (b->GetAdjustmentPhase() == phase)
                 b->AdjustEvents(map, instrument, valueDate, settlementDate, periodStartDate, horizonDate);
+    map.Seal();
     return map;
 }

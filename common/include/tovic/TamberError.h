@@ -91,6 +91,8 @@ public:
     enum { Code = 12 };
     explicit CPointerConversionFailure(const std::string& source)
         : CTamberError(STR_PointerConversionFailure, Code, source) {}
+    CPointerConversionFailure(const std::string& message, const std::string& source)
+        : CTamberError(message, Code, source) {}
 };
 
 class TOVIC_API CFailedToConverge : public CTamberError

@@ -53,28 +53,34 @@ CRegularPaymentBehaviour::CRegularPaymentBehaviour(const boost::shared_ptr<IRate
 
 bool CRegularPaymentBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
 {
-    return dynamic_cast<IBasicBond*>(instrument.get()) != nullptr &&
-           dynamic_cast<IHasBuildForward*>(instrument.get()) != nullptr;
+    if (!instrument)
+        return false;
+    const CTermsView t(instrument.get());
+    return t->Offers(TBondTerms::HAS_BASIC_BOND | TBondTerms::HAS_BUILD_FORWARD);
 }
 
 void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                               const CTamberDate& valueDate, const CTamberDate&,
                                               const CTamberDate& periodStartDate, const CTamberDate&)
 {
-    IBasicBond* bond = RequireInterface<IBasicBond>(instrument.get(), kPaymentSource);
-    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(instrument.get(), kPaymentSource);
+    const CTermsView terms(instrument.get());
+    const TBondTerms& bond = *terms;
+    if (!bond.Offers(TBondTerms::HAS_BASIC_BOND))
+        throw MakeUnsupportedInterfaceError<IBasicBond>(kPaymentSource);
+    if (!bond.Offers(TBondTerms::HAS_BUILD_FORWARD))
+        throw MakeUnsupportedInterfaceError<IHasBuildForward>(kPaymentSource);
 
-    const boost::shared_ptr<IPeriodFrequency> frequency = bond->GetCouponFrequency();
-    const boost::shared_ptr<IBusinessDayConvention> bdc = bond->GetBusinessDayConvention();
+    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
+    const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
     if (!frequency || !bdc)
         throw CInvalidParameterError(STR_InvalidParameter, STR_Unknown);
 
-    const int32_t dated = WholeDay(bond->GetDatedDate());
-    const int32_t first = WholeDay(bond->GetFirstCouponDate());
-    const int32_t penultimate = WholeDay(bond->GetPenultimateCouponDate());
-    const int32_t maturity = WholeDay(bond->GetMaturityDate());
-    const bool firstStub = bond->HasFirstStub();
-    const bool lastStub = bond->HasLastStub();
+    const int32_t dated = WholeDay(bond.DatedDate);
+    const int32_t first = WholeDay(bond.FirstCouponDate);
+    const int32_t penultimate = WholeDay(bond.PenultimateCouponDate);
+    const int32_t maturity = WholeDay(bond.MaturityDate);
+    const bool firstStub = bond.FirstStub;
+    const bool lastStub = bond.LastStub;
 
     int32_t w = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && w >= penultimate)
@@ -82,7 +88,7 @@ void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 
     // Payments never roll to month ends.
     const TCouponSchedule schedule = GenerateCouponDates(w, dated, first, penultimate, maturity,
-                                                         forward->GetBuildForward(), firstStub, lastStub, false,
+                                                         bond.BuildForward, firstStub, lastStub, false,
                                                          frequency);
 
     const int32_t a = first != 0 ? first : dated;
@@ -166,5 +172,39 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
             fv.PercentageChange = fv.Change / previous * 100.0;
         }
         previous = fv.Value;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+CPaymentDiscountBehaviour::CPaymentDiscountBehaviour(const boost::shared_ptr<IRate>& discountCurve,
+                                                     const boost::shared_ptr<IRate>& exchangeRate)
+    : m_DiscountCurve(discountCurve), m_ExchangeRate(exchangeRate)
+{
+    if (!discountCurve || !exchangeRate)
+        throw CInvalidParameterError(STR_NullPointer, "PaymentDiscountBehaviour");
+}
+
+void CPaymentDiscountBehaviour::AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                             const CTamberDate&, const CTamberDate& settlementDate, const CTamberDate&,
+                                             const CTamberDate&)
+{
+    const CTermsView terms(instrument.get());
+    const CTamberDate maturity = terms->MaturityDate;
+    // On or past maturity there is nothing left to discount.
+    if (!(WholeDay(settlementDate) < WholeDay(maturity)))
+        return;
+    const CTamberDate after(static_cast<double>(WholeDay(settlementDate) + 1));
+    const CTamberDate horizon(2.0 * maturity.GetSerial());
+    std::vector<const CCouponEvent*> coupons;
+    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                [&coupons](const ConstDealMapEventPtr& e) {
+                    coupons.push_back(static_cast<const CCouponEvent*>(e.get()));
+                    return true;
+                });
+    for (const CCouponEvent* c : coupons) {
+        CCouponEvent& e = map.Edit(*c);
+        e.DiscountFactor = m_DiscountCurve->DiscountFactor(settlementDate, e.ActualEventDate);
+        e.ExchangeRate = m_ExchangeRate->Rate(e.ActualEventDate);
     }
 }

@@ -148,18 +148,26 @@ TEST_F(RateSetTest, CouponBasedSetsClampToTheDatedDateAndMaturityAndSkipEmptyCou
     EXPECT_DOUBLE_EQ(sets[1]->Value, 0.04);
 }
 
-TEST_F(RateSetTest, ReplacedForwardCurveDrivesTheNextBuild)
+TEST_F(RateSetTest, AnotherForwardCurveFixesTheBuiltMapWithoutChangingIt)
 {
     note->SetBuildForward(true);
-    auto behaviour = Periodic(Flat(0.05), Flat(0.01));
-    behaviour->SetForwardCurve(Probe(0.07));
+    auto behaviour = Periodic(Probe(0.05), Flat(0.01));
     CDealMap map;
     behaviour->GenerateEvents(map, note, D(2019, 12, 1), D(2019, 12, 1), D(2020, 1, 1), D(2021, 1, 1));
-    const auto sets = RateSets(map);
-    ASSERT_EQ(sets.size(), 4u);
-    for (const auto& s : sets)
-        EXPECT_DOUBLE_EQ(s->Value, 0.07);
-    EXPECT_THROW(behaviour->SetPastRates(boost::shared_ptr<IRate>()), CInvalidParameterError);
+    ASSERT_EQ(RateSets(map).size(), 4u);
+    // The fixings on the other curve go into the figures given; the map keeps the
+    // build's, and every other figure is left as it was.
+    std::vector<double> values(static_cast<size_t>(map.Count()), -1.0);
+    behaviour->RefixRateSets(map, note->Terms(), D(2019, 12, 1), *Probe(0.07), *Flat(0.01), values.data());
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (map.At(k).GetEventType() == EVENT_RATESET) {
+            EXPECT_DOUBLE_EQ(values[k], 0.07) << k;
+            EXPECT_DOUBLE_EQ(map.At(k).Value, 0.05) << k;
+        } else {
+            EXPECT_EQ(values[k], -1.0) << k;
+        }
+    }
+    EXPECT_THROW(Periodic(Flat(0.05), boost::shared_ptr<IRate>()), CInvalidParameterError);
 }
 
 // An instrument that offers no terms at all.

@@ -85,7 +85,7 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
     legTerms.PenultimateCouponDate = c.Penultimate.GetSerial();
     legTerms.BuildNow = false;
     legTerms.NotionalPayment = 2;
-    legTerms.BusinessDayCode = c.LegCode;
+    legTerms.BusinessDayConvention = Convention(c.LegCode, legTerms.Holidays);
     legTerms.ProjectionCurve = Flat(0.03);
     MakeFloatingLeg(legTerms, leg);
 
@@ -200,7 +200,7 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
             TFixedLegTerms legTerms =
                 BaseFixedTerms(value, settlement, effective, maturity, notional, curve, holidays);
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = 3;
+            legTerms.BusinessDayConvention = Convention(3, legTerms.Holidays);
             legTerms.CouponRate = Flat(0.045);
             MakeFixedLeg(legTerms, leg);
         }
@@ -209,7 +209,7 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
             TFloatingLegTerms legTerms =
                 BaseFloatingTerms(value, settlement, effective, maturity, notional, curve, holidays);
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = 3;
+            legTerms.BusinessDayConvention = Convention(3, legTerms.Holidays);
             MakeFloatingLeg(legTerms, leg);
         }
     if (leg->DealMap.Count() == 0)
@@ -222,10 +222,10 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
         out.clear();
         if (c.Fixed) {
             const FixedLegCalculatorPtr fixed = RequireFixedLegCalculator(calculator);
-            fixed->ArmCapture();
             out.push_back(fixed->CalculateDirtyPrice(leg.get(), 0.0, value, settlement));
-            out.push_back(fixed->GetCapturedAnnuity());
-            out.push_back(fixed->GetCapturedRatio());
+            const TLegValue v = fixed->ValueLeg(*leg, settlement);
+            out.push_back(v.Annuity);
+            out.push_back(v.Annuity != 0.0 ? v.PrincipalValue / v.Annuity : 0.0);
         } else {
             out.push_back(
                 RequireFloatingLegCalculator(calculator)->CalculateDirtyPrice(leg.get(), 0.0, value, settlement));

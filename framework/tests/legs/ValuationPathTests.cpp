@@ -350,7 +350,7 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
                 BaseFixedTerms(value, c.Settlement, effective, maturity, notional, curve, holidays);
             legTerms.FirstCouponDate = first;
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = businessDay;
+            legTerms.BusinessDayConvention = Convention(businessDay, legTerms.Holidays);
             legTerms.CouponRate = Flat(c.CouponRate);
             MakeFixedLeg(legTerms, leg);
         }
@@ -360,7 +360,7 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
                 BaseFloatingTerms(value, c.Settlement, effective, maturity, notional, curve, holidays);
             legTerms.FirstCouponDate = first;
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = businessDay;
+            legTerms.BusinessDayConvention = Convention(businessDay, legTerms.Holidays);
             MakeFloatingLeg(legTerms, leg);
         }
     if (leg->DealMap.Count() == 0)
@@ -375,12 +375,13 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
         const TReferenceValue expected = ReferenceValue(*leg, *curve, initialExchange, c.Settlement);
         if (c.Fixed) {
             const FixedLegCalculatorPtr fixed = RequireFixedLegCalculator(calculator);
-            fixed->ArmCapture();
             EXPECT_EQ(expected.Sum, fixed->CalculateDirtyPrice(leg.get(), 0.0, value, c.Settlement));
+            const TLegValue v = fixed->ValueLeg(*leg, c.Settlement);
+            EXPECT_EQ(expected.Sum, v.Value);
+            EXPECT_EQ(expected.ZeroRateCoupons, v.ZeroRateCoupons);
             if (expected.ZeroRateCoupons == 0) {
-                EXPECT_EQ(expected.Annuity, fixed->GetCapturedAnnuity());
-                EXPECT_EQ(expected.Annuity != 0.0 ? expected.PrincipalValue / expected.Annuity : 0.0,
-                          fixed->GetCapturedRatio());
+                EXPECT_EQ(expected.Annuity, v.Annuity);
+                EXPECT_EQ(expected.PrincipalValue, v.PrincipalValue);
             }
         } else {
             EXPECT_EQ(expected.Sum, RequireFloatingLegCalculator(calculator)
