@@ -48,11 +48,9 @@ double COddLastPeriodBehaviour::GetDerivativeExponentShift(const CBond* bond, co
     return DerivativeExponentShift(TBondView{t, bond->DealMap}, s);
 }
 
-const ILastPeriodBehaviour& LastPeriodBehaviourFor(bool lastStub)
+const LastPeriodBehaviourPtr& LastPeriodBehaviourFor(bool lastStub)
 {
-    static const COddLastPeriodBehaviour odd;
-    static const CNormalLastPeriodBehaviour normal;
-    if (lastStub)
-        return odd;
-    return normal;
+    static const LastPeriodBehaviourPtr odd(new COddLastPeriodBehaviour());
+    static const LastPeriodBehaviourPtr normal(new CNormalLastPeriodBehaviour());
+    return lastStub ? odd : normal;
 }

@@ -113,7 +113,7 @@ public:
                        const CTamberDate& penultimateCoupon);
 
     // The last-period behaviour for the bond's current stubs.
-    const ILastPeriodBehaviour& GetLastPeriodBehaviour() const { return LastPeriodBehaviourFor(m_Terms.LastStub); }
+    const LastPeriodBehaviourPtr& GetLastPeriodBehaviour() const { return LastPeriodBehaviourFor(m_Terms.LastStub); }
     bool IsInFinalPeriod(const CTamberDate& date) const;
     double PriceFromYield(const CTamberDate& valueDate, const CTamberDate& settlementDate, double yield);
     // The accrued interest per 100 of face at the date, from the bond's accrual calculator.

@@ -70,5 +70,5 @@ private:
 };
 
 // The behaviour of a bond's final period: the odd one with a last stub. The
-// behaviours hold nothing, so one of each serves every bond.
-const ILastPeriodBehaviour& LastPeriodBehaviourFor(bool lastStub);
+// behaviours hold nothing, so one of each, made once, serves every bond.
+const LastPeriodBehaviourPtr& LastPeriodBehaviourFor(bool lastStub);
