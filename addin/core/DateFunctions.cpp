@@ -132,67 +132,52 @@ using namespace quorvane;
 
 // ---- forward dates and adjustment ---------------------------------------------------------
 
-QV_FUNCTION_ROW(oGetFwdDate, "oGetFwdDate", "RPJJJR",
-                "StartDate,OffsetNumber,OffsetType,BusDayCon,Holidays", kCategoryUtility,
-                "Returns a date some period into the future",
-                "The date upon which the forward date is based\0"
-                "The number of units to offset\0"
-                "The type of unit\0"
-                "The business day convention\0"
-                "A list of holidays\0",
-                2183, kNeedsNothing, kAnyModule);
-
-XLOPER* oGetFwdDate(XLOPER* startDate, int32_t offsetNumber, int32_t offsetType, int32_t busDayCon,
-                    XLOPER* holidays) {
+QV_FUNCTION(oGetFwdDate, kUtilityCategory, 2183, kNeedsNothing, kAnyModule,
+            "Returns a date some period into the future",
+            R, (P, StartDate, "The date upon which the forward date is based")
+               (J, OffsetNumber, "The number of units to offset")
+               (J, OffsetType, "The type of unit")
+               (J, BusDayCon, "The business day convention")
+               (R, Holidays, "A list of holidays")) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(startDate);
-    const boost::shared_ptr<CDateVector> set = ReadHolidays(holidays);
-    const double date = ForwardDateBeforeAdjustment(start, offsetNumber, offsetType, *set);
-    result.SetNumber(GetBDC(busDayCon, set)->GetAdjustedBusinessDay(CTamberDate(date)).GetSerial());
+    const double start = ReadDateArgument(StartDate);
+    const boost::shared_ptr<CDateVector> set = ReadHolidays(Holidays);
+    const double date = ForwardDateBeforeAdjustment(start, OffsetNumber, OffsetType, *set);
+    result.SetNumber(GetBDC(BusDayCon, set)->GetAdjustedBusinessDay(CTamberDate(date)).GetSerial());
   });
 }
 
-QV_FUNCTION_ROW(oBusDayAdjust, "oBusDayAdjust", "RPJR", "StartDate,BusDayCon,Holidays",
-                kCategoryUtility,
-                "Performs business day adjustment on a given input date using a specified "
-                "convention and holiday schedule",
-                "The date to be adjusted\0"
-                "The business day convention\0"
-                "A list of holidays\0",
-                2565, kNeedsNothing, kAnyModule);
-
-XLOPER* oBusDayAdjust(XLOPER* startDate, int32_t busDayCon, XLOPER* holidays) {
+QV_FUNCTION(oBusDayAdjust, kUtilityCategory, 2565, kNeedsNothing, kAnyModule,
+            "Performs business day adjustment on a given input date using a specified convention and holiday "
+            "schedule",
+            R, (P, StartDate, "The date to be adjusted")
+               (J, BusDayCon, "The business day convention")
+               (R, Holidays, "A list of holidays")) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(startDate);
-    const IBusinessDayConventionPtr convention = GetBDC(busDayCon, ReadHolidays(holidays));
+    const double start = ReadDateArgument(StartDate);
+    const IBusinessDayConventionPtr convention = GetBDC(BusDayCon, ReadHolidays(Holidays));
     result.SetNumber(convention->GetAdjustedBusinessDay(CTamberDate(start)).GetSerial());
   });
 }
 
-QV_FUNCTION_ROW(oSetWeekDays, "oSetWeekDays", "RAAAAAAA",
-                "Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday", kCategoryUtility,
-                "Specifies which days should be treated as week days and which as weekends "
-                "(non-business days)",
-                "True - Business day. False - Non-business day\0"
-                "True - Business day. False - Non-business day\0"
-                "True - Business day. False - Non-business day\0"
-                "True - Business day. False - Non-business day\0"
-                "True - Business day. False - Non-business day\0"
-                "True - Business day. False - Non-business day\0"
-                "True - Business day. False - Non-business day\0",
-                2638, kNeedsNothing, kAnyModule);
-
-XLOPER* oSetWeekDays(int16_t monday, int16_t tuesday, int16_t wednesday, int16_t thursday,
-                     int16_t friday, int16_t saturday, int16_t sunday) {
+QV_FUNCTION(oSetWeekDays, kUtilityCategory, 2638, kNeedsNothing, kAnyModule,
+            "Specifies which days should be treated as week days and which as weekends (non-business days)",
+            R, (A, Monday, "True - Business day. False - Non-business day")
+               (A, Tuesday, "True - Business day. False - Non-business day")
+               (A, Wednesday, "True - Business day. False - Non-business day")
+               (A, Thursday, "True - Business day. False - Non-business day")
+               (A, Friday, "True - Business day. False - Non-business day")
+               (A, Saturday, "True - Business day. False - Non-business day")
+               (A, Sunday, "True - Business day. False - Non-business day")) {
   return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
     CWeekDays days;
-    days.Monday(monday == 1);
-    days.Tuesday(tuesday == 1);
-    days.Wednesday(wednesday == 1);
-    days.Thursday(thursday == 1);
-    days.Friday(friday == 1);
-    days.Saturday(saturday == 1);
-    days.Sunday(sunday == 1);
+    days.Monday(Monday == 1);
+    days.Tuesday(Tuesday == 1);
+    days.Wednesday(Wednesday == 1);
+    days.Thursday(Thursday == 1);
+    days.Friday(Friday == 1);
+    days.Saturday(Saturday == 1);
+    days.Sunday(Sunday == 1);
     SetDefaultWeekDays(days);
     result.SetText("Weekdays updated");
   });
@@ -200,31 +185,29 @@ XLOPER* oSetWeekDays(int16_t monday, int16_t tuesday, int16_t wednesday, int16_t
 
 // ---- holiday lists ------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oGetHolidays, "oGetHolidays", "RCPP", "ListName,FirstDate,LastDate",
-                kCategoryUtility, "Returns a list of holidays for a specified location", QV_NO_HELPS,
-                4004, kNeedsNothing, kAnyModule);
-
-XLOPER* oGetHolidays(const char* listName, XLOPER* firstDate, XLOPER* lastDate) {
+QV_FUNCTION(oGetHolidays, kUtilityCategory, 4004, kNeedsNothing, kAnyModule,
+            "Returns a list of holidays for a specified location",
+            R, (C, ListName, "")
+               (P, FirstDate, "")
+               (P, LastDate, "")) {
   return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
     int32_t rows = 0;
     if (!CallerRows(rows)) {
       result.SetText(kNoCallerRangeText);
       return;
     }
-    const double first = ReadDateArgument(firstDate);
-    const double last = ReadDateArgument(lastDate);
-    const HolidayCalculatorPtr list = HolidayLists().GetCalculator(listName ? listName : "");
+    const double first = ReadDateArgument(FirstDate);
+    const double last = ReadDateArgument(LastDate);
+    const HolidayCalculatorPtr list = HolidayLists().GetCalculator(ListName ? ListName : "");
     const std::vector<int32_t> days = list->GetHolidays(CTamberDate(first), CTamberDate(last));
     FillColumn(result, rows, days.size(),
                [&](qvxll::CXlValue& cell, size_t i) { cell.SetNumber(days[i]); });
   });
 }
 
-QV_FUNCTION_ROW(oGetHolidayLists, "oGetHolidayLists", "R", "", kCategoryUtility,
-                "Returns a list of the names of all the available holiday lists", QV_NO_HELPS, 4003,
-                kNeedsNothing, kAnyModule);
-
-XLOPER* oGetHolidayLists() {
+QV_FUNCTION(oGetHolidayLists, kUtilityCategory, 4003, kNeedsNothing, kAnyModule,
+            "Returns a list of the names of all the available holiday lists",
+            R, ) {
   return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
     int32_t rows = 0;
     if (!CallerRows(rows)) {
@@ -237,14 +220,11 @@ XLOPER* oGetHolidayLists() {
   });
 }
 
-QV_FUNCTION_ROW(oGetCmbHolidays, "oGetCmbHolidays", "RPPR", "FirstDate,LastDate,ListNames",
-                kCategoryUtility, "Gets holidays for the union of mutliple holiday lists",
-                "The first date in the holiday range\0"
-                "The last date in the holiday range\0"
-                "The holiday list names as either a range reference or an array\0",
-                4005, kNeedsNothing, kAnyModule);
-
-XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) {
+QV_FUNCTION(oGetCmbHolidays, kUtilityCategory, 4005, kNeedsNothing, kAnyModule,
+            "Gets holidays for the union of mutliple holiday lists",
+            R, (P, FirstDate, "The first date in the holiday range")
+               (P, LastDate, "The last date in the holiday range")
+               (R, ListNames, "The holiday list names as either a range reference or an array")) {
   const TBodyPolicy policy =
       MessagePolicy("Error - An unknown error occurred while calculating the combined holiday lists");
   return WorksheetBody(policy, [&](qvxll::CXlValue& result) {
@@ -253,7 +233,7 @@ XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) 
       result.SetText(kNoCallerRangeText);
       return;
     }
-    const XLOPER& argument = brisklet::ArgumentOrMissing(listNames);
+    const XLOPER& argument = brisklet::ArgumentOrMissing(ListNames);
     // The size of the argument itself (a reference's own size), not of its values.
     const qvxll::CXlValue shape(argument);
     if (shape.Rows() <= 0 || shape.Cols() <= 0)
@@ -268,8 +248,8 @@ XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) 
     }
     names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
 
-    const double first = ReadDateArgument(firstDate);
-    const double last = ReadDateArgument(lastDate);
+    const double first = ReadDateArgument(FirstDate);
+    const double last = ReadDateArgument(LastDate);
     CHolidayCalculatorList& lists = HolidayLists();
     std::vector<int32_t> days;
     for (const std::string& name : names) {
@@ -286,55 +266,44 @@ XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames) 
 
 // ---- day counts ---------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oGetDIP, "oGetDIP", "RPPJ", "StartDate,EndDate,AccrualBasis", kCategoryUtility,
-                "Calculates the number of days in a period using a given day counting convention",
-                "The start of the period\0"
-                "The end of the period\0"
-                "The accrual basis\0",
-                2181, kNeedsNothing, kAnyModule);
+// The arguments of oGetDIP and oGetDIY.
+#define QV_DAY_COUNT_ARGUMENTS                      \
+  (P, StartDate, "The start of the period")         \
+  (P, EndDate, "The end of the period")             \
+  (J, AccrualBasis, "The accrual basis")
 
-XLOPER* oGetDIP(XLOPER* startDate, XLOPER* endDate, int32_t accrualBasis) {
+QV_FUNCTION(oGetDIP, kUtilityCategory, 2181, kNeedsNothing, kAnyModule,
+            "Calculates the number of days in a period using a given day counting convention",
+            R, QV_DAY_COUNT_ARGUMENTS) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(startDate);
-    const double end = ReadDateArgument(endDate);
-    result.SetNumber(BasisFor(accrualBasis)->DaysBetween(CTamberDate(start), CTamberDate(end)));
+    const double start = ReadDateArgument(StartDate);
+    const double end = ReadDateArgument(EndDate);
+    result.SetNumber(BasisFor(AccrualBasis)->DaysBetween(CTamberDate(start), CTamberDate(end)));
   });
 }
 
-QV_FUNCTION_ROW(oGetDIY, "oGetDIY", "RPPJ", "StartDate,EndDate,AccrualBasis", kCategoryUtility,
-                "Calculates the number of days in a year using a given day counting convention",
-                "The start of the period\0"
-                "The end of the period\0"
-                "The accrual basis\0",
-                2182, kNeedsNothing, kAnyModule);
-
-XLOPER* oGetDIY(XLOPER* startDate, XLOPER* endDate, int32_t accrualBasis) {
+QV_FUNCTION(oGetDIY, kUtilityCategory, 2182, kNeedsNothing, kAnyModule,
+            "Calculates the number of days in a year using a given day counting convention",
+            R, QV_DAY_COUNT_ARGUMENTS) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(startDate);
-    const double end = ReadDateArgument(endDate);
-    result.SetNumber(BasisFor(accrualBasis)->BasisDaysInYear(CTamberDate(start), CTamberDate(end)));
+    const double start = ReadDateArgument(StartDate);
+    const double end = ReadDateArgument(EndDate);
+    result.SetNumber(BasisFor(AccrualBasis)->BasisDaysInYear(CTamberDate(start), CTamberDate(end)));
   });
 }
 
-QV_FUNCTION_ROW(oGetAI, "oGetAI", "RPPPBJJ",
-                "SettlementDate,StartDate,EndDate,CouponAmount,Frequency,AccrualBasis",
-                kCategoryUtility,
-                "Given a coupon amount, calculates the accrued interest for a given period and "
-                "accrual convention",
-                "The value/settlement date\0"
-                "The start of the accrual period\0"
-                "The end of the accrual period\0"
-                "The coupon amount\0"
-                "The period frequency (eg annual, semi-annual, etc)\0"
-                "The accrual basis\0",
-                2185, kNeedsNothing, kAnyModule);
-
-XLOPER* oGetAI(XLOPER* settlementDate, XLOPER* startDate, XLOPER* endDate, double couponAmount,
-               int32_t frequency, int32_t accrualBasis) {
+QV_FUNCTION(oGetAI, kUtilityCategory, 2185, kNeedsNothing, kAnyModule,
+            "Given a coupon amount, calculates the accrued interest for a given period and accrual convention",
+            R, (P, SettlementDate, "The value/settlement date")
+               (P, StartDate, "The start of the accrual period")
+               (P, EndDate, "The end of the accrual period")
+               (B, CouponAmount, "The coupon amount")
+               (J, Frequency, "The period frequency (eg annual, semi-annual, etc)")
+               (J, AccrualBasis, "The accrual basis")) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double settle = ReadDateArgument(settlementDate);
-    const double start = ReadDateArgument(startDate);
-    const double end = ReadDateArgument(endDate);
-    result.SetNumber(AccruedInterest(settle, start, end, couponAmount, frequency, accrualBasis));
+    const double settle = ReadDateArgument(SettlementDate);
+    const double start = ReadDateArgument(StartDate);
+    const double end = ReadDateArgument(EndDate);
+    result.SetNumber(AccruedInterest(settle, start, end, CouponAmount, Frequency, AccrualBasis));
   });
 }

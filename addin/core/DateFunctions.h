@@ -24,19 +24,3 @@ double ForwardDateBeforeAdjustment(double start, int32_t offsetNumber, int32_t o
 
 }  // namespace quorvane
 
-// Worksheet entries.
-#define QV_DATE_ENTRY __attribute__((visibility("default")))
-extern "C" {
-QV_DATE_ENTRY XLOPER* oGetFwdDate(XLOPER* startDate, int32_t offsetNumber, int32_t offsetType,
-                    int32_t busDayCon, XLOPER* holidays);
-QV_DATE_ENTRY XLOPER* oBusDayAdjust(XLOPER* startDate, int32_t busDayCon, XLOPER* holidays);
-QV_DATE_ENTRY XLOPER* oSetWeekDays(int16_t monday, int16_t tuesday, int16_t wednesday, int16_t thursday,
-                     int16_t friday, int16_t saturday, int16_t sunday);
-QV_DATE_ENTRY XLOPER* oGetHolidays(const char* listName, XLOPER* firstDate, XLOPER* lastDate);
-QV_DATE_ENTRY XLOPER* oGetHolidayLists();
-QV_DATE_ENTRY XLOPER* oGetCmbHolidays(XLOPER* firstDate, XLOPER* lastDate, XLOPER* listNames);
-QV_DATE_ENTRY XLOPER* oGetDIP(XLOPER* startDate, XLOPER* endDate, int32_t accrualBasis);
-QV_DATE_ENTRY XLOPER* oGetDIY(XLOPER* startDate, XLOPER* endDate, int32_t accrualBasis);
-QV_DATE_ENTRY XLOPER* oGetAI(XLOPER* settlementDate, XLOPER* startDate, XLOPER* endDate, double couponAmount,
-               int32_t frequency, int32_t accrualBasis);
-}

@@ -101,28 +101,26 @@ void CClipboard::SetText(const std::string& text) {
 
 }  // namespace quorvane
 
-QV_FUNCTION_ROW(oGetQuorvaneInfo, "oGetQuorvaneInfo", "RJ", "Output", quorvane::kCategoryUtility,
-                "Returns information about Quorvane: the registered modules, their versions and "
-                "build dates, the add-in's version and build date, and why a module did not load",
-                "The desired output\0", 4018, quorvane::kNeedsNothing, quorvane::kNeedsNothing);
-
-XLOPER* oGetQuorvaneInfo(int32_t output) {
+QV_FUNCTION(oGetQuorvaneInfo, quorvane::kUtilityCategory, 4018, quorvane::kNeedsNothing,
+            quorvane::kNeedsNothing,
+            "Returns information about Quorvane: the registered modules, their versions and build dates, the "
+            "add-in's version and build date, and why a module did not load",
+            R, (J, Output, "The desired output")) {
   // The Function Arguments dialog makes no difference here.
   return quorvane::WorksheetBody(quorvane::MessagePolicy(STR_Unknown), [&](qvxll::CXlValue& result) {
-    result.SetText(quorvane::QuorvaneInfoText(output));
+    result.SetText(quorvane::QuorvaneInfoText(Output));
   });
 }
 
-QV_FUNCTION_ROW(oCopyToClipboard, "oCopyToClipboard", "AC", "Data", quorvane::kCategoryUtility,
-                "Copies a string to the clipboard", "The string to be sent to the clipboard\0",
-                3499, quorvane::kNeedsNothing, quorvane::kNeedsNothing);
-
-XLBOOL oCopyToClipboard(const char* data) {
-  if (!data) return 0;
+QV_FUNCTION(oCopyToClipboard, quorvane::kUtilityCategory, 3499, quorvane::kNeedsNothing,
+            quorvane::kNeedsNothing,
+            "Copies a string to the clipboard",
+            A, (C, Data, "The string to be sent to the clipboard")) {
+  if (!Data) return 0;
   try {
     quorvane::CClipboard clipboard(qvxll::GetExcelWindow());
     clipboard.Empty();
-    clipboard.SetText(data);
+    clipboard.SetText(Data);
     return 1;
   } catch (...) {
     return 0;

@@ -52,7 +52,3 @@ class CClipboard {
 
 }  // namespace quorvane
 
-extern "C" {
-__attribute__((visibility("default"))) XLOPER* oGetQuorvaneInfo(int32_t output);
-__attribute__((visibility("default"))) XLBOOL oCopyToClipboard(const char* data);
-}

@@ -12,54 +12,34 @@ namespace quorvane {
 
 namespace {
 
-// The binding table: each module's title, bit and export names, the names taken from the
-// lists in ModuleBinding.h and in the outside modules' contract headers.
-#define QV_EXPORT_NAME(name) #name,
-const char* const kVanillaNames[] = {QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
-const char* const kBondNames[] = {QV_BOND_PRICING_EXPORTS(QV_EXPORT_NAME)};
-const char* const kHedgeNames[] = {QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_NAME)};
-const char* const kExoticNames[] = {QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_NAME)};
-const char* const kSwapNames[] = {BELMUND_EXPORTS(QV_EXPORT_NAME)};
-const char* const kIRONames[] = {QV_IRO_PRICING_EXPORTS(QV_EXPORT_NAME)};
+// The binding table, one row per row of the module table: its names from the module's
+// export list, its entry-point slots in static storage (null until bound). Every array
+// holds one element more than the list, so a module without exports has arrays too.
+#define QV_EXPORT_NAME(data, name) #name,
+#define QV_MODULE_BINDING_ARRAYS(id, listing, title, file, bit, category, exports, ...)        \
+  const char* const k##id##Names[] = {QV_FOR_EACH_EXPORT(QV_EXPORT_NAME, ~, exports) nullptr}; \
+  void* g_##id##Slots[static_cast<std::size_t>(id##Export::Count) + 1];
+QV_PRICING_MODULES(QV_MODULE_BINDING_ARRAYS)
+#undef QV_MODULE_BINDING_ARRAYS
 #undef QV_EXPORT_NAME
 
-template <std::size_t N>
-constexpr std::size_t Count(const char* const (&)[N]) { return N; }
+#define QV_MODULE_BINDING_ROW(id, listing, title, file, bit, category, exports, optional, ...)   \
+  {title, ModuleId::id, bit, k##id##Names, static_cast<std::size_t>(id##Export::Count), optional, \
+   g_##id##Slots},
+const TModuleInfo kModules[] = {QV_PRICING_MODULES(QV_MODULE_BINDING_ROW)};
+#undef QV_MODULE_BINDING_ROW
+static_assert(sizeof kModules / sizeof kModules[0] == kModuleCount, "one binding row per module");
 
-static_assert(Count(kVanillaNames) == 43 && Count(kBondNames) == 26 &&
-                  Count(kSwapNames) == 19 && Count(kIRONames) == 11 &&
-                  Count(kHedgeNames) == 4 && Count(kExoticNames) == 74,
+// The lists as the modules' headers give them today; a change to one is a change of the
+// call contract on both sides.
+static_assert(static_cast<int>(VanillaOptionsExport::Count) == 43 &&
+                  static_cast<int>(BondPricingExport::Count) == 26 &&
+                  static_cast<int>(SwapPricingExport::Count) == 19 &&
+                  static_cast<int>(IROPricingExport::Count) == 11 &&
+                  static_cast<int>(HedgeAnalysisExport::Count) == 4 &&
+                  static_cast<int>(ExoticOptionsExport::Count) == 74 &&
+                  static_cast<int>(CreditPricingExport::Count) == 0,
               "export lists");
-static_assert(Count(kSwapNames) == static_cast<std::size_t>(SwapExport::Count), "swap slots");
-static_assert(Count(kIRONames) == static_cast<std::size_t>(IROExport::Count), "IRO slots");
-static_assert(Count(kHedgeNames) == static_cast<std::size_t>(HedgeExport::Count), "hedge slots");
-static_assert(Count(kVanillaNames) == static_cast<std::size_t>(VanillaExport::Count), "vanilla slots");
-static_assert(Count(kBondNames) == static_cast<std::size_t>(BondExport::Count), "bond slots");
-static_assert(Count(kExoticNames) == static_cast<std::size_t>(ExoticExport::Count), "exotic slots");
-
-// The entry-point slots, in static storage, null until bound.
-void* g_vanillaSlots[Count(kVanillaNames)];
-void* g_bondSlots[Count(kBondNames)];
-void* g_swapSlots[Count(kSwapNames)];
-void* g_iroSlots[Count(kIRONames)];
-void* g_hedgeSlots[Count(kHedgeNames)];
-void* g_exoticSlots[Count(kExoticNames)];
-
-const TModuleInfo kModules[kModuleCount] = {
-    {"Vanilla Options", ModuleId::VanillaOptions, 0x02, kVanillaNames, Count(kVanillaNames),
-     nullptr, g_vanillaSlots},
-    {"Bond Pricing", ModuleId::BondPricing, 0x01, kBondNames, Count(kBondNames), nullptr,
-     g_bondSlots},
-    {"Swap Pricing", ModuleId::SwapPricing, 0x04, kSwapNames, Count(kSwapNames), nullptr,
-     g_swapSlots},
-    {"IRO Pricing", ModuleId::IROPricing, 0x10, kIRONames, Count(kIRONames), nullptr,
-     g_iroSlots},
-    {"Hedge Analysis", ModuleId::HedgeAnalysis, 0x08, kHedgeNames, Count(kHedgeNames),
-     nullptr, g_hedgeSlots},
-    {"Exotic Options", ModuleId::ExoticOptions, 0x20, kExoticNames, Count(kExoticNames),
-     "WindowBarrierMC", g_exoticSlots},
-    {"Credit Pricing", ModuleId::CreditPricing, 0x40, nullptr, 0, nullptr, nullptr},
-};
 
 // The default error: the message and source of an error nobody named.
 [[noreturn]] void ThrowDefault() { throw CTamberError(); }
@@ -155,9 +135,9 @@ ModuleRecord LoadPricingModule(const std::string& title) {
   std::string why;
   record.handle = qvplat::LoadModule(path, &why);
   if (!record.handle) ThrowFailure(title, why.empty() ? path + ": cannot be loaded" : why);
-  record.getDllName = reinterpret_cast<GetDllNameFn>(qvplat::GetModuleSymbol(record.handle, "GetDllName"));
+  record.getDllName = reinterpret_cast<GetDllName_Fn*>(qvplat::GetModuleSymbol(record.handle, "GetDllName"));
   record.getVersionInfo =
-      reinterpret_cast<GetVersionInfoFn>(qvplat::GetModuleSymbol(record.handle, "GetVersionInfo"));
+      reinterpret_cast<GetVersionInfo_Fn*>(qvplat::GetModuleSymbol(record.handle, "GetVersionInfo"));
   return record;
 }
 
@@ -192,14 +172,6 @@ ModuleRecord BindModule(const TModuleInfo& info) {
   }
   return record;
 }
-
-ModuleRecord BindVanillaModule() { return BindModule(*FindModuleInfo(ModuleId::VanillaOptions)); }
-ModuleRecord BindBondModule() { return BindModule(*FindModuleInfo(ModuleId::BondPricing)); }
-ModuleRecord BindSwapModule() { return BindModule(*FindModuleInfo(ModuleId::SwapPricing)); }
-ModuleRecord BindIROModule() { return BindModule(*FindModuleInfo(ModuleId::IROPricing)); }
-ModuleRecord BindHedgeModule() { return BindModule(*FindModuleInfo(ModuleId::HedgeAnalysis)); }
-ModuleRecord BindExoticModule() { return BindModule(*FindModuleInfo(ModuleId::ExoticOptions)); }
-ModuleRecord BindCreditModule() { return LoadPricingModule("Credit Pricing"); }
 
 void UnloadPricingModule(ModuleRecord& record) noexcept {
   if (!record.handle) return;

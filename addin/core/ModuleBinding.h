@@ -13,35 +13,44 @@
 #include <type_traits>
 #include <vector>
 
+#include <boost/preprocessor/cat.hpp>
+#include <boost/preprocessor/control/if.hpp>
+#include <boost/preprocessor/seq/for_each_i.hpp>
+#include <boost/preprocessor/tuple/eat.hpp>
+#include <boost/preprocessor/tuple/elem.hpp>
+
 #include "belmund/BelmundExports.h"
+#include "korrint/KorrintExports.h"
 #include "qv/platform/Module.h"
 #include "qvmod/BondPricingExports.h"
 #include "qvmod/ExoticOptionsExports.h"
 #include "qvmod/HedgeAnalysisExports.h"
 #include "qvmod/VanillaOptionsExports.h"
+#include "tovic/PricingModules.h"
+
+// m(data, name) for each name of a module's export list (an empty list included).
+#define QV_FOR_EACH_EXPORT(m, data, exports) \
+  BOOST_PP_SEQ_FOR_EACH_I(QV_FOR_EACH_EXPORT_STEP, (m, data), (~)exports(QV_EXPORT_SEQ_ELEMENT))
+#define QV_EXPORT_SEQ_ELEMENT(name) (name)
+#define QV_FOR_EACH_EXPORT_STEP(r, md, i, name) \
+  BOOST_PP_IF(i, BOOST_PP_TUPLE_ELEM(2, 0, md), BOOST_PP_TUPLE_EAT(2))(BOOST_PP_TUPLE_ELEM(2, 1, md), name)
 
 namespace quorvane {
 
-using GetDllNameFn = void (*)(char* title);
-using GetVersionInfoFn = void (*)(char* version, char* buildDate);
-
 struct ModuleRecord {
   qvplat::ModuleHandle handle = nullptr;
-  GetDllNameFn getDllName = nullptr;          // may be null
-  GetVersionInfoFn getVersionInfo = nullptr;  // may be null
+  GetDllName_Fn* getDllName = nullptr;          // may be null
+  GetVersionInfo_Fn* getVersionInfo = nullptr;  // may be null
 };
 
-// Listing order of the module map.
+// One enumerator per row of the module table, valued by its listing order (the order of
+// the module map).
 enum class ModuleId : int {
-  CreditPricing = 0,
-  HedgeAnalysis,
-  IROPricing,
-  BondPricing,
-  VanillaOptions,
-  ExoticOptions,
-  SwapPricing,
-  Count
+#define QV_MODULE_ID(id, listing, ...) id = listing,
+  QV_PRICING_MODULES(QV_MODULE_ID)
+#undef QV_MODULE_ID
 };
+inline constexpr std::size_t kModuleCount = kPricingModuleCount;
 
 struct TModuleInfo {
   const char* title;
@@ -53,78 +62,60 @@ struct TModuleInfo {
   void** slots;                    // one per export name
 };
 
-// The seven modules in binding order.
+// The modules in binding order, as the module table lists them.
 const TModuleInfo* ModuleTable() noexcept;
-inline constexpr std::size_t kModuleCount = 7;
 const TModuleInfo* FindModuleInfo(ModuleId id) noexcept;
 const TModuleInfo* FindModuleInfo(const std::string& title) noexcept;
 
-// Korrint's exports, in the order the binder resolves them: X(name) for each. (Belmund
-// lists its own in BelmundExports.h, the outside modules in qvmod/<Module>Exports.h.)
-#define QV_IRO_PRICING_EXPORTS(X)                                                           \
-  X(IRODealPrice) X(IRODealCFM) X(ZeroCostCollar) X(IRODealDates) X(SwaptionPrice)          \
-  X(SwaptionIV) X(CreateSwapMap) X(IROTreeOption) X(IROBarrierPrice) X(IROBarrierCFM)       \
-  X(OptionAdjustedSpread)
-
-// Export indices, one enumeration per module, each export's position in its list.
-#define QV_EXPORT_ENUMERATOR(name) name,
-enum class SwapExport : int { BELMUND_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
-enum class IROExport : int { QV_IRO_PRICING_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
-enum class VanillaExport : int { QV_VANILLA_OPTIONS_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
-enum class BondExport : int { QV_BOND_PRICING_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
-enum class HedgeExport : int { QV_HEDGE_ANALYSIS_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
-enum class ExoticExport : int { QV_EXOTIC_OPTIONS_EXPORTS(QV_EXPORT_ENUMERATOR) Count };
+// Export positions, one enumeration per module (<id>Export, e.g. VanillaOptionsExport::BS):
+// each export's place in its module's list, then Count.
+#define QV_EXPORT_ENUMERATOR(data, name) name,
+#define QV_MODULE_EXPORT_ENUM(id, listing, title, file, bit, category, exports, ...) \
+  enum class id##Export : int { QV_FOR_EACH_EXPORT(QV_EXPORT_ENUMERATOR, ~, exports) Count };
+QV_PRICING_MODULES(QV_MODULE_EXPORT_ENUM)
+#undef QV_MODULE_EXPORT_ENUM
 #undef QV_EXPORT_ENUMERATOR
+
+// The module of each export enumeration.
+template <class E>
+struct TModuleOfExport;
+#define QV_MODULE_OF_EXPORT(id, ...)                      \
+  template <>                                             \
+  struct TModuleOfExport<id##Export> {                    \
+    static constexpr ModuleId kModule = ModuleId::id;     \
+  };
+QV_PRICING_MODULES(QV_MODULE_OF_EXPORT)
+#undef QV_MODULE_OF_EXPORT
 
 // One tag per export name of every module: exports::BS names the module and the slot of
 // "BS". A name listed by two modules fails to compile here. The typed call of a bound
 // export (QV_EXPORT, WorksheetFrame.h) is built from these.
 namespace exports {
-#define QV_EXPORT_TAG(name, module, list)                                                   \
-  struct name {                                                                             \
-    static constexpr ModuleId kModule = ModuleId::module;                                   \
-    static constexpr int kIndex = static_cast<int>(list::name);                             \
+#define QV_EXPORT_TAG(id, name)                                            \
+  struct name {                                                            \
+    static constexpr ModuleId kModule = ModuleId::id;                      \
+    static constexpr int kIndex = static_cast<int>(BOOST_PP_CAT(id, Export)::name); \
   };
-#define QV_SWAP_TAG(name) QV_EXPORT_TAG(name, SwapPricing, SwapExport)
-#define QV_IRO_TAG(name) QV_EXPORT_TAG(name, IROPricing, IROExport)
-#define QV_VANILLA_TAG(name) QV_EXPORT_TAG(name, VanillaOptions, VanillaExport)
-#define QV_BOND_TAG(name) QV_EXPORT_TAG(name, BondPricing, BondExport)
-#define QV_HEDGE_TAG(name) QV_EXPORT_TAG(name, HedgeAnalysis, HedgeExport)
-#define QV_EXOTIC_TAG(name) QV_EXPORT_TAG(name, ExoticOptions, ExoticExport)
-BELMUND_EXPORTS(QV_SWAP_TAG)
-QV_IRO_PRICING_EXPORTS(QV_IRO_TAG)
-QV_VANILLA_OPTIONS_EXPORTS(QV_VANILLA_TAG)
-QV_BOND_PRICING_EXPORTS(QV_BOND_TAG)
-QV_HEDGE_ANALYSIS_EXPORTS(QV_HEDGE_TAG)
-QV_EXOTIC_OPTIONS_EXPORTS(QV_EXOTIC_TAG)
-#undef QV_SWAP_TAG
-#undef QV_IRO_TAG
-#undef QV_VANILLA_TAG
-#undef QV_BOND_TAG
-#undef QV_HEDGE_TAG
-#undef QV_EXOTIC_TAG
+#define QV_MODULE_EXPORT_TAGS(id, listing, title, file, bit, category, exports, ...) \
+  QV_FOR_EACH_EXPORT(QV_EXPORT_TAG, id, exports)
+QV_PRICING_MODULES(QV_MODULE_EXPORT_TAGS)
+#undef QV_MODULE_EXPORT_TAGS
 #undef QV_EXPORT_TAG
 }  // namespace exports
 
 // The bound entry point of an export of a module, or null when the module is not bound.
 void* ModuleEntry(ModuleId module, int exportIndex) noexcept;
 void* ModuleEntry(ModuleId module, const char* exportName) noexcept;
-inline void* ModuleEntry(SwapExport e) noexcept { return ModuleEntry(ModuleId::SwapPricing, static_cast<int>(e)); }
-inline void* ModuleEntry(IROExport e) noexcept { return ModuleEntry(ModuleId::IROPricing, static_cast<int>(e)); }
-inline void* ModuleEntry(HedgeExport e) noexcept { return ModuleEntry(ModuleId::HedgeAnalysis, static_cast<int>(e)); }
+template <class E, class = decltype(TModuleOfExport<E>::kModule)>
+void* ModuleEntry(E e) noexcept {
+  return ModuleEntry(TModuleOfExport<E>::kModule, static_cast<int>(e));
+}
 
 // As ModuleEntry, typed; throws a CTamberError naming the module when it is not bound.
 void* RequireModuleEntry(ModuleId module, int exportIndex);
 template <class Fn, class E>
 Fn RequireEntry(E e) {
-  constexpr ModuleId id = std::is_same<E, SwapExport>::value      ? ModuleId::SwapPricing
-                          : std::is_same<E, IROExport>::value     ? ModuleId::IROPricing
-                          : std::is_same<E, VanillaExport>::value ? ModuleId::VanillaOptions
-                          : std::is_same<E, BondExport>::value    ? ModuleId::BondPricing
-                          : std::is_same<E, ExoticExport>::value  ? ModuleId::ExoticOptions
-                                                                  : ModuleId::HedgeAnalysis;
-  static_assert(std::is_enum<E>::value, "an export index of one module");
-  return reinterpret_cast<Fn>(RequireModuleEntry(id, static_cast<int>(e)));
+  return reinterpret_cast<Fn>(RequireModuleEntry(TModuleOfExport<E>::kModule, static_cast<int>(e)));
 }
 
 // Loads the module named by title; throws the default CTamberError when it cannot.
@@ -143,15 +134,8 @@ void ClearModuleBindFailures() noexcept;
 // The recorded reason for a title, or null.
 const TModuleFailure* FindModuleBindFailure(const std::string& title) noexcept;
 
-// The seven binders; each throws the default CTamberError when its module cannot be
-// loaded or lacks a required name (its slots are then all null).
-ModuleRecord BindVanillaModule();
-ModuleRecord BindBondModule();
-ModuleRecord BindSwapModule();
-ModuleRecord BindIROModule();
-ModuleRecord BindHedgeModule();
-ModuleRecord BindExoticModule();
-ModuleRecord BindCreditModule();
+// Loads and binds a module: throws the default CTamberError when it cannot be loaded or
+// lacks a required name (its slots are then all null).
 ModuleRecord BindModule(const TModuleInfo& info);
 
 // Releases the record's library and clears its handle (a null handle is left alone).

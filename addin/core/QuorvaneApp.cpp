@@ -118,41 +118,34 @@ void CQuorvaneApp::SetUpModules() {
   ModuleMask = 0;
   RegisteredModuleTitles().clear();
   ClearModuleBindFailures();
-  EnableModule("Vanilla Options", BindVanillaModule, kVanillaOptionsBit);
-  EnableModule("Bond Pricing", BindBondModule, kBondPricingBit);
-  EnableModule("Swap Pricing", BindSwapModule, kSwapPricingBit);
-  EnableModule("IRO Pricing", BindIROModule, kIROPricingBit);
-  EnableModule("Hedge Analysis", BindHedgeModule, kHedgeAnalysisBit);
-  EnableModule("Exotic Options", BindExoticModule, kExoticOptionsBit);
-  EnableModule("Credit Pricing", BindCreditModule, kCreditPricingBit);
+  for (std::size_t i = 0; i < kModuleCount; ++i) EnableModule(ModuleTable()[i]);
   ReadRegistryModuleFlag(kQdrxSwitchBit, "QDRX Functions", "enabled");
   ReadRegistryModuleFlag(kQuorvaneSwitchBit, "Quorvane Functions", "debug");
   RemoveDisabledFunctions(*this);
   ModuleSetUpCompleted = true;
 }
 
-void CQuorvaneApp::EnableModule(const char* title, ModuleRecord (*binder)(), uint32_t bit) {
+void CQuorvaneApp::EnableModule(const TModuleInfo& info) {
   ModuleRecord record;
   try {
-    record = binder();
+    record = BindModule(info);
   } catch (const CTamberError&) {
     // The module stays off. An absent module is simply not installed and says nothing; a
     // file that is there but does not bind is named, with why, once at open.
-    if (const TModuleFailure* failure = FindModuleBindFailure(title))
+    if (const TModuleFailure* failure = FindModuleBindFailure(info.title))
       qvplat::ShowMessageBox(failure->title + ": " + failure->reason, kModuleNotLoadedCaption,
                              qvplat::MbExclamation);
     return;
   }
-  const TModuleInfo* info = FindModuleInfo(title);
   try {
     if (!RegisteredModuleTitles().empty()) RegisteredModuleTitles() += ", ";
-    RegisteredModuleTitles() += title;
-    ModuleMask |= bit;
-    modules_[info->id] = record;
+    RegisteredModuleTitles() += info.title;
+    ModuleMask |= info.bit;
+    modules_[info.id] = record;
   } catch (...) {
     // Not recorded, so never released at close: release it now and forget its slots.
-    ModuleMask &= ~bit;
-    ClearModuleSlots(info->id);
+    ModuleMask &= ~info.bit;
+    ClearModuleSlots(info.id);
     UnloadPricingModule(record);
     throw;
   }

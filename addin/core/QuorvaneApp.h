@@ -37,7 +37,9 @@ class CQuorvaneApp : public qvxll::CXllApp {
 
   // Open: binds the modules, reads the switches, withdraws what cannot be served.
   void SetUpModules();
-  void EnableModule(const char* title, ModuleRecord (*binder)(), uint32_t bit);
+  // Binds one module of the module table; a bound module adds its title, its bit and its
+  // record.
+  void EnableModule(const TModuleInfo& info);
 
   bool XmlAvailable() const noexcept { return xmlAvailable_; }
   const std::map<ModuleId, ModuleRecord>& Modules() const noexcept { return modules_; }

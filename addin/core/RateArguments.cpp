@@ -64,6 +64,9 @@ boost::shared_ptr<CZeroCurve> BuildZeroCurve(const CXlValue& values, const CTamb
     const int32_t base = ZeroCurveWholeDay(baseDate.GetSerial());
     boost::shared_ptr<CZeroCurve> curve(
         new CZeroCurve(baseDate, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation())));
+    // The user's interpolate-rates setting, which a curve does not read itself; a
+    // front-end with an InterpMethod argument sets the switch again from it.
+    curve->SetInterpolateDiscountFactors(!GetInterpolateRates());
     if (linearExtrapolation)
     {
         curve->SetStartExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()));

@@ -209,21 +209,16 @@ using namespace quorvane;
 
 // ---- registration rows and entries ---------------------------------------------------------
 
-QV_FUNCTION_ROW(oShiftZC, "oShiftZC", "RPBR", "ValueDate,Shift,ZeroCurve",
-                quorvane::kCategoryUtility,
-                "Given a zero curve, this function shifts the curve by a specified number of "
-                "basis points",
-                "The base date for the zero curve\0"
-                "The number of basis points by which to shift the curve\0"
-                "The zero curve\0",
-                2184, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oShiftZC(XLOPER* valueDate, double shift, XLOPER* zeroCurve)
+QV_FUNCTION(oShiftZC, quorvane::kUtilityCategory, 2184, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Given a zero curve, this function shifts the curve by a specified number of basis points",
+            R, (P, ValueDate, "The base date for the zero curve")
+               (B, Shift, "The number of basis points by which to shift the curve")
+               (R, ZeroCurve, "The zero curve"))
 {
     return WorksheetBody([&](qvxll::CXlValue& result) {
-        const double base = ReadDateArgument(valueDate);
-        const boost::shared_ptr<IRate> curve = ReadZeroCurve(zeroCurve, CTamberDate(base));
-        const boost::shared_ptr<IRate> shifted = curve->Shift(shift);
+        const double base = ReadDateArgument(ValueDate);
+        const boost::shared_ptr<IRate> curve = ReadZeroCurve(ZeroCurve, CTamberDate(base));
+        const boost::shared_ptr<IRate> shifted = curve->Shift(Shift);
 
         if (const auto zc = boost::dynamic_pointer_cast<CZeroCurve>(shifted))
         {
@@ -270,45 +265,35 @@ XLOPER* oShiftZC(XLOPER* valueDate, double shift, XLOPER* zeroCurve)
     });
 }
 
-QV_FUNCTION_ROW(oGetDiscountFactor, "oGetDiscountFactor", "RPPRJ",
-                "ValueDate,MaturityDate,ZeroCurve,InterpMethod", quorvane::kCategoryUtility,
-                "Retrieves a discount factor from a zero curve.",
-                "The date to discount back to\0"
-                "The date for which to calculate the discount factor\0"
-                "The zero curve\0"
-                "Interpolate discount factors or rates?\0",
-                3605, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oGetDiscountFactor(XLOPER* valueDate, XLOPER* maturityDate, XLOPER* zeroCurve,
-                           int32_t interpMethod)
+QV_FUNCTION(oGetDiscountFactor, quorvane::kUtilityCategory, 3605, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Retrieves a discount factor from a zero curve.",
+            R, (P, ValueDate, "The date to discount back to")
+               (P, MaturityDate, "The date for which to calculate the discount factor")
+               (R, ZeroCurve, "The zero curve")
+               (J, InterpMethod, "Interpolate discount factors or rates?"))
 {
     return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
-        const double value = ReadDateArgument(valueDate);
-        const double maturity = ReadDateArgument(maturityDate);
-        const boost::shared_ptr<CZeroCurve> zc = ReadZeroCurveRange(zeroCurve, CTamberDate(value));
-        zc->SetInterpolateDiscountFactors(interpMethod == 2);
+        const double value = ReadDateArgument(ValueDate);
+        const double maturity = ReadDateArgument(MaturityDate);
+        const boost::shared_ptr<CZeroCurve> zc = ReadZeroCurveRange(ZeroCurve, CTamberDate(value));
+        zc->SetInterpolateDiscountFactors(InterpMethod == 2);
         result.SetNumber(zc->DiscountFactor(CTamberDate(maturity)));
     });
 }
 
-QV_FUNCTION_ROW(oGetFwdRate, "oGetFwdRate", "RPPPJRJ",
-                "ValueDate,PeriodStart,PeriodEnd,DaysBasis,Rates,InterpMethod",
-                quorvane::kCategoryUtility, "Calculates a forward rate from a zero curve",
-                "The value date\0"
-                "The start of the rate period\0"
-                "The end of the rate period\0"
-                "The day count convention\0"
-                "The rate curve or zero curve\0"
-                "Interpolate rates or discount factors?\0",
-                3627, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart, XLOPER* periodEnd, int32_t daysBasis,
-                    XLOPER* rates, int32_t interpMethod)
+QV_FUNCTION(oGetFwdRate, quorvane::kUtilityCategory, 3627, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates a forward rate from a zero curve",
+            R, (P, ValueDate, "The value date")
+               (P, PeriodStart, "The start of the rate period")
+               (P, PeriodEnd, "The end of the rate period")
+               (J, DaysBasis, "The day count convention")
+               (R, Rates, "The rate curve or zero curve")
+               (J, InterpMethod, "Interpolate rates or discount factors?"))
 {
     return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
-        const double value = ReadDateArgument(valueDate);
-        const double start = ReadDateArgument(periodStart);
-        const double end = ReadDateArgument(periodEnd);
+        const double value = ReadDateArgument(ValueDate);
+        const double start = ReadDateArgument(PeriodStart);
+        const double end = ReadDateArgument(PeriodEnd);
         if (std::trunc(value) <= 0.0 || std::trunc(start) <= 0.0 || std::trunc(end) <= 0.0)
             throw CInvalidParameterError("Error - All dates must be greater than 0", kSource);
         if (start >= end)
@@ -319,14 +304,14 @@ XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart, XLOPER* periodEnd, i
                 "Error - The Value Date must be less than the Period Start date", kSource);
 
         const boost::shared_ptr<CZeroCurve> curve =
-            boost::dynamic_pointer_cast<CZeroCurve>(ReadZeroCurve(rates, CTamberDate(value)));
+            boost::dynamic_pointer_cast<CZeroCurve>(ReadZeroCurve(Rates, CTamberDate(value)));
         // A single number gives a flat rate, which has no rows to bound the period.
         if (!curve || curve->IsEmpty())
         {
             result.SetError(xlerrValue);
             return;
         }
-        curve->SetInterpolateDiscountFactors(interpMethod == 2);
+        curve->SetInterpolateDiscountFactors(InterpMethod == 2);
 
         const double base = std::trunc(curve->GetBaseDate().GetSerial());
         const double firstDate = base + curve->First().GetDayIndex();
@@ -338,7 +323,7 @@ XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart, XLOPER* periodEnd, i
             throw CInvalidParameterError(
                 "Error - The rate period occurs after the last rate in the curve", kSource);
 
-        const IDaysBasisPtr basis = BasisOfCode(daysBasis);
+        const IDaysBasisPtr basis = BasisOfCode(DaysBasis);
         const CTamberDate s(start), e(end);
         const double days = basis->DaysBetween(s, e);
         const double year = basis->BasisDaysInYear(s, e);
@@ -346,13 +331,10 @@ XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart, XLOPER* periodEnd, i
     });
 }
 
-QV_FUNCTION_ROW(oGetRate, "oGetRate", "RRR", "RateDate,RateCurve", quorvane::kCategoryUtility,
-                "Retrieves a rate for a particular date from a rate curve",
-                "- the date of the rate to return\0"
-                "- the rate curve\0",
-                1125, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oGetRate(XLOPER* rateDate, XLOPER* rateCurve)
+QV_FUNCTION(oGetRate, quorvane::kUtilityCategory, 1125, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Retrieves a rate for a particular date from a rate curve",
+            R, (R, RateDate, "- the date of the rate to return")
+               (R, RateCurve, "- the rate curve"))
 {
     return WorksheetBody(
         MessagePolicy(
@@ -360,86 +342,76 @@ XLOPER* oGetRate(XLOPER* rateDate, XLOPER* rateCurve)
         [&](qvxll::CXlValue& result) {
             // A one-cell reference is read as its value.
             const qvxll::CXlValue dateValue =
-                brisklet::CoerceArgument(brisklet::ArgumentOrMissing(rateDate));
+                brisklet::CoerceArgument(brisklet::ArgumentOrMissing(RateDate));
             const double date = ReadDateValue(dateValue);
             // Base serial 0: each row's day index is its date serial.
-            const boost::shared_ptr<IRate> curve = ReadZeroCurve(rateCurve, CTamberDate(0.0));
+            const boost::shared_ptr<IRate> curve = ReadZeroCurve(RateCurve, CTamberDate(0.0));
             result.SetNumber(curve->Rate(CTamberDate(date)));
         });
 }
 
-QV_FUNCTION_ROW(oConvertRate, "oConvertRate", "RBJJJJ",
-                "Rate,FrequencyIn,BasisIn,FrequencyOut,BasisOut", quorvane::kCategoryUtility,
-                "Converts a rate from a given frequency and day count convention to another "
-                "frequency and day count convention",
-                "- the rate to convert\0"
-                "- the compounding frequency of the input rate\0"
-                "- the day count convention in which the input rate is quoted\0"
-                "- the compounding frequency of the rate to be returned\0"
-                "- the day count convention in which the output rate is quoted\0",
-                4000, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oConvertRate(double rate, int32_t frequencyIn, int32_t basisIn, int32_t frequencyOut,
-                     int32_t basisOut)
+QV_FUNCTION(oConvertRate, quorvane::kUtilityCategory, 4000, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Converts a rate from a given frequency and day count convention to another frequency and day "
+            "count convention",
+            R, (B, Rate, "- the rate to convert")
+               (J, FrequencyIn, "- the compounding frequency of the input rate")
+               (J, BasisIn, "- the day count convention in which the input rate is quoted")
+               (J, FrequencyOut, "- the compounding frequency of the rate to be returned")
+               (J, BasisOut, "- the day count convention in which the output rate is quoted"))
 {
     return WorksheetBody(
         MessagePolicy("Error - An unknown error occurred while calculating the value for the "
                       "oConvertRate function"),
         [&](qvxll::CXlValue& result) {
-            const IDaysBasisPtr in = BasisOfCode(basisIn);
-            const IDaysBasisPtr out = BasisOfCode(basisOut);
-            const IPeriodFrequencyPtr fIn = GetFrequencyEx(frequencyIn, true, true, true);
-            const IPeriodFrequencyPtr fOut = GetFrequencyEx(frequencyOut, true, true, true);
-            result.SetNumber(ConvertCompoundedRate(rate, fIn, in, fOut, out));
+            const IDaysBasisPtr in = BasisOfCode(BasisIn);
+            const IDaysBasisPtr out = BasisOfCode(BasisOut);
+            const IPeriodFrequencyPtr fIn = GetFrequencyEx(FrequencyIn, true, true, true);
+            const IPeriodFrequencyPtr fOut = GetFrequencyEx(FrequencyOut, true, true, true);
+            result.SetNumber(ConvertCompoundedRate(Rate, fIn, in, fOut, out));
         });
 }
 
-QV_FUNCTION_ROW(oFRA, "oFRA", "RPPBBJ",
-                "SettlementDate,MaturityDate,ContractRate,RiskfreeRate,AccrualBasis",
-                quorvane::kCategoryIRO, "Calculates the fair value of a Forward Rate Agreement",
-                "The date upon which settlement occurs\0"
-                "The date upon which the contract expires\0"
-                "The contract forward rate\0"
-                "The riskless rate\0"
-                "The interest accrual basis\0",
-                3499, quorvane::kIROPricingBit | quorvane::kQuorvaneSwitchBit,
-                quorvane::kBondPricingBit | quorvane::kSwapPricingBit | quorvane::kIROPricingBit);
-
-XLOPER* oFRA(XLOPER* settlementDate, XLOPER* maturityDate, double contractRate,
-             double riskfreeRate, int32_t accrualBasis)
+QV_FUNCTION(oFRA, quorvane::kIROPricingCategory, 3499, quorvane::kIROPricingBit | quorvane::kQuorvaneSwitchBit,
+            quorvane::kBondPricingBit | quorvane::kSwapPricingBit | quorvane::kIROPricingBit,
+            "Calculates the fair value of a Forward Rate Agreement",
+            R, (P, SettlementDate, "The date upon which settlement occurs")
+               (P, MaturityDate, "The date upon which the contract expires")
+               (B, ContractRate, "The contract forward rate")
+               (B, RiskfreeRate, "The riskless rate")
+               (J, AccrualBasis, "The interest accrual basis"))
 {
     return WorksheetBody(
         MessagePolicy(
             "Error - An unknown error occurred while calculating the value for the oFwd function"),
         [&](qvxll::CXlValue& result) {
-            const double settle = ReadDateArgument(settlementDate);
-            const double maturity = ReadDateArgument(maturityDate);
+            const double settle = ReadDateArgument(SettlementDate);
+            const double maturity = ReadDateArgument(MaturityDate);
             result.SetNumber(
-                ForwardRateAgreementValue(settle, maturity, contractRate, riskfreeRate, accrualBasis));
+                ForwardRateAgreementValue(settle, maturity, ContractRate, RiskfreeRate, AccrualBasis));
         });
 }
 
-QV_FUNCTION_ROW(oExtrapFx, "oExtrapFx", "RPRJJ", "ValueDate,FxCurve,Frequency,Count",
-                quorvane::kCategoryUtility,
-                "Given a curve of FX spot rates, returns a series of extrapolated points with a "
-                "given frequency out to a given maturity",
-                QV_NO_HELPS, 3499, quorvane::kQuorvaneSwitchBit, quorvane::kNeedsNothing);
-
-XLOPER* oExtrapFx(XLOPER* valueDate, XLOPER* fxCurve, int32_t frequency, int32_t count)
+QV_FUNCTION(oExtrapFx, quorvane::kUtilityCategory, 3499, quorvane::kQuorvaneSwitchBit, quorvane::kNeedsNothing,
+            "Given a curve of FX spot rates, returns a series of extrapolated points with a given frequency "
+            "out to a given maturity",
+            R, (P, ValueDate, "")
+               (R, FxCurve, "")
+               (J, Frequency, "")
+               (J, Count, ""))
 {
     return WorksheetBody(
         MessagePolicy("Error - An unknown error occurred while calculated the extrapolated points"),
         [&](qvxll::CXlValue& result) {
-            const double value = ReadDateArgument(valueDate);
+            const double value = ReadDateArgument(ValueDate);
             const boost::shared_ptr<CRateCurve> curve =
-                boost::dynamic_pointer_cast<CRateCurve>(ReadRateArgument(fxCurve, CTamberDate(value)));
+                boost::dynamic_pointer_cast<CRateCurve>(ReadRateArgument(FxCurve, CTamberDate(value)));
             // One number is no curve to extrapolate: say so rather than leave the cell blank.
             if (!curve)
                 throw CInvalidParameterError(
                     "Error - the FX Curve must be a range of dates and rates two columns wide",
                     kSource);
             const std::vector<TExtrapolatedPoint> points =
-                ExtrapolateFxCurve(*curve, value, frequency, count);
+                ExtrapolateFxCurve(*curve, value, Frequency, Count);
             result.AllocArray(static_cast<int32_t>(points.size()), 2);
             for (int32_t k = 0; k < static_cast<int32_t>(points.size()); ++k)
             {

@@ -76,23 +76,3 @@ inline constexpr int32_t kMaxExtrapolatedRows = 1048576;
 
 }  // namespace quorvane
 
-extern "C" {
-__attribute__((visibility("default"))) XLOPER* oShiftZC(XLOPER* valueDate, double shift,
-                                                        XLOPER* zeroCurve);
-__attribute__((visibility("default"))) XLOPER* oGetDiscountFactor(XLOPER* valueDate,
-                                                                  XLOPER* maturityDate,
-                                                                  XLOPER* zeroCurve,
-                                                                  int32_t interpMethod);
-__attribute__((visibility("default"))) XLOPER* oGetFwdRate(XLOPER* valueDate, XLOPER* periodStart,
-                                                           XLOPER* periodEnd, int32_t daysBasis,
-                                                           XLOPER* rates, int32_t interpMethod);
-__attribute__((visibility("default"))) XLOPER* oGetRate(XLOPER* rateDate, XLOPER* rateCurve);
-__attribute__((visibility("default"))) XLOPER* oConvertRate(double rate, int32_t frequencyIn,
-                                                            int32_t basisIn, int32_t frequencyOut,
-                                                            int32_t basisOut);
-__attribute__((visibility("default"))) XLOPER* oFRA(XLOPER* settlementDate, XLOPER* maturityDate,
-                                                    double contractRate, double riskfreeRate,
-                                                    int32_t accrualBasis);
-__attribute__((visibility("default"))) XLOPER* oExtrapFx(XLOPER* valueDate, XLOPER* fxCurve,
-                                                         int32_t frequency, int32_t count);
-}

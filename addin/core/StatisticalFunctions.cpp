@@ -8,6 +8,7 @@
 
 #include "BriskletUtility.h"
 #include "WorksheetFrame.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/DaysBasis.h"
 #include "tovic/Normal.h"
 #include "tovic/Frequency.h"
@@ -21,104 +22,6 @@ namespace {
 
 constexpr char kBuiltInSource[] = "BuiltInFunctions";
 constexpr char kVolatilitySource[] = "VolatilityFunctions";
-
-// The exact normal distribution for the bivariate routine, whose quadrature is accurate
-// far beyond the 26.2.17 polynomial.
-double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
-
-// Gauss-Legendre abscissae (negative half) and weights for 6, 12 and 20 points.
-constexpr double kW[3][10] = {
-    {0.1713244923791705, 0.3607615730481384, 0.4679139345726904},
-    {0.04717533638651177, 0.1069393259953183, 0.1600783285433464, 0.2031674267230659,
-     0.2334925365383547, 0.2491470458134029},
-    {0.01761400713915212, 0.04060142980038694, 0.06267204833410906, 0.08327674157670475,
-     0.1019301198172404, 0.1181945319615184, 0.1316886384491766, 0.1420961093183821,
-     0.1491729864726037, 0.1527533871307259}};
-constexpr double kX[3][10] = {
-    {-0.9324695142031522, -0.6612093864662647, -0.2386191860831970},
-    {-0.9815606342467191, -0.9041172563704750, -0.7699026741943050, -0.5873179542866171,
-     -0.3678314989981802, -0.1252334085114692},
-    {-0.9931285991850949, -0.9639719272779138, -0.9122344282513259, -0.8391169718222188,
-     -0.7463319064601508, -0.6360536807265150, -0.5108670019508271, -0.3737060887154196,
-     -0.2277858511416451, -0.07652652113349733}};
-
-// P(X > h, Y > k) with correlation r (Genz 2004, after Drezner and Wesolowsky 1990).
-double UpperBivariate(double h, double k, double r)
-{
-    const double ar = std::fabs(r);
-    int ng, lg;
-    if (ar < 0.3)
-        ng = 0, lg = 3;
-    else if (ar < 0.75)
-        ng = 1, lg = 6;
-    else
-        ng = 2, lg = 10;
-
-    double hk = h * k;
-    double bvn = 0.0;
-    if (ar < 0.925)
-    {
-        const double hs = (h * h + k * k) / 2.0;
-        const double asr = std::asin(r);
-        for (int i = 0; i < lg; ++i)
-        {
-            double sn = std::sin(asr * (kX[ng][i] + 1.0) / 2.0);
-            bvn += kW[ng][i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
-            sn = std::sin(asr * (-kX[ng][i] + 1.0) / 2.0);
-            bvn += kW[ng][i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
-        }
-        return bvn * asr / (2.0 * kTwoPi) + Phi(-h) * Phi(-k);
-    }
-
-    if (r < 0.0)
-    {
-        k = -k;
-        hk = -hk;
-    }
-    if (ar < 1.0)
-    {
-        const double as = (1.0 - r) * (1.0 + r);
-        double a = std::sqrt(as);
-        const double bs = (h - k) * (h - k);
-        const double c = (4.0 - hk) / 8.0;
-        const double d = (12.0 - hk) / 16.0;
-        bvn = a * std::exp(-(bs / as + hk) / 2.0) *
-              (1.0 - c * (bs - as) * (1.0 - d * bs / 5.0) / 3.0 + c * d * as * as / 5.0);
-        if (hk > -160.0)
-        {
-            const double b = std::sqrt(bs);
-            bvn -= std::exp(-hk / 2.0) * std::sqrt(kTwoPi) * Phi(-b / a) * b *
-                   (1.0 - c * bs * (1.0 - d * bs / 5.0) / 3.0);
-        }
-        a /= 2.0;
-        for (int i = 0; i < lg; ++i)
-        {
-            double xs = a * (kX[ng][i] + 1.0);
-            xs *= xs;
-            double rs = std::sqrt(1.0 - xs);
-            bvn += a * kW[ng][i] *
-                   (std::exp(-bs / (2.0 * xs) - hk / (1.0 + rs)) / rs -
-                    std::exp(-(bs / xs + hk) / 2.0) * (1.0 + c * xs * (1.0 + d * xs)));
-            xs = as * (-kX[ng][i] + 1.0) * (-kX[ng][i] + 1.0) / 4.0;
-            rs = std::sqrt(1.0 - xs);
-            bvn += a * kW[ng][i] * std::exp(-(bs / xs + hk) / 2.0) *
-                   (std::exp(-hk * (1.0 - rs) / (2.0 * (1.0 + rs))) / rs -
-                    (1.0 + c * xs * (1.0 + d * xs)));
-        }
-        bvn = -bvn / kTwoPi;
-    }
-    if (r > 0.0)
-        return bvn + Phi(-std::max(h, k));
-    bvn = -bvn;
-    if (k > h)
-    {
-        if (h < 0.0)
-            bvn += Phi(k) - Phi(h);
-        else
-            bvn += Phi(-h) - Phi(-k);
-    }
-    return bvn;
-}
 
 // A result cell must hold a figure, never NaN or infinity.
 double Finite(double value)
@@ -136,13 +39,7 @@ double CumBiNormal(double a, double b, double rho)
         throw CInvalidParameterError("Error - Rho must be between 1.0 and -1.0", kBuiltInSource);
     if (std::isnan(a) || std::isnan(b))
         throw CInvalidParameterError(STR_InvalidParameter, kBuiltInSource);
-    // Beyond 40 standard deviations every probability is 0 or 1 in double precision;
-    // the bound keeps the products of the quadrature finite.
-    a = std::min(std::max(a, -40.0), 40.0);
-    b = std::min(std::max(b, -40.0), 40.0);
-    const double p = UpperBivariate(-a, -b, rho);
-    // Rounding may leave the last bits outside [0, 1].
-    return std::min(std::max(p, 0.0), 1.0);
+    return qvshared::BivariateCumNormal(a, b, rho);
 }
 
 double EwmaVolatility(double lambda, const std::vector<double>& prices)
@@ -204,51 +101,46 @@ using namespace quorvane;
 
 // ---- registration rows and entries ---------------------------------------------------------
 
-QV_FUNCTION_ROW(oCumNorm, "oCumNorm", "BB", "X", quorvane::kCategoryUtility,
-                "Calculates the cumulative normal distribution of x.  The value returned is the "
-                "probability that a variable will be less than x.",
-                QV_NO_HELPS, 413, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-double oCumNorm(double x)
+QV_FUNCTION(oCumNorm, quorvane::kUtilityCategory, 413, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates the cumulative normal distribution of x.  The value returned is the probability that a "
+            "variable will be less than x.",
+            B, (B, X, ""))
 {
-    return ::CumNormal(x);
+    return ::CumNormal(X);
 }
 
-QV_FUNCTION_ROW(oCumBiNormEx, "oCumBiNorm", "RBBB", "A,B,Rho", quorvane::kCategoryUtility,
-                "Calculates the cumulative bivariate normal distribution with upper integral "
-                "limits a and b, and correlation coefficient rho.",
-                QV_NO_HELPS, 1124, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-
-XLOPER* oCumBiNormEx(double a, double b, double rho)
+QV_FUNCTION_NAMED(oCumBiNormEx, "oCumBiNorm", quorvane::kUtilityCategory, 1124, quorvane::kNeedsNothing,
+                  quorvane::kAnyModule,
+                  "Calculates the cumulative bivariate normal distribution with upper integral limits a and b, "
+                  "and correlation coefficient rho.",
+                  R, (B, A, "")
+                     (B, B, "")
+                     (B, Rho, ""))
 {
     return WorksheetBody(MessagePolicy(nullptr), [&](qvxll::CXlValue& result) {
         // 1.0 is refused and -1.0 accepted: the worksheet's stated range.
-        if (rho >= 1.0 || !(rho >= -1.0))
+        if (Rho >= 1.0 || !(Rho >= -1.0))
             throw CInvalidParameterError("Error - Rho must be between 1.0 and -1.0", kBuiltInSource);
-        result.SetNumber(CumBiNormal(a, b, rho));
+        result.SetNumber(CumBiNormal(A, B, Rho));
     });
 }
 
-QV_FUNCTION_ROW(oCriticalT, "oCriticalT", "RJB", "DF,SigLevel", quorvane::kCategoryUtility,
-                "Calculates a critical value for the Student's t distribution",
-                "Degrees of freedom\0"
-                "Level of significance for 1-tailed test\0",
-                3599, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oCriticalT(int32_t df, double sigLevel)
+QV_FUNCTION(oCriticalT, quorvane::kUtilityCategory, 3599, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates a critical value for the Student's t distribution",
+            R, (J, DF, "Degrees of freedom")
+               (B, SigLevel, "Level of significance for 1-tailed test"))
 {
     qvxll::CXlValue result;
     try
     {
-        if (df <= 0)
+        if (DF <= 0)
             result.SetText("Error - the number of degrees of freedom must be greater than zero");
-        else if (!(sigLevel > 0.0 && sigLevel < 1.0))
+        else if (!(SigLevel > 0.0 && SigLevel < 1.0))
             result.SetText("Error - the significance level must be between 0.0 and 1.0");
         else
         {
-            const boost::math::students_t distribution(static_cast<double>(df));
-            result.SetNumber(std::fabs(boost::math::quantile(distribution, sigLevel)));
+            const boost::math::students_t distribution(static_cast<double>(DF));
+            result.SetNumber(std::fabs(boost::math::quantile(distribution, SigLevel)));
         }
     }
     catch (...)
@@ -265,35 +157,30 @@ XLOPER* oCriticalT(int32_t df, double sigLevel)
     return qvxll::ReturnToExcel(result);
 }
 
-QV_FUNCTION_ROW(oVol_EWMA, "oVol_EWMA", "RRBBJ", "Prices,NTradePds,Decay,Output",
-                quorvane::kCategoryUtility,
-                "Returns a volatility estimate for a defined option life based on the standard "
-                "EWMA model",
-                "Time series vector of asset prices\0"
-                "Number of trading days in a year\0"
-                "The rate of decay (optional)\0"
-                "The desired output (see help for details)\0",
-                3603, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds, double decay, int32_t output)
+QV_FUNCTION(oVol_EWMA, quorvane::kUtilityCategory, 3603, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Returns a volatility estimate for a defined option life based on the standard EWMA model",
+            R, (R, Prices, "Time series vector of asset prices")
+               (B, NTradePds, "Number of trading days in a year")
+               (B, Decay, "The rate of decay (optional)")
+               (J, Output, "The desired output (see help for details)"))
 {
     return WorksheetBody(
         MessagePolicy("An error occurred while calculating the value for the EWMA function"),
         [&](qvxll::CXlValue& result) {
-            CheckIntegerRange(output, 0, 2, "Output");
-            if (!(nTradePds > 0.0))
+            CheckIntegerRange(Output, 0, 2, "Output");
+            if (!(NTradePds > 0.0))
                 throw CInvalidParameterError(
                     "Error - the number of trading days in a year must be greater than zero",
                     kBuiltInSource);
             std::vector<double> series;
-            ReadNumberVector(prices, "Prices", series);
-            if (!(decay >= 0.0 && decay <= 1.0))
+            ReadNumberVector(Prices, "Prices", series);
+            if (!(Decay >= 0.0 && Decay <= 1.0))
                 throw CInvalidParameterError(
                     "Error - the Decay must be between zero and one, inclusive", kBuiltInSource);
-            const double variance = EwmaVolatility(decay, series);
+            const double variance = EwmaVolatility(Decay, series);
             const double periodVol = Finite(std::sqrt(variance));
-            const double annual = Finite(SqrtProduct(variance, nTradePds));
-            if (output == 0)
+            const double annual = Finite(SqrtProduct(variance, NTradePds));
+            if (Output == 0)
             {
                 result.AllocArray(2, 1);
                 result.Cell(0, 0).SetNumber(annual);
@@ -301,75 +188,64 @@ XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds, double decay, int32_t output
             }
             else
             {
-                result.SetNumber(output == 1 ? annual : periodVol);
+                result.SetNumber(Output == 1 ? annual : periodVol);
             }
         });
 }
 
-QV_FUNCTION_ROW(oProbAtMat, "oProbAtMat", "RBBBBBBJ",
-                "Price,Target,Return,Dividend,Volatility,DaysToMat,Output",
-                quorvane::kCategoryUtility,
-                "Calculates the probability that the price of an instrument will be higher or "
-                "lower than a target price a given number of days in the future",
-                "Current price\0"
-                "Barrier price\0"
-                "Rate of return (annually compounded actual/365 rate)\0"
-                "Dividend rate (annually compounded actual/365 rate)\0"
-                "Price volatility (annualized)\0"
-                "Days until maturity/test date\0"
-                " 1 - Prob(S>X)  2 - Prob(S<X)\0",
-                3600, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oProbAtMat(double price, double target, double ret, double dividend, double volatility,
-                   double daysToMat, int32_t output)
+QV_FUNCTION(oProbAtMat, quorvane::kUtilityCategory, 3600, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates the probability that the price of an instrument will be higher or lower than a target "
+            "price a given number of days in the future",
+            R, (B, Price, "Current price")
+               (B, Target, "Barrier price")
+               (B, Return, "Rate of return (annually compounded actual/365 rate)")
+               (B, Dividend, "Dividend rate (annually compounded actual/365 rate)")
+               (B, Volatility, "Price volatility (annualized)")
+               (B, DaysToMat, "Days until maturity/test date")
+               (J, Output, " 1 - Prob(S>X)  2 - Prob(S<X)"))
 {
     return WorksheetBody(
         MessagePolicy("An error occurred while calculating the value for the oProbAtMat function"),
         [&](qvxll::CXlValue& result) {
-            CheckProbabilityInputs(price, target, volatility, daysToMat);
-            const double t = daysToMat * kOneOverDaysInYear;
-            const double r = ContinuousEquivalent(ret);
-            const double q = ContinuousEquivalent(dividend);
-            const double sign = output == 2 ? -1.0 : 1.0;
-            const double sigma = volatility;
-            const double d = sign * (std::log(price / target) + (r - q - sigma * sigma / 2.0) * t) /
+            CheckProbabilityInputs(Price, Target, Volatility, DaysToMat);
+            const double t = DaysToMat * kOneOverDaysInYear;
+            const double r = ContinuousEquivalent(Return);
+            const double q = ContinuousEquivalent(Dividend);
+            const double sign = Output == 2 ? -1.0 : 1.0;
+            const double sigma = Volatility;
+            const double d = sign * (std::log(Price / Target) + (r - q - sigma * sigma / 2.0) * t) /
                              (sigma * std::sqrt(t));
             result.SetNumber(Finite(::CumNormal(d)));
         });
 }
 
-QV_FUNCTION_ROW(oProbBeforeMat, "oProbBeforeMat", "RBBBBBB",
-                "Price,Target,Return,Dividend,Volatility,DaysToMat", quorvane::kCategoryUtility,
-                "Calculates the probability of an instrument's price passing a target price "
-                "before a given number of days have elapsed.",
-                "Current price\0"
-                "Barrier price\0"
-                "Rate of return (annually compounded actual/365 rate)\0"
-                "Dividend rate (annually compounded actual/365 rate)\0"
-                "Price volatility (annualized)\0"
-                "Days until maturity/test date\0",
-                3601, quorvane::kNeedsNothing, quorvane::kAnyModule);
-
-XLOPER* oProbBeforeMat(double price, double target, double ret, double dividend,
-                       double volatility, double daysToMat)
+QV_FUNCTION(oProbBeforeMat, quorvane::kUtilityCategory, 3601, quorvane::kNeedsNothing, quorvane::kAnyModule,
+            "Calculates the probability of an instrument's price passing a target price before a given number "
+            "of days have elapsed.",
+            R, (B, Price, "Current price")
+               (B, Target, "Barrier price")
+               (B, Return, "Rate of return (annually compounded actual/365 rate)")
+               (B, Dividend, "Dividend rate (annually compounded actual/365 rate)")
+               (B, Volatility, "Price volatility (annualized)")
+               (B, DaysToMat, "Days until maturity/test date"))
 {
     return WorksheetBody(
         MessagePolicy(
             "An error occurred while calculating the value for the oProbBeforeMat function"),
         [&](qvxll::CXlValue& result) {
-            CheckProbabilityInputs(price, target, volatility, daysToMat);
-            const double t = daysToMat * kOneOverDaysInYear;
-            const double r = ContinuousEquivalent(ret);
-            const double q = ContinuousEquivalent(dividend);
-            const double sigma = volatility;
+            CheckProbabilityInputs(Price, Target, Volatility, DaysToMat);
+            const double t = DaysToMat * kOneOverDaysInYear;
+            const double r = ContinuousEquivalent(Return);
+            const double q = ContinuousEquivalent(Dividend);
+            const double sigma = Volatility;
             const double v = sigma * std::sqrt(t);
             const double mu = (r - q - sigma * sigma / 2.0) / (sigma * sigma);
-            const double x1 = std::log(price / target) / v + (1.0 + mu) * v;
-            const double y1 = std::log(target / price) / v + (1.0 + mu) * v;
-            const double alpha = price >= target ? -1.0 : 1.0;
+            const double x1 = std::log(Price / Target) / v + (1.0 + mu) * v;
+            const double y1 = std::log(Target / Price) / v + (1.0 + mu) * v;
+            const double alpha = Price >= Target ? -1.0 : 1.0;
             const double beta = -alpha;
             const double p = ::CumNormal(alpha * (x1 - v)) +
-                             std::pow(target / price, 2.0 * mu) * ::CumNormal(beta * (y1 - v));
+                             std::pow(Target / Price, 2.0 * mu) * ::CumNormal(beta * (y1 - v));
             result.SetNumber(Finite(p));
         });
 }

@@ -17,10 +17,9 @@ inline constexpr double kOneOverDaysInYear = 0.0027397260273972603;  // 1 / 365
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kOneOverPi = 0.3183098861837907;
 
-// P(X < a, Y < b) for standard normals of correlation rho, -1 <= rho <= 1, by Genz's
-// refinement of the Drezner-Wesolowsky method (Gauss-Legendre quadrature, about 1e-15).
-// rho = -1 and rho = 1 give the exact limits. Throws CInvalidParameterError for rho
-// outside [-1, 1] or NaN.
+// P(X < a, Y < b) for standard normals of correlation rho, -1 <= rho <= 1: the shared
+// bivariate normal (qvshared/BivariateNormal.h, about 1e-15). rho = -1 and rho = 1 give
+// the exact limits. Throws CInvalidParameterError for rho outside [-1, 1] or NaN.
 double CumBiNormal(double a, double b, double rho);
 
 // The EWMA variance of the simple period returns of the prices with decay lambda: 0 for
@@ -36,19 +35,3 @@ double ContinuousEquivalent(double annualRate);
 
 }  // namespace quorvane
 
-// Worksheet entries.
-extern "C" {
-__attribute__((visibility("default"))) double oCumNorm(double x);
-__attribute__((visibility("default"))) XLOPER* oCumBiNormEx(double a, double b, double rho);
-__attribute__((visibility("default"))) XLOPER* oCriticalT(int32_t df, double sigLevel);
-__attribute__((visibility("default"))) XLOPER* oVol_EWMA(XLOPER* prices, double nTradePds,
-                                                         double decay, int32_t output);
-__attribute__((visibility("default"))) XLOPER* oProbAtMat(double price, double target,
-                                                          double ret, double dividend,
-                                                          double volatility, double daysToMat,
-                                                          int32_t output);
-__attribute__((visibility("default"))) XLOPER* oProbBeforeMat(double price, double target,
-                                                              double ret, double dividend,
-                                                              double volatility,
-                                                              double daysToMat);
-}

@@ -11,23 +11,6 @@
 #include "tovic/Registry.h"
 #include "tovic/Strings.h"
 
-QV_COMMAND_ROW(ShowHelp, "ShowHelp", "A", "", quorvane::kCategorySystem,
-               "Displays the help file", QV_NO_HELPS, 3499, quorvane::kNeedsNothing,
-               quorvane::kNeedsNothing);
-QV_COMMAND_ROW(ShowHelpTopic, "ShowHelpTopic", "AJ", "TopicID", quorvane::kCategorySystem,
-               "Displays a specific topic from the help file", "The topic name\0", 3499,
-               quorvane::kNeedsNothing, quorvane::kNeedsNothing);
-QV_COMMAND_ROW(QuorvaneShellExecute, "QuorvaneShellExecute", "AC", "FileName",
-               quorvane::kCategorySystem,
-               "Executes the default action associated with a given file",
-               "The name of the file to be executed\0", 3499, quorvane::kNeedsNothing,
-               quorvane::kNeedsNothing);
-QV_COMMAND_ROW(ResetInterpolateRates, "ResetInterpolateRates", "RJ", "InterpMethod",
-               quorvane::kCategorySystem,
-               "Resets the 'Interpolate Rates' key in the registry.",
-               "1 - Rates 2 - Discount Factors\0", 0, quorvane::kNeedsNothing,
-               quorvane::kNeedsNothing);
-
 namespace quorvane {
 
 // Replaces every occurrence from the start; the search goes on behind each replacement,
@@ -55,7 +38,9 @@ std::string ExpandPathTokens(std::string text) {
 
 }  // namespace quorvane
 
-QV_WORKSHEET_ENTRY XLBOOL ShowHelp() {
+QV_COMMAND(ShowHelp, 3499,
+           "Displays the help file",
+           A, ) {
   try {
     qvplat::ShellOpen(quorvane::HelpFileName());
     return 1;
@@ -64,30 +49,36 @@ QV_WORKSHEET_ENTRY XLBOOL ShowHelp() {
   }
 }
 
-QV_WORKSHEET_ENTRY XLBOOL ShowHelpTopic(int32_t topicId) {
+QV_COMMAND(ShowHelpTopic, 3499,
+           "Displays a specific topic from the help file",
+           A, (J, TopicID, "The topic name")) {
   try {
-    qvplat::ShowHelpTopic(quorvane::HelpFileName(), topicId);
+    qvplat::ShowHelpTopic(quorvane::HelpFileName(), TopicID);
     return 1;
   } catch (...) {
     return 0;
   }
 }
 
-QV_WORKSHEET_ENTRY XLBOOL QuorvaneShellExecute(const char* fileName) {
-  if (!fileName) return 0;
+QV_COMMAND(QuorvaneShellExecute, 3499,
+           "Executes the default action associated with a given file",
+           A, (C, FileName, "The name of the file to be executed")) {
+  if (!FileName) return 0;
   try {
-    qvplat::ShellOpen(quorvane::ExpandPathTokens(fileName));
+    qvplat::ShellOpen(quorvane::ExpandPathTokens(FileName));
     return 1;
   } catch (...) {
     return 0;
   }
 }
 
-QV_WORKSHEET_ENTRY XLOPER* ResetInterpolateRates(int32_t interpMethod) {
+QV_COMMAND(ResetInterpolateRates, 0,
+           "Resets the 'Interpolate Rates' key in the registry.",
+           R, (J, InterpMethod, "1 - Rates 2 - Discount Factors")) {
   return quorvane::WorksheetBody(quorvane::MessagePolicy(STR_Unknown), [&](qvxll::CXlValue& result) {
     CRegistry::WriteLongValue(Registry_CurrentUser,
                               std::string(KEY_QUORVANE) + "\\" + KEY_SETTINGS,
-                              KEY_INTERPOLATE_RATES, interpMethod == 1 ? 1 : 0);
+                              KEY_INTERPOLATE_RATES, InterpMethod == 1 ? 1 : 0);
     GetInterpolateRates(true);
     result.SetText("Interpolate Rates key set");
   });

@@ -1,9 +1,9 @@
 // The front-end frame: the one way to write a worksheet function. A front-end is its
-// registration row (FunctionRows.h) and a thin body that reads as its arguments, its
-// checks, its pricing call and its figure table; the frame does everything else: the
-// guarded body, the failure rules, the output flag, the error text buffer, the typed
-// call of a bound module export, tables sized by the calling range, and the #NUM! error
-// in place of any figure that is not finite.
+// declaration (FunctionRows.h) and a thin body that reads as its arguments, its checks, its
+// pricing call and its figure table; the frame does everything else: the guarded body, the
+// failure rules, the output flag, the error text buffer, the typed call of a bound module
+// export, tables sized by the calling range, and the #NUM! error in place of any figure
+// that is not finite.
 //
 //   // The figures of the function, and what each output flag shows of them.
 //   enum : int32_t { kValue, kAccrued, kAnnuity };
@@ -14,16 +14,16 @@
 //       OutputTable(kLegFlags, "Error - The Output Flag must be between 0 and 3, inclusive");
 //   constexpr TBodyPolicy kSwapFamily = FrontEndPolicy("SwapHelpers");
 //
-//   QV_FUNCTION_ROW(oSWPexample, "oSWPexample", "RPJ", "ValueDate,Output", kCategorySwap,
-//                   "Prices an example leg.", "The value date\0" "The output flag\0",
-//                   2013, kSwapPricingBit, kNeedsNothing);
-//   QV_WORKSHEET_ENTRY XLOPER* oSWPexample(XLOPER* valueDate, int32_t output) {
+//   QV_FUNCTION(oSWPexample, kSwapPricingCategory, 2013, kSwapPricingBit, kNeedsNothing,
+//               "Prices an example leg.",
+//               R, (P, ValueDate, "The value date")
+//                  (J, Output, "The output flag")) {
 //     return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-//       const double value = ReadDateArgument(valueDate);      // readers throw their message
+//       const double value = ReadDateArgument(ValueDate);      // readers throw their message
 //       BondPriceResult bpr = {};
 //       double annuity = 0.0;
 //       call.Invoke<QV_EXPORT(FloatingLegPrice)>(value, ..., &annuity, &bpr, call.ErrorText());
-//       call.ShowFigures(output, kLegOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity});
+//       call.ShowFigures(Output, kLegOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity});
 //     });
 //   }
 //
@@ -33,18 +33,20 @@
 // .Number(...); }). Rows the export did not write are empty texts.
 //
 // Entries that differ only in constants share one routine of the family that returns
-// WorksheetBody(...) and takes the worksheet arguments and the constants; each exported
-// entry only calls it with its own constants:
+// WorksheetBody(...) and takes the constants and the worksheet arguments; each entry only
+// calls it with its own constants. Entries that take the same arguments declare them once
+// (FunctionRows.h: QV_ARGUMENT_LIST, QV_FORWARD_ARGUMENTS):
 //
-//   XLOPER* TreeOptionBody(int32_t model, int32_t valuer, XLOPER* valueDate, ...) {
+//   #define QV_TREE_OPTION_ARGUMENTS (P, ValueDate, "The value date") ...
+//   XLOPER* TreeOptionBody(int32_t model, int32_t valuer, QV_ARGUMENT_LIST(QV_TREE_OPTION_ARGUMENTS)) {
 //     return WorksheetBody(kTreeFamily, [&](CWorksheetCall& call) { ... });
 //   }
-//   QV_WORKSHEET_ENTRY XLOPER* oIRbondOption_HW(XLOPER* valueDate, ...) {
-//     return TreeOptionBody(2, 3, valueDate, ...);
+//   QV_FUNCTION(oIRbondOption_HW, kIROPricingCategory, ..., R, QV_TREE_OPTION_ARGUMENTS) {
+//     return TreeOptionBody(2, 3, QV_FORWARD_ARGUMENTS(QV_TREE_OPTION_ARGUMENTS));
 //   }
 //
-// An outside module's export is called the same way once its contract header gives its
-// function type and TExportFunction (below) has the module's line:
+// An export is called through the function type its module's export header gives
+// (<types>::<name>_Fn, the module table naming the namespace):
 // call.Invoke<QV_EXPORT(BS)>(..., call.ErrorText()).
 //
 // The failure table (TBodyPolicy says where a family differs):
@@ -67,6 +69,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <boost/preprocessor/control/iif.hpp>
+#include <boost/preprocessor/tuple/eat.hpp>
 
 #include "FunctionRows.h"
 #include "ModuleBinding.h"
@@ -247,29 +252,22 @@ struct TExport {
   static constexpr int kIndex = Index;
 };
 
-// The function type of each export, from the function types its module's contract
-// header gives (the add-in never sees the exports declared: some of its entries bear
-// the same names). One line per module, in that module's naming; a module whose header
-// has no types yet has no line, and QV_EXPORT of its names does not compile.
+// The function type of each export, from its module's export header: <types>::<name>_Fn,
+// the namespace as the module's row of the module table names it (the add-in never sees
+// the exports declared: some of its entries bear the same names). A module whose header
+// lists the names only (typed 0) has no types, and QV_EXPORT of its names does not
+// compile.
 template <class Tag>
-struct TExportFunction;  // no type: the module's contract header declares none yet
-#define QV_EXPORT_FUNCTION_TYPE(name, type) \
-  template <>                               \
-  struct TExportFunction<exports::name> {   \
-    using Type = type;                      \
+struct TExportFunction;  // no type: the module's export header declares none yet
+#define QV_EXPORT_FUNCTION_TYPE(types, name) \
+  template <>                                \
+  struct TExportFunction<exports::name> {    \
+    using Type = types::name##_Fn;           \
   };
-// Belmund (BelmundExports.h): <name>Fn.
-#define QV_SWAP_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::name##Fn)
-BELMUND_EXPORTS(QV_SWAP_EXPORT_TYPE)
-#undef QV_SWAP_EXPORT_TYPE
-// "Vanilla Options" (qvmod/VanillaOptionsExports.h): qvmod::vanilla::<name>_Fn.
-#define QV_VANILLA_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::vanilla::name##_Fn)
-QV_VANILLA_OPTIONS_EXPORTS(QV_VANILLA_EXPORT_TYPE)
-#undef QV_VANILLA_EXPORT_TYPE
-// "Exotic Options" (qvmod/ExoticOptionsExports.h): qvmod::exotic::<name>_Fn.
-#define QV_EXOTIC_EXPORT_TYPE(name) QV_EXPORT_FUNCTION_TYPE(name, ::qvmod::exotic::name##_Fn)
-QV_EXOTIC_OPTIONS_EXPORTS(QV_EXOTIC_EXPORT_TYPE)
-#undef QV_EXOTIC_EXPORT_TYPE
+#define QV_MODULE_EXPORT_TYPES(id, listing, title, file, bit, category, exports, optional, typed, types) \
+  BOOST_PP_IIF(typed, QV_FOR_EACH_EXPORT, BOOST_PP_TUPLE_EAT(3))(QV_EXPORT_FUNCTION_TYPE, types, exports)
+QV_PRICING_MODULES(QV_MODULE_EXPORT_TYPES)
+#undef QV_MODULE_EXPORT_TYPES
 #undef QV_EXPORT_FUNCTION_TYPE
 
 // The export `name` of any module: its type from its contract header, its module and its

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -86,203 +86,158 @@ void DiscreteAverageStrike(CWorksheetCall& call, const CRequest& request, int32_
 
 // ---- Levy -------------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_Asian_Levy, "oX_Asian_Levy", "RJPPPBBBBBBJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,Strike,RiskFree,Carry,"
-                "Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates an option value for an arithmetic average-rate option using Levy's "
-                "(1992) approximation.",
-                QV_NO_HELPS, 2640, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_Levy(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate, XLOPER* expiryDate,
-                                         double spot, double averageSpot, double strike, double riskFree,
-                                         double carry, double volatility, int32_t outputFlag) {
+// The arguments of oX_Asian_Levy and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_LEVY_ARGUMENTS                                                                            \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT                    \
+  QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Asian_Levy, kExoticOptionsCategory, 2640, kExoticOptionsBit, kNeedsNothing,
+            "Calculates an option value for an arithmetic average-rate option using Levy's (1992) "
+            "approximation.",
+            R, QV_X_ASIAN_LEVY_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(call, CRequest::Valuation(outputFlag), callPut,
-                                                                 valueDate, nullptr, issueDate, expiryDate, spot,
-                                                                 averageSpot, strike, riskFree, carry, volatility);
+    ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(call, CRequest::Valuation(OutputFlag), CallPut,
+                                                                 ValueDate, nullptr, IssueDate, ExpiryDate, Spot,
+                                                                 AverageSpot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Asian_Levy_Imp, "oX_Asian_Levy_Imp", "RBJPPPBBBBBBJ",
-                "OptionValue,CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,Strike,"
-                "RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given an option value, calculates an implied value for an arithmetic "
-                "average-rate option using Levy's (1992) approximation.",
-                QV_NO_HELPS, 2644, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_Levy_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                             XLOPER* issueDate, XLOPER* expiryDate, double spot, double averageSpot,
-                                             double strike, double riskFree, double carry, double volatility,
-                                             int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_Levy_Imp, kExoticOptionsCategory, 2644, kExoticOptionsBit, kNeedsNothing,
+            "Given an option value, calculates an implied value for an arithmetic average-rate option using "
+            "Levy's (1992) approximation.",
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_LEVY_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(LevyAAO), QV_EXPORT(LevyAAOImp)>(
-        call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, nullptr, issueDate,
-        expiryDate, spot, averageSpot, strike, riskFree, carry, volatility);
+        call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, nullptr, IssueDate,
+        ExpiryDate, Spot, AverageSpot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
 // ---- Kemna and Vorst, continuous geometric average --------------------------------------------
 
-QV_FUNCTION_ROW(oX_Asian_GAR1, "oX_Asian_GAR1", "RJPPPBBBBBBJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,Strike,RiskFree,Carry,"
-                "Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates an option value for a continuously monitored geometric average-rate "
-                "option using Kemna and Vorst's (1990) approximation.",
-                QV_NO_HELPS, 2641, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_GAR1(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate, XLOPER* expiryDate,
-                                         double spot, double averageSpot, double strike, double riskFree,
-                                         double carry, double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_GAR1, kExoticOptionsCategory, 2641, kExoticOptionsBit, kNeedsNothing,
+            "Calculates an option value for a continuously monitored geometric average-rate option using Kemna "
+            "and Vorst's (1990) approximation.",
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(ContinuousGeometricAvgSpot), void>(
-        call, CRequest::Valuation(outputFlag), callPut, valueDate, nullptr, issueDate, expiryDate, spot, averageSpot,
-        strike, riskFree, carry, volatility);
+        call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, nullptr, IssueDate, ExpiryDate, Spot, AverageSpot,
+        Strike, RiskFree, Carry, Volatility);
   });
 }
 
 // ---- Turnbull and Wakeman: the averaging period runs from AverageStartDate --------------------
 
-QV_FUNCTION_ROW(oX_Asian_TW, "oX_Asian_TW", "RJPPPPBBBBBBJ",
-                "CallPut,ValueDate,IssueDate,AverageStartDate,ExpiryDate,Spot,AverageSpot,"
-                "Strike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates an option value for an arithmetic average-rate option using the "
-                "Turnbull-Wakeman (1991) approximation.",
-                QV_NO_HELPS, 2647, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_TW(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate,
-                                       XLOPER* averageStartDate, XLOPER* expiryDate, double spot, double averageSpot,
-                                       double strike, double riskFree, double carry, double volatility,
-                                       int32_t outputFlag) {
+// The arguments of oX_Asian_TW and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_TW_ARGUMENTS                                                                         \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_AVERAGE_START_DATE QV_XARG_EXPIRY_DATE \
+  QV_XARG_SPOT QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY   \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Asian_TW, kExoticOptionsCategory, 2647, kExoticOptionsBit, kNeedsNothing,
+            "Calculates an option value for an arithmetic average-rate option using the Turnbull-Wakeman "
+            "(1991) approximation.",
+            R, QV_X_ASIAN_TW_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(TurnbullWakemanAAO), QV_EXPORT(TurnbullWakemanAAOImp)>(
-        call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, averageStartDate, expiryDate, spot,
-        averageSpot, strike, riskFree, carry, volatility);
+        call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, AverageStartDate, ExpiryDate, Spot,
+        AverageSpot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Asian_TW_Imp, "oX_Asian_TW_Imp", "RBJPPPPBBBBBBJ",
-                "OptionValue,CallPut,ValueDate,IssueDate,AverageStartDate,ExpiryDate,Spot,"
-                "AverageSpot,Strike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for an arithmetic "
-                "average-rate option using the Turnbull-Wakeman (1991) approximation.",
-                QV_NO_HELPS, 2648, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_TW_Imp(double optionValue, int32_t callPut, XLOPER* valueDate, XLOPER* issueDate,
-                                           XLOPER* averageStartDate, XLOPER* expiryDate, double spot,
-                                           double averageSpot, double strike, double riskFree, double carry,
-                                           double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_TW_Imp, kExoticOptionsCategory, 2648, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for an arithmetic average-rate option using "
+            "the Turnbull-Wakeman (1991) approximation.",
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_TW_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
     ContinuousAverage<QV_EXPORT(TurnbullWakemanAAO), QV_EXPORT(TurnbullWakemanAAOImp)>(
-        call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, issueDate,
-        averageStartDate, expiryDate, spot, averageSpot, strike, riskFree, carry, volatility);
+        call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, IssueDate,
+        AverageStartDate, ExpiryDate, Spot, AverageSpot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
 // ---- Curran -----------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_Asian_Curran, "oX_Asian_Curran", "RJPPPBJBBBBBJ",
-                "CallPut,ValueDate,FirstAvgDate,ExpiryDate,TimeBetweenAvgs,NumberOfAvgs,Spot,"
-                "Strike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a discretely-monitored arithmetic average-rate option "
-                "using Curran's (1992) approximation.",
-                QV_NO_HELPS, 2643, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_Curran(int32_t callPut, XLOPER* valueDate, XLOPER* firstAvgDate,
-                                           XLOPER* expiryDate, double timeBetweenAvgs, int32_t numberOfAvgs,
-                                           double spot, double strike, double riskFree, double carry,
-                                           double volatility, int32_t outputFlag) {
+// The arguments of oX_Asian_Curran and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_CURRAN_ARGUMENTS                                                                        \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_FIRST_AVG_DATE QV_XARG_EXPIRY_DATE QV_XARG_TIME_BETWEEN_AVGS \
+  QV_XARG_NUMBER_OF_AVGS QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY    \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Asian_Curran, kExoticOptionsCategory, 2643, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a discretely-monitored arithmetic average-rate option using Curran's "
+            "(1992) approximation.",
+            R, QV_X_ASIAN_CURRAN_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    Curran(call, CRequest::Valuation(outputFlag), callPut, valueDate, firstAvgDate, expiryDate, timeBetweenAvgs,
-           numberOfAvgs, spot, strike, riskFree, carry, volatility);
+    Curran(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, FirstAvgDate, ExpiryDate, TimeBetweenAvgs,
+           NumberOfAvgs, Spot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Asian_Curran_Imp, "oX_Asian_Curran_Imp", "RBJPPPBJBBBBBJ",
-                "OptionValue,CallPut,ValueDate,FirstAvgDate,ExpiryDate,TimeBetweenAvgs,"
-                "NumberOfAvgs,Spot,Strike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a discretely-monitored "
-                "arithmetic average-rate option using Curran's (1992) approximation.",
-                QV_NO_HELPS, 2646, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_Curran_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                               XLOPER* firstAvgDate, XLOPER* expiryDate, double timeBetweenAvgs,
-                                               int32_t numberOfAvgs, double spot, double strike, double riskFree,
-                                               double carry, double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_Curran_Imp, kExoticOptionsCategory, 2646, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a discretely-monitored arithmetic "
+            "average-rate option using Curran's (1992) approximation.",
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_CURRAN_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    Curran(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, firstAvgDate,
-           expiryDate, timeBetweenAvgs, numberOfAvgs, spot, strike, riskFree, carry, volatility);
+    Curran(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, FirstAvgDate,
+           ExpiryDate, TimeBetweenAvgs, NumberOfAvgs, Spot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
 // ---- discrete geometric average rate ----------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_Asian_GAR2, "oX_Asian_GAR2", "RJPPPBBBBBBRJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,Strike,RiskFree,Carry,"
-                "Volatility,FixDates,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a discretely monitored geometric average rate option "
-                "using Levy's (1996) approximation",
-                QV_NO_HELPS, 2642, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_GAR2(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate, XLOPER* expiryDate,
-                                         double spot, double averageSpot, double strike, double riskFree,
-                                         double carry, double volatility, XLOPER* fixDates, int32_t outputFlag) {
+// The arguments of oX_Asian_GAR2 and of its implied twin, which takes OptionValue first.
+#define QV_X_ASIAN_GAR2_ARGUMENTS                                                                          \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT                  \
+  QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_FIX_DATES \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Asian_GAR2, kExoticOptionsCategory, 2642, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a discretely monitored geometric average rate option using Levy's (1996) "
+            "approximation",
+            R, QV_X_ASIAN_GAR2_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    DiscreteAverageRate(call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, expiryDate, spot,
-                        averageSpot, strike, riskFree, carry, volatility, fixDates);
+    DiscreteAverageRate(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, ExpiryDate, Spot,
+                        AverageSpot, Strike, RiskFree, Carry, Volatility, FixDates);
   });
 }
 
-QV_FUNCTION_ROW(oX_Asian_GAR2_Imp, "oX_Asian_GAR2_Imp", "RBJPPPBBBBBBRJ",
-                "OptionValue,CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,Strike,"
-                "RiskFree,Carry,Volatility,FixDates,OutputFlag",
-                kCategoryExotic,
-                "Given an option value, calculates an implied value for a discretely monitored "
-                "geometric average rate option using the Levy's (1996) approximation",
-                QV_NO_HELPS, 2645, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_GAR2_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                             XLOPER* issueDate, XLOPER* expiryDate, double spot, double averageSpot,
-                                             double strike, double riskFree, double carry, double volatility,
-                                             XLOPER* fixDates, int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_GAR2_Imp, kExoticOptionsCategory, 2645, kExoticOptionsBit, kNeedsNothing,
+            "Given an option value, calculates an implied value for a discretely monitored geometric average "
+            "rate option using the Levy's (1996) approximation",
+            R, QV_XARG_OPTION_VALUE QV_X_ASIAN_GAR2_ARGUMENTS) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    DiscreteAverageRate(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate,
-                        issueDate, expiryDate, spot, averageSpot, strike, riskFree, carry, volatility, fixDates);
+    DiscreteAverageRate(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate,
+                        IssueDate, ExpiryDate, Spot, AverageSpot, Strike, RiskFree, Carry, Volatility, FixDates);
   });
 }
 
 // ---- discrete geometric average strike --------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_Asian_GAS1, "oX_Asian_GAS1", "RJPPPBBBBBJRJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,RiskFree,Carry,"
-                "Volatility,PastFixes,FixDates,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a discretely monitored geometric average strike option "
-                "using Levy's (1996) approximation",
-                QV_NO_HELPS, 0, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_GAS1(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate, XLOPER* expiryDate,
-                                         double spot, double averageSpot, double riskFree, double carry,
-                                         double volatility, int32_t pastFixes, XLOPER* fixDates,
-                                         int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_GAS1, kExoticOptionsCategory, 0, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a discretely monitored geometric average strike option using Levy's "
+            "(1996) approximation",
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_PAST_FIXES
+               QV_XARG_FIX_DATES QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    DiscreteAverageStrike(call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, expiryDate, spot,
-                          averageSpot, riskFree, carry, volatility, pastFixes, fixDates);
+    DiscreteAverageStrike(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, ExpiryDate, Spot,
+                          AverageSpot, RiskFree, Carry, Volatility, PastFixes, FixDates);
   });
 }
 
 // OutputFlag comes before FixDates here, unlike its valuation twin.
-QV_FUNCTION_ROW(oX_Asian_GAS1_Imp, "oX_Asian_GAS1_Imp", "RBJPPPBBBBBJJR",
-                "OptionValue,CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,RiskFree,"
-                "Carry,Volatility,PastFixes,OutputFlag,FixDates",
-                kCategoryExotic,
-                "Given an option value, calculates an implied value for a discretely monitored "
-                "geometric average strike option using the Levy's (1996) approximation",
-                QV_NO_HELPS, 0, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_GAS1_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                             XLOPER* issueDate, XLOPER* expiryDate, double spot, double averageSpot,
-                                             double riskFree, double carry, double volatility, int32_t pastFixes,
-                                             int32_t outputFlag, XLOPER* fixDates) {
+QV_FUNCTION(oX_Asian_GAS1_Imp, kExoticOptionsCategory, 0, kExoticOptionsBit, kNeedsNothing,
+            "Given an option value, calculates an implied value for a discretely monitored geometric average "
+            "strike option using the Levy's (1996) approximation",
+            R, QV_XARG_OPTION_VALUE QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE
+               QV_XARG_SPOT QV_XARG_AVERAGE_SPOT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_PAST_FIXES QV_XARG_OUTPUT_FLAG QV_XARG_FIX_DATES) {
   return WorksheetBody(kAsianFamily, [&](CWorksheetCall& call) {
-    DiscreteAverageStrike(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate,
-                          issueDate, expiryDate, spot, averageSpot, riskFree, carry, volatility, pastFixes, fixDates);
+    DiscreteAverageStrike(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate,
+                          IssueDate, ExpiryDate, Spot, AverageSpot, RiskFree, Carry, Volatility, PastFixes, FixDates);
   });
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -49,50 +49,38 @@ bool PrepareRun(CWorksheetCall& call, const CRequest& request, TMonteCarloRun& r
 
 }  // namespace
 
-QV_FUNCTION_ROW(oX_Asian_ARO_MC, "oX_Asian_ARO_MC", "RJPPPBBBBBBRJJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,Strike,RiskFree,Carry,"
-                "Volatility,FixDates,Simulations,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of an arithmetic average rate Asian option using a Monte "
-                "Carlo simulation",
-                QV_NO_HELPS, 2649, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_ARO_MC(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate,
-                                           XLOPER* expiryDate, double spot, double averageSpot, double strike,
-                                           double riskFree, double carry, double volatility, XLOPER* fixDates,
-                                           int32_t simulations, int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_ARO_MC, kExoticOptionsCategory, 2649, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of an arithmetic average rate Asian option using a Monte Carlo simulation",
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY
+               QV_XARG_FIX_DATES QV_XARG_SIMULATIONS QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianMCFamily, [&](CWorksheetCall& call) {
-    const CRequest request = CRequest::Valuation(outputFlag);
+    const CRequest request = CRequest::Valuation(OutputFlag);
     TMonteCarloRun run;
-    if (!PrepareRun(call, request, run, callPut, valueDate, issueDate, expiryDate, volatility, fixDates,
-                    simulations))
+    if (!PrepareRun(call, request, run, CallPut, ValueDate, IssueDate, ExpiryDate, Volatility, FixDates,
+                    Simulations))
       return;
     const std::vector<double>* fixings = &run.fixings;
     request.Price<QV_EXPORT(ArithmeticAverageRateMC), void>(call, run.isCall, run.value, run.issue, run.expiry,
-                                                            spot, averageSpot, strike, riskFree, carry,
-                                                            volatility, run.simulations, fixings);
+                                                            Spot, AverageSpot, Strike, RiskFree, Carry,
+                                                            Volatility, run.simulations, fixings);
   });
 }
 
-QV_FUNCTION_ROW(oX_Asian_ASO_MC, "oX_Asian_ASO_MC", "RJPPPBBBBBRJJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,AverageSpot,RiskFree,Carry,"
-                "Volatility,FixDates,Simulations,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of an arithmetic average strike Asian option using a Monte "
-                "Carlo simulation",
-                QV_NO_HELPS, 2650, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Asian_ASO_MC(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate,
-                                           XLOPER* expiryDate, double spot, double averageSpot, double riskFree,
-                                           double carry, double volatility, XLOPER* fixDates, int32_t simulations,
-                                           int32_t outputFlag) {
+QV_FUNCTION(oX_Asian_ASO_MC, kExoticOptionsCategory, 2650, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of an arithmetic average strike Asian option using a Monte Carlo simulation",
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_AVERAGE_SPOT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_FIX_DATES
+               QV_XARG_SIMULATIONS QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kAsianMCFamily, [&](CWorksheetCall& call) {
-    const CRequest request = CRequest::Valuation(outputFlag);
+    const CRequest request = CRequest::Valuation(OutputFlag);
     TMonteCarloRun run;
-    if (!PrepareRun(call, request, run, callPut, valueDate, issueDate, expiryDate, volatility, fixDates,
-                    simulations))
+    if (!PrepareRun(call, request, run, CallPut, ValueDate, IssueDate, ExpiryDate, Volatility, FixDates,
+                    Simulations))
       return;
     const std::vector<double>* fixings = &run.fixings;
     request.Price<QV_EXPORT(ArithmeticAverageStrikeMC), void>(call, run.isCall, run.value, run.issue, run.expiry,
-                                                              spot, averageSpot, riskFree, carry, volatility,
+                                                              Spot, AverageSpot, RiskFree, Carry, Volatility,
                                                               run.simulations, fixings);
   });
 }

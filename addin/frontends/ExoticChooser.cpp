@@ -5,8 +5,8 @@
 // the export). Every time is measured from ValueDate.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -93,177 +93,137 @@ void CompoundOption(CWorksheetCall& call, const CRequest& request, int32_t callP
 
 // ---- choosers -----------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_Chooser_Smpl, "oX_Chooser_Smpl", "RPPPBBBBBJ",
-                "ValueDate,ChoiceDate,ExpiryDate,Spot,Strike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a simple chooser option using Rubinstein's (1991) method",
-                QV_NO_HELPS, 2666, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Smpl(XLOPER* valueDate, XLOPER* choiceDate, XLOPER* expiryDate, double spot,
-                                           double strike, double riskFree, double carry, double volatility,
-                                           int32_t outputFlag) {
+// The arguments of oX_Chooser_Smpl and of its implied twin, which takes OptionValue first.
+#define QV_X_CHOOSER_SMPL_ARGUMENTS                                                                        \
+  QV_XARG_VALUE_DATE QV_XARG_CHOICE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE \
+  QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Chooser_Smpl, kExoticOptionsCategory, 2666, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a simple chooser option using Rubinstein's (1991) method",
+            R, QV_X_CHOOSER_SMPL_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    SimpleChooser(call, CRequest::Valuation(outputFlag), valueDate, choiceDate, expiryDate, spot, strike, riskFree,
-                  carry, volatility);
+    SimpleChooser(call, CRequest::Valuation(OutputFlag), ValueDate, ChoiceDate, ExpiryDate, Spot, Strike, RiskFree,
+                  Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Chooser_Smpl_Imp, "oX_Chooser_Smpl_Imp", "RBPPPBBBBBJ",
-                "OptionValue,ValueDate,ChoiceDate,ExpiryDate,Spot,Strike,RiskFree,Carry,"
-                "Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a simple chooser option "
-                "using Rubinstein's (1991) method",
-                QV_NO_HELPS, 2668, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Smpl_Imp(double optionValue, XLOPER* valueDate, XLOPER* choiceDate,
-                                               XLOPER* expiryDate, double spot, double strike, double riskFree,
-                                               double carry, double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Chooser_Smpl_Imp, kExoticOptionsCategory, 2668, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a simple chooser option using "
+            "Rubinstein's (1991) method",
+            R, QV_XARG_OPTION_VALUE QV_X_CHOOSER_SMPL_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    SimpleChooser(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), valueDate, choiceDate, expiryDate,
-                  spot, strike, riskFree, carry, volatility);
+    SimpleChooser(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), ValueDate, ChoiceDate, ExpiryDate,
+                  Spot, Strike, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Chooser_Cmplx, "oX_Chooser_Cmplx", "RPPPPBBBBBBJ",
-                "ValueDate,ChoiceDate,ExpiryDateCall,ExpiryDatePut,Spot,StrikeCall,StrikePut,"
-                "RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a complex chooser option using Rubinstein's (1991) "
-                "method",
-                QV_NO_HELPS, 2667, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Cmplx(XLOPER* valueDate, XLOPER* choiceDate, XLOPER* expiryDateCall,
-                                            XLOPER* expiryDatePut, double spot, double strikeCall, double strikePut,
-                                            double riskFree, double carry, double volatility, int32_t outputFlag) {
+// The arguments of oX_Chooser_Cmplx and of its implied twin, which takes OptionValue first.
+#define QV_X_CHOOSER_CMPLX_ARGUMENTS                                                                   \
+  QV_XARG_VALUE_DATE QV_XARG_CHOICE_DATE QV_XARG_EXPIRY_DATE_CALL QV_XARG_EXPIRY_DATE_PUT QV_XARG_SPOT \
+  QV_XARG_STRIKE_CALL QV_XARG_STRIKE_PUT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY            \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Chooser_Cmplx, kExoticOptionsCategory, 2667, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a complex chooser option using Rubinstein's (1991) method",
+            R, QV_X_CHOOSER_CMPLX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ComplexChooser(call, CRequest::Valuation(outputFlag), valueDate, choiceDate, expiryDateCall, expiryDatePut,
-                   spot, strikeCall, strikePut, riskFree, carry, volatility);
+    ComplexChooser(call, CRequest::Valuation(OutputFlag), ValueDate, ChoiceDate, ExpiryDateCall, ExpiryDatePut,
+                   Spot, StrikeCall, StrikePut, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Chooser_Cmplx_Imp, "oX_Chooser_Cmplx_Imp", "RBPPPPBBBBBBJ",
-                "OptionValue,ValueDate,ChoiceDate,ExpiryDateCall,ExpiryDatePut,Spot,StrikeCall,"
-                "StrikePut,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a complex chooser option "
-                "using Rubinstein's (1991) method",
-                QV_NO_HELPS, 2669, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Chooser_Cmplx_Imp(double optionValue, XLOPER* valueDate, XLOPER* choiceDate,
-                                                XLOPER* expiryDateCall, XLOPER* expiryDatePut, double spot,
-                                                double strikeCall, double strikePut, double riskFree, double carry,
-                                                double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Chooser_Cmplx_Imp, kExoticOptionsCategory, 2669, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a complex chooser option using "
+            "Rubinstein's (1991) method",
+            R, QV_XARG_OPTION_VALUE QV_X_CHOOSER_CMPLX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ComplexChooser(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), valueDate, choiceDate,
-                   expiryDateCall, expiryDatePut, spot, strikeCall, strikePut, riskFree, carry, volatility);
+    ComplexChooser(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), ValueDate, ChoiceDate,
+                   ExpiryDateCall, ExpiryDatePut, Spot, StrikeCall, StrikePut, RiskFree, Carry, Volatility);
   });
 }
 
 // ---- exchange options (the implied value is the Correlation) -----------------------------------
 
-QV_FUNCTION_ROW(oX_Exchange, "oX_Exchange", "RPPJBBBBBBBBBBJ",
-                "ValueDate,ExpiryDate,ExerciseStyle,SpotOne,SpotTwo,QuantityOne,QuantityTwo,"
-                "RiskFree,CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Values an American- or European-exercised asset exchange call option using "
-                "Bjerksund and Stensland's (1993) or Margrabe's (1978) method",
-                QV_NO_HELPS, 2670, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Exchange(XLOPER* valueDate, XLOPER* expiryDate, int32_t exerciseStyle, double spotOne,
-                                       double spotTwo, double quantityOne, double quantityTwo, double riskFree,
-                                       double carryOne, double carryTwo, double volatilityOne, double volatilityTwo,
-                                       double correlation, int32_t outputFlag) {
+// The arguments of oX_Exchange and of its implied twin, which takes OptionValue first.
+#define QV_X_EXCHANGE_ARGUMENTS                                                                   \
+  QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_EXERCISE_STYLE QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO \
+  QV_XARG_QUANTITY_ONE QV_XARG_QUANTITY_TWO QV_XARG_RISK_FREE QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO \
+  QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Exchange, kExoticOptionsCategory, 2670, kExoticOptionsBit, kNeedsNothing,
+            "Values an American- or European-exercised asset exchange call option using Bjerksund and "
+            "Stensland's (1993) or Margrabe's (1978) method",
+            R, QV_X_EXCHANGE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    Exchange(call, CRequest::Valuation(outputFlag), valueDate, expiryDate, exerciseStyle, spotOne, spotTwo,
-             quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo, correlation);
+    Exchange(call, CRequest::Valuation(OutputFlag), ValueDate, ExpiryDate, ExerciseStyle, SpotOne, SpotTwo,
+             QuantityOne, QuantityTwo, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_Exchange_Imp, "oX_Exchange_Imp", "RBPPJBBBBBBBBBBJ",
-                "OptionValue,ValueDate,ExpiryDate,ExerciseStyle,SpotOne,SpotTwo,QuantityOne,"
-                "QuantityTwo,RiskFree,CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,"
-                "Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given an option value, calculates an implied value for an American- or "
-                "European-exercised asset exchange call option using Bjerksund and Stensland's "
-                "(1993) or Margrabe's (1978) method",
-                QV_NO_HELPS, 2671, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Exchange_Imp(double optionValue, XLOPER* valueDate, XLOPER* expiryDate,
-                                           int32_t exerciseStyle, double spotOne, double spotTwo,
-                                           double quantityOne, double quantityTwo, double riskFree, double carryOne,
-                                           double carryTwo, double volatilityOne, double volatilityTwo,
-                                           double correlation, int32_t outputFlag) {
+QV_FUNCTION(oX_Exchange_Imp, kExoticOptionsCategory, 2671, kExoticOptionsBit, kNeedsNothing,
+            "Given an option value, calculates an implied value for an American- or European-exercised asset "
+            "exchange call option using Bjerksund and Stensland's (1993) or Margrabe's (1978) method",
+            R, QV_XARG_OPTION_VALUE QV_X_EXCHANGE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    Exchange(call, CRequest::Implied(optionValue, outputFlag, "Correlation"), valueDate, expiryDate, exerciseStyle,
-             spotOne, spotTwo, quantityOne, quantityTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
-             correlation);
+    Exchange(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), ValueDate, ExpiryDate, ExerciseStyle,
+             SpotOne, SpotTwo, QuantityOne, QuantityTwo, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo,
+             Correlation);
   });
 }
 
 // ---- extendible options: CallPut is checked before Holder, its first argument --------------
 
-QV_FUNCTION_ROW(oX_Extendible, "oX_Extendible", "RJJPPPBBBBBBBJ",
-                "Holder,CallPut,ValueDate,FirstExpiryDate,SecondExpiryDate,ExtraPremium,Spot,"
-                "FirstStrike,SecondStrike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a holder- or writer-extendible option using Longstaff's "
-                "(1990) method",
-                QV_NO_HELPS, 2672, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Extendible(int32_t holder, int32_t callPut, XLOPER* valueDate, XLOPER* firstExpiryDate,
-                                         XLOPER* secondExpiryDate, double extraPremium, double spot,
-                                         double firstStrike, double secondStrike, double riskFree, double carry,
-                                         double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Extendible, kExoticOptionsCategory, 2672, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a holder- or writer-extendible option using Longstaff's (1990) method",
+            R, QV_XARG_HOLDER QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_FIRST_EXPIRY_DATE
+               QV_XARG_SECOND_EXPIRY_DATE QV_XARG_EXTRA_PREMIUM QV_XARG_SPOT QV_XARG_FIRST_STRIKE
+               QV_XARG_SECOND_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    const CRequest request = CRequest::Valuation(outputFlag);
-    const bool isCall = Flag(callPut, "CallPut");
-    const bool holderExtendible = Flag(holder, "Holder");
-    const double value = ReadDateArgument(valueDate);
-    const double firstExpiry = ReadDateArgument(firstExpiryDate);
-    const double secondExpiry = ReadDateArgument(secondExpiryDate);
+    const CRequest request = CRequest::Valuation(OutputFlag);
+    const bool isCall = Flag(CallPut, "CallPut");
+    const bool holderExtendible = Flag(Holder, "Holder");
+    const double value = ReadDateArgument(ValueDate);
+    const double firstExpiry = ReadDateArgument(FirstExpiryDate);
+    const double secondExpiry = ReadDateArgument(SecondExpiryDate);
     const double t1 = YearFraction(value, firstExpiry);
     const double t2 = YearFraction(value, secondExpiry);
     request.Checks(call)
         .ValueDate(value)
         .Expiry(value, firstExpiry, "FirstExpiryDate")
         .Expiry(value, secondExpiry, "SecondExpiryDate")
-        .Volatility(volatility, "Volatility");
+        .Volatility(Volatility, "Volatility");
     if (holderExtendible)
-      request.Price<QV_EXPORT(HolderExtendibleOption), void>(call, isCall, spot, firstStrike, secondStrike,
-                                                             extraPremium, riskFree, carry, volatility, t1, t2);
+      request.Price<QV_EXPORT(HolderExtendibleOption), void>(call, isCall, Spot, FirstStrike, SecondStrike,
+                                                             ExtraPremium, RiskFree, Carry, Volatility, t1, t2);
     else
-      request.Price<QV_EXPORT(WriterExtendibleOption), void>(call, isCall, spot, firstStrike, secondStrike, riskFree,
-                                                             carry, volatility, t1, t2);
+      request.Price<QV_EXPORT(WriterExtendibleOption), void>(call, isCall, Spot, FirstStrike, SecondStrike, RiskFree,
+                                                             Carry, Volatility, t1, t2);
   });
 }
 
 // ---- options on options -------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_OptionOnOption, "oX_OptionOnOption", "RJJPPPBBBBBBJ",
-                "CallPut,CallPutUL,ValueDate,ExpiryDate,ExpiryDateUL,Spot,Strike,StrikeUL,"
-                "RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for an option on another option",
-                QV_NO_HELPS, 2673, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_OptionOnOption(int32_t callPut, int32_t callPutUL, XLOPER* valueDate,
-                                             XLOPER* expiryDate, XLOPER* expiryDateUL, double spot, double strike,
-                                             double strikeUL, double riskFree, double carry, double volatility,
-                                             int32_t outputFlag) {
+// The arguments of oX_OptionOnOption and of its implied twin, which takes OptionValue first.
+#define QV_X_OPTIONONOPTION_ARGUMENTS                                                                \
+  QV_XARG_CALL_PUT QV_XARG_CALL_PUT_UL QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_EXPIRY_DATE_UL \
+  QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_STRIKE_UL QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY   \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_OptionOnOption, kExoticOptionsCategory, 2673, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for an option on another option",
+            R, QV_X_OPTIONONOPTION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    CompoundOption(call, CRequest::Valuation(outputFlag), callPut, callPutUL, valueDate, expiryDate, expiryDateUL,
-                   spot, strike, strikeUL, riskFree, carry, volatility);
+    CompoundOption(call, CRequest::Valuation(OutputFlag), CallPut, CallPutUL, ValueDate, ExpiryDate, ExpiryDateUL,
+                   Spot, Strike, StrikeUL, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_OptionOnOption_Imp, "oX_OptionOnOption_Imp", "RBJJPPPBBBBBBJ",
-                "OptionValue,CallPut,CallPutUL,ValueDate,ExpiryDate,ExpiryDateUL,Spot,Strike,"
-                "StrikeUL,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for an option on another "
-                "option",
-                QV_NO_HELPS, 2674, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_OptionOnOption_Imp(double optionValue, int32_t callPut, int32_t callPutUL,
-                                                 XLOPER* valueDate, XLOPER* expiryDate, XLOPER* expiryDateUL,
-                                                 double spot, double strike, double strikeUL, double riskFree,
-                                                 double carry, double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_OptionOnOption_Imp, kExoticOptionsCategory, 2674, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for an option on another option",
+            R, QV_XARG_OPTION_VALUE QV_X_OPTIONONOPTION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    CompoundOption(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, callPutUL, valueDate,
-                   expiryDate, expiryDateUL, spot, strike, strikeUL, riskFree, carry, volatility);
+    CompoundOption(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, CallPutUL, ValueDate,
+                   ExpiryDate, ExpiryDateUL, Spot, Strike, StrikeUL, RiskFree, Carry, Volatility);
   });
 }
 

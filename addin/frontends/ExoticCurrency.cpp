@@ -6,8 +6,8 @@
 // foreign equity, between RiskFree and DividendYield).
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -90,156 +90,115 @@ void Takeover(CWorksheetCall& call, const CRequest& request, int32_t units, doub
 
 // ---- foreign equity (the implied value is the AssetVolatility) ---------------------------------
 
-QV_FUNCTION_ROW(oX_ForeignEquity, "oX_ForeignEquity", "RJJBPPBBBBBBBJ",
-                "CallPut,ForeignValue,ExchangeRate,ValueDate,ExpiryDate,Spot,Strike,RiskFree,"
-                "DividendYield,RateVolatility,AssetVolatility,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and various Greeks for an option on a foreign equity "
-                "using Reiner's (1992) method",
-                QV_NO_HELPS, 2675, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ForeignEquity(int32_t callPut, int32_t foreignValue, double exchangeRate,
-                                            XLOPER* valueDate, XLOPER* expiryDate, double spot, double strike,
-                                            double riskFree, double dividendYield, double rateVolatility,
-                                            double assetVolatility, double correlation, int32_t outputFlag) {
+// The arguments of oX_ForeignEquity and of its implied twin, which takes OptionValue first.
+#define QV_X_FOREIGNEQUITY_ARGUMENTS                                                                  \
+  QV_XARG_CALL_PUT QV_XARG_FOREIGN_VALUE QV_XARG_EXCHANGE_RATE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE \
+  QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_DIVIDEND_YIELD QV_XARG_RATE_VOLATILITY        \
+  QV_XARG_ASSET_VOLATILITY QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_ForeignEquity, kExoticOptionsCategory, 2675, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and various Greeks for an option on a foreign equity using Reiner's "
+            "(1992) method",
+            R, QV_X_FOREIGNEQUITY_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ForeignEquity(call, CRequest::Valuation(outputFlag), callPut, foreignValue, exchangeRate, valueDate, expiryDate,
-                  spot, strike, riskFree, dividendYield, rateVolatility, assetVolatility, correlation);
+    ForeignEquity(call, CRequest::Valuation(OutputFlag), CallPut, ForeignValue, ExchangeRate, ValueDate, ExpiryDate,
+                  Spot, Strike, RiskFree, DividendYield, RateVolatility, AssetVolatility, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_ForeignEquity_Imp, "oX_ForeignEquity_Imp", "RBJJBPPBBBBBBBJ",
-                "OptionValue,CallPut,ForeignValue,ExchangeRate,ValueDate,ExpiryDate,Spot,"
-                "Strike,RiskFree,DividendYield,RateVolatility,AssetVolatility,Correlation,"
-                "OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for an option on a foreign "
-                "equity using Reiner's (1992) method",
-                QV_NO_HELPS, 2679, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ForeignEquity_Imp(double optionValue, int32_t callPut, int32_t foreignValue,
-                                                double exchangeRate, XLOPER* valueDate, XLOPER* expiryDate,
-                                                double spot, double strike, double riskFree, double dividendYield,
-                                                double rateVolatility, double assetVolatility, double correlation,
-                                                int32_t outputFlag) {
+QV_FUNCTION(oX_ForeignEquity_Imp, kExoticOptionsCategory, 2679, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for an option on a foreign equity using "
+            "Reiner's (1992) method",
+            R, QV_XARG_OPTION_VALUE QV_X_FOREIGNEQUITY_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ForeignEquity(call, CRequest::Implied(optionValue, outputFlag, "AssetVolatility"), callPut, foreignValue,
-                  exchangeRate, valueDate, expiryDate, spot, strike, riskFree, dividendYield, rateVolatility,
-                  assetVolatility, correlation);
+    ForeignEquity(call, CRequest::Implied(OptionValue, OutputFlag, "AssetVolatility"), CallPut, ForeignValue,
+                  ExchangeRate, ValueDate, ExpiryDate, Spot, Strike, RiskFree, DividendYield, RateVolatility,
+                  AssetVolatility, Correlation);
   });
 }
 
 // ---- quanto (the implied value is the AssetVolatility) ---------------------------------------
 
-QV_FUNCTION_ROW(oX_Quanto, "oX_Quanto", "RJJBBPPBBBBBBBBJ",
-                "CallPut,ForeignValue,FXRateSpot,FXRateFixed,ValueDate,ExpiryDate,Spot,Strike,"
-                "RiskFreeD,RiskFreeF,DividendYield,RateVolatility,AssetVolatility,Correlation,"
-                "OutputFlag",
-                kCategoryExotic,
-                "Values a fixed exchange-rate foreign-equity option (quanto)",
-                QV_NO_HELPS, 2676, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Quanto(int32_t callPut, int32_t foreignValue, double fxRateSpot, double fxRateFixed,
-                                     XLOPER* valueDate, XLOPER* expiryDate, double spot, double strike,
-                                     double riskFreeD, double riskFreeF, double dividendYield, double rateVolatility,
-                                     double assetVolatility, double correlation, int32_t outputFlag) {
+// The arguments of oX_Quanto and of its implied twin, which takes OptionValue first.
+#define QV_X_QUANTO_ARGUMENTS                                                                        \
+  QV_XARG_CALL_PUT QV_XARG_FOREIGN_VALUE QV_XARG_FXRATE_SPOT QV_XARG_FXRATE_FIXED QV_XARG_VALUE_DATE \
+  QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE_D QV_XARG_RISK_FREE_F            \
+  QV_XARG_DIVIDEND_YIELD QV_XARG_RATE_VOLATILITY QV_XARG_ASSET_VOLATILITY QV_XARG_CORRELATION        \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Quanto, kExoticOptionsCategory, 2676, kExoticOptionsBit, kNeedsNothing,
+            "Values a fixed exchange-rate foreign-equity option (quanto)",
+            R, QV_X_QUANTO_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    FixedRateForeignEquity(call, CRequest::Valuation(outputFlag), callPut, foreignValue, fxRateSpot, fxRateFixed,
-                           valueDate, expiryDate, spot, strike, riskFreeD, riskFreeF, dividendYield, rateVolatility,
-                           assetVolatility, correlation);
+    FixedRateForeignEquity(call, CRequest::Valuation(OutputFlag), CallPut, ForeignValue, FXRateSpot, FXRateFixed,
+                           ValueDate, ExpiryDate, Spot, Strike, RiskFreeD, RiskFreeF, DividendYield, RateVolatility,
+                           AssetVolatility, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_Quanto_Imp, "oX_Quanto_Imp", "RBJJBBPPBBBBBBBBJ",
-                "OptionValue,CallPut,ForeignValue,FXRateSpot,FXRateFixed,ValueDate,ExpiryDate,"
-                "Spot,Strike,RiskFreeD,RiskFreeF,DividendYield,RateVolatility,AssetVolatility,"
-                "Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a fixed exchange-rate "
-                "foreign-equity option (quanto)",
-                QV_NO_HELPS, 2680, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Quanto_Imp(double optionValue, int32_t callPut, int32_t foreignValue,
-                                         double fxRateSpot, double fxRateFixed, XLOPER* valueDate,
-                                         XLOPER* expiryDate, double spot, double strike, double riskFreeD,
-                                         double riskFreeF, double dividendYield, double rateVolatility,
-                                         double assetVolatility, double correlation, int32_t outputFlag) {
+QV_FUNCTION(oX_Quanto_Imp, kExoticOptionsCategory, 2680, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a fixed exchange-rate foreign-equity "
+            "option (quanto)",
+            R, QV_XARG_OPTION_VALUE QV_X_QUANTO_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    FixedRateForeignEquity(call, CRequest::Implied(optionValue, outputFlag, "AssetVolatility"), callPut,
-                           foreignValue, fxRateSpot, fxRateFixed, valueDate, expiryDate, spot, strike, riskFreeD,
-                           riskFreeF, dividendYield, rateVolatility, assetVolatility, correlation);
+    FixedRateForeignEquity(call, CRequest::Implied(OptionValue, OutputFlag, "AssetVolatility"), CallPut,
+                           ForeignValue, FXRateSpot, FXRateFixed, ValueDate, ExpiryDate, Spot, Strike, RiskFreeD,
+                           RiskFreeF, DividendYield, RateVolatility, AssetVolatility, Correlation);
   });
 }
 
 // ---- equity-linked foreign exchange (the implied value is the RateVolatility) -----------------
 
-QV_FUNCTION_ROW(oX_EquityLinkedForEx, "oX_EquityLinkedForEx", "RJJBPPBBBBBBBBJ",
-                "CallPut,ForeignValue,ExchangeRate,ValueDate,ExpiryDate,Spot,Strike,RiskFreeD,"
-                "RiskFreeF,DividendYield,RateVolatility,AssetVolatility,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Values an equity-linked foreign-exchange option using Reiner's (1992) method",
-                QV_NO_HELPS, 2677, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_EquityLinkedForEx(int32_t callPut, int32_t foreignValue, double exchangeRate,
-                                                XLOPER* valueDate, XLOPER* expiryDate, double spot, double strike,
-                                                double riskFreeD, double riskFreeF, double dividendYield,
-                                                double rateVolatility, double assetVolatility, double correlation,
-                                                int32_t outputFlag) {
+// The arguments of oX_EquityLinkedForEx and of its implied twin, which takes OptionValue first.
+#define QV_X_EQUITYLINKEDFOREX_ARGUMENTS                                                              \
+  QV_XARG_CALL_PUT QV_XARG_FOREIGN_VALUE QV_XARG_EXCHANGE_RATE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE \
+  QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE_D QV_XARG_RISK_FREE_F QV_XARG_DIVIDEND_YIELD          \
+  QV_XARG_RATE_VOLATILITY QV_XARG_ASSET_VOLATILITY QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_EquityLinkedForEx, kExoticOptionsCategory, 2677, kExoticOptionsBit, kNeedsNothing,
+            "Values an equity-linked foreign-exchange option using Reiner's (1992) method",
+            R, QV_X_EQUITYLINKEDFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    EquityLinked(call, CRequest::Valuation(outputFlag), callPut, foreignValue, exchangeRate, valueDate, expiryDate,
-                 spot, strike, riskFreeD, riskFreeF, dividendYield, rateVolatility, assetVolatility, correlation);
+    EquityLinked(call, CRequest::Valuation(OutputFlag), CallPut, ForeignValue, ExchangeRate, ValueDate, ExpiryDate,
+                 Spot, Strike, RiskFreeD, RiskFreeF, DividendYield, RateVolatility, AssetVolatility, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_EquityLinkedForEx_Imp, "oX_EquityLinkedForEx_Imp", "RBJJBPPBBBBBBBBJ",
-                "OptionValue,CallPut,ForeignValue,ExchangeRate,ValueDate,ExpiryDate,Spot,"
-                "Strike,RiskFreeD,RiskFreeF,DividendYield,RateVolatility,AssetVolatility,"
-                "Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for an equity-linked "
-                "foreign-exchange option using Reiner's (1992) method",
-                QV_NO_HELPS, 2681, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_EquityLinkedForEx_Imp(double optionValue, int32_t callPut, int32_t foreignValue,
-                                                    double exchangeRate, XLOPER* valueDate, XLOPER* expiryDate,
-                                                    double spot, double strike, double riskFreeD, double riskFreeF,
-                                                    double dividendYield, double rateVolatility,
-                                                    double assetVolatility, double correlation,
-                                                    int32_t outputFlag) {
+QV_FUNCTION(oX_EquityLinkedForEx_Imp, kExoticOptionsCategory, 2681, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for an equity-linked foreign-exchange option "
+            "using Reiner's (1992) method",
+            R, QV_XARG_OPTION_VALUE QV_X_EQUITYLINKEDFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    EquityLinked(call, CRequest::Implied(optionValue, outputFlag, "RateVolatility"), callPut, foreignValue,
-                 exchangeRate, valueDate, expiryDate, spot, strike, riskFreeD, riskFreeF, dividendYield,
-                 rateVolatility, assetVolatility, correlation);
+    EquityLinked(call, CRequest::Implied(OptionValue, OutputFlag, "RateVolatility"), CallPut, ForeignValue,
+                 ExchangeRate, ValueDate, ExpiryDate, Spot, Strike, RiskFreeD, RiskFreeF, DividendYield,
+                 RateVolatility, AssetVolatility, Correlation);
   });
 }
 
 // ---- takeover foreign-exchange call (the implied value is the RateVolatility) -----------------
 
-QV_FUNCTION_ROW(oX_TakeOverForEx, "oX_TakeOverForEx", "RJBBPPBBBBBBJ",
-                "Units,CompanyValue,ExchangeRate,ValueDate,ExpiryDate,Strike,RiskFreeD,"
-                "RiskFreeF,RateVolatility,AssetVolatility,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Values a takeover foreign-exchange call using Schnabel and Wei's (1994) method",
-                QV_NO_HELPS, 2678, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_TakeOverForEx(int32_t units, double companyValue, double exchangeRate,
-                                            XLOPER* valueDate, XLOPER* expiryDate, double strike, double riskFreeD,
-                                            double riskFreeF, double rateVolatility, double assetVolatility,
-                                            double correlation, int32_t outputFlag) {
+// The arguments of oX_TakeOverForEx and of its implied twin, which takes OptionValue first.
+#define QV_X_TAKEOVERFOREX_ARGUMENTS                                                                      \
+  QV_XARG_UNITS QV_XARG_COMPANY_VALUE QV_XARG_EXCHANGE_RATE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE        \
+  QV_XARG_STRIKE QV_XARG_RISK_FREE_D QV_XARG_RISK_FREE_F QV_XARG_RATE_VOLATILITY QV_XARG_ASSET_VOLATILITY \
+  QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_TakeOverForEx, kExoticOptionsCategory, 2678, kExoticOptionsBit, kNeedsNothing,
+            "Values a takeover foreign-exchange call using Schnabel and Wei's (1994) method",
+            R, QV_X_TAKEOVERFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    Takeover(call, CRequest::Valuation(outputFlag), units, companyValue, exchangeRate, valueDate, expiryDate, strike,
-             riskFreeD, riskFreeF, rateVolatility, assetVolatility, correlation);
+    Takeover(call, CRequest::Valuation(OutputFlag), Units, CompanyValue, ExchangeRate, ValueDate, ExpiryDate, Strike,
+             RiskFreeD, RiskFreeF, RateVolatility, AssetVolatility, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_TakeOverForEx_Imp, "oX_TakeOverForEx_Imp", "RBJBBPPBBBBBBJ",
-                "OptionValue,Units,CompanyValue,ExchangeRate,ValueDate,ExpiryDate,Strike,"
-                "RiskFreeD,RiskFreeF,RateVolatility,AssetVolatility,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a takeover "
-                "foreign-exchange call using Schnabel and Wei's (1994) method",
-                QV_NO_HELPS, 2682, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_TakeOverForEx_Imp(double optionValue, int32_t units, double companyValue,
-                                                double exchangeRate, XLOPER* valueDate, XLOPER* expiryDate,
-                                                double strike, double riskFreeD, double riskFreeF,
-                                                double rateVolatility, double assetVolatility, double correlation,
-                                                int32_t outputFlag) {
+QV_FUNCTION(oX_TakeOverForEx_Imp, kExoticOptionsCategory, 2682, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a takeover foreign-exchange call using "
+            "Schnabel and Wei's (1994) method",
+            R, QV_XARG_OPTION_VALUE QV_X_TAKEOVERFOREX_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    Takeover(call, CRequest::Implied(optionValue, outputFlag, "RateVolatility"), units, companyValue, exchangeRate,
-             valueDate, expiryDate, strike, riskFreeD, riskFreeF, rateVolatility, assetVolatility, correlation);
+    Takeover(call, CRequest::Implied(OptionValue, OutputFlag, "RateVolatility"), Units, CompanyValue, ExchangeRate,
+             ValueDate, ExpiryDate, Strike, RiskFreeD, RiskFreeF, RateVolatility, AssetVolatility, Correlation);
   });
 }
 

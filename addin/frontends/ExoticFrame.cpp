@@ -98,8 +98,7 @@ void ShowFiguresVector(CWorksheetCall& call, const QvExoticFigures& figures) {
 namespace {
 
 bool AskThroughThePlatform(const std::string& caption, const std::string& text) {
-  qvplat::ShowMessageBox(text, caption, qvplat::MbExclamation);
-  return true;
+  return qvplat::ShowMessageBox(text, caption, qvplat::MbNoIcon, qvplat::MbYesNo) == qvplat::IdYes;
 }
 
 TLongRunConfirmation& Confirmation() {

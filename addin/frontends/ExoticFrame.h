@@ -214,10 +214,10 @@ class CRequest {
 
 // ---- the Monte Carlo confirmation -----------------------------------------------------------
 
-// The question asked before a long Monte Carlo run; true goes on. The host has no window
-// to ask in: the confirmation installed answers it (by default the question is shown
-// through the platform's message box, which writes it to standard error, and the run goes
-// on). Tests install their own answer; an empty one puts the default back.
+// The question asked before a long Monte Carlo run; true goes on. By default it is the
+// platform's Yes/No message box, which the host answers (on its terminal, or No unless it
+// was told Yes); with no host to answer, the answer is No. Tests install their own
+// answer; an empty one puts the default back.
 using TLongRunConfirmation = std::function<bool(const std::string& caption, const std::string& text)>;
 TLongRunConfirmation SetLongRunConfirmation(TLongRunConfirmation confirmation);
 

@@ -3,8 +3,8 @@
 // option. Every time is measured from ValueDate.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -39,99 +39,79 @@ void FixedStrike(CWorksheetCall& call, const CRequest& request, int32_t callPut,
 
 }  // namespace
 
-QV_FUNCTION_ROW(oX_Lookback_FXStrike, "oX_Lookback_FXStrike", "RJPPPBBBBBBJ",
-                "CallPut,ValueDate,LookbackStart,ExpiryDate,Spot,ObservedLimit,Strike,RiskFree,"
-                "Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a fixed-strike lookback option using either Conze and "
-                "Viswanathan's (1991) method for full-period options, or Heynan and Kat's (1994) "
-                "method for partial-period options",
-                QV_NO_HELPS, 2683, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Lookback_FXStrike(int32_t callPut, XLOPER* valueDate, XLOPER* lookbackStart,
-                                                XLOPER* expiryDate, double spot, double observedLimit,
-                                                double strike, double riskFree, double carry, double volatility,
-                                                int32_t outputFlag) {
+// The arguments of oX_Lookback_FXStrike and of its implied twin, which takes OptionValue first.
+#define QV_X_LOOKBACK_FXSTRIKE_ARGUMENTS                                                      \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_LOOKBACK_START QV_XARG_EXPIRY_DATE QV_XARG_SPOT \
+  QV_XARG_OBSERVED_LIMIT QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY    \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Lookback_FXStrike, kExoticOptionsCategory, 2683, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a fixed-strike lookback option using either Conze and Viswanathan's "
+            "(1991) method for full-period options, or Heynan and Kat's (1994) method for partial-period "
+            "options",
+            R, QV_X_LOOKBACK_FXSTRIKE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    FixedStrike(call, CRequest::Valuation(outputFlag), callPut, valueDate, lookbackStart, expiryDate, spot,
-                observedLimit, strike, riskFree, carry, volatility);
+    FixedStrike(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, LookbackStart, ExpiryDate, Spot,
+                ObservedLimit, Strike, RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_Lookback_FXStrike_Imp, "oX_Lookback_FXStrike_Imp", "RBJPPPBBBBBBJ",
-                "OptionValue,CallPut,ValueDate,LookbackStart,ExpiryDate,Spot,ObservedLimit,"
-                "Strike,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a fixed-strike lookback "
-                "option using either Conze and Viswanathan's (1991) method for full-period "
-                "options, or Heynan and Kat's (1994) method for partial-period options",
-                QV_NO_HELPS, 2685, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Lookback_FXStrike_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                                    XLOPER* lookbackStart, XLOPER* expiryDate, double spot,
-                                                    double observedLimit, double strike, double riskFree,
-                                                    double carry, double volatility, int32_t outputFlag) {
+QV_FUNCTION(oX_Lookback_FXStrike_Imp, kExoticOptionsCategory, 2685, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a fixed-strike lookback option using "
+            "either Conze and Viswanathan's (1991) method for full-period options, or Heynan and Kat's (1994) "
+            "method for partial-period options",
+            R, QV_XARG_OPTION_VALUE QV_X_LOOKBACK_FXSTRIKE_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    FixedStrike(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, lookbackStart,
-                expiryDate, spot, observedLimit, strike, riskFree, carry, volatility);
+    FixedStrike(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, LookbackStart,
+                ExpiryDate, Spot, ObservedLimit, Strike, RiskFree, Carry, Volatility);
   });
 }
 
 // The extreme is watched until LookbackEnd: when that is earlier than ExpiryDate, the
 // partial-period export with TE and a strike multiplier of 1.0; otherwise the full one.
-QV_FUNCTION_ROW(oX_Lookback_FLStrike, "oX_Lookback_FLStrike", "RJPPPBBBBBJ",
-                "CallPut,ValueDate,LookbackEnd,ExpiryDate,Spot,ObservedLimit,RiskFree,Carry,"
-                "Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the value of a floating-strike lookback option using either Goldman, "
-                "Sosin and Gatto's (1979) method for full-period options, or Heynan and Kat's "
-                "(1994) method for partial-period options",
-                QV_NO_HELPS, 2684, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Lookback_FLStrike(int32_t callPut, XLOPER* valueDate, XLOPER* lookbackEnd,
-                                                XLOPER* expiryDate, double spot, double observedLimit,
-                                                double riskFree, double carry, double volatility,
-                                                int32_t outputFlag) {
+QV_FUNCTION(oX_Lookback_FLStrike, kExoticOptionsCategory, 2684, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the value of a floating-strike lookback option using either Goldman, Sosin and Gatto's "
+            "(1979) method for full-period options, or Heynan and Kat's (1994) method for partial-period "
+            "options",
+            R, QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_LOOKBACK_END QV_XARG_EXPIRY_DATE QV_XARG_SPOT
+               QV_XARG_OBSERVED_LIMIT QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    const CRequest request = CRequest::Valuation(outputFlag);
-    const bool isCall = Flag(callPut, "CallPut");
-    const double value = ReadDateArgument(valueDate);
-    const double expiry = ReadDateArgument(expiryDate);
-    const double end = ReadDateArgument(lookbackEnd);
+    const CRequest request = CRequest::Valuation(OutputFlag);
+    const bool isCall = Flag(CallPut, "CallPut");
+    const double value = ReadDateArgument(ValueDate);
+    const double expiry = ReadDateArgument(ExpiryDate);
+    const double end = ReadDateArgument(LookbackEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+    request.Checks(call, value, expiry).Volatility(Volatility, "Volatility");
     if (end < expiry) {
       const double te = YearFraction(value, end);
       const double lambda = 1.0;
       request.Price<QV_EXPORT(PartialTimeFloatingStrikeLookbackOption), void>(
-          call, isCall, spot, observedLimit, riskFree, carry, volatility, t, te, lambda);
+          call, isCall, Spot, ObservedLimit, RiskFree, Carry, Volatility, t, te, lambda);
     } else {
-      request.Price<QV_EXPORT(FloatingStrikeLookbackOption), void>(call, isCall, spot, observedLimit, riskFree,
-                                                                   carry, volatility, t);
+      request.Price<QV_EXPORT(FloatingStrikeLookbackOption), void>(call, isCall, Spot, ObservedLimit, RiskFree,
+                                                                   Carry, Volatility, t);
     }
   });
 }
 
-QV_FUNCTION_ROW(oX_ExtremeSpread, "oX_ExtremeSpread", "RJJPPPBBBBBBJ",
-                "CallPut,Reverse,ValueDate,ExpiryDate,FirstPeriodEndDate,Spot,ObservedMin,"
-                "ObservedMax,RiskFree,Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for an extreme spread option using "
-                "Bermin's (1996) method",
-                QV_NO_HELPS, 2686, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ExtremeSpread(int32_t callPut, int32_t reverse, XLOPER* valueDate, XLOPER* expiryDate,
-                                            XLOPER* firstPeriodEndDate, double spot, double observedMin,
-                                            double observedMax, double riskFree, double carry, double volatility,
-                                            int32_t outputFlag) {
+QV_FUNCTION(oX_ExtremeSpread, kExoticOptionsCategory, 2686, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for an extreme spread option using Bermin's (1996) method",
+            R, QV_XARG_CALL_PUT QV_XARG_REVERSE QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE
+               QV_XARG_FIRST_PERIOD_END_DATE QV_XARG_SPOT QV_XARG_OBSERVED_MIN QV_XARG_OBSERVED_MAX
+               QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    const CRequest request = CRequest::Valuation(outputFlag);
-    const bool isCall = Flag(callPut, "CallPut");
-    const bool reversed = Flag(reverse, "Reverse");
-    const double value = ReadDateArgument(valueDate);
-    const double expiry = ReadDateArgument(expiryDate);
-    const double firstPeriodEnd = ReadDateArgument(firstPeriodEndDate);
+    const CRequest request = CRequest::Valuation(OutputFlag);
+    const bool isCall = Flag(CallPut, "CallPut");
+    const bool reversed = Flag(Reverse, "Reverse");
+    const double value = ReadDateArgument(ValueDate);
+    const double expiry = ReadDateArgument(ExpiryDate);
+    const double firstPeriodEnd = ReadDateArgument(FirstPeriodEndDate);
     const double tp = YearFraction(value, firstPeriodEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
-    request.Price<QV_EXPORT(ExtremeSpreadOption), void>(call, isCall, reversed, spot, observedMin, observedMax,
-                                                        riskFree, carry, volatility, tp, t);
+    request.Checks(call, value, expiry).Volatility(Volatility, "Volatility");
+    request.Price<QV_EXPORT(ExtremeSpreadOption), void>(call, isCall, reversed, Spot, ObservedMin, ObservedMax,
+                                                        RiskFree, Carry, Volatility, tp, t);
   });
 }
 

@@ -4,8 +4,8 @@
 // except that the time to expiry goes before the correlation.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -26,9 +26,9 @@ double ExpiryTime(CWorksheetCall& call, const CRequest& request, XLOPER* valueDa
   return e.t;
 }
 
-void MaxMin(CWorksheetCall& call, const CRequest& request, int32_t callPut, int32_t maxMin, XLOPER* valueDate,
-            XLOPER* expiryDate, double spotOne, double spotTwo, double strike, double riskFree, double carryOne,
-            double carryTwo, double volatilityOne, double volatilityTwo, double correlation) {
+void MaxMinOption(CWorksheetCall& call, const CRequest& request, int32_t callPut, int32_t maxMin, XLOPER* valueDate,
+                  XLOPER* expiryDate, double spotOne, double spotTwo, double strike, double riskFree, double carryOne,
+                  double carryTwo, double volatilityOne, double volatilityTwo, double correlation) {
   const bool isCall = Flag(callPut, "CallPut");
   const bool onMaximum = Flag(maxMin, "MaxMin");
   const double t = ExpiryTime(call, request, valueDate, expiryDate, volatilityOne, volatilityTwo, correlation);
@@ -60,109 +60,82 @@ void TwoAssetCorrelation(CWorksheetCall& call, const CRequest& request, int32_t 
 
 }  // namespace
 
-QV_FUNCTION_ROW(oX_MaxMin, "oX_MaxMin", "RJJPPBBBBBBBBBJ",
-                "CallPut,MaxMin,ValueDate,ExpiryDate,SpotOne,SpotTwo,Strike,RiskFree,CarryOne,"
-                "CarryTwo,VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for an option on the maximum or minimum "
-                "of two assets",
-                QV_NO_HELPS, 2687, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_MaxMin(int32_t callPut, int32_t maxMin, XLOPER* valueDate, XLOPER* expiryDate,
-                                     double spotOne, double spotTwo, double strike, double riskFree, double carryOne,
-                                     double carryTwo, double volatilityOne, double volatilityTwo, double correlation,
-                                     int32_t outputFlag) {
+// The arguments of oX_MaxMin and of its implied twin, which takes OptionValue first.
+#define QV_X_MAXMIN_ARGUMENTS                                                                               \
+  QV_XARG_CALL_PUT QV_XARG_MAX_MIN QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO \
+  QV_XARG_STRIKE QV_XARG_RISK_FREE QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO QV_XARG_VOLATILITY_ONE               \
+  QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_MaxMin, kExoticOptionsCategory, 2687, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for an option on the maximum or minimum of two assets",
+            R, QV_X_MAXMIN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    MaxMin(call, CRequest::Valuation(outputFlag), callPut, maxMin, valueDate, expiryDate, spotOne, spotTwo, strike,
-           riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo, correlation);
+    MaxMinOption(call, CRequest::Valuation(OutputFlag), CallPut, MaxMin, ValueDate, ExpiryDate, SpotOne, SpotTwo,
+                 Strike, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_MaxMin_Imp, "oX_MaxMin_Imp", "RBJJPPBBBBBBBBBJ",
-                "OptionValue,CallPut,MaxMin,ValueDate,ExpiryDate,SpotOne,SpotTwo,Strike,"
-                "RiskFree,CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for an option on the maximum "
-                "or minimum of two assets",
-                QV_NO_HELPS, 2688, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_MaxMin_Imp(double optionValue, int32_t callPut, int32_t maxMin, XLOPER* valueDate,
-                                         XLOPER* expiryDate, double spotOne, double spotTwo, double strike,
-                                         double riskFree, double carryOne, double carryTwo, double volatilityOne,
-                                         double volatilityTwo, double correlation, int32_t outputFlag) {
+QV_FUNCTION(oX_MaxMin_Imp, kExoticOptionsCategory, 2688, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for an option on the maximum or minimum of "
+            "two assets",
+            R, QV_XARG_OPTION_VALUE QV_X_MAXMIN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    MaxMin(call, CRequest::Implied(optionValue, outputFlag, "Correlation"), callPut, maxMin, valueDate, expiryDate,
-           spotOne, spotTwo, strike, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo, correlation);
+    MaxMinOption(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), CallPut, MaxMin, ValueDate,
+                 ExpiryDate, SpotOne, SpotTwo, Strike, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo,
+                 Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_FuturesSpread, "oX_FuturesSpread", "RJPPBBBBBBBJ",
-                "CallPut,ValueDate,ExpiryDate,PriceOne,PriceTwo,Strike,RiskFree,VolatilityOne,"
-                "VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for a European futures spread option "
-                "using Kirk's (1995) method",
-                QV_NO_HELPS, 2689, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_FuturesSpread(int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate, double priceOne,
-                                            double priceTwo, double strike, double riskFree, double volatilityOne,
-                                            double volatilityTwo, double correlation, int32_t outputFlag) {
+// The arguments of oX_FuturesSpread and of its implied twin, which takes OptionValue first.
+#define QV_X_FUTURESSPREAD_ARGUMENTS                                                                         \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_PRICE_ONE QV_XARG_PRICE_TWO QV_XARG_STRIKE \
+  QV_XARG_RISK_FREE QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_FuturesSpread, kExoticOptionsCategory, 2689, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for a European futures spread option using Kirk's (1995) "
+            "method",
+            R, QV_X_FUTURESSPREAD_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    FuturesSpread(call, CRequest::Valuation(outputFlag), callPut, valueDate, expiryDate, priceOne, priceTwo, strike,
-                  riskFree, volatilityOne, volatilityTwo, correlation);
+    FuturesSpread(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, PriceOne, PriceTwo, Strike,
+                  RiskFree, VolatilityOne, VolatilityTwo, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_FuturesSpread_Imp, "oX_FuturesSpread_Imp", "RBJPPBBBBBBBJ",
-                "OptionValue,CallPut,ValueDate,ExpiryDate,PriceOne,PriceTwo,Strike,RiskFree,"
-                "VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a European futures "
-                "spread option using Kirk's (1995) method",
-                QV_NO_HELPS, 2690, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_FuturesSpread_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                                XLOPER* expiryDate, double priceOne, double priceTwo, double strike,
-                                                double riskFree, double volatilityOne, double volatilityTwo,
-                                                double correlation, int32_t outputFlag) {
+QV_FUNCTION(oX_FuturesSpread_Imp, kExoticOptionsCategory, 2690, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a European futures spread option using "
+            "Kirk's (1995) method",
+            R, QV_XARG_OPTION_VALUE QV_X_FUTURESSPREAD_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    FuturesSpread(call, CRequest::Implied(optionValue, outputFlag, "Correlation"), callPut, valueDate, expiryDate,
-                  priceOne, priceTwo, strike, riskFree, volatilityOne, volatilityTwo, correlation);
+    FuturesSpread(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), CallPut, ValueDate, ExpiryDate,
+                  PriceOne, PriceTwo, Strike, RiskFree, VolatilityOne, VolatilityTwo, Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_TwoAssetCorrelation, "oX_TwoAssetCorrelation", "RJPPBBBBBBBBBBJ",
-                "CallPut,ValueDate,ExpiryDate,SpotOne,SpotTwo,StrikeOne,StrikeTwo,RiskFree,"
-                "CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for a two-asset correlation option using "
-                "Zhang's (1995) method",
-                QV_NO_HELPS, 2691, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_TwoAssetCorrelation(int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate,
-                                                  double spotOne, double spotTwo, double strikeOne,
-                                                  double strikeTwo, double riskFree, double carryOne,
-                                                  double carryTwo, double volatilityOne, double volatilityTwo,
-                                                  double correlation, int32_t outputFlag) {
+// The arguments of oX_TwoAssetCorrelation and of its implied twin, which takes OptionValue first.
+#define QV_X_TWOASSETCORRELATION_ARGUMENTS                                                    \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT_ONE QV_XARG_SPOT_TWO   \
+  QV_XARG_STRIKE_ONE QV_XARG_STRIKE_TWO QV_XARG_RISK_FREE QV_XARG_CARRY_ONE QV_XARG_CARRY_TWO \
+  QV_XARG_VOLATILITY_ONE QV_XARG_VOLATILITY_TWO QV_XARG_CORRELATION QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_TwoAssetCorrelation, kExoticOptionsCategory, 2691, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for a two-asset correlation option using Zhang's (1995) "
+            "method",
+            R, QV_X_TWOASSETCORRELATION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    TwoAssetCorrelation(call, CRequest::Valuation(outputFlag), callPut, valueDate, expiryDate, spotOne, spotTwo,
-                        strikeOne, strikeTwo, riskFree, carryOne, carryTwo, volatilityOne, volatilityTwo,
-                        correlation);
+    TwoAssetCorrelation(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, SpotOne, SpotTwo,
+                        StrikeOne, StrikeTwo, RiskFree, CarryOne, CarryTwo, VolatilityOne, VolatilityTwo,
+                        Correlation);
   });
 }
 
-QV_FUNCTION_ROW(oX_TwoAssetCorrelation_Imp, "oX_TwoAssetCorrelation_Imp", "RBJPPBBBBBBBBBBJ",
-                "OptionValue,CallPut,ValueDate,ExpiryDate,SpotOne,SpotTwo,StrikeOne,StrikeTwo,"
-                "RiskFree,CarryOne,CarryTwo,VolatilityOne,VolatilityTwo,Correlation,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a two-asset correlation "
-                "option using Zhang's (1995) method",
-                QV_NO_HELPS, 2692, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_TwoAssetCorrelation_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                                      XLOPER* expiryDate, double spotOne, double spotTwo,
-                                                      double strikeOne, double strikeTwo, double riskFree,
-                                                      double carryOne, double carryTwo, double volatilityOne,
-                                                      double volatilityTwo, double correlation,
-                                                      int32_t outputFlag) {
+QV_FUNCTION(oX_TwoAssetCorrelation_Imp, kExoticOptionsCategory, 2692, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a two-asset correlation option using "
+            "Zhang's (1995) method",
+            R, QV_XARG_OPTION_VALUE QV_X_TWOASSETCORRELATION_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    TwoAssetCorrelation(call, CRequest::Implied(optionValue, outputFlag, "Correlation"), callPut, valueDate,
-                        expiryDate, spotOne, spotTwo, strikeOne, strikeTwo, riskFree, carryOne, carryTwo,
-                        volatilityOne, volatilityTwo, correlation);
+    TwoAssetCorrelation(call, CRequest::Implied(OptionValue, OutputFlag, "Correlation"), CallPut, ValueDate,
+                        ExpiryDate, SpotOne, SpotTwo, StrikeOne, StrikeTwo, RiskFree, CarryOne, CarryTwo,
+                        VolatilityOne, VolatilityTwo, Correlation);
   });
 }
 

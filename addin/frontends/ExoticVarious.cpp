@@ -4,8 +4,8 @@
 // one of its Periods in years, never Periods itself.
 #include <cstdint>
 
+#include "ExoticArguments.h"
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
 
 namespace quorvane {
 
@@ -81,139 +81,106 @@ void TimeSwitch(CWorksheetCall& call, const CRequest& request, int32_t callPut, 
 
 // ---- executive stock options --------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_ExecStockOptn, "oX_ExecStockOptn", "RJPPBBBBBBJ",
-                "CallPut,ValueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,Volatility,JumpRate,"
-                "OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for an executive stock option using "
-                "Jennergren and Naslund's (1993) method",
-                QV_NO_HELPS, 2693, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ExecStockOptn(int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate, double spot,
-                                            double strike, double riskFree, double carry, double volatility,
-                                            double jumpRate, int32_t outputFlag) {
+// The arguments of oX_ExecStockOptn and of its implied twin, which takes OptionValue first.
+#define QV_X_EXECSTOCKOPTN_ARGUMENTS                                                                    \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE QV_XARG_RISK_FREE \
+  QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_JUMP_RATE QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_ExecStockOptn, kExoticOptionsCategory, 2693, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for an executive stock option using Jennergren and "
+            "Naslund's (1993) method",
+            R, QV_X_EXECSTOCKOPTN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ExecutiveStock(call, CRequest::Valuation(outputFlag), callPut, valueDate, expiryDate, spot, strike, riskFree,
-                   carry, volatility, jumpRate);
+    ExecutiveStock(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, Spot, Strike, RiskFree,
+                   Carry, Volatility, JumpRate);
   });
 }
 
-QV_FUNCTION_ROW(oX_ExecStockOptn_Imp, "oX_ExecStockOptn_Imp", "RBJPPBBBBBBJ",
-                "OptionValue,CallPut,ValueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,"
-                "Volatility,JumpRate,OutputFlag",
-                kCategoryExotic,
-                "Give the option value, calculates an implied value for an executive stock option "
-                "using Jennergren and Naslund's (1993) method",
-                QV_NO_HELPS, 2694, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ExecStockOptn_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                                XLOPER* expiryDate, double spot, double strike, double riskFree,
-                                                double carry, double volatility, double jumpRate,
-                                                int32_t outputFlag) {
+QV_FUNCTION(oX_ExecStockOptn_Imp, kExoticOptionsCategory, 2694, kExoticOptionsBit, kNeedsNothing,
+            "Give the option value, calculates an implied value for an executive stock option using Jennergren "
+            "and Naslund's (1993) method",
+            R, QV_XARG_OPTION_VALUE QV_X_EXECSTOCKOPTN_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ExecutiveStock(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, expiryDate,
-                   spot, strike, riskFree, carry, volatility, jumpRate);
+    ExecutiveStock(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, ExpiryDate,
+                   Spot, Strike, RiskFree, Carry, Volatility, JumpRate);
   });
 }
 
 // ---- forward-start options ----------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_ForwardStart, "oX_ForwardStart", "RJPPPBBBBBJ",
-                "CallPut,ValueDate,StartDate,ExpiryDate,Spot,Moneyness,RiskFree,Carry,"
-                "Volatility,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for a forward start option using "
-                "Rubinstein's (1990) method",
-                QV_NO_HELPS, 2695, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ForwardStart(int32_t callPut, XLOPER* valueDate, XLOPER* startDate, XLOPER* expiryDate,
-                                           double spot, double moneyness, double riskFree, double carry,
-                                           double volatility, int32_t outputFlag) {
+// The arguments of oX_ForwardStart and of its implied twin, which takes OptionValue first.
+#define QV_X_FORWARDSTART_ARGUMENTS                                                                         \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_START_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_MONEYNESS \
+  QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_ForwardStart, kExoticOptionsCategory, 2695, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for a forward start option using Rubinstein's (1990) method",
+            R, QV_X_FORWARDSTART_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ForwardStart(call, CRequest::Valuation(outputFlag), callPut, valueDate, startDate, expiryDate, spot, moneyness,
-                 riskFree, carry, volatility);
+    ForwardStart(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, StartDate, ExpiryDate, Spot, Moneyness,
+                 RiskFree, Carry, Volatility);
   });
 }
 
-QV_FUNCTION_ROW(oX_ForwardStart_Imp, "oX_ForwardStart_Imp", "RBJPPPBBBBBJ",
-                "OptionValue,CallPut,ValueDate,StartDate,ExpiryDate,Spot,Moneyness,RiskFree,"
-                "Carry,Volatility,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a forward start option "
-                "using Rubinstein's (1990) method",
-                QV_NO_HELPS, 2696, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_ForwardStart_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                               XLOPER* startDate, XLOPER* expiryDate, double spot, double moneyness,
-                                               double riskFree, double carry, double volatility,
-                                               int32_t outputFlag) {
+QV_FUNCTION(oX_ForwardStart_Imp, kExoticOptionsCategory, 2696, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a forward start option using Rubinstein's "
+            "(1990) method",
+            R, QV_XARG_OPTION_VALUE QV_X_FORWARDSTART_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    ForwardStart(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, startDate,
-                 expiryDate, spot, moneyness, riskFree, carry, volatility);
+    ForwardStart(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, StartDate,
+                 ExpiryDate, Spot, Moneyness, RiskFree, Carry, Volatility);
   });
 }
 
 // ---- ratchet options ----------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_Ratchet, "oX_Ratchet", "RJPPBBBBBJJ",
-                "CallPut,ValueDate,ExpiryDate,Spot,Moneyness,RiskFree,Carry,Volatility,"
-                "Payments,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for a ratchet option",
-                QV_NO_HELPS, 2697, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Ratchet(int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate, double spot,
-                                      double moneyness, double riskFree, double carry, double volatility,
-                                      int32_t payments, int32_t outputFlag) {
+// The arguments of oX_Ratchet and of its implied twin, which takes OptionValue first.
+#define QV_X_RATCHET_ARGUMENTS                                                                             \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_MONEYNESS QV_XARG_RISK_FREE \
+  QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_PAYMENTS QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_Ratchet, kExoticOptionsCategory, 2697, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for a ratchet option",
+            R, QV_X_RATCHET_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    Ratchet(call, CRequest::Valuation(outputFlag), callPut, valueDate, expiryDate, spot, moneyness, riskFree, carry,
-            volatility, payments);
+    Ratchet(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, ExpiryDate, Spot, Moneyness, RiskFree, Carry,
+            Volatility, Payments);
   });
 }
 
-QV_FUNCTION_ROW(oX_Ratchet_Imp, "oX_Ratchet_Imp", "RBJPPBBBBBJJ",
-                "OptionValue,CallPut,ValueDate,ExpiryDate,Spot,Moneyness,RiskFree,Carry,"
-                "Volatility,Payments,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a ratchet option",
-                QV_NO_HELPS, 2698, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_Ratchet_Imp(double optionValue, int32_t callPut, XLOPER* valueDate, XLOPER* expiryDate,
-                                          double spot, double moneyness, double riskFree, double carry,
-                                          double volatility, int32_t payments, int32_t outputFlag) {
+QV_FUNCTION(oX_Ratchet_Imp, kExoticOptionsCategory, 2698, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a ratchet option",
+            R, QV_XARG_OPTION_VALUE QV_X_RATCHET_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    Ratchet(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, expiryDate, spot,
-            moneyness, riskFree, carry, volatility, payments);
+    Ratchet(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, ExpiryDate, Spot,
+            Moneyness, RiskFree, Carry, Volatility, Payments);
   });
 }
 
 // ---- time-switch options ------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oX_TimeSwitch, "oX_TimeSwitch", "RJPPPBBBBBBJJJ",
-                "CallPut,ValueDate,IssueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,Volatility,"
-                "Payoff,Periods,CurrentPayoffs,OutputFlag",
-                kCategoryExotic,
-                "Calculates the option value and Greeks for a time-switch option using Pechtl's "
-                "(1995) method",
-                QV_NO_HELPS, 2699, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_TimeSwitch(int32_t callPut, XLOPER* valueDate, XLOPER* issueDate, XLOPER* expiryDate,
-                                         double spot, double strike, double riskFree, double carry,
-                                         double volatility, double payoff, int32_t periods, int32_t currentPayoffs,
-                                         int32_t outputFlag) {
+// The arguments of oX_TimeSwitch and of its implied twin, which takes OptionValue first.
+#define QV_X_TIMESWITCH_ARGUMENTS                                                                           \
+  QV_XARG_CALL_PUT QV_XARG_VALUE_DATE QV_XARG_ISSUE_DATE QV_XARG_EXPIRY_DATE QV_XARG_SPOT QV_XARG_STRIKE    \
+  QV_XARG_RISK_FREE QV_XARG_CARRY QV_XARG_VOLATILITY QV_XARG_PAYOFF QV_XARG_PERIODS QV_XARG_CURRENT_PAYOFFS \
+  QV_XARG_OUTPUT_FLAG
+
+QV_FUNCTION(oX_TimeSwitch, kExoticOptionsCategory, 2699, kExoticOptionsBit, kNeedsNothing,
+            "Calculates the option value and Greeks for a time-switch option using Pechtl's (1995) method",
+            R, QV_X_TIMESWITCH_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    TimeSwitch(call, CRequest::Valuation(outputFlag), callPut, valueDate, issueDate, expiryDate, spot, strike,
-               riskFree, carry, volatility, payoff, periods, currentPayoffs);
+    TimeSwitch(call, CRequest::Valuation(OutputFlag), CallPut, ValueDate, IssueDate, ExpiryDate, Spot, Strike,
+               RiskFree, Carry, Volatility, Payoff, Periods, CurrentPayoffs);
   });
 }
 
-QV_FUNCTION_ROW(oX_TimeSwitch_Imp, "oX_TimeSwitch_Imp", "RBJPPPBBBBBBJJJ",
-                "OptionValue,CallPut,ValueDate,IssueDate,ExpiryDate,Spot,Strike,RiskFree,Carry,"
-                "Volatility,Payoff,Periods,CurrentPayoffs,OutputFlag",
-                kCategoryExotic,
-                "Given the option value, calculates an implied value for a time-switch option "
-                "using Pechtl's (1995) method",
-                QV_NO_HELPS, 2700, kExoticOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oX_TimeSwitch_Imp(double optionValue, int32_t callPut, XLOPER* valueDate,
-                                             XLOPER* issueDate, XLOPER* expiryDate, double spot, double strike,
-                                             double riskFree, double carry, double volatility, double payoff,
-                                             int32_t periods, int32_t currentPayoffs, int32_t outputFlag) {
+QV_FUNCTION(oX_TimeSwitch_Imp, kExoticOptionsCategory, 2700, kExoticOptionsBit, kNeedsNothing,
+            "Given the option value, calculates an implied value for a time-switch option using Pechtl's "
+            "(1995) method",
+            R, QV_XARG_OPTION_VALUE QV_X_TIMESWITCH_ARGUMENTS) {
   return WorksheetBody(kVariousFamily, [&](CWorksheetCall& call) {
-    TimeSwitch(call, CRequest::Implied(optionValue, outputFlag, "Volatility"), callPut, valueDate, issueDate,
-               expiryDate, spot, strike, riskFree, carry, volatility, payoff, periods, currentPayoffs);
+    TimeSwitch(call, CRequest::Implied(OptionValue, OutputFlag, "Volatility"), CallPut, ValueDate, IssueDate,
+               ExpiryDate, Spot, Strike, RiskFree, Carry, Volatility, Payoff, Periods, CurrentPayoffs);
   });
 }
 

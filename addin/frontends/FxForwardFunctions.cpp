@@ -28,45 +28,46 @@ qvmod::vanilla::DaysBasisPtr AccrualBasis(int32_t code) {
 
 }  // namespace
 
-QV_FUNCTION_ROW(oFxFwd, "oFxFwd", "RPPBBBJJJ",
-                "SettlementDate,MaturityDate,ExchangeRate,RiskfreeDom,RiskfreeFor,AccrualDom,AccrualFor,Output",
-                kCategoryVanilla,
-                "Calculates the fair FX forward value and fair basis point value of a foreign exchange forward rate "
-                "agreement",
-                "The settlement date of the forward\0"
-                "The maturity date of the forward\0"
-                "The spot exchange rate in units of domestic currency per unit of foreign\0"
-                "The domestic riskfree rate, annually compounded\0"
-                "The foreign riskfree rate, annually compounded\0"
-                "The accrual basis of the domestic rate (1 to 13)\0"
-                "The accrual basis of the foreign rate (1 to 13)\0"
-                "The desired output: 0 - all values 1 - fair forward value  2 - fair basis point value\0",
-                4001, kVanillaOptionsBit | kQuorvaneSwitchBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oFxFwd(XLOPER* settlementDate, XLOPER* maturityDate, double exchangeRate,
-                                  double riskfreeDom, double riskfreeFor, int32_t accrualDom, int32_t accrualFor,
-                                  int32_t output) {
+QV_FUNCTION(oFxFwd, kVanillaOptionsCategory, 4001, kVanillaOptionsBit | kQuorvaneSwitchBit, kNeedsNothing,
+            "Calculates the fair FX forward value and fair basis point value of a foreign exchange forward "
+            "rate agreement",
+            R, (P, SettlementDate, "The settlement date of the forward")
+               (P, MaturityDate, "The maturity date of the forward")
+               (B, ExchangeRate, "The spot exchange rate in units of domestic currency per unit of foreign")
+               (B, RiskfreeDom, "The domestic riskfree rate, annually compounded")
+               (B, RiskfreeFor, "The foreign riskfree rate, annually compounded")
+               (J, AccrualDom, "The accrual basis of the domestic rate (1 to 13)")
+               (J, AccrualFor, "The accrual basis of the foreign rate (1 to 13)")
+               (J, Output, "The desired output: 0 - all values 1 - fair forward value  2 - fair basis point "
+                           "value")) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
-    const double settlement = ReadDateArgument(settlementDate);
-    const double maturity = ReadDateArgument(maturityDate);
-    CheckAccrualBasis(accrualDom);
-    CheckAccrualBasis(accrualFor);
+    const double settlement = ReadDateArgument(SettlementDate);
+    const double maturity = ReadDateArgument(MaturityDate);
+    CheckAccrualBasis(AccrualDom);
+    CheckAccrualBasis(AccrualFor);
     // The module fills the vector as the output flag asks; the add-in shows it as it is.
     std::vector<double> figures;
-    call.Invoke<QV_EXPORT(FxFwd)>(settlement, maturity, exchangeRate, CurrencyRate(riskfreeDom),
-                                          CurrencyRate(riskfreeFor), AccrualBasis(accrualDom),
-                                          AccrualBasis(accrualFor), output, &figures, call.ErrorText());
+    call.Invoke<QV_EXPORT(FxFwd)>(settlement, maturity, ExchangeRate, CurrencyRate(RiskfreeDom),
+                                          CurrencyRate(RiskfreeFor), AccrualBasis(AccrualDom),
+                                          AccrualBasis(AccrualFor), Output, &figures, call.ErrorText());
     ShowFigureVector(call, figures);
   });
 }
 
-QV_FUNCTION_ROW(oFxFwd2, "oFxFwd2", "RPPJBBRBRJBRJ",
-                "SettlementDate,MaturityDate,BuySell,Amount,ContractRate,ZeroCurve,BuySpot,BuyFwdPoints,"
-                "BuyDirection,SellSpot,SellFwdPoints,SellDirection",
-                kCategoryVanilla,
-                "Calculates the fair FX forward value and fair basis point value of a foreign exchange forward rate "
-                "agreement.  Takes the FX rate ladders for the two currencies vs. USD as input",
-                QV_NO_HELPS, 3499, kQuorvaneSwitchBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oFxFwd2(XLOPER*, XLOPER*, int32_t, double, double, XLOPER*, double, XLOPER*, int32_t,
-                                   double, XLOPER*, int32_t) {
+QV_FUNCTION(oFxFwd2, kVanillaOptionsCategory, 3499, kQuorvaneSwitchBit, kNeedsNothing,
+            "Calculates the fair FX forward value and fair basis point value of a foreign exchange forward "
+            "rate agreement.  Takes the FX rate ladders for the two currencies vs. USD as input",
+            R, (P, SettlementDate, "")
+               (P, MaturityDate, "")
+               (J, BuySell, "")
+               (B, Amount, "")
+               (B, ContractRate, "")
+               (R, ZeroCurve, "")
+               (B, BuySpot, "")
+               (R, BuyFwdPoints, "")
+               (J, BuyDirection, "")
+               (B, SellSpot, "")
+               (R, SellFwdPoints, "")
+               (J, SellDirection, "")) {
   return WorksheetBody(kVanillaFamily, [](CWorksheetCall& call) { call.ShowText("Not yet implemented"); });
 }

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -135,443 +135,303 @@ constexpr double kNone = 0.0;  // the solved input's own argument, which the mem
 
 // ---- Barone-Adesi and Whaley ---------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BAW_IS, "oBAW_IS", "RJBBBBBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree,NetCarry", kCategoryVanilla,
-                "Computes the implied spot value for the Barone-Adesi and Whaley (1987) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_NETCARRY,
-                396, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BAW_IS(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                  double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_EXPORT(BAW_IS), ESolve::Spot>(Order(kCarry, kRiskFree), callPut, optionValue,
-                                                                    valueDate, maturityDate, nullptr, exercise,
-                                                                    volatility, riskFree, netCarry);
+QV_FUNCTION_NAMED(BAW_IS, "oBAW_IS", kVanillaOptionsCategory, 396, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Barone-Adesi and Whaley (1987) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY) {
+  return ClosedFormImplied<QV_EXPORT(BAW_IS), ESolve::Spot>(Order(kCarry, kRiskFree), CallPut, OptionValue,
+                                                                    ValueDate, MaturityDate, nullptr, Exercise,
+                                                                    Volatility, RiskFree, NetCarry);
 }
 
-QV_FUNCTION_ROW(BAW_IV, "oBAW_IV", "RJBBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree,NetCarry", kCategoryVanilla,
-                "Computes the implied volatility for the Barone-Adesi and Whaley (1987) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY,
-                397, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BAW_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                  XLOPER* spot, double exercise, XLOPER* riskFree, XLOPER* netCarry) {
+QV_FUNCTION_NAMED(BAW_IV, "oBAW_IV", kVanillaOptionsCategory, 397, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Barone-Adesi and Whaley (1987) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(BAW_IV), ESolve::Volatility>(
-      Order(kSpot, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, spot, exercise, kNone,
-      riskFree, netCarry);
+      Order(kSpot, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
+      RiskFree, NetCarry);
 }
 
-QV_FUNCTION_ROW(BAW_IX, "oBAW_IX", "RJBBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree,NetCarry", kCategoryVanilla,
-                "Computes the implied strike price for the Barone-Adesi and Whaley (1987) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY,
-                398, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BAW_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                  XLOPER* spot, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
-  return ClosedFormImplied<QV_EXPORT(BAW_IX), ESolve::Strike>(Order(kSpot, kCarry, kRiskFree), callPut,
-                                                                      optionValue, valueDate, maturityDate, spot,
-                                                                      kNone, volatility, riskFree, netCarry);
+QV_FUNCTION_NAMED(BAW_IX, "oBAW_IX", kVanillaOptionsCategory, 398, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Barone-Adesi and Whaley (1987) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY) {
+  return ClosedFormImplied<QV_EXPORT(BAW_IX), ESolve::Strike>(Order(kSpot, kCarry, kRiskFree), CallPut,
+                                                                      OptionValue, ValueDate, MaturityDate, Spot,
+                                                                      kNone, Volatility, RiskFree, NetCarry);
 }
 
 // ---- standard binomial ---------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BIN_IS, "oBIN_IS", "RJJBBBBBRRJ",
-                "CallPut,ExerciseStyle,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree,NetCarry,"
-                "Steps",
-                kCategoryVanilla, "Computes the implied spot value for the Standard Binomial Option Pricing model",
-                QV_HELP_CALLPUT QV_HELP_STYLE2 QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_NETCARRY QV_HELP_STEPS,
-                399, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN_IS(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
-                                  double maturityDate, double exercise, double volatility, XLOPER* riskFree,
-                                  XLOPER* netCarry, int32_t steps) {
-  return BinomialImplied<QV_EXPORT(BIN_IS), ESolve::Spot>(Order(kRiskFree, kCarry), callPut, exerciseStyle,
-                                                                  optionValue, valueDate, maturityDate, nullptr,
-                                                                  exercise, volatility, riskFree, netCarry, steps);
+QV_FUNCTION_NAMED(BIN_IS, "oBIN_IS", kVanillaOptionsCategory, 399, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Standard Binomial Option Pricing model",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY
+                     QV_ARG_EXERCISE QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS) {
+  return BinomialImplied<QV_EXPORT(BIN_IS), ESolve::Spot>(Order(kRiskFree, kCarry), CallPut, ExerciseStyle,
+                                                                  OptionValue, ValueDate, MaturityDate, nullptr,
+                                                                  Exercise, Volatility, RiskFree, NetCarry, Steps);
 }
 
-QV_FUNCTION_ROW(BIN_IV, "oBIN_IV", "RJJBBBRBRRJ",
-                "CallPut,ExerciseStyle,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree,NetCarry,Steps",
-                kCategoryVanilla, "Computes the implied volatility for the Standard Binomial Option Pricing model",
-                QV_HELP_CALLPUT QV_HELP_STYLE2 QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
-                    QV_HELP_EXERCISE QV_HELP_RISKFREE QV_HELP_NETCARRY QV_HELP_STEPS,
-                400, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN_IV(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
-                                  double maturityDate, XLOPER* spot, double exercise, XLOPER* riskFree,
-                                  XLOPER* netCarry, int32_t steps) {
+QV_FUNCTION_NAMED(BIN_IV, "oBIN_IV", kVanillaOptionsCategory, 400, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Standard Binomial Option Pricing model",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS) {
   return BinomialImplied<QV_EXPORT(BIN_IV), ESolve::Volatility>(
-      Order(kSpot, kRiskFree, kCarry), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, exercise,
-      kNone, riskFree, netCarry, steps);
+      Order(kSpot, kRiskFree, kCarry), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, Exercise,
+      kNone, RiskFree, NetCarry, Steps);
 }
 
-QV_FUNCTION_ROW(BIN_IX, "oBIN_IX", "RJJBBBRBRRJ",
-                "CallPut,ExerciseStyle,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree,NetCarry,Steps",
-                kCategoryVanilla, "Computes the implied strike price for the Standard Binomial Option Pricing model",
-                QV_HELP_CALLPUT QV_HELP_STYLE2 QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_NETCARRY QV_HELP_STEPS,
-                401, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN_IX(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
-                                  double maturityDate, XLOPER* spot, double volatility, XLOPER* riskFree,
-                                  XLOPER* netCarry, int32_t steps) {
+QV_FUNCTION_NAMED(BIN_IX, "oBIN_IX", kVanillaOptionsCategory, 401, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Standard Binomial Option Pricing model",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS) {
   return BinomialImplied<QV_EXPORT(BIN_IX), ESolve::Strike>(
-      Order(kSpot, kRiskFree, kCarry), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, kNone,
-      volatility, riskFree, netCarry, steps);
+      Order(kSpot, kRiskFree, kCarry), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, kNone,
+      Volatility, RiskFree, NetCarry, Steps);
 }
 
 // ---- variable-timestep binomial ------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BIN2_IS, "oBIN2_IS", "RJJBBBBBRRRJ",
-                "CallPut,ExerciseStyle,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree,Dividends,"
-                "ExerciseDates,Steps",
-                kCategoryVanilla,
-                "Computes the implied spot value for the Binomial Option Pricing (variable timestep) model",
-                QV_HELP_CALLPUT QV_HELP_STYLE3 QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_DIVIDENDS_LATTICE QV_HELP_EXERCISEDATES
-                        QV_HELP_STEPS,
-                402, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN2_IS(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
-                                   double maturityDate, double exercise, double volatility, XLOPER* riskFree,
-                                   XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) {
+QV_FUNCTION_NAMED(BIN2_IS, "oBIN2_IS", kVanillaOptionsCategory, 402, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Binomial Option Pricing (variable timestep) model",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY
+                     QV_ARG_EXERCISE QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE
+                     QV_ARG_EXERCISEDATES QV_ARG_STEPS) {
   return VariableStepImplied<QV_EXPORT(BIN2_IS), ESolve::Spot>(
-      Order(kRiskFree), callPut, exerciseStyle, optionValue, valueDate, maturityDate, nullptr, exercise, volatility,
-      riskFree, dividends, exerciseDates, steps);
+      Order(kRiskFree), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, nullptr, Exercise, Volatility,
+      RiskFree, Dividends, ExerciseDates, Steps);
 }
 
-QV_FUNCTION_ROW(BIN2_IV, "oBIN2_IV", "RJJBBBRBRRRJ",
-                "CallPut,ExerciseStyle,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree,Dividends,"
-                "ExerciseDates,Steps",
-                kCategoryVanilla,
-                "Computes the implied volatility for the Binomial Option Pricing (variable timestep) model",
-                QV_HELP_CALLPUT QV_HELP_STYLE3 QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
-                    QV_HELP_EXERCISE QV_HELP_RISKFREE QV_HELP_DIVIDENDS_LATTICE QV_HELP_EXERCISEDATES
-                        QV_HELP_STEPS,
-                403, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN2_IV(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
-                                   double maturityDate, XLOPER* spot, double exercise, XLOPER* riskFree,
-                                   XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) {
+QV_FUNCTION_NAMED(BIN2_IV, "oBIN2_IV", kVanillaOptionsCategory, 403, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Binomial Option Pricing (variable timestep) model",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES QV_ARG_STEPS) {
   return VariableStepImplied<QV_EXPORT(BIN2_IV), ESolve::Volatility>(
-      Order(kRiskFree, kSpot), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, exercise, kNone,
-      riskFree, dividends, exerciseDates, steps);
+      Order(kRiskFree, kSpot), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
+      RiskFree, Dividends, ExerciseDates, Steps);
 }
 
-QV_FUNCTION_ROW(BIN2_IX, "oBIN2_IX", "RJJBBBRBRRRJ",
-                "CallPut,ExerciseStyle,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree,Dividends,"
-                "ExerciseDates,Steps",
-                kCategoryVanilla,
-                "Computes the implied strike price for the Binomial Option Pricing (variable timestep) model",
-                QV_HELP_CALLPUT QV_HELP_STYLE3 QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_DIVIDENDS_LATTICE QV_HELP_EXERCISEDATES
-                        QV_HELP_STEPS,
-                404, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN2_IX(int32_t callPut, int32_t exerciseStyle, double optionValue, double valueDate,
-                                   double maturityDate, XLOPER* spot, double volatility, XLOPER* riskFree,
-                                   XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) {
+QV_FUNCTION_NAMED(BIN2_IX, "oBIN2_IX", kVanillaOptionsCategory, 404, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Binomial Option Pricing (variable timestep) model",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES
+                     QV_ARG_STEPS) {
   return VariableStepImplied<QV_EXPORT(BIN2_IX), ESolve::Strike>(
-      Order(kRiskFree, kSpot), callPut, exerciseStyle, optionValue, valueDate, maturityDate, spot, kNone, volatility,
-      riskFree, dividends, exerciseDates, steps);
+      Order(kRiskFree, kSpot), CallPut, ExerciseStyle, OptionValue, ValueDate, MaturityDate, Spot, kNone, Volatility,
+      RiskFree, Dividends, ExerciseDates, Steps);
 }
 
 // ---- Black (1976) --------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BLACK_IV, "oBLACK_IV", "RJBBBRBR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Forward,Exercise,RiskFree", kCategoryVanilla,
-                "Computes the implied volatility for the Black (1976) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_FORWARD QV_HELP_EXERCISE
-                    QV_HELP_RISKFREE,
-                405, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BLACK_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                    XLOPER* forward, double exercise, XLOPER* riskFree) {
-  return BlackImplied<QV_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kSpot, kRiskFree), callPut,
-                                                                       optionValue, valueDate, maturityDate, forward,
-                                                                       exercise, kNone, riskFree);
+QV_FUNCTION_NAMED(BLACK_IV, "oBLACK_IV", kVanillaOptionsCategory, 405, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Black (1976) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE) {
+  return BlackImplied<QV_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kSpot, kRiskFree), CallPut,
+                                                                       OptionValue, ValueDate, MaturityDate, Forward,
+                                                                       Exercise, kNone, RiskFree);
 }
 
-QV_FUNCTION_ROW(BLACK_IF, "oBLACK_IF", "RJBBBBBR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree", kCategoryVanilla,
-                "Computes the implied forward price for the Black (1976) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE,
-                406, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BLACK_IF(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                    double exercise, double volatility, XLOPER* riskFree) {
-  return BlackImplied<QV_EXPORT(BLACK_IF), ESolve::Spot>(Order(kRiskFree), callPut, optionValue, valueDate,
-                                                                 maturityDate, nullptr, exercise, volatility,
-                                                                 riskFree);
+QV_FUNCTION_NAMED(BLACK_IF, "oBLACK_IF", kVanillaOptionsCategory, 406, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied forward price for the Black (1976) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
+  return BlackImplied<QV_EXPORT(BLACK_IF), ESolve::Spot>(Order(kRiskFree), CallPut, OptionValue, ValueDate,
+                                                                 MaturityDate, nullptr, Exercise, Volatility,
+                                                                 RiskFree);
 }
 
-QV_FUNCTION_ROW(BLACK_IX, "oBLACK_IX", "RJBBBRBR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Forward,Volatility,RiskFree", kCategoryVanilla,
-                "Computes the implied strike price for the Black (1976) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_FORWARD
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE,
-                407, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BLACK_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                    XLOPER* forward, double volatility, XLOPER* riskFree) {
-  return BlackImplied<QV_EXPORT(BLACK_IX), ESolve::Strike>(Order(kSpot, kRiskFree), callPut, optionValue,
-                                                                   valueDate, maturityDate, forward, kNone,
-                                                                   volatility, riskFree);
+QV_FUNCTION_NAMED(BLACK_IX, "oBLACK_IX", kVanillaOptionsCategory, 407, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Black (1976) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
+  return BlackImplied<QV_EXPORT(BLACK_IX), ESolve::Strike>(Order(kSpot, kRiskFree), CallPut, OptionValue,
+                                                                   ValueDate, MaturityDate, Forward, kNone,
+                                                                   Volatility, RiskFree);
 }
 
 // ---- standard Black-Scholes ----------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BS_IS, "oBS_IS", "RJBBBBBR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree", kCategoryVanilla,
-                "Computes the implied spot value for the Standard Black Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE,
-                408, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BS_IS(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                 double exercise, double volatility, XLOPER* riskFree) {
-  return ClosedFormImplied<QV_EXPORT(BS_IS), ESolve::Spot>(Order(kRiskFree, kRiskFreeAsRate), callPut,
-                                                                   optionValue, valueDate, maturityDate, nullptr,
-                                                                   exercise, volatility, riskFree, riskFree);
+QV_FUNCTION_NAMED(BS_IS, "oBS_IS", kVanillaOptionsCategory, 408, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Standard Black Scholes (1973) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
+  return ClosedFormImplied<QV_EXPORT(BS_IS), ESolve::Spot>(Order(kRiskFree, kRiskFreeAsRate), CallPut,
+                                                                   OptionValue, ValueDate, MaturityDate, nullptr,
+                                                                   Exercise, Volatility, RiskFree, RiskFree);
 }
 
-QV_FUNCTION_ROW(BS_IV, "oBS_IV", "RJBBBRBR", "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree",
-                kCategoryVanilla, "Computes the implied volatility for the Standard Black Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE
-                    QV_HELP_RISKFREE,
-                409, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BS_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                 XLOPER* spot, double exercise, XLOPER* riskFree) {
+QV_FUNCTION_NAMED(BS_IV, "oBS_IV", kVanillaOptionsCategory, 409, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Standard Black Scholes (1973) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_RISKFREE) {
   return ClosedFormImplied<QV_EXPORT(BS_IV), ESolve::Volatility>(
-      Order(kSpot, kRiskFree, kRiskFreeAsRate), callPut, optionValue, valueDate, maturityDate, spot, exercise, kNone,
-      riskFree, riskFree);
+      Order(kSpot, kRiskFree, kRiskFreeAsRate), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
+      RiskFree, RiskFree);
 }
 
-QV_FUNCTION_ROW(BS_IX, "oBS_IX", "RJBBBRBR", "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree",
-                kCategoryVanilla, "Computes the implied strike price for the Standard Black Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE,
-                410, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BS_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                 XLOPER* spot, double volatility, XLOPER* riskFree) {
+QV_FUNCTION_NAMED(BS_IX, "oBS_IX", kVanillaOptionsCategory, 410, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Standard Black Scholes (1973) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
   return ClosedFormImplied<QV_EXPORT(BS_IX), ESolve::Strike>(
-      Order(kSpot, kRiskFree, kRiskFreeAsRate), callPut, optionValue, valueDate, maturityDate, spot, kNone,
-      volatility, riskFree, riskFree);
+      Order(kSpot, kRiskFree, kRiskFreeAsRate), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
+      Volatility, RiskFree, RiskFree);
 }
 
 // ---- Black-Scholes with discrete dividends (observed value read as a rate) -----------------------
 
-QV_FUNCTION_ROW(BSdd_IS, "oBSdd_IS", "RJRBBBBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree,Dividends", kCategoryVanilla,
-                "Computes the implied spot value for the Generalised Black Scholes (1973) (discrete dividend) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_DIVIDENDS_BSDD,
-                411, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSdd_IS(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
-                                   double exercise, double volatility, XLOPER* riskFree, XLOPER* dividends) {
+QV_FUNCTION_NAMED(BSdd_IS, "oBSdd_IS", kVanillaOptionsCategory, 411, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Generalised Black Scholes (1973) (discrete "
+                  "dividend) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD) {
   return ClosedFormImplied<QV_EXPORT(BSdd_IS), ESolve::Spot>(
-      Order(kDividends, kRiskFree, kObserved), callPut, optionValue, valueDate, maturityDate, nullptr, exercise,
-      volatility, riskFree, dividends);
+      Order(kDividends, kRiskFree, kObserved), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
+      Volatility, RiskFree, Dividends);
 }
 
-QV_FUNCTION_ROW(BSdd_IV, "oBSdd_IV", "RJRBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree,Dividends", kCategoryVanilla,
-                "Computes the implied volatility for the Generalised Black Scholes (1973) (discrete dividend) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE
-                    QV_HELP_RISKFREE QV_HELP_DIVIDENDS_BSDD,
-                412, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSdd_IV(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
-                                   XLOPER* spot, double exercise, XLOPER* riskFree, XLOPER* dividends) {
+QV_FUNCTION_NAMED(BSdd_IV, "oBSdd_IV", kVanillaOptionsCategory, 412, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Generalised Black Scholes (1973) (discrete "
+                  "dividend) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD) {
   return ClosedFormImplied<QV_EXPORT(BSdd_IV), ESolve::Volatility>(
-      Order(kDividends, kRiskFree, kSpot, kObserved), callPut, optionValue, valueDate, maturityDate, spot, exercise,
-      kNone, riskFree, dividends);
+      Order(kDividends, kRiskFree, kSpot, kObserved), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise,
+      kNone, RiskFree, Dividends);
 }
 
-QV_FUNCTION_ROW(BSdd_IX, "oBSdd_IX", "RJRBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree,Dividends", kCategoryVanilla,
-                "Computes the implied strike price for the Generalised Black Scholes (1973) (discrete dividend) "
-                "model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_DIVIDENDS_BSDD,
-                413, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSdd_IX(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
-                                   XLOPER* spot, double volatility, XLOPER* riskFree, XLOPER* dividends) {
+QV_FUNCTION_NAMED(BSdd_IX, "oBSdd_IX", kVanillaOptionsCategory, 428, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Generalised Black Scholes (1973) (discrete "
+                  "dividend) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD) {
   return ClosedFormImplied<QV_EXPORT(BSdd_IX), ESolve::Strike>(
-      Order(kDividends, kRiskFree, kSpot, kObserved), callPut, optionValue, valueDate, maturityDate, spot, kNone,
-      volatility, riskFree, dividends);
+      Order(kDividends, kRiskFree, kSpot, kObserved), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
+      Volatility, RiskFree, Dividends);
 }
 
 // ---- warrants ------------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BSw_IS, "oBSw_IS", "RBBBBBRBBBR",
-                "WarrantPrice,ValueDate,MaturityDate,Exercise,StdDev,RiskFree,OutstandingShares,Warrants,"
-                "SharesPerWarrant,DividendSchedule",
-                kCategoryVanilla,
-                "Computes the implied spot value for the Generalised Black Scholes (1973) (warrant) model",
-                QV_HELP_OBSERVED_WARRANT QV_HELP_VALUEDATE QV_HELP_WARRANT_MATURITY QV_HELP_WARRANT_EXERCISE
-                    QV_HELP_STDDEV QV_HELP_RISKFREE QV_HELP_SHARES QV_HELP_WARRANTS QV_HELP_SHARES_PER_WARRANT
-                        QV_HELP_DIVIDEND_SCHEDULE,
-                414, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSw_IS(double warrantPrice, double valueDate, double maturityDate, double exercise,
-                                  double stdDev, XLOPER* riskFree, double outstandingShares, double warrants,
-                                  double sharesPerWarrant, XLOPER* dividendSchedule) {
-  return WarrantImplied<QV_EXPORT(BSw_IS), ESolve::Spot>(Order(kRiskFree), warrantPrice, valueDate,
-                                                                 maturityDate, nullptr, exercise, stdDev, riskFree,
-                                                                 outstandingShares, warrants, sharesPerWarrant,
-                                                                 dividendSchedule);
+QV_FUNCTION_NAMED(BSw_IS, "oBSw_IS", kVanillaOptionsCategory, 414, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Generalised Black Scholes (1973) (warrant) model",
+                  R, QV_ARG_OBSERVED_WARRANT QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_EXERCISE
+                     QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
+                     QV_ARG_DIVIDEND_SCHEDULE) {
+  return WarrantImplied<QV_EXPORT(BSw_IS), ESolve::Spot>(Order(kRiskFree), WarrantPrice, ValueDate,
+                                                                 MaturityDate, nullptr, Exercise, StdDev, RiskFree,
+                                                                 OutstandingShares, Warrants, SharesPerWarrant,
+                                                                 DividendSchedule);
 }
 
 // The entry is BSw_IV; the module's export is BSw_Isd (the standard deviation solved).
-QV_FUNCTION_ROW(BSw_IV, "oBSw_IV", "RBBBRBRBBBR",
-                "WarrantPrice,ValueDate,MaturityDate,Spot,Exercise,RiskFree,OutstandingShares,Warrants,"
-                "SharesPerWarrant,DividendSchedule",
-                kCategoryVanilla,
-                "Computes the implied standard deviation for the Generalised Black Scholes (1973) (warrant) model",
-                QV_HELP_OBSERVED_WARRANT QV_HELP_VALUEDATE QV_HELP_WARRANT_MATURITY QV_HELP_WARRANT_SPOT
-                    QV_HELP_WARRANT_EXERCISE QV_HELP_RISKFREE QV_HELP_SHARES QV_HELP_WARRANTS
-                        QV_HELP_SHARES_PER_WARRANT QV_HELP_DIVIDEND_SCHEDULE,
-                415, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSw_IV(double warrantPrice, double valueDate, double maturityDate, XLOPER* spot,
-                                  double exercise, XLOPER* riskFree, double outstandingShares, double warrants,
-                                  double sharesPerWarrant, XLOPER* dividendSchedule) {
+QV_FUNCTION_NAMED(BSw_IV, "oBSw_IV", kVanillaOptionsCategory, 415, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied standard deviation for the Generalised Black Scholes (1973) (warrant) "
+                  "model",
+                  R, QV_ARG_OBSERVED_WARRANT QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_SPOT
+                     QV_ARG_WARRANT_EXERCISE QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS
+                     QV_ARG_SHARES_PER_WARRANT QV_ARG_DIVIDEND_SCHEDULE) {
   return WarrantImplied<QV_EXPORT(BSw_Isd), ESolve::Volatility>(
-      Order(kSpot, kRiskFree), warrantPrice, valueDate, maturityDate, spot, exercise, kNone, riskFree,
-      outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+      Order(kSpot, kRiskFree), WarrantPrice, ValueDate, MaturityDate, Spot, Exercise, kNone, RiskFree,
+      OutstandingShares, Warrants, SharesPerWarrant, DividendSchedule);
 }
 
-QV_FUNCTION_ROW(BSw_IX, "oBSw_IX", "RBBBRBRBBBR",
-                "WarrantPrice,ValueDate,MaturityDate,Spot,StdDev,RiskFree,OutstandingShares,Warrants,"
-                "SharesPerWarrant,DividendSchedule",
-                kCategoryVanilla,
-                "Computes the implied strike price for the Generalised Black Scholes (1973) (warrant) model",
-                QV_HELP_OBSERVED_WARRANT QV_HELP_VALUEDATE QV_HELP_WARRANT_MATURITY QV_HELP_WARRANT_SPOT
-                    QV_HELP_STDDEV QV_HELP_RISKFREE QV_HELP_SHARES QV_HELP_WARRANTS QV_HELP_SHARES_PER_WARRANT
-                        QV_HELP_DIVIDEND_SCHEDULE,
-                416, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSw_IX(double warrantPrice, double valueDate, double maturityDate, XLOPER* spot,
-                                  double stdDev, XLOPER* riskFree, double outstandingShares, double warrants,
-                                  double sharesPerWarrant, XLOPER* dividendSchedule) {
+QV_FUNCTION_NAMED(BSw_IX, "oBSw_IX", kVanillaOptionsCategory, 416, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Generalised Black Scholes (1973) (warrant) model",
+                  R, QV_ARG_OBSERVED_WARRANT QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_SPOT
+                     QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
+                     QV_ARG_DIVIDEND_SCHEDULE) {
   return WarrantImplied<QV_EXPORT(BSw_IX), ESolve::Strike>(
-      Order(kSpot, kRiskFree), warrantPrice, valueDate, maturityDate, spot, kNone, stdDev, riskFree,
-      outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
+      Order(kSpot, kRiskFree), WarrantPrice, ValueDate, MaturityDate, Spot, kNone, StdDev, RiskFree,
+      OutstandingShares, Warrants, SharesPerWarrant, DividendSchedule);
 }
 
 // ---- Garman-Kohlhagen ----------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(GK_IS, "oGK_IS", "RJBBBBBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree_D,RiskFree_F",
-                kCategoryVanilla, "Computes the implied spot value for the Garman-Kohlhagen (1983) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE_D QV_HELP_RISKFREE_F,
-                417, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GK_IS(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                 double exercise, double volatility, XLOPER* riskFreeDomestic,
-                                 XLOPER* riskFreeForeign) {
+QV_FUNCTION_NAMED(GK_IS, "oGK_IS", kVanillaOptionsCategory, 417, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Garman-Kohlhagen (1983) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IS), ESolve::Spot>(
-      Order(kRiskFree, kForeignRiskFree), callPut, optionValue, valueDate, maturityDate, nullptr, exercise,
-      volatility, riskFreeDomestic, riskFreeForeign);
+      Order(kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
+      Volatility, RiskFree_D, RiskFree_F);
 }
 
-QV_FUNCTION_ROW(GK_IV, "oGK_IV", "RJBBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree_D,RiskFree_F", kCategoryVanilla,
-                "Computes the implied volatility for the Garman-Kohlhagen (1983) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_FX_SPOT
-                    QV_HELP_EXERCISE QV_HELP_RISKFREE_D QV_HELP_RISKFREE_F,
-                418, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GK_IV(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                 XLOPER* spot, double exercise, XLOPER* riskFreeDomestic, XLOPER* riskFreeForeign) {
+QV_FUNCTION_NAMED(GK_IV, "oGK_IV", kVanillaOptionsCategory, 418, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Garman-Kohlhagen (1983) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IV), ESolve::Volatility>(
-      Order(kSpot, kRiskFree, kForeignRiskFree), callPut, optionValue, valueDate, maturityDate, spot, exercise, kNone,
-      riskFreeDomestic, riskFreeForeign);
+      Order(kSpot, kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
+      RiskFree_D, RiskFree_F);
 }
 
-QV_FUNCTION_ROW(GK_IX, "oGK_IX", "RJBBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree_D,RiskFree_F", kCategoryVanilla,
-                "Computes the implied strike price for the Garman-Kohlhagen (1983) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_FX_SPOT
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE_D QV_HELP_RISKFREE_F,
-                419, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GK_IX(int32_t callPut, double optionValue, double valueDate, double maturityDate,
-                                 XLOPER* spot, double volatility, XLOPER* riskFreeDomestic, XLOPER* riskFreeForeign) {
+QV_FUNCTION_NAMED(GK_IX, "oGK_IX", kVanillaOptionsCategory, 419, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Garman-Kohlhagen (1983) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IX), ESolve::Strike>(
-      Order(kSpot, kRiskFree, kForeignRiskFree), callPut, optionValue, valueDate, maturityDate, spot, kNone,
-      volatility, riskFreeDomestic, riskFreeForeign);
+      Order(kSpot, kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
+      Volatility, RiskFree_D, RiskFree_F);
 }
 
 // ---- generalised Black-Scholes (observed value read as a rate) -----------------------------------
 
-QV_FUNCTION_ROW(GBS_IS, "oGBS_IS", "RJRBBBBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree,NetCarry", kCategoryVanilla,
-                "Computes the implied spot value for the Generalised Black-Scholes (1973) model",
-                QV_HELP_CALLPUT "- the value of the option\0" QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_NETCARRY,
-                420, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GBS_IS(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
-                                  double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
+QV_FUNCTION_NAMED(GBS_IS, "oGBS_IS", kVanillaOptionsCategory, 420, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Generalised Black-Scholes (1973) model",
+                  R, QV_ARG_CALLPUT
+                     (R, OptionValue, "- the value of the option")
+                     QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE QV_ARG_VOLATILITY QV_ARG_RISKFREE
+                     QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(GBS_IS), ESolve::Spot>(
-      Order(kObserved, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, nullptr, exercise,
-      volatility, riskFree, netCarry);
+      Order(kObserved, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
+      Volatility, RiskFree, NetCarry);
 }
 
-QV_FUNCTION_ROW(GBS_IV, "oGBS_IV", "RJRBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree,NetCarry", kCategoryVanilla,
-                "Computes the implied volatility for the Generalised Black-Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY,
-                421, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GBS_IV(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
-                                  XLOPER* spot, double exercise, XLOPER* riskFree, XLOPER* netCarry) {
+QV_FUNCTION_NAMED(GBS_IV, "oGBS_IV", kVanillaOptionsCategory, 421, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Generalised Black-Scholes (1973) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_EXERCISE QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(GBS_IV), ESolve::Volatility>(
-      Order(kSpot, kObserved, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, spot, exercise,
-      kNone, riskFree, netCarry);
+      Order(kSpot, kObserved, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise,
+      kNone, RiskFree, NetCarry);
 }
 
-QV_FUNCTION_ROW(GBS_IX, "oGBS_IX", "RJRBBRBRR",
-                "CallPut,OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree,NetCarry", kCategoryVanilla,
-                "Computes the implied strike price for the Generalised Black-Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY,
-                422, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GBS_IX(int32_t callPut, XLOPER* optionValue, double valueDate, double maturityDate,
-                                  XLOPER* spot, double volatility, XLOPER* riskFree, XLOPER* netCarry) {
+QV_FUNCTION_NAMED(GBS_IX, "oGBS_IX", kVanillaOptionsCategory, 422, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Generalised Black-Scholes (1973) model",
+                  R, QV_ARG_CALLPUT QV_ARG_OBSERVED_RATE QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY) {
   return ClosedFormImplied<QV_EXPORT(GBS_IX), ESolve::Strike>(
-      Order(kSpot, kObserved, kCarry, kRiskFree), callPut, optionValue, valueDate, maturityDate, spot, kNone,
-      volatility, riskFree, netCarry);
+      Order(kSpot, kObserved, kCarry, kRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
+      Volatility, RiskFree, NetCarry);
 }
 
 // ---- Roll-Geske-Whaley ---------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(RGW_IS, "oRGW_IS", "RBBBBBRBB",
-                "OptionValue,ValueDate,MaturityDate,Exercise,Volatility,RiskFree,DividendDate,DividendAmount",
-                kCategoryVanilla,
-                "Computes the implied spot value for the Roll (1977), Geske (1979) and Whaley (1981) model",
-                QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_DIVIDEND_DATE QV_HELP_DIVIDEND_AMOUNT,
-                423, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* RGW_IS(double optionValue, double valueDate, double maturityDate, double exercise,
-                                  double volatility, XLOPER* riskFree, double dividendDate, double dividendAmount) {
-  return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IS), ESolve::Spot>(Order(kRiskFree), optionValue, valueDate,
-                                                                         maturityDate, nullptr, exercise, volatility,
-                                                                         riskFree, dividendDate, dividendAmount);
+QV_FUNCTION_NAMED(RGW_IS, "oRGW_IS", kVanillaOptionsCategory, 423, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied spot value for the Roll (1977), Geske (1979) and Whaley (1981) model",
+                  R, QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE QV_ARG_VOLATILITY
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT) {
+  return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IS), ESolve::Spot>(Order(kRiskFree), OptionValue, ValueDate,
+                                                                         MaturityDate, nullptr, Exercise, Volatility,
+                                                                         RiskFree, DividendDate, DividendAmount);
 }
 
-QV_FUNCTION_ROW(RGW_IV, "oRGW_IV", "RBBBRBRBB",
-                "OptionValue,ValueDate,MaturityDate,Spot,Exercise,RiskFree,DividendDate,DividendAmount",
-                kCategoryVanilla,
-                "Computes the implied volatility for the Roll (1977), Geske (1979) and Whaley (1981) model",
-                QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_RISKFREE
-                    QV_HELP_DIVIDEND_DATE QV_HELP_DIVIDEND_AMOUNT,
-                424, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* RGW_IV(double optionValue, double valueDate, double maturityDate, XLOPER* spot,
-                                  double exercise, XLOPER* riskFree, double dividendDate, double dividendAmount) {
+QV_FUNCTION_NAMED(RGW_IV, "oRGW_IV", kVanillaOptionsCategory, 424, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied volatility for the Roll (1977), Geske (1979) and Whaley (1981) model",
+                  R, QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT) {
   return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IV), ESolve::Volatility>(
-      Order(kRiskFree, kSpot), optionValue, valueDate, maturityDate, spot, exercise, kNone, riskFree, dividendDate,
-      dividendAmount);
+      Order(kRiskFree, kSpot), OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone, RiskFree, DividendDate,
+      DividendAmount);
 }
 
-QV_FUNCTION_ROW(RGW_IX, "oRGW_IX", "RBBBRBRBB",
-                "OptionValue,ValueDate,MaturityDate,Spot,Volatility,RiskFree,DividendDate,DividendAmount",
-                kCategoryVanilla,
-                "Computes the implied strike price for the Roll (1977), Geske (1979) and Whaley (1981) model",
-                QV_HELP_OBSERVED QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_VOLATILITY QV_HELP_RISKFREE
-                    QV_HELP_DIVIDEND_DATE QV_HELP_DIVIDEND_AMOUNT,
-                425, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* RGW_IX(double optionValue, double valueDate, double maturityDate, XLOPER* spot,
-                                  double volatility, XLOPER* riskFree, double dividendDate, double dividendAmount) {
+QV_FUNCTION_NAMED(RGW_IX, "oRGW_IX", kVanillaOptionsCategory, 425, kVanillaOptionsBit, kNeedsNothing,
+                  "Computes the implied strike price for the Roll (1977), Geske (1979) and Whaley (1981) model",
+                  R, QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_VOLATILITY
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT) {
   return RollGeskeWhaleyImplied<QV_EXPORT(RGW_IX), ESolve::Strike>(
-      Order(kRiskFree, kSpot), optionValue, valueDate, maturityDate, spot, kNone, volatility, riskFree, dividendDate,
-      dividendAmount);
+      Order(kRiskFree, kSpot), OptionValue, ValueDate, MaturityDate, Spot, kNone, Volatility, RiskFree, DividendDate,
+      DividendAmount);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 #include "tovic/RateCurve.h"
 
 using namespace quorvane;
@@ -52,26 +52,22 @@ int32_t WholeDay(double serial) { return static_cast<int32_t>(std::trunc(serial)
 
 }  // namespace
 
-QV_FUNCTION_ROW(Trinomial, "oTRI", "RJJPPRRRRRJJ",
-                "CallPut,ExerciseStyle,ValueDate,MaturityDate,Spot,ExerciseSchedule,Volatility,RiskFree,Dividends,"
-                "Steps,OutputFlag",
-                kCategoryVanilla,
-                "Trinomial option pricing model constructed with variable timesteps.  Suitable for all Bermudan "
-                "options and American options with discrete or continuous dividends",
-                QV_HELP_CALLPUT QV_HELP_STYLE3 QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
-                "- the exercise dates and strike rates for the option. For European exercise, enter just the strike "
-                "rate\0"
-                "- the annual volatility of the underlying asset (0.2 for 20%), or a curve of term volatilities\0"
-                    QV_HELP_RISKFREE QV_HELP_DIVIDENDS_LATTICE QV_HELP_STEPS
-                "- indicates which figure to return.  See help for details\0",
-                427, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* Trinomial(int32_t callPut, int32_t exerciseStyle, XLOPER* valueDate, XLOPER* maturityDate,
-                                     XLOPER* spot, XLOPER* exerciseSchedule, XLOPER* volatility, XLOPER* riskFree,
-                                     XLOPER* dividends, int32_t steps, int32_t outputFlag) {
+QV_FUNCTION_NAMED(Trinomial, "oTRI", kVanillaOptionsCategory, 427, kVanillaOptionsBit, kNeedsNothing,
+                  "Trinomial option pricing model constructed with variable timesteps.  Suitable for all "
+                  "Bermudan options and American options with discrete or continuous dividends",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3
+                     (P, ValueDate, "- the valuation date")
+                     (P, MaturityDate, "- the expiry date of the option")
+                     QV_ARG_SPOT
+                     (R, ExerciseSchedule, "- the exercise dates and strike rates for the option. For European "
+                                           "exercise, enter just the strike rate")
+                     (R, Volatility, "- the annual volatility of the underlying asset (0.2 for 20%), or a "
+                                     "curve of term volatilities")
+                     QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_STEPS QV_ARG_FLAG_SEE_HELP) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
-    const int32_t lattice = CapStepsInWizard(call, steps, kTrinomialStepsInWizard);
-    const double value = ReadDateArgument(valueDate);
-    const double maturity = ReadDateArgument(maturityDate);
+    const int32_t lattice = CapStepsInWizard(call, Steps, kTrinomialStepsInWizard);
+    const double value = ReadDateArgument(ValueDate);
+    const double maturity = ReadDateArgument(MaturityDate);
     std::vector<double> figures;
     if (value > maturity) {
       // A maturity before the valuation date is a mistyped date, not an option worth 0.
@@ -80,17 +76,17 @@ QV_WORKSHEET_ENTRY XLOPER* Trinomial(int32_t callPut, int32_t exerciseStyle, XLO
       figures.assign(kExpiredFigureCount, 0.0);
     } else {
       const CTamberDate base(value);
-      const RatePtr paid = ReadDividendSchedule(dividends, base);
-      const IExerciseStylePtr style = MakeExerciseStyle(WholeDay(value), WholeDay(maturity), exerciseStyle,
-                                                        exerciseSchedule);
-      const RatePtr underlying = ReadRateArgument(spot, base);
-      const RatePtr vol = ReadRateArgument(volatility, base);
-      const RatePtr rate = ReadZeroCurve(riskFree, base);
+      const RatePtr paid = ReadDividendSchedule(Dividends, base);
+      const IExerciseStylePtr style = MakeExerciseStyle(WholeDay(value), WholeDay(maturity), ExerciseStyle,
+                                                        ExerciseSchedule);
+      const RatePtr underlying = ReadRateArgument(Spot, base);
+      const RatePtr vol = ReadRateArgument(Volatility, base);
+      const RatePtr rate = ReadZeroCurve(RiskFree, base);
       CheckSteps(lattice);
-      call.Invoke<QV_EXPORT(TrinomialOption)>(IsCall(callPut), value, maturity, underlying, style, vol, rate,
-                                                      paid, lattice, outputFlag, &figures, call.ErrorText());
+      call.Invoke<QV_EXPORT(TrinomialOption)>(IsCall(CallPut), value, maturity, underlying, style, vol, rate,
+                                                      paid, lattice, OutputFlag, &figures, call.ErrorText());
     }
-    if (outputFlag < 0 || outputFlag >= kTrinomialFlagCount)
+    if (OutputFlag < 0 || OutputFlag >= kTrinomialFlagCount)
       ShowFlagOutOfRange(call, kTrinomialFlagText);
     else
       ShowFigureVector(call, figures);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -51,187 +51,132 @@ XLOPER* ClosedFormPrice(const TClosedFormModel& model, int32_t callPut, double v
 
 }  // namespace
 
-QV_FUNCTION_ROW(BAW, "oBAW", "RJBBRBBRRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,NetCarry,OutputFlag",
-                kCategoryVanilla,
-                "Barone-Adesi and Whaley (1987) analytic approximation for American options on stocks, stock "
-                "indices, currencies and futures",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY QV_HELP_FLAG7,
-                386, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BAW(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
-                               double volatility, XLOPER* riskFree, XLOPER* netCarry, int32_t outputFlag) {
-  return ClosedFormPrice<QV_EXPORT(BAW)>(kBAWModel, callPut, valueDate, maturityDate, spot, exercise,
-                                                 volatility, riskFree, netCarry, outputFlag);
+// The arguments of the two models priced on a spot and a net cost of carry.
+#define QV_CARRY_PRICE_ARGUMENTS                                                                 \
+  QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY \
+      QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_FLAG7
+
+QV_FUNCTION_NAMED(BAW, "oBAW", kVanillaOptionsCategory, 386, kVanillaOptionsBit, kNeedsNothing,
+                  "Barone-Adesi and Whaley (1987) analytic approximation for American options on stocks, stock "
+                  "indices, currencies and futures",
+                  R, QV_CARRY_PRICE_ARGUMENTS) {
+  return ClosedFormPrice<QV_EXPORT(BAW)>(kBAWModel, QV_FORWARD_ARGUMENTS(QV_CARRY_PRICE_ARGUMENTS));
 }
 
-QV_FUNCTION_ROW(GBS, "oGBS", "RJBBRBBRRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,NetCarry,OutputFlag",
-                kCategoryVanilla,
-                "Generalised Black-Scholes (1973) model with a holding cost adjustment suitable for European "
-                "options on stock indices, currencies, commodities and futures",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY QV_HELP_FLAG7,
-                387, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GBS(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
-                               double volatility, XLOPER* riskFree, XLOPER* netCarry, int32_t outputFlag) {
-  return ClosedFormPrice<QV_EXPORT(GBS)>(kGBSModel, callPut, valueDate, maturityDate, spot, exercise,
-                                                 volatility, riskFree, netCarry, outputFlag);
+QV_FUNCTION_NAMED(GBS, "oGBS", kVanillaOptionsCategory, 387, kVanillaOptionsBit, kNeedsNothing,
+                  "Generalised Black-Scholes (1973) model with a holding cost adjustment suitable for European "
+                  "options on stock indices, currencies, commodities and futures",
+                  R, QV_CARRY_PRICE_ARGUMENTS) {
+  return ClosedFormPrice<QV_EXPORT(GBS)>(kGBSModel, QV_FORWARD_ARGUMENTS(QV_CARRY_PRICE_ARGUMENTS));
 }
 
-QV_FUNCTION_ROW(GK, "oGK", "RJBBRBBRRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree_D,RiskFree_F,OutputFlag",
-                kCategoryVanilla, "Garman-Kohlhagen (1983) model suitable for European options on foreign exchange",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_FX_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE_D QV_HELP_RISKFREE_F QV_HELP_FLAG7,
-                388, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* GK(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
-                              double volatility, XLOPER* riskFreeDomestic, XLOPER* riskFreeForeign,
-                              int32_t outputFlag) {
-  return ClosedFormPrice<QV_EXPORT(GK)>(kGKModel, callPut, valueDate, maturityDate, spot, exercise,
-                                                volatility, riskFreeDomestic, riskFreeForeign, outputFlag);
+QV_FUNCTION_NAMED(GK, "oGK", kVanillaOptionsCategory, 388, kVanillaOptionsBit, kNeedsNothing,
+                  "Garman-Kohlhagen (1983) model suitable for European options on foreign exchange",
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F QV_ARG_FLAG7) {
+  return ClosedFormPrice<QV_EXPORT(GK)>(kGKModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
+                                                Volatility, RiskFree_D, RiskFree_F, OutputFlag);
 }
 
-QV_FUNCTION_ROW(BSdd, "oBSdd", "RJBBRBBRRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,Dividends,OutputFlag",
-                kCategoryVanilla,
-                "Generalised Black Scholes (1973) model with ability to incorporate discrete dividends.  Suitable "
-                "for European options on dividend paying stocks",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_DIVIDENDS_BSDD QV_HELP_FLAG7,
-                389, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSdd(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot,
-                                double exercise, double volatility, XLOPER* riskFree, XLOPER* dividends,
-                                int32_t outputFlag) {
-  return ClosedFormPrice<QV_EXPORT(BSdd)>(kBSddModel, callPut, valueDate, maturityDate, spot, exercise,
-                                                  volatility, riskFree, dividends, outputFlag);
+QV_FUNCTION_NAMED(BSdd, "oBSdd", kVanillaOptionsCategory, 389, kVanillaOptionsBit, kNeedsNothing,
+                  "Generalised Black Scholes (1973) model with ability to incorporate discrete dividends.  "
+                  "Suitable for European options on dividend paying stocks",
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_BSDD QV_ARG_FLAG7) {
+  return ClosedFormPrice<QV_EXPORT(BSdd)>(kBSddModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
+                                                  Volatility, RiskFree, Dividends, OutputFlag);
 }
 
-QV_FUNCTION_ROW(BS, "oBS", "RJBBRBBRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,OutputFlag", kCategoryVanilla,
-                "Standard Black-Scholes (1973) model for European options on an asset with no intermediate cashflows",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_FLAG6,
-                390, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BS(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot, double exercise,
-                              double volatility, XLOPER* riskFree, int32_t outputFlag) {
+QV_FUNCTION_NAMED(BS, "oBS", kVanillaOptionsCategory, 390, kVanillaOptionsBit, kNeedsNothing,
+                  "Standard Black-Scholes (1973) model for European options on an asset with no intermediate "
+                  "cashflows",
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_FLAG6) {
   // The riskfree rate is passed twice: as a zero curve and, in the carry's place, as a rate.
-  return ClosedFormPrice<QV_EXPORT(BS)>(kBSModel, callPut, valueDate, maturityDate, spot, exercise,
-                                                volatility, riskFree, riskFree, outputFlag);
+  return ClosedFormPrice<QV_EXPORT(BS)>(kBSModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
+                                                Volatility, RiskFree, RiskFree, OutputFlag);
 }
 
 // ---- Black (1976) ----------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BLACK, "oBLACK", "RJBBRBBRJ",
-                "CallPut,ValueDate,MaturityDate,Forward,Exercise,Volatility,RiskFree,OutputFlag", kCategoryVanilla,
-                "Black (1976) model for options on futures contracts",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_FORWARD QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_FLAG6,
-                391, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BLACK(int32_t callPut, double valueDate, double maturityDate, XLOPER* forward,
-                                 double exercise, double volatility, XLOPER* riskFree, int32_t outputFlag) {
-  return PriceBody(kWithoutPhi, outputFlag, [&](CWorksheetCall& call, double* figures) {
-    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), valueDate, {forward, riskFree});
-    call.Invoke<QV_EXPORT(BLACK)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise, volatility,
-                                          rates.riskFree, kFixedOne, outputFlag, figures, call.ErrorText());
+QV_FUNCTION_NAMED(BLACK, "oBLACK", kVanillaOptionsCategory, 391, kVanillaOptionsBit, kNeedsNothing,
+                  "Black (1976) model for options on futures contracts",
+                  R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_FLAG6) {
+  return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Forward, RiskFree});
+    call.Invoke<QV_EXPORT(BLACK)>(IsCall(CallPut), ValueDate, MaturityDate, rates.spot, Exercise, Volatility,
+                                          rates.riskFree, kFixedOne, OutputFlag, figures, call.ErrorText());
   });
 }
 
 // ---- lattices --------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BIN, "oBIN", "RJJBBRBBRRJJ",
-                "CallPut,ExerciseStyle,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,NetCarry,Steps,"
-                "OutputFlag",
-                kCategoryVanilla,
-                "Standard binomial option pricing model, constructed using a log-transofrmed version of Cox, Ross "
-                "and Rubinstein (1979).  Suitable for American options on stocks, stock indices, currencies and "
-                "futures",
-                QV_HELP_CALLPUT QV_HELP_STYLE2 QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT
-                    QV_HELP_EXERCISE QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_NETCARRY QV_HELP_STEPS
-                        QV_HELP_FLAG6,
-                392, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN(int32_t callPut, int32_t exerciseStyle, double valueDate, double maturityDate,
-                               XLOPER* spot, double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry,
-                               int32_t steps, int32_t outputFlag) {
-  return PriceBody(kWithoutPhi, outputFlag, [&](CWorksheetCall& call, double* figures) {
-    const int32_t lattice = CapStepsInWizard(call, steps, kBinomialStepsInWizard);
-    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree, kCarry), valueDate, {spot, riskFree, netCarry});
+QV_FUNCTION_NAMED(BIN, "oBIN", kVanillaOptionsCategory, 392, kVanillaOptionsBit, kNeedsNothing,
+                  "Standard binomial option pricing model, constructed using a log-transofrmed version of Cox, "
+                  "Ross and Rubinstein (1979).  Suitable for American options on stocks, stock indices, "
+                  "currencies and futures",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS QV_ARG_FLAG6) {
+  return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    const int32_t lattice = CapStepsInWizard(call, Steps, kBinomialStepsInWizard);
+    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree, kCarry), ValueDate, {Spot, RiskFree, NetCarry});
     CheckSteps(lattice);
-    call.Invoke<QV_EXPORT(BIN)>(IsCall(callPut), exerciseStyle, valueDate, maturityDate, rates.spot,
-                                        exercise, volatility, rates.riskFree, rates.second, lattice, kFixedOne,
-                                        outputFlag, figures, call.ErrorText());
+    call.Invoke<QV_EXPORT(BIN)>(IsCall(CallPut), ExerciseStyle, ValueDate, MaturityDate, rates.spot,
+                                        Exercise, Volatility, rates.riskFree, rates.second, lattice, kFixedOne,
+                                        OutputFlag, figures, call.ErrorText());
   });
 }
 
-QV_FUNCTION_ROW(BIN2, "oBIN2", "RJJBBRBBRRRJJ",
-                "CallPut,ExerciseStyle,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,Dividends,"
-                "ExerciseDates,Steps,OutputFlag",
-                kCategoryVanilla,
-                "Binomial option pricing model constructed with variable timesteps.  Suitable for all Bermudan "
-                "options and American options with discrete or continuous dividends",
-                QV_HELP_CALLPUT QV_HELP_STYLE3 QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE
-                    QV_HELP_VOLATILITY QV_HELP_RISKFREE QV_HELP_DIVIDENDS_LATTICE QV_HELP_EXERCISEDATES
-                        QV_HELP_STEPS "- indicates which figure to return.  See help for details\0",
-                393, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BIN2(int32_t callPut, int32_t exerciseStyle, double valueDate, double maturityDate,
-                                XLOPER* spot, double exercise, double volatility, XLOPER* riskFree,
-                                XLOPER* dividends, XLOPER* exerciseDates, int32_t steps, int32_t outputFlag) {
-  return PriceBody(kWithoutPhi, outputFlag, [&](CWorksheetCall& call, double* figures) {
-    const int32_t lattice = CapStepsInWizard(call, steps, kBinomialStepsInWizard);
-    const TRateArguments paid = ReadRates(Order(kDividends), valueDate, {nullptr, nullptr, dividends});
-    const RatePtr dates = ReadBermudanDates(exerciseStyle, exerciseDates, valueDate);
-    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), valueDate, {spot, riskFree});
+QV_FUNCTION_NAMED(BIN2, "oBIN2", kVanillaOptionsCategory, 393, kVanillaOptionsBit, kNeedsNothing,
+                  "Binomial option pricing model constructed with variable timesteps.  Suitable for all "
+                  "Bermudan options and American options with discrete or continuous dividends",
+                  R, QV_ARG_CALLPUT QV_ARG_STYLE3 QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
+                     QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES
+                     QV_ARG_STEPS QV_ARG_FLAG_SEE_HELP) {
+  return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    const int32_t lattice = CapStepsInWizard(call, Steps, kBinomialStepsInWizard);
+    const TRateArguments paid = ReadRates(Order(kDividends), ValueDate, {nullptr, nullptr, Dividends});
+    const RatePtr dates = ReadBermudanDates(ExerciseStyle, ExerciseDates, ValueDate);
+    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Spot, RiskFree});
     CheckSteps(lattice);
-    call.Invoke<QV_EXPORT(BIN2)>(IsCall(callPut), exerciseStyle, valueDate, maturityDate, rates.spot,
-                                         exercise, volatility, rates.riskFree, paid.second, dates, lattice,
-                                         kFixedOne, outputFlag, figures, call.ErrorText());
+    call.Invoke<QV_EXPORT(BIN2)>(IsCall(CallPut), ExerciseStyle, ValueDate, MaturityDate, rates.spot,
+                                         Exercise, Volatility, rates.riskFree, paid.second, dates, lattice,
+                                         kFixedOne, OutputFlag, figures, call.ErrorText());
   });
 }
 
 // ---- Roll-Geske-Whaley -----------------------------------------------------------------------
 
-QV_FUNCTION_ROW(RGW, "oRGW", "RBBRBBRBBJ",
-                "ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,DividendDate,DividendAmount,OutputFlag",
-                kCategoryVanilla,
-                "The Roll (1977), Geske (1979) and Whaley (1981) model for American call options on a stock paying "
-                "a single dividend",
-                QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY QV_HELP_RISKFREE
-                    QV_HELP_DIVIDEND_DATE QV_HELP_DIVIDEND_AMOUNT QV_HELP_FLAG7,
-                394, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* RGW(double valueDate, double maturityDate, XLOPER* spot, double exercise,
-                               double volatility, XLOPER* riskFree, double dividendDate, double dividendAmount,
-                               int32_t outputFlag) {
-  return PriceBody(kWithPhi, outputFlag, [&](CWorksheetCall& call, double* figures) {
-    const TRateArguments rates = ReadRates(Order(kRiskFree, kSpot), valueDate, {spot, riskFree});
-    call.Invoke<QV_EXPORT(RGW)>(valueDate, maturityDate, rates.spot, exercise, volatility, rates.riskFree,
-                                        dividendDate, dividendAmount, kFixedOne, outputFlag, figures,
+QV_FUNCTION_NAMED(RGW, "oRGW", kVanillaOptionsCategory, 394, kVanillaOptionsBit, kNeedsNothing,
+                  "The Roll (1977), Geske (1979) and Whaley (1981) model for American call options on a stock "
+                  "paying a single dividend",
+                  R, QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY
+                     QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT QV_ARG_FLAG7) {
+  return PriceBody(kWithPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    const TRateArguments rates = ReadRates(Order(kRiskFree, kSpot), ValueDate, {Spot, RiskFree});
+    call.Invoke<QV_EXPORT(RGW)>(ValueDate, MaturityDate, rates.spot, Exercise, Volatility, rates.riskFree,
+                                        DividendDate, DividendAmount, kFixedOne, OutputFlag, figures,
                                         call.ErrorText());
   });
 }
 
 // ---- warrants --------------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(BSw, "oBSw", "RBBRBBRBBBRJ",
-                "ValueDate,MaturityDate,Spot,Exercise,StdDev,RiskFree,OutstandingShares,Warrants,SharesPerWarrant,"
-                "DividendSchedule,OutputFlag",
-                kCategoryVanilla,
-                "Generalised Black-Scholes (1973) model for valuing warrants, incorporating an adjustment for "
-                "dilution",
-                QV_HELP_VALUEDATE QV_HELP_WARRANT_MATURITY QV_HELP_WARRANT_SPOT QV_HELP_WARRANT_EXERCISE QV_HELP_STDDEV
-                    QV_HELP_RISKFREE QV_HELP_SHARES QV_HELP_WARRANTS QV_HELP_SHARES_PER_WARRANT
-                        QV_HELP_DIVIDEND_SCHEDULE QV_HELP_FLAG7,
-                395, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* BSw(double valueDate, double maturityDate, XLOPER* spot, double exercise, double stdDev,
-                               XLOPER* riskFree, double outstandingShares, double warrants, double sharesPerWarrant,
-                               XLOPER* dividendSchedule, int32_t outputFlag) {
+QV_FUNCTION_NAMED(BSw, "oBSw", kVanillaOptionsCategory, 395, kVanillaOptionsBit, kNeedsNothing,
+                  "Generalised Black-Scholes (1973) model for valuing warrants, incorporating an adjustment "
+                  "for dilution",
+                  R, QV_ARG_VALUEDATE QV_ARG_WARRANT_MATURITY QV_ARG_WARRANT_SPOT QV_ARG_WARRANT_EXERCISE
+                     QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
+                     QV_ARG_DIVIDEND_SCHEDULE QV_ARG_FLAG7) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
-    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), valueDate, {spot, riskFree});
-    const qvmod::vanilla::RateCurvePtr dividends = ReadWarrantDividends(dividendSchedule, valueDate);
+    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Spot, RiskFree});
+    const qvmod::vanilla::RateCurvePtr dividends = ReadWarrantDividends(DividendSchedule, ValueDate);
     // The module fills the vector with the figures to show, whatever the flag.
     std::vector<double> figures;
-    call.Invoke<QV_EXPORT(BSw)>(valueDate, maturityDate, rates.spot, exercise, stdDev, rates.riskFree,
-                                        outstandingShares, warrants, sharesPerWarrant, dividends, kFixedOne,
-                                        outputFlag, &figures, call.ErrorText());
+    call.Invoke<QV_EXPORT(BSw)>(ValueDate, MaturityDate, rates.spot, Exercise, StdDev, rates.riskFree,
+                                        OutstandingShares, Warrants, SharesPerWarrant, dividends, kFixedOne,
+                                        OutputFlag, &figures, call.ErrorText());
     ShowFigureVector(call, figures);
   });
 }

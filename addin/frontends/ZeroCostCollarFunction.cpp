@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "VanillaFrontEnds.h"
-#include "VanillaHelps.h"
+#include "VanillaArguments.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -30,24 +30,19 @@ void ShowLeg(CWorksheetCall& call, const CGBSCollarResults& record, const int32_
 
 }  // namespace
 
-QV_FUNCTION_ROW(oGBS_ZCC, "oGBS_ZCC", "RJBBRBBRRJ",
-                "CallPut,ValueDate,MaturityDate,Spot,Exercise,Volatility,RiskFree,NetCarry,OutputFlag",
-                kCategoryVanilla, "Calculates a zero-cost collar using the Generalised Black-Scholes (1973) model",
-                QV_HELP_CALLPUT QV_HELP_VALUEDATE QV_HELP_MATURITY QV_HELP_SPOT QV_HELP_EXERCISE QV_HELP_VOLATILITY
-                    QV_HELP_RISKFREE QV_HELP_NETCARRY "- indicates which figure to return.  See help for details\0",
-                426, kVanillaOptionsBit, kNeedsNothing);
-QV_WORKSHEET_ENTRY XLOPER* oGBS_ZCC(int32_t callPut, double valueDate, double maturityDate, XLOPER* spot,
-                                    double exercise, double volatility, XLOPER* riskFree, XLOPER* netCarry,
-                                    int32_t outputFlag) {
+QV_FUNCTION(oGBS_ZCC, kVanillaOptionsCategory, 426, kVanillaOptionsBit, kNeedsNothing,
+            "Calculates a zero-cost collar using the Generalised Black-Scholes (1973) model",
+            R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY
+               QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_FLAG_SEE_HELP) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
-    const TRateArguments rates = ReadRates(Order(kSpot, kCarry, kRiskFree), valueDate, {spot, riskFree, netCarry});
+    const TRateArguments rates = ReadRates(Order(kSpot, kCarry, kRiskFree), ValueDate, {Spot, RiskFree, NetCarry});
     // A place the module leaves unwritten shows #NUM!, never a stale or zero figure.
     const qvmod::vanilla::CollarResultsPtr record(new CGBSCollarResults);
     for (double& figure : record->Figures) figure = std::numeric_limits<double>::quiet_NaN();
-    call.Invoke<QV_EXPORT(GBS_ZCC)>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise,
-                                            volatility, rates.riskFree, rates.second, kFixedOne, record,
+    call.Invoke<QV_EXPORT(GBS_ZCC)>(IsCall(CallPut), ValueDate, MaturityDate, rates.spot, Exercise,
+                                            Volatility, rates.riskFree, rates.second, kFixedOne, record,
                                             call.ErrorText());
-    switch (outputFlag) {
+    switch (OutputFlag) {
       case 0:
         // The sold leg on the left, the bought leg on the right; in one cell, the sold strike.
         ShowTable(call.Result(), kLegFigures, 2, kLegFigures, [&](int32_t row, CTableLine& line) {

@@ -33,23 +33,23 @@ namespace {
 #define QV_HOLIDAYS_HELP "The holidays: a one-column range of dates (may be empty)"
 
 // The leg functions' first arguments.
-#define QV_LEG_DATES_HELPS        \
-  "The value date\0"              \
-  "The settlement date\0"         \
-  "The effective date of the leg\0" \
-  "The maturity date of the leg\0"
+#define QV_LEG_DATES_ARGUMENTS                          \
+  (P, ValueDate, "The value date")                      \
+  (P, SettlementDate, "The settlement date")            \
+  (P, EffectiveDate, "The effective date of the leg")   \
+  (P, MaturityDate, "The maturity date of the leg")
 
 // Their last arguments, from the notional on.
-#define QV_LEG_TERMS_HELPS                                   \
-  "The notional\0"                                          \
-  QV_NOTIONAL_PAYMENT_HELP "\0"                             \
-  "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"         \
-  "Business day convention: " QV_BUSINESS_DAY_HELP "\0"     \
-  "Day count: " QV_DAY_COUNT_HELP "\0"                      \
-  QV_DATE_GENERATION_HELP "\0"                              \
-  QV_INTERP_HELP "\0"                                       \
-  QV_ZERO_CURVE_HELP "\0"                                   \
-  QV_HOLIDAYS_HELP "\0"
+#define QV_LEG_TERMS_ARGUMENTS                                                  \
+  (B, Notional, "The notional")                                                 \
+  (J, NotionalPayment, QV_NOTIONAL_PAYMENT_HELP)                                \
+  (J, PaymentFreq, "Payment frequency: " QV_SWAP_FREQUENCY_HELP)                \
+  (J, BusinessDayConv, "Business day convention: " QV_BUSINESS_DAY_HELP)        \
+  (J, AccrualBasis, "Day count: " QV_DAY_COUNT_HELP)                            \
+  (J, DateGeneration, QV_DATE_GENERATION_HELP)                                  \
+  (J, InterpMethod, QV_INTERP_HELP)                                             \
+  (R, ZeroCurve, QV_ZERO_CURVE_HELP)                                            \
+  (R, HolidaySchedule, QV_HOLIDAYS_HELP)
 
 // ---- what the family reads --------------------------------------------------------------------
 
@@ -177,79 +177,69 @@ constexpr TOutputTable kFixedOutputs =
 
 // ---- oSWPir1_Price --------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oSWPir1_Price, "oSWPir1_Price", "RJRBJJJBBJJJBJJJRRJ",
-                "SwapType,Dates,FX_Rate,FX_PayFreq,FX_BusDayConv,FX_Accrual,FL_PastRate,FL_Margin,FL_PayFreq,"
-                "FL_BusDayConv,FL_Accrual,Notional,NotionalPayment,DateGen,InterpMethod,ZeroCurve,Holidays,Output",
-                kCategorySwap, "Calculates the fair value for a standard (Vanilla) interest rate swap.",
-                "1 pay fixed and receive floating, 2 receive fixed and pay floating\0"
-                "4 cells (value, settlement, effective, maturity dates) or 6 (value, settlement, effective, first "
-                "coupon, penultimate coupon, maturity dates)\0"
-                "The fixed coupon rate (0.05 is 5%)\0"
-                "Fixed leg payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Fixed leg business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Fixed leg day count: " QV_DAY_COUNT_HELP "\0"
-                "The floating rate already fixed for the current period\0"
-                "The floating leg's margin, in basis points\0"
-                "Floating leg payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Floating leg business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Floating leg day count: " QV_DAY_COUNT_HELP "\0"
-                "The notional of both legs\0"
-                "Notional flows: " QV_NOTIONAL_PAYMENT_HELP "\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_INTERP_HELP "\0"
-                QV_ZERO_CURVE_HELP "\0"
-                QV_HOLIDAYS_HELP "\0"
-                "0 all figures, 1 value, 2 fixed leg, 3 floating leg, 4 accrued, 5 risk figures, 6 duration, 7 "
-                "convexity, 8 value change for 1 bp, 9 par rate\0",
-                2013, kSwapPricingBit, kNeedsNothing);
-
-QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price(int32_t swapType, XLOPER* dates, double fixedRate, int32_t fixedFrequency,
-                                         int32_t fixedBusinessDays, int32_t fixedAccrual, double pastRate,
-                                         double margin, int32_t floatingFrequency, int32_t floatingBusinessDays,
-                                         int32_t floatingAccrual, double notional, int32_t notionalPayment,
-                                         int32_t dateGeneration, int32_t interpMethod, XLOPER* zeroCurve,
-                                         XLOPER* holidays, int32_t output) {
+QV_FUNCTION(oSWPir1_Price, kSwapPricingCategory, 2013, kSwapPricingBit, kNeedsNothing,
+            "Calculates the fair value for a standard (Vanilla) interest rate swap.",
+            R, (J, SwapType, "1 pay fixed and receive floating, 2 receive fixed and pay floating")
+               (R, Dates, "4 cells (value, settlement, effective, maturity dates) or 6 (value, settlement, "
+                          "effective, first coupon, penultimate coupon, maturity dates)")
+               (B, FX_Rate, "The fixed coupon rate (0.05 is 5%)")
+               (J, FX_PayFreq, "Fixed leg payment frequency: " QV_SWAP_FREQUENCY_HELP)
+               (J, FX_BusDayConv, "Fixed leg business day convention: " QV_BUSINESS_DAY_HELP)
+               (J, FX_Accrual, "Fixed leg day count: " QV_DAY_COUNT_HELP)
+               (B, FL_PastRate, "The floating rate already fixed for the current period")
+               (B, FL_Margin, "The floating leg's margin, in basis points")
+               (J, FL_PayFreq, "Floating leg payment frequency: " QV_SWAP_FREQUENCY_HELP)
+               (J, FL_BusDayConv, "Floating leg business day convention: " QV_BUSINESS_DAY_HELP)
+               (J, FL_Accrual, "Floating leg day count: " QV_DAY_COUNT_HELP)
+               (B, Notional, "The notional of both legs")
+               (J, NotionalPayment, "Notional flows: " QV_NOTIONAL_PAYMENT_HELP)
+               (J, DateGen, QV_DATE_GENERATION_HELP)
+               (J, InterpMethod, QV_INTERP_HELP)
+               (R, ZeroCurve, QV_ZERO_CURVE_HELP)
+               (R, Holidays, QV_HOLIDAYS_HELP)
+               (J, Output, "0 all figures, 1 value, 2 fixed leg, 3 floating leg, 4 accrued, 5 risk figures, 6 "
+                           "duration, 7 convexity, 8 value change for 1 bp, 9 par rate")) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
     TInterestRateSwapTerms t;
     TSwapLegSchedule leg;
-    ReadFourOrSixDates(dates, t.valueDate, t.settlementDate, leg.effectiveDate, leg.firstCouponDate,
+    ReadFourOrSixDates(Dates, t.valueDate, t.settlementDate, leg.effectiveDate, leg.firstCouponDate,
                        leg.penultimateCouponDate, leg.maturityDate);
-    t.zeroCurve = ReadZeroCurve(zeroCurve, CTamberDate(t.valueDate));
-    t.holidays = ReadHolidays(holidays);
-    leg.notional = MakeFlatRate(notional);
-    leg.notionalPayment = notionalPayment;
+    t.zeroCurve = ReadZeroCurve(ZeroCurve, CTamberDate(t.valueDate));
+    t.holidays = ReadHolidays(Holidays);
+    leg.notional = MakeFlatRate(Notional);
+    leg.notionalPayment = NotionalPayment;
     t.fixedLeg = t.floatingLeg = leg;
-    t.fixedLeg.paymentFrequency = fixedFrequency;
-    t.fixedLeg.businessDayConvention = fixedBusinessDays;
-    t.floatingLeg.paymentFrequency = floatingFrequency;
-    t.floatingLeg.businessDayConvention = floatingBusinessDays;
-    t.fixedRate = MakeFlatRate(fixedRate);
-    t.pastResetRate = MakeFlatRate(pastRate);
-    t.margin = MakeFlatRate(margin * 0.0001);
-    SetCurveInterpolation(t.zeroCurve, interpMethod);
-    const int32_t days[7] = {floatingAccrual, fixedAccrual, floatingAccrual, fixedAccrual,
-                             floatingAccrual, fixedAccrual, floatingAccrual};
+    t.fixedLeg.paymentFrequency = FX_PayFreq;
+    t.fixedLeg.businessDayConvention = FX_BusDayConv;
+    t.floatingLeg.paymentFrequency = FL_PayFreq;
+    t.floatingLeg.businessDayConvention = FL_BusDayConv;
+    t.fixedRate = MakeFlatRate(FX_Rate);
+    t.pastResetRate = MakeFlatRate(FL_PastRate);
+    t.margin = MakeFlatRate(FL_Margin * 0.0001);
+    SetCurveInterpolation(t.zeroCurve, InterpMethod);
+    const int32_t days[7] = {FL_Accrual, FX_Accrual, FL_Accrual, FX_Accrual,
+                             FL_Accrual, FX_Accrual, FL_Accrual};
     std::copy(days, days + 7, t.dayCounts);
-    t.dateGeneration = dateGeneration;
-    t.swapType = swapType;
+    t.dateGeneration = DateGen;
+    t.swapType = SwapType;
 
-    ValidateNotionalPayment(notionalPayment);
-    CheckAccrualBasis(fixedAccrual);
-    CheckAccrualBasis(floatingAccrual);
-    ValidateSwapFrequency(fixedFrequency);
-    ValidateSwapFrequency(floatingFrequency);
-    CheckInterpolationMethod(interpMethod);
-    CheckResetCycle(dateGeneration);
+    ValidateNotionalPayment(NotionalPayment);
+    CheckAccrualBasis(FX_Accrual);
+    CheckAccrualBasis(FL_Accrual);
+    ValidateSwapFrequency(FX_PayFreq);
+    ValidateSwapFrequency(FL_PayFreq);
+    CheckInterpolationMethod(InterpMethod);
+    CheckResetCycle(DateGen);
 
     const TwoLegSwapFigures s = PriceInterestRateSwapLegs(call, t);
     TCurveShiftFigures risk;
-    if (output == 0 || (output >= 5 && output <= 9))
+    if (Output == 0 || (Output >= 5 && Output <= 9))
       risk = ShiftedCurveFigures(t.zeroCurve, s.swapValue, [&](const IRatePtr& shifted) {
         TInterestRateSwapTerms moved = t;
         moved.zeroCurve = shifted;
         return PriceInterestRateSwapLegs(call, moved).swapValue;
       });
-    call.ShowFigures(output, kSwapOutputs,
+    call.ShowFigures(Output, kSwapOutputs,
                      {s.swapValue, s.swapAccrued, risk.duration, risk.convexity, risk.valueChange, s.parRate,
                       s.fixedLegValue, s.fixedLegAccrued, s.floatingLegValue, s.floatingLegAccrued});
   });
@@ -257,60 +247,38 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price(int32_t swapType, XLOPER* dates, double
 
 // ---- oSWPir1_Price_FL and oSWPir1_CFM_FL ------------------------------------------------------
 
-QV_FUNCTION_ROW(oSWPir1_Price_FL, "oSWPir1_Price_FL", "RPPPPBBBJJJJJJRRJ",
-                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,PastResetRate,CouponMargin,Notional,"
-                "NotionalPayment,PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,"
-                "HolidaySchedule,OutputFlag",
-                kCategorySwap,
-                "Calculates the fair value for the floating leg of a standard (Vanilla) interest rate swap.",
-                QV_LEG_DATES_HELPS
-                "The floating rate already fixed for the current period\0"
-                "The margin, in basis points\0"
-                QV_LEG_TERMS_HELPS
-                "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp\0",
-                2014, kSwapPricingBit, kNeedsNothing);
-
-QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price_FL(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
-                                            XLOPER* maturityDate, double pastResetRate, double couponMargin,
-                                            double notional, int32_t notionalPayment, int32_t paymentFrequency,
-                                            int32_t businessDays, int32_t accrualBasis, int32_t dateGeneration,
-                                            int32_t interpMethod, XLOPER* zeroCurve, XLOPER* holidays,
-                                            int32_t output) {
+QV_FUNCTION(oSWPir1_Price_FL, kSwapPricingCategory, 2014, kSwapPricingBit, kNeedsNothing,
+            "Calculates the fair value for the floating leg of a standard (Vanilla) interest rate swap.",
+            R, QV_LEG_DATES_ARGUMENTS
+               (B, PastResetRate, "The floating rate already fixed for the current period")
+               (B, CouponMargin, "The margin, in basis points")
+               QV_LEG_TERMS_ARGUMENTS
+               (J, OutputFlag, "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change "
+                               "for 1 bp")) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
-                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
-                                   zeroCurve, holidays});
+    const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
+                                   PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
+                                   ZeroCurve, HolidaySchedule});
     double annuity = 0.0;
     BondPriceResult bpr = {};
-    InvokeFloatingLeg<QV_EXPORT(FloatingLegPrice)>(call, in, pastResetRate, couponMargin, LegRiskFlag(output), true,
+    InvokeFloatingLeg<QV_EXPORT(FloatingLegPrice)>(call, in, PastResetRate, CouponMargin, LegRiskFlag(OutputFlag), true,
                                                    &annuity, &bpr);
-    call.ShowFigures(output, kFloatingOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
+    call.ShowFigures(OutputFlag, kFloatingOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
   });
 }
 
-QV_FUNCTION_ROW(oSWPir1_CFM_FL, "oSWPir1_CFM_FL", "RPPPPBBBJJJJJJRR",
-                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,PastResetRate,CouponMargin,Notional,"
-                "NotionalPayment,PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,"
-                "HolidaySchedule",
-                kCategorySwap,
-                "Generates the cashflow map for the floating leg of a standard (Vanilla) interest rate swap.",
-                QV_LEG_DATES_HELPS
-                "The floating rate already fixed for the current period\0"
-                "The margin, in basis points\0"
-                QV_LEG_TERMS_HELPS,
-                2017, kSwapPricingBit, kNeedsNothing);
-
-QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FL(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
-                                          XLOPER* maturityDate, double pastResetRate, double couponMargin,
-                                          double notional, int32_t notionalPayment, int32_t paymentFrequency,
-                                          int32_t businessDays, int32_t accrualBasis, int32_t dateGeneration,
-                                          int32_t interpMethod, XLOPER* zeroCurve, XLOPER* holidays) {
+QV_FUNCTION(oSWPir1_CFM_FL, kSwapPricingCategory, 2017, kSwapPricingBit, kNeedsNothing,
+            "Generates the cashflow map for the floating leg of a standard (Vanilla) interest rate swap.",
+            R, QV_LEG_DATES_ARGUMENTS
+               (B, PastResetRate, "The floating rate already fixed for the current period")
+               (B, CouponMargin, "The margin, in basis points")
+               QV_LEG_TERMS_ARGUMENTS) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
-                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
-                                   zeroCurve, holidays});
+    const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
+                                   PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
+                                   ZeroCurve, HolidaySchedule});
     CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
-    InvokeFloatingLeg<QV_EXPORT(FloatingLegCFM)>(call, in, pastResetRate, couponMargin, table.Buffer(),
+    InvokeFloatingLeg<QV_EXPORT(FloatingLegCFM)>(call, in, PastResetRate, CouponMargin, table.Buffer(),
                                                  table.Count());
     table.Show(ShowCashflowRow);
   });
@@ -318,91 +286,63 @@ QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FL(XLOPER* valueDate, XLOPER* settlementD
 
 // ---- oSWPir1_Price_FX and oSWPir1_CFM_FX ------------------------------------------------------
 
-QV_FUNCTION_ROW(oSWPir1_Price_FX, "oSWPir1_Price_FX", "RPPPPBBJJJJJJRRJ",
-                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,CouponRate,Notional,NotionalPayment,"
-                "PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,HolidaySchedule,"
-                "OutputFlag",
-                kCategorySwap,
-                "Calculates the fair value for the fixed leg of a standard (Vanilla) interest rate swap.",
-                QV_LEG_DATES_HELPS
-                "The fixed coupon rate (0.05 is 5%)\0"
-                QV_LEG_TERMS_HELPS
-                "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 value change for "
-                "1 bp, 7 annuity and ratio\0",
-                2015, kSwapPricingBit, kNeedsNothing);
-
-QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Price_FX(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
-                                            XLOPER* maturityDate, double couponRate, double notional,
-                                            int32_t notionalPayment, int32_t paymentFrequency, int32_t businessDays,
-                                            int32_t accrualBasis, int32_t dateGeneration, int32_t interpMethod,
-                                            XLOPER* zeroCurve, XLOPER* holidays, int32_t output) {
+QV_FUNCTION(oSWPir1_Price_FX, kSwapPricingCategory, 2015, kSwapPricingBit, kNeedsNothing,
+            "Calculates the fair value for the fixed leg of a standard (Vanilla) interest rate swap.",
+            R, QV_LEG_DATES_ARGUMENTS
+               (B, CouponRate, "The fixed coupon rate (0.05 is 5%)")
+               QV_LEG_TERMS_ARGUMENTS
+               (J, OutputFlag, "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 "
+                               "value change for 1 bp, 7 annuity and ratio")) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
-                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
-                                   zeroCurve, holidays});
+    const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
+                                   PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
+                                   ZeroCurve, HolidaySchedule});
     double annuity = 0.0, ratio = 0.0;
     BondPriceResult bpr = {};
-    InvokeFixedLeg<QV_EXPORT(FixedLegPrice)>(call, in, couponRate, LegRiskFlag(output), &annuity, &ratio, &bpr);
-    call.ShowFigures(output, kFixedOutputs,
+    InvokeFixedLeg<QV_EXPORT(FixedLegPrice)>(call, in, CouponRate, LegRiskFlag(OutputFlag), &annuity, &ratio, &bpr);
+    call.ShowFigures(OutputFlag, kFixedOutputs,
                      {bpr.DirtyAmount, bpr.AccruedAmount, bpr.MacaulayDuration, bpr.Convexity, bpr.PVBP, annuity,
                       ratio});
   });
 }
 
-QV_FUNCTION_ROW(oSWPir1_CFM_FX, "oSWPir1_CFM_FX", "RPPPPBBJJJJJJRR",
-                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,CouponRate,Notional,NotionalPayment,"
-                "PaymentFreq,BusinessDayConv,AccrualBasis,DateGeneration,InterpMethod,ZeroCurve,HolidaySchedule",
-                kCategorySwap,
-                "Generates the cashflow map for the fixed leg of a standard (Vanilla) interest rate swap.",
-                QV_LEG_DATES_HELPS
-                "The fixed coupon rate (0.05 is 5%)\0"
-                QV_LEG_TERMS_HELPS,
-                2016, kSwapPricingBit, kNeedsNothing);
-
-QV_WORKSHEET_ENTRY XLOPER* oSWPir1_CFM_FX(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
-                                          XLOPER* maturityDate, double couponRate, double notional,
-                                          int32_t notionalPayment, int32_t paymentFrequency, int32_t businessDays,
-                                          int32_t accrualBasis, int32_t dateGeneration, int32_t interpMethod,
-                                          XLOPER* zeroCurve, XLOPER* holidays) {
+QV_FUNCTION(oSWPir1_CFM_FX, kSwapPricingCategory, 2016, kSwapPricingBit, kNeedsNothing,
+            "Generates the cashflow map for the fixed leg of a standard (Vanilla) interest rate swap.",
+            R, QV_LEG_DATES_ARGUMENTS
+               (B, CouponRate, "The fixed coupon rate (0.05 is 5%)")
+               QV_LEG_TERMS_ARGUMENTS) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const TLegInputs in = ReadLeg({valueDate, settlementDate, effectiveDate, maturityDate, notional, notionalPayment,
-                                   paymentFrequency, businessDays, accrualBasis, dateGeneration, interpMethod,
-                                   zeroCurve, holidays});
+    const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
+                                   PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
+                                   ZeroCurve, HolidaySchedule});
     CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
-    InvokeFixedLeg<QV_EXPORT(FixedLegCFM)>(call, in, couponRate, table.Buffer(), table.Count());
+    InvokeFixedLeg<QV_EXPORT(FixedLegCFM)>(call, in, CouponRate, table.Buffer(), table.Count());
     table.Show(ShowCashflowRow);
   });
 }
 
 // ---- oSWPir1_Dates ----------------------------------------------------------------------------
 
-QV_FUNCTION_ROW(oSWPir1_Dates, "oSWPir1_Dates", "RPPPPJJJJR",
-                "ValueDate,SettlementDate,EffectiveDate,MaturityDate,PaymentFreq,BusinessDayConv,ResetOffset,"
-                "DateGeneration,HolidaySchedule",
-                kCategorySwap, "Generates the coupon dates for a standard (Vanilla) interest rate swap.",
-                QV_LEG_DATES_HELPS
-                "Payment frequency: " QV_SWAP_FREQUENCY_HELP "\0"
-                "Business day convention: " QV_BUSINESS_DAY_HELP "\0"
-                "Not used\0"
-                QV_DATE_GENERATION_HELP "\0"
-                QV_HOLIDAYS_HELP "\0",
-                2018, kSwapPricingBit, kNeedsNothing);
-
-QV_WORKSHEET_ENTRY XLOPER* oSWPir1_Dates(XLOPER* valueDate, XLOPER* settlementDate, XLOPER* effectiveDate,
-                                         XLOPER* maturityDate, int32_t paymentFrequency, int32_t businessDays,
-                                         int32_t /*resetOffset: accepted, not used*/, int32_t dateGeneration,
-                                         XLOPER* holidays) {
+QV_FUNCTION(oSWPir1_Dates, kSwapPricingCategory, 2018, kSwapPricingBit, kNeedsNothing,
+            "Generates the coupon dates for a standard (Vanilla) interest rate swap.",
+            R, QV_LEG_DATES_ARGUMENTS
+               (J, PaymentFreq, "Payment frequency: " QV_SWAP_FREQUENCY_HELP)
+               (J, BusinessDayConv, "Business day convention: " QV_BUSINESS_DAY_HELP)
+               (J, ResetOffset, "Not used")
+               (J, DateGeneration, QV_DATE_GENERATION_HELP)
+               (R, HolidaySchedule, QV_HOLIDAYS_HELP)) {
+  // ResetOffset is accepted and not used.
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    const double value = ReadDateArgument(valueDate);
-    const double settlement = ReadDateArgument(settlementDate);
-    const double effective = ReadDateArgument(effectiveDate);
-    const double maturity = ReadDateArgument(maturityDate);
-    const HolidaysPtr days = ReadHolidays(holidays);
-    CheckResetCycle(dateGeneration);
-    ValidateSwapFrequency(paymentFrequency);
+    const double value = ReadDateArgument(ValueDate);
+    const double settlement = ReadDateArgument(SettlementDate);
+    const double effective = ReadDateArgument(EffectiveDate);
+    const double maturity = ReadDateArgument(MaturityDate);
+    const HolidaysPtr days = ReadHolidays(HolidaySchedule);
+    CheckResetCycle(DateGeneration);
+    ValidateSwapFrequency(PaymentFreq);
     CTableRows<TCouponDateRow> table(call, kCouponDateColumns);
-    call.Invoke<QV_EXPORT(SwapCouponDates)>(value, settlement, effective, 0.0, 0.0, maturity, paymentFrequency,
-                                            paymentFrequency, businessDays, BuildForward(dateGeneration), days,
+    call.Invoke<QV_EXPORT(SwapCouponDates)>(value, settlement, effective, 0.0, 0.0, maturity, PaymentFreq,
+                                            PaymentFreq, BusinessDayConv, BuildForward(DateGeneration), days,
                                             table.Buffer(), table.Count(), call.ErrorText());
     table.Show(ShowCouponDateRow);
   });

@@ -116,9 +116,9 @@ TEST_F(AppLifecycle, SwapAndIROOnlyGiveMask0x14AndTheirTitles) {
 
   // A bound slot reaches the test module, which refuses to price.
   using Refusing = bool (*)(...);
-  auto deal = quorvane::RequireEntry<Refusing>(quorvane::IROExport::IRODealPrice);
+  auto deal = quorvane::RequireEntry<Refusing>(quorvane::IROPricingExport::IRODealPrice);
   EXPECT_FALSE(deal());
-  EXPECT_NE(nullptr, quorvane::ModuleEntry(quorvane::SwapExport::AssetSwapSpread));
+  EXPECT_NE(nullptr, quorvane::ModuleEntry(quorvane::SwapPricingExport::AssetSwapSpread));
   EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::ModuleId::VanillaOptions, "BS"));
 
   // A second open in the same load binds and registers nothing.
@@ -131,8 +131,8 @@ TEST_F(AppLifecycle, SwapAndIROOnlyGiveMask0x14AndTheirTitles) {
   const size_t liveBefore = host_.live.size();
   EXPECT_EQ(1, app.AutoClose());
   for (const auto& [id, record] : app.Modules()) EXPECT_EQ(nullptr, record.handle);
-  EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice));
-  EXPECT_THROW(quorvane::RequireEntry<Refusing>(quorvane::SwapExport::FloatingLegPrice), CTamberError);
+  EXPECT_EQ(nullptr, quorvane::ModuleEntry(quorvane::IROPricingExport::IRODealPrice));
+  EXPECT_THROW(quorvane::RequireEntry<Refusing>(quorvane::SwapPricingExport::FloatingLegPrice), CTamberError);
   EXPECT_EQ(0, host_.unregistered);
   EXPECT_EQ(liveBefore, host_.live.size());
   EXPECT_EQ(0x14u, quorvane::ModuleMask);
@@ -320,7 +320,7 @@ TEST_F(AppLifecycle, EveryOpenOffersWhatItsModulesServeAndACloseOnlyReleasesThem
 
     EXPECT_EQ(c.mask, quorvane::ModuleMask);
     const bool iro = c.held && (c.mask & quorvane::kIROPricingBit);
-    EXPECT_EQ(iro, quorvane::ModuleEntry(quorvane::IROExport::IRODealPrice) != nullptr);
+    EXPECT_EQ(iro, quorvane::ModuleEntry(quorvane::IROPricingExport::IRODealPrice) != nullptr);
     for (const auto& [id, record] : app_->Modules()) EXPECT_EQ(c.held, record.handle != nullptr);
     // No library is held twice or left behind: closed, the module is unmapped.
     void* mapped = ::dlopen(korrint.c_str(), RTLD_NOW | RTLD_NOLOAD);

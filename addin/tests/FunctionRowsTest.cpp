@@ -3,12 +3,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "EntrySignature.h"
 #include "FunctionRows.h"
 #include "ModuleMask.h"
 #include "ReferenceTables.h"
+#include "UtilityEntries.h"
 
 namespace {
 
@@ -98,7 +104,7 @@ TEST(FunctionRows, RecordsAreWellFormed) {
     auto nonValue = reftables::NonValueResults().find(name);
     EXPECT_EQ(nonValue == reftables::NonValueResults().end() ? 'R' : nonValue->second, type[0]);
     EXPECT_TRUE(r.macroType == 1 || r.macroType == 2);
-    EXPECT_EQ(r.macroType == 2, std::string(r.category) == quorvane::kCategorySystem);
+    EXPECT_EQ(r.macroType == 2, std::string(r.category) == quorvane::kSystemCategory);
     ASSERT_TRUE(reftables::CategorySizes().count(r.category)) << r.category;
     ++perCategory[r.category];
     EXPECT_STREQ("", r.shortcut);
@@ -127,6 +133,90 @@ TEST(FunctionRows, SharedAndMissingHelpTopics) {
       EXPECT_NE(0, row->helpTopic) << name << " has no help topic";
     }
   }
+}
+
+// The argument-help block as the toolkit reads it back.
+template <std::size_t N>
+std::vector<std::string> ReadBack(const quorvane::THelpBlock<N>& block) {
+  qvxll::FunctionRegistrationRecord record{};
+  record.argumentHelps = block.text;
+  return qvxll::FunctionDescriptor::FromRecord(record).argumentHelps;
+}
+
+TEST(HelpBlock, EveryHelpKeepsItsArgumentsPlace) {
+  using quorvane::HelpBlock;
+  using H = std::vector<std::string>;
+  const struct {
+    const char* what;
+    H got;
+    H expected;
+  } cases[] = {
+      {"no argument", ReadBack(HelpBlock()), {}},
+      {"every help given", ReadBack(HelpBlock("first", "second")), {"first", "second"}},
+      {"none given", ReadBack(HelpBlock("", "", "")), {}},
+      {"the last ones missing", ReadBack(HelpBlock("first", "", "")), {"first"}},
+      {"the first one missing", ReadBack(HelpBlock("", "second")), {" ", "second"}},
+      {"one missing in between", ReadBack(HelpBlock("first", "", "third", "")), {"first", " ", "third"}},
+      {"a help that begins with a digit", ReadBack(HelpBlock("1 - Rates", "2")), {"1 - Rates", "2"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, c.got) << c.what;
+}
+
+// A family's shared arguments give its routine's parameters and its members' call, in
+// the declared order and kinds.
+#define QV_TEST_FAMILY_ARGUMENTS (J, Code, "a code")(B, Amount, "")(C, Name, "a name")(P, Cell, "")
+std::string FamilyRoutine(int32_t constant, QV_ARGUMENT_LIST(QV_TEST_FAMILY_ARGUMENTS)) {
+  return std::to_string(constant) + " " + std::to_string(Code) + " " + std::to_string(Amount) + " " + Name +
+         (Cell ? " cell" : " none");
+}
+std::string FamilyMember(int32_t Code, double Amount, const char* Name, XLOPER* Cell) {
+  return FamilyRoutine(7, QV_FORWARD_ARGUMENTS(QV_TEST_FAMILY_ARGUMENTS));
+}
+static_assert(std::is_same<decltype(&FamilyRoutine), std::string (*)(int32_t, int32_t, double, const char*, XLOPER*)>::value,
+              "the routine takes the family's arguments after its own");
+
+TEST(FamilyArguments, ForwardedInTheirOrder) {
+  EXPECT_EQ("7 3 2.500000 x none", FamilyMember(3, 2.5, "x", nullptr));
+}
+
+// The in-process tests' own declarations of the add-in's utility entries, letter by
+// letter against what the rows register.
+TEST(FunctionRows, TestDeclarationsMatchTheRows) {
+  const std::pair<const char*, std::string> declared[] = {
+      {"oGetFwdDate", qvtest::LettersOf(&oGetFwdDate)},   {"oBusDayAdjust", qvtest::LettersOf(&oBusDayAdjust)},
+      {"oSetWeekDays", qvtest::LettersOf(&oSetWeekDays)}, {"oGetHolidays", qvtest::LettersOf(&oGetHolidays)},
+      {"oGetHolidayLists", qvtest::LettersOf(&oGetHolidayLists)},
+      {"oGetCmbHolidays", qvtest::LettersOf(&oGetCmbHolidays)},
+      {"oGetDIP", qvtest::LettersOf(&oGetDIP)},           {"oGetDIY", qvtest::LettersOf(&oGetDIY)},
+      {"oGetAI", qvtest::LettersOf(&oGetAI)},             {"oShiftZC", qvtest::LettersOf(&oShiftZC)},
+      {"oGetDiscountFactor", qvtest::LettersOf(&oGetDiscountFactor)},
+      {"oGetFwdRate", qvtest::LettersOf(&oGetFwdRate)},   {"oGetRate", qvtest::LettersOf(&oGetRate)},
+      {"oConvertRate", qvtest::LettersOf(&oConvertRate)}, {"oFRA", qvtest::LettersOf(&oFRA)},
+      {"oExtrapFx", qvtest::LettersOf(&oExtrapFx)},       {"oCumNorm", qvtest::LettersOf(&oCumNorm)},
+      {"oCumBiNorm", qvtest::LettersOf(&oCumBiNormEx)},   {"oCriticalT", qvtest::LettersOf(&oCriticalT)},
+      {"oVol_EWMA", qvtest::LettersOf(&oVol_EWMA)},       {"oProbAtMat", qvtest::LettersOf(&oProbAtMat)},
+      {"oProbBeforeMat", qvtest::LettersOf(&oProbBeforeMat)},
+      {"oGetQuorvaneInfo", qvtest::LettersOf(&oGetQuorvaneInfo)},
+      {"oCopyToClipboard", qvtest::LettersOf(&oCopyToClipboard)},
+  };
+  for (const auto& [name, letters] : declared) {
+    const TFunctionRow* row = quorvane::FindRow(name);
+    ASSERT_NE(nullptr, row) << name;
+    EXPECT_EQ(qvtest::AsLetters(row->record.typeText), letters) << name;
+  }
+}
+
+// A context number names one topic of the help file: only the shared topic and "none" may
+// be given twice.
+TEST(FunctionRows, EveryOwnHelpTopicOnce) {
+  std::map<int32_t, std::string> owner;
+  for (const TFunctionRow* row : quorvane::RegisteredRows()) {
+    if (row->helpTopic == 0 || row->helpTopic == 3499) continue;
+    const auto [at, added] = owner.emplace(row->helpTopic, row->record.worksheetName);
+    EXPECT_TRUE(added) << "topic " << row->helpTopic << " of " << row->record.worksheetName << " is "
+                       << at->second << "'s";
+  }
+  EXPECT_EQ(413, quorvane::FindRow("oCumNorm")->helpTopic);
 }
 
 struct TCommandCase {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "qvtest/Terminal.h"
+
 namespace qvtest {
 
 // Single-quoted for the shell.
@@ -146,6 +148,15 @@ class HostSession : public ::testing::Test {
       run.err = all.str();
     }
     return run;
+  }
+
+  // The host on a terminal of its own, a user at it: `typed` is typed once the host asks
+  // ("[y/n] " shows).
+  TTerminalRun RunHostOnTerminal(const std::vector<std::string>& arguments, const std::string& typed)
+  {
+    std::vector<std::string> argv = {host_, "--addin", addin_};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunOnTerminal(argv, "[y/n] ", typed, false, {"QUORVANE_SETTINGS=" + settings_});
   }
 
   // Standard output exactly as written; standard error is dropped.

@@ -683,21 +683,81 @@ TEST_F(ExoticThroughHost, TheDialogRunsTwoSimulations) {
   ExpectClose(two[1], Number(lines[1]), "standard error");
 }
 
-// Above 100,000 fixing dates x simulations the host is asked; it has no window, so the
-// question goes to standard error and the run goes on. At the threshold nobody is asked.
+// A look-barrier call already beyond its barrier is the partial-time lookback from the
+// barrier's end, at any volatility (at 30 and 100 it showed 0); the far-reaching call of a
+// volatility of 100 answers with seven finite figures and a knock-out worth nothing.
+TEST_F(ExoticThroughHost, LookBarrierAtHighVolatility) {
+  for (const char* v : {"0.25", "30", "100"}) {
+    SCOPED_TRACE(v);
+    const double in = Number(Eval(std::string("oX_LookBarrier(3,45000,45090,45330,121,102,120,0.05,0.03,") + v + ",1)"));
+    const double lookback =
+        Number(Eval(std::string("oX_Lookback_FXStrike(1,45000,45090,45330,121,121,102,0.05,0.03,") + v + ",1)"));
+    EXPECT_GT(lookback, 40.0);
+    EXPECT_NEAR(lookback, in, 1e-12 * lookback);
+  }
+  const std::vector<std::string> figures =
+      qvtest::Lines(Eval("oX_LookBarrier(4,45000,45090,45330,101,102,120,0.05,0.03,100,0)"));
+  ASSERT_EQ(7u, figures.size());
+  for (const std::string& f : figures) EXPECT_TRUE(std::isfinite(Number(f))) << f;
+  EXPECT_GE(Number(figures[0]), 0.0);
+  EXPECT_LT(Number(figures[0]), 1e-100);
+}
+
+// Above 100,000 fixing dates x simulations the user is asked first. A host with no
+// terminal to ask on answers No unless its command line says --yes: the declined run
+// shows "Cancelled" at once, even for 10^9 or 2^31 - 1 paths; at the threshold nobody is
+// asked.
 TEST_F(ExoticThroughHost, ALongRunIsPutToTheHost) {
   const std::string question =
       "Please Confirm: You have specified a large number of simulations.  This may take a long time to process.  "
       "Are you sure you wish to continue?";
-  for (const int simulations : {100000, 100001}) {
-    SCOPED_TRACE(simulations);
+  struct Case {
+    int simulations;
+    const char* options;
+    bool asked, runs;
+    const char* answer;
+  } cases[] = {
+      {100000, "", false, true, ""},
+      {100001, "", true, false, " No (no terminal to ask on; --yes answers Yes)"},
+      {100001, "--yes", true, true, " Yes (--yes)"},
+      {1000000000, "", true, false, " No (no terminal to ask on; --yes answers Yes)"},
+      {2147483647, "", true, false, " No (no terminal to ask on; --yes answers Yes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.simulations) + " " + c.options);
     const qvtest::THostRun run =
-        RunHost("eval " + qvtest::Quote("oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300," +
-                                        std::to_string(simulations) + ",1)"),
+        RunHost(std::string(c.options) + " eval " +
+                    qvtest::Quote("oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300," +
+                                  std::to_string(c.simulations) + ",1)"),
                 qvtest::TErrors::Capture);
     EXPECT_EQ(0, run.status);
-    EXPECT_GT(Number(qvtest::Lines(run.out)[0]), 0.0) << run.out;
-    EXPECT_EQ(simulations > 100000, run.err.find(question) != std::string::npos) << run.err;
+    if (c.runs)
+      EXPECT_GT(Number(qvtest::Lines(run.out)[0]), 0.0) << run.out;
+    else
+      EXPECT_EQ("Cancelled\n", run.out);
+    EXPECT_EQ(c.asked, run.err.find(question + c.answer + "\n") != std::string::npos) << run.err;
+  }
+}
+
+// With a user at the host's terminal the question is asked there: y runs the 100,001
+// simulations, n cancels the run.
+TEST_F(ExoticThroughHost, ALongRunIsAskedOnTheTerminal) {
+  const std::string question =
+      "Please Confirm: You have specified a large number of simulations.  This may take a long time to process.  "
+      "Are you sure you wish to continue? [y/n] ";
+  for (const char* typed : {"y\n", "n\n"}) {
+    SCOPED_TRACE(typed);
+    const qvtest::TTerminalRun run = RunHostOnTerminal(
+        {"eval", "oX_Asian_ASO_MC(1,45000,44946,45330,101,99.5,0.05,0.03,0.25,45300,100001,1)"}, typed);
+    ASSERT_TRUE(run.finished) << run.screen;
+    EXPECT_EQ(0, run.status);
+    const size_t asked = run.screen.find(question);
+    ASSERT_NE(std::string::npos, asked) << run.screen;
+    const std::string answer = run.screen.substr(asked + question.size() + 3);  // after the echoed y or n, CR LF
+    if (typed[0] == 'y')
+      EXPECT_GT(Number(answer.substr(0, answer.find('\r'))), 0.0) << run.screen;
+    else
+      EXPECT_EQ("Cancelled\r\n", answer);
   }
 }
 

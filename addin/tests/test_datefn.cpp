@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DateFunctions.h"
+#include "UtilityEntries.h"
 #include "test_readers_sheet.h"
 #include "tovic/Calendar.h"
 #include "tovic/Strings.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ExoticFrame.h"
-#include "ExoticFunctions.h"
+#include "ExoticEntries.h"
 #include "ExoticRecorder.h"
 #include "test_readers_sheet.h"
 
@@ -878,7 +878,7 @@ TEST_F(MonteCarloConfirmation, SimulationsBelowOneAreRefused) {
 TEST(ExoticRows, SixtyThreeRowsOfTheExoticModule) {
   int rows = 0;
   for (const quorvane::TFunctionRow* row : quorvane::RegisteredRows()) {
-    if (std::string(row->record.category) != quorvane::kCategoryExotic) continue;
+    if (std::string(row->record.category) != quorvane::kExoticOptionsCategory) continue;
     ++rows;
     SCOPED_TRACE(row->record.worksheetName);
     EXPECT_STREQ(row->record.worksheetName, row->record.entry);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "InfoFunctions.h"
+#include "UtilityEntries.h"
 #include "QuorvaneApp.h"
 #include "qv/platform/Clipboard.h"
 #include "qv/xll/XlValue.h"

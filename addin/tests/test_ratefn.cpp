@@ -10,6 +10,7 @@
 
 #include "FunctionRows.h"
 #include "RateFunctions.h"
+#include "UtilityEntries.h"
 #include "test_readers_sheet.h"
 #include "tovic/Strings.h"
 

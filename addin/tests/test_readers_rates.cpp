@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
 #include "test_readers_sheet.h"
 #include "tovic/Interpolation.h"
+#include "tovic/Registry.h"
+#include "tovic/ZeroCurve.h"
 
 using namespace readertest;
 
@@ -109,6 +115,50 @@ TEST_F(RateReaders, ZeroCurveRows)
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->IsEmpty());
   EXPECT_TRUE(boost::dynamic_pointer_cast<CRate>(ReadZeroCurve(Num(0.04), kBase)));
+}
+
+// The readers pass the user's interpolate-rates setting to each curve they build: 0 (as
+// ResetInterpolateRates 2 writes it) interpolates discount factors, 1 or none rates.
+TEST_F(RateReaders, ZeroCurvesFollowTheInterpolateRatesSetting)
+{
+  char path[] = "/tmp/qv_interp_setting_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const char* old = std::getenv("QUORVANE_SETTINGS");
+  const std::string previous = old ? old : "";
+  setenv("QUORVANE_SETTINGS", path, 1);
+  const std::string key = std::string(KEY_QUORVANE) + "\\" + KEY_SETTINGS;
+
+  // Day 0 at 4%, day 730 at 6%: on day 365 rates give 5%, discount factors the rate of
+  // the mean of the two factors.
+  sheet.PutRows(0, 0, {{Num(40000), Num(0.04)}, {Num(40730), Num(0.06)}});
+  const double df730 = std::pow(1.06, -2.0);
+  const double dfMean = 0.5 * (1.0 + df730);
+  struct TCase
+  {
+    int stored;  // -1: no setting
+    bool discountFactors;
+    double dfAtDay365;
+  };
+  const TCase cases[] = {{-1, false, 1.0 / 1.05}, {0, true, dfMean}, {1, false, 1.0 / 1.05}};
+  for (const TCase& c : cases)
+  {
+    if (c.stored >= 0)
+      CRegistry::WriteLongValue(key, KEY_INTERPOLATE_RATES, c.stored);
+    GetInterpolateRates(true);
+    const boost::shared_ptr<CZeroCurve> curve = ReadZeroCurveRange(FakeSheet::Ref(0, 0, 1, 1), kBase);
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->GetInterpolateDiscountFactors(), c.discountFactors) << c.stored;
+    EXPECT_NEAR(curve->DiscountFactorAtDay(365), c.dfAtDay365, 1e-14) << c.stored;
+  }
+
+  if (old)
+    setenv("QUORVANE_SETTINGS", previous.c_str(), 1);
+  else
+    unsetenv("QUORVANE_SETTINGS");
+  std::remove(path);
+  GetInterpolateRates(true);
 }
 
 TEST_F(RateReaders, ZeroCurveDiscountFactorOfOneNeedsARate)

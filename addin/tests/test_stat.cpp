@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StatisticalFunctions.h"
+#include "UtilityEntries.h"
 #include "qv/xll/XlValue.h"
 #include "tovic/TamberError.h"
 

@@ -21,7 +21,7 @@ using namespace quorvane;
 // Puts a fake into one slot of the binder for the test's lifetime.
 class CFakeSlot {
  public:
-  CFakeSlot(SwapExport e, void* entry)
+  CFakeSlot(SwapPricingExport e, void* entry)
       : slot_(&FindModuleInfo(ModuleId::SwapPricing)->slots[static_cast<int>(e)]), old_(*slot_)
   {
     *slot_ = entry;
@@ -79,7 +79,7 @@ bool FakeFloating(double, double, double, double, double, double maturity, int32
   *annuity = g_legs.floatingAnnuity;
   return true;
 }
-static_assert(std::is_same<decltype(FakeFloating), FloatingLegPriceFn>::value, "FloatingLegPrice's type");
+static_assert(std::is_same<decltype(FakeFloating), FloatingLegPrice_Fn>::value, "FloatingLegPrice's type");
 
 bool FakeFixed(double, double, double, double, double, double maturity, int32_t resetFrequency, int32_t,
                BelmundRatePtr, int32_t, BelmundRatePtr, BelmundRatePtr curve, int32_t b0, int32_t b1, int32_t b2,
@@ -99,7 +99,7 @@ bool FakeFixed(double, double, double, double, double, double maturity, int32_t 
   *ratio = g_legs.ratio;
   return true;
 }
-static_assert(std::is_same<decltype(FakeFixed), FixedLegPriceFn>::value, "FixedLegPrice's type");
+static_assert(std::is_same<decltype(FakeFixed), FixedLegPrice_Fn>::value, "FixedLegPrice's type");
 
 class SwapHelpers : public ::testing::Test {
  protected:
@@ -136,8 +136,8 @@ class SwapHelpers : public ::testing::Test {
   }
 
   readertest::FakeSheet sheet;
-  CFakeSlot floating{SwapExport::FloatingLegPrice, reinterpret_cast<void*>(&FakeFloating)};
-  CFakeSlot fixed{SwapExport::FixedLegPrice, reinterpret_cast<void*>(&FakeFixed)};
+  CFakeSlot floating{SwapPricingExport::FloatingLegPrice, reinterpret_cast<void*>(&FakeFloating)};
+  CFakeSlot fixed{SwapPricingExport::FixedLegPrice, reinterpret_cast<void*>(&FakeFixed)};
 };
 
 TEST_F(SwapHelpers, CodeChecks)

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "EntrySignature.h"
+#include "FunctionRows.h"
 #include "VanillaFrontEnds.h"
 #include "test_readers_sheet.h"
 #include "tovic/DaysBasis.h"
@@ -127,8 +129,8 @@ class CFakeVanillaModule {
  public:
   CFakeVanillaModule() {
 #define QV_FAKE_SLOT(name)                                                                   \
-  Install(static_cast<int>(VanillaExport::name),                                             \
-          reinterpret_cast<void*>(&CFake<qvmod::vanilla::name##_Fn, static_cast<int>(VanillaExport::name)>::Call));
+  Install(static_cast<int>(VanillaOptionsExport::name),                                             \
+          reinterpret_cast<void*>(&CFake<qvmod::vanilla::name##_Fn, static_cast<int>(VanillaOptionsExport::name)>::Call));
     QV_VANILLA_OPTIONS_EXPORTS(QV_FAKE_SLOT)
 #undef QV_FAKE_SLOT
   }
@@ -145,7 +147,7 @@ class CFakeVanillaModule {
   std::vector<std::pair<void**, void*>> saved_;
 };
 
-int SlotOf(VanillaExport e) { return static_cast<int>(e); }
+int SlotOf(VanillaOptionsExport e) { return static_cast<int>(e); }
 
 template <class T>
 T Arg(std::size_t i) {
@@ -227,10 +229,32 @@ constexpr char kSevenText[] = "Invalid value for OutputFlag parameter - use a va
 
 struct TPriceMember {
   const char* name;
-  VanillaExport slot;
+  VanillaOptionsExport slot;
   int32_t figures;
   std::function<XLOPER*(int32_t flag)> call;
 };
+
+// The declarations above, letter by letter against what the rows register, so no case
+// below calls an entry through a signature it does not have.
+TEST(VanillaEntries, TestDeclarationsMatchTheRows) {
+#define QV_DECLARED(name, entry) {name, qvtest::LettersOf(&entry)}
+  const std::pair<const char*, std::string> declared[] = {
+      QV_DECLARED("oBAW", BAW),         QV_DECLARED("oGBS", GBS),         QV_DECLARED("oGK", GK),
+      QV_DECLARED("oBSdd", BSdd),       QV_DECLARED("oBS", BS),           QV_DECLARED("oBLACK", BLACK),
+      QV_DECLARED("oBIN", BIN),         QV_DECLARED("oBIN2", BIN2),       QV_DECLARED("oRGW", RGW),
+      QV_DECLARED("oBSw", BSw),         QV_DECLARED("oBAW_IS", BAW_IS),   QV_DECLARED("oBAW_IV", BAW_IV),
+      QV_DECLARED("oBAW_IX", BAW_IX),   QV_DECLARED("oBIN_IS", BIN_IS),   QV_DECLARED("oBIN2_IX", BIN2_IX),
+      QV_DECLARED("oBLACK_IF", BLACK_IF), QV_DECLARED("oBSdd_IS", BSdd_IS), QV_DECLARED("oGBS_IV", GBS_IV),
+      QV_DECLARED("oBSw_IV", BSw_IV),   QV_DECLARED("oRGW_IX", RGW_IX),   QV_DECLARED("oGBS_ZCC", oGBS_ZCC),
+      QV_DECLARED("oTRI", Trinomial),   QV_DECLARED("oFxFwd", oFxFwd),    QV_DECLARED("oFxFwd2", oFxFwd2),
+  };
+#undef QV_DECLARED
+  for (const auto& [name, letters] : declared) {
+    const quorvane::TFunctionRow* row = quorvane::FindRow(name);
+    ASSERT_NE(nullptr, row) << name;
+    EXPECT_EQ(qvtest::AsLetters(row->record.typeText), letters) << name;
+  }
+}
 
 TEST_F(VanillaFrontEnds, PriceFlagShowsTheFigureTheModulePutFirstAndNeverReadsPastTheArray) {
   CXlValue* s = &spot;
@@ -238,16 +262,16 @@ TEST_F(VanillaFrontEnds, PriceFlagShowsTheFigureTheModulePutFirstAndNeverReadsPa
   CXlValue* c = &carry;
   CXlValue* z = &zero;
   const TPriceMember members[] = {
-      {"oBAW", VanillaExport::BAW, 7, [=](int32_t f) { return BAW(1, kValueDate, kMaturity, s, 100, 0.2, r, c, f); }},
-      {"oGBS", VanillaExport::GBS, 7, [=](int32_t f) { return GBS(1, kValueDate, kMaturity, s, 100, 0.2, r, c, f); }},
-      {"oGK", VanillaExport::GK, 7, [=](int32_t f) { return GK(1, kValueDate, kMaturity, s, 100, 0.2, r, c, f); }},
-      {"oBSdd", VanillaExport::BSdd, 7, [=](int32_t f) { return BSdd(1, kValueDate, kMaturity, s, 100, 0.2, r, z, f); }},
-      {"oRGW", VanillaExport::RGW, 7, [=](int32_t f) { return RGW(kValueDate, kMaturity, s, 100, 0.2, r, 45100, 2, f); }},
-      {"oBS", VanillaExport::BS, 6, [=](int32_t f) { return BS(1, kValueDate, kMaturity, s, 100, 0.2, r, f); }},
-      {"oBLACK", VanillaExport::BLACK, 6, [=](int32_t f) { return BLACK(1, kValueDate, kMaturity, s, 100, 0.2, r, f); }},
-      {"oBIN", VanillaExport::BIN, 6,
+      {"oBAW", VanillaOptionsExport::BAW, 7, [=](int32_t f) { return BAW(1, kValueDate, kMaturity, s, 100, 0.2, r, c, f); }},
+      {"oGBS", VanillaOptionsExport::GBS, 7, [=](int32_t f) { return GBS(1, kValueDate, kMaturity, s, 100, 0.2, r, c, f); }},
+      {"oGK", VanillaOptionsExport::GK, 7, [=](int32_t f) { return GK(1, kValueDate, kMaturity, s, 100, 0.2, r, c, f); }},
+      {"oBSdd", VanillaOptionsExport::BSdd, 7, [=](int32_t f) { return BSdd(1, kValueDate, kMaturity, s, 100, 0.2, r, z, f); }},
+      {"oRGW", VanillaOptionsExport::RGW, 7, [=](int32_t f) { return RGW(kValueDate, kMaturity, s, 100, 0.2, r, 45100, 2, f); }},
+      {"oBS", VanillaOptionsExport::BS, 6, [=](int32_t f) { return BS(1, kValueDate, kMaturity, s, 100, 0.2, r, f); }},
+      {"oBLACK", VanillaOptionsExport::BLACK, 6, [=](int32_t f) { return BLACK(1, kValueDate, kMaturity, s, 100, 0.2, r, f); }},
+      {"oBIN", VanillaOptionsExport::BIN, 6,
        [=](int32_t f) { return BIN(1, 2, kValueDate, kMaturity, s, 100, 0.2, r, c, 50, f); }},
-      {"oBIN2", VanillaExport::BIN2, 6,
+      {"oBIN2", VanillaOptionsExport::BIN2, 6,
        [=](int32_t f) { return BIN2(1, 2, kValueDate, kMaturity, s, 100, 0.2, r, z, z, 50, f); }},
   };
   for (const TPriceMember& m : members) {
@@ -469,7 +493,7 @@ TEST_F(VanillaFrontEnds, WarrantsNeedADividendCurveAndShowTheVectorAsReturned) {
     g_module = TFakeModule{};
     g_module.vector = c.returned;
     EXPECT_EQ(c.shown, Shown(Returned(BSw(kValueDate, kMaturity, &spot, 100, 0.3, &rate, 1e6, 1e5, 2, &curve, c.flag))));
-    EXPECT_EQ(SlotOf(VanillaExport::BSw), g_module.slot);
+    EXPECT_EQ(SlotOf(VanillaOptionsExport::BSw), g_module.slot);
     EXPECT_EQ(c.flag, Arg<int32_t>(11));
     EXPECT_EQ(2, Arg<qvmod::vanilla::RateCurvePtr>(9)->Count());
   }
@@ -484,25 +508,25 @@ TEST_F(VanillaFrontEnds, ImpliedMembersPutTheObservedValueInTheSolvedPlace) {
   struct Case {
     const char* name;
     std::function<XLOPER*()> call;
-    VanillaExport slot;
+    VanillaOptionsExport slot;
     std::size_t place;  // of the observed value among the export's arguments
     bool asRate;
   } cases[] = {
-      {"oBAW_IS", [&] { return BAW_IS(1, 7.5, kValueDate, kMaturity, 100, 0.2, &rate, &carry); }, VanillaExport::BAW_IS, 3, false},
-      {"oBAW_IV", [&] { return BAW_IV(1, 7.5, kValueDate, kMaturity, &spot, 100, &rate, &carry); }, VanillaExport::BAW_IV, 5, false},
-      {"oBAW_IX", [&] { return BAW_IX(1, 7.5, kValueDate, kMaturity, &spot, 0.2, &rate, &carry); }, VanillaExport::BAW_IX, 4, false},
-      {"oBLACK_IF", [&] { return BLACK_IF(1, 7.5, kValueDate, kMaturity, 100, 0.2, &rate); }, VanillaExport::BLACK_IF, 3, false},
-      {"oBIN_IS", [&] { return BIN_IS(1, 2, 7.5, kValueDate, kMaturity, 100, 0.2, &rate, &carry, 50); }, VanillaExport::BIN_IS, 4, false},
+      {"oBAW_IS", [&] { return BAW_IS(1, 7.5, kValueDate, kMaturity, 100, 0.2, &rate, &carry); }, VanillaOptionsExport::BAW_IS, 3, false},
+      {"oBAW_IV", [&] { return BAW_IV(1, 7.5, kValueDate, kMaturity, &spot, 100, &rate, &carry); }, VanillaOptionsExport::BAW_IV, 5, false},
+      {"oBAW_IX", [&] { return BAW_IX(1, 7.5, kValueDate, kMaturity, &spot, 0.2, &rate, &carry); }, VanillaOptionsExport::BAW_IX, 4, false},
+      {"oBLACK_IF", [&] { return BLACK_IF(1, 7.5, kValueDate, kMaturity, 100, 0.2, &rate); }, VanillaOptionsExport::BLACK_IF, 3, false},
+      {"oBIN_IS", [&] { return BIN_IS(1, 2, 7.5, kValueDate, kMaturity, 100, 0.2, &rate, &carry, 50); }, VanillaOptionsExport::BIN_IS, 4, false},
       {"oBIN2_IX", [&] { return BIN2_IX(1, 3, 7.5, kValueDate, kMaturity, &spot, 0.2, &rate, &zero, &observed, 50); },
-       VanillaExport::BIN2_IX, 5, false},
-      {"oRGW_IX", [&] { return RGW_IX(7.5, kValueDate, kMaturity, &spot, 0.2, &rate, 45100, 1); }, VanillaExport::RGW_IX, 3, false},
+       VanillaOptionsExport::BIN2_IX, 5, false},
+      {"oRGW_IX", [&] { return RGW_IX(7.5, kValueDate, kMaturity, &spot, 0.2, &rate, 45100, 1); }, VanillaOptionsExport::RGW_IX, 3, false},
       {"oBSw_IV calls BSw_Isd", [&] { return BSw_IV(7.5, kValueDate, kMaturity, &spot, 100, &rate, 1e6, 1e5, 1, &curve); },
-       VanillaExport::BSw_Isd, 4, false},
-      {"oBSdd_IS", [&] { return BSdd_IS(1, &observed, kValueDate, kMaturity, 100, 0.2, &rate, &zero); }, VanillaExport::BSdd_IS, 3, true},
+       VanillaOptionsExport::BSw_Isd, 4, false},
+      {"oBSdd_IS", [&] { return BSdd_IS(1, &observed, kValueDate, kMaturity, 100, 0.2, &rate, &zero); }, VanillaOptionsExport::BSdd_IS, 3, true},
       {"oGBS_IV, one number", [&] { return GBS_IV(1, &observed, kValueDate, kMaturity, &spot, 100, &rate, &carry); },
-       VanillaExport::GBS_IV, 5, true},
+       VanillaOptionsExport::GBS_IV, 5, true},
       {"oGBS_IV, dated values", [&] { return GBS_IV(1, &observedCurve, kValueDate, kMaturity, &spot, 100, &rate, &carry); },
-       VanillaExport::GBS_IV, 5, true},
+       VanillaOptionsExport::GBS_IV, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -545,7 +569,7 @@ TEST_F(VanillaFrontEnds, CollarShowsTheSoldLegBesideTheBoughtLeg) {
   const std::string message = "Invalid value for OutputFlag parameter - use a value between 0 and 3, inclusive.";
   EXPECT_EQ(message, collar(4));
   EXPECT_EQ(message, collar(-1));
-  EXPECT_EQ(SlotOf(VanillaExport::GBS_ZCC), g_module.slot);
+  EXPECT_EQ(SlotOf(VanillaOptionsExport::GBS_ZCC), g_module.slot);
   EXPECT_EQ(1, Arg<int32_t>(8));
 
   sheet.SetWizard(true);
@@ -598,7 +622,7 @@ TEST_F(VanillaFrontEnds, TrinomialReadsItsArgumentsAndFlagsAsTheFunctionSays) {
 
   g_module.vector = {1, 2, 3, 4, 5, 6};
   EXPECT_EQ("[1;2;3;4;5;6]", tri(1, &strike, 0, &spot));
-  EXPECT_EQ(SlotOf(VanillaExport::TrinomialOption), g_module.slot);
+  EXPECT_EQ(SlotOf(VanillaOptionsExport::TrinomialOption), g_module.slot);
   EXPECT_FALSE(Arg<bool>(0));
   EXPECT_EQ(kValueDate, Arg<double>(1));
   EXPECT_EQ(kMaturity, Arg<double>(2));
@@ -667,7 +691,7 @@ TEST_F(VanillaFrontEnds, FxForwardChecksTheBasesAndPassesAnnualRatesBesideThem) 
 
   g_module.vector = {1.26, 120.0};
   EXPECT_EQ("[1.26;120]", fwd(1, 13, 0));
-  EXPECT_EQ(SlotOf(VanillaExport::FxFwd), g_module.slot);
+  EXPECT_EQ(SlotOf(VanillaOptionsExport::FxFwd), g_module.slot);
   EXPECT_EQ(kValueDate, Arg<double>(0));
   EXPECT_EQ(kMaturity, Arg<double>(1));
   EXPECT_EQ(1.25, Arg<double>(2));

@@ -83,7 +83,7 @@ bool FakeCouponDates(double valueDate, double, double, double, double, double, i
   *count = g_module.claimed == kAsWritten ? n : g_module.claimed;
   return true;
 }
-static_assert(std::is_same<decltype(FakeCouponDates), SwapCouponDatesFn>::value, "the export's type");
+static_assert(std::is_same<decltype(FakeCouponDates), SwapCouponDates_Fn>::value, "the export's type");
 
 constexpr TBodyPolicy kPlain = FrontEndPolicy("FrameTest");
 constexpr TBodyPolicy kTextInDialog = FrontEndPolicy("FrameTest").ModuleTextInWizard();
@@ -103,7 +103,7 @@ XLOPER* CouponDatesBody(const TBodyPolicy& policy)
 
 TEST_F(Frame, FailuresShowAsTheTableSays)
 {
-  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapExport::SwapCouponDates),
+  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapPricingExport::SwapCouponDates),
                        reinterpret_cast<void*>(&FakeCouponDates));
   sheet.SetCaller(2, 3);
   const std::string longMessage(300, 'x');
@@ -151,7 +151,7 @@ TEST_F(Frame, FailuresShowAsTheTableSays)
 
 TEST_F(Frame, AModuleThatIsNotBoundIsReportedNotCalled)
 {
-  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapExport::SwapCouponDates), nullptr);
+  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapPricingExport::SwapCouponDates), nullptr);
   sheet.SetCaller(2, 3);
   EXPECT_EQ("Error - the Swap Pricing module is not available", Returned(CouponDatesBody(kPlain)).AsText());
 }
@@ -235,7 +235,7 @@ TEST_F(Frame, NonFiniteFiguresAreNumErrors)
 
 TEST_F(Frame, TablesAreSizedByTheCallingRange)
 {
-  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapExport::SwapCouponDates),
+  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapPricingExport::SwapCouponDates),
                        reinterpret_cast<void*>(&FakeCouponDates));
   struct Case {
     const char* what;
@@ -277,7 +277,7 @@ TEST_F(Frame, TablesAreSizedByTheCallingRange)
 
 TEST_F(Frame, NoCallingRangeMeansNoPricingCall)
 {
-  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapExport::SwapCouponDates),
+  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapPricingExport::SwapCouponDates),
                        reinterpret_cast<void*>(&FakeCouponDates));
   sheet.NoCaller();
   for (bool dialog : {false, true}) {
@@ -311,14 +311,14 @@ bool FakeLeastSquares(const double* pairs, int32_t count, double* slope, char* e
 // The contract headers' function types reach the typed call, whatever the module's naming.
 static_assert(std::is_same<QV_EXPORT(BS)::Function, qvmod::vanilla::BS_Fn>::value, "vanilla types");
 static_assert(QV_EXPORT(BS)::kModule == ModuleId::VanillaOptions, "vanilla module");
-static_assert(std::is_same<QV_EXPORT(FixedLegCFM)::Function, FixedLegCFMFn>::value, "Belmund types");
+static_assert(std::is_same<QV_EXPORT(FixedLegCFM)::Function, FixedLegCFM_Fn>::value, "Belmund types");
 
 TEST_F(Frame, AnOutsideModulesExportIsCalledTyped)
 {
   using LeastSquaresProbExport = TExport<FakeHedgeFn, exports::LeastSquaresProb::kModule,
                                          exports::LeastSquaresProb::kIndex>;
   static_assert(exports::LeastSquaresProb::kModule == ModuleId::HedgeAnalysis, "the hedge module's export");
-  const CFakeSlot slot(ModuleId::HedgeAnalysis, static_cast<int>(HedgeExport::LeastSquaresProb),
+  const CFakeSlot slot(ModuleId::HedgeAnalysis, static_cast<int>(HedgeAnalysisExport::LeastSquaresProb),
                        reinterpret_cast<void*>(&FakeLeastSquares));
   const double pairs[] = {2.0, 3.0};
   for (int32_t count : {2, 1}) {

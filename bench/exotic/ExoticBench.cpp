@@ -2,7 +2,8 @@
 // sensitivities) against QuantLib's analytic barrier engine (value alone, and the same
 // sensitivities by bumping its quotes: the engine gives none), and paths per second
 // for the Monte Carlo average-rate Asian against QuantLib's, both with a control
-// variate. After the run the ratios of ours to QuantLib's speed are printed.
+// variate; and look-barriers per second by the path they take. After the run the ratios
+// of ours to QuantLib's speed are printed.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -88,6 +89,25 @@ void BM_Barrier_ValueAndGreeks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Barrier_ValueAndGreeks);
+
+// The look-barrier with its sensitivities (an up-and-out call watched for 90 of 330 days),
+// by the path it takes: the closed form (volatility 0.25), the integral at zero carry, and
+// the closed form across zero carry where the lookback reaches far (volatility 100). QuantLib
+// has no look-barrier engine to time beside it.
+void BM_LookBarrier_ValueAndGreeks(benchmark::State& state) {
+  static constexpr std::pair<double, double> kCases[] = {{0.25, 0.03}, {0.25, 0.0}, {100.0, 0.03}};
+  const auto [vol, carry] = kCases[state.range(0)];
+  std::vector<double> figures;
+  char error[qvmod::kModuleErrorTextSize];
+  double spot = 101;
+  for (auto _ : state) {
+    spot = spot == 101 ? 101 + 1e-9 : 101;
+    LookBarrierOption(false, false, spot, 102, 120, 0.05, carry, vol, 90 / 365.0, 330 / 365.0, &figures, error, 0);
+    benchmark::DoNotOptimize(figures.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LookBarrier_ValueAndGreeks)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 ql::BarrierOption& QuantLibBarrier() {
   static ql::BarrierOption option = [] {

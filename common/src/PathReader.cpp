@@ -5,28 +5,13 @@
 
 #include <cstring>
 
+#include "tovic/PricingModules.h"
 #include "tovic/Registry.h"
 #include "tovic/TamberError.h"
 
 namespace
 {
 const char* const kSource = "QuorvanePathReader";
-
-struct TModuleFile
-{
-    const char* title;
-    const char* file;
-};
-
-const TModuleFile kModules[] = {
-    {"Vanilla Options", "libvanillaoptions.so"},
-    {"Bond Pricing", "libbondpricing.so"},
-    {"Swap Pricing", "libbelmund.so"},
-    {"IRO Pricing", "libkorrint.so"},
-    {"Hedge Analysis", "libhedgeanalysis.so"},
-    {"Exotic Options", "libexoticoptions.so"},
-    {"Credit Pricing", "libcreditpricing.so"},
-};
 
 std::string& AddinFolder()
 {
@@ -74,7 +59,7 @@ std::string CQuorvanePathReader::GetAddinFolder()
 
 std::string CQuorvanePathReader::GetModuleFileName(const std::string& title)
 {
-    for (const TModuleFile& m : kModules)
+    for (const TPricingModule& m : kPricingModules)
         if (title == m.title)
             return m.file;
     throw CInvalidParameterError(std::string(STR_UnknownModule) + " ('" + title + "')", kSource);

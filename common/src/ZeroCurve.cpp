@@ -117,7 +117,7 @@ CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
     : m_baseDate(baseDate), m_shift(0.0), m_interpolation(Checked(interpolation)),
       m_linear(IsPlainLinear(*m_interpolation)),
       m_baseWhole(baseDate.GetWholeSerial()),  // refuses a base date outside the calendar
-      m_interpolateDiscountFactors(!GetInterpolateRates()), m_discountMemo(), m_memoEpoch(1)
+      m_interpolateDiscountFactors(false), m_discountMemo(), m_memoEpoch(1)
 {
 }
 

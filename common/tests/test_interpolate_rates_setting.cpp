@@ -1,4 +1,5 @@
-// The interpolate-rates setting and the zero curve's default switch.
+// The interpolate-rates setting, and the zero curve's switch, which no setting moves (the
+// add-in's readers pass the setting to the curves they build: test_readers_rates.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,11 +54,20 @@ TEST_F(InterpolateRatesSetting, ReloadTakesUpANewValue)
 {
     CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 0);
     EXPECT_FALSE(GetInterpolateRates(true));
-    EXPECT_TRUE(CZeroCurve(CTamberDate(40000.0)).GetInterpolateDiscountFactors());
     CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 1);
     EXPECT_FALSE(GetInterpolateRates());  // kept until reloaded
     EXPECT_TRUE(GetInterpolateRates(true));
-    EXPECT_FALSE(CZeroCurve(CTamberDate(40000.0)).GetInterpolateDiscountFactors());
+}
+
+// A curve is a maths object: the setting, whatever it says, leaves its switch off.
+TEST_F(InterpolateRatesSetting, ACurveReadsNoSetting)
+{
+    CRegistry::WriteLongValue(Key(), KEY_INTERPOLATE_RATES, 0);
+    ASSERT_FALSE(GetInterpolateRates(true));
+    CZeroCurve curve(CTamberDate(40000.0));
+    EXPECT_FALSE(curve.GetInterpolateDiscountFactors());
+    curve.SetInterpolateDiscountFactors(true);
+    EXPECT_TRUE(CZeroCurve(curve, 0.0).GetInterpolateDiscountFactors());  // a copy keeps it
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // + - * / ^ & = <> < <= > >=. It recurses only into parentheses, calls and array
 // constants, and only kMaxFormulaNesting deep; operators of one precedence form one flat
 // chain and signs one node, so neither a long formula nor a run of signs deepens the tree.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -60,13 +61,18 @@ class Parser {
     if (p_ < t_.size() && t_[p_] == '=') ++p_;
     auto e = ParseComparison();
     Skip();
-    if (p_ != t_.size()) Fail("unexpected '" + std::string(1, t_[p_]) + "'");
+    if (p_ != t_.size()) Fail("unexpected '" + CharHere() + "'");
     return e;
   }
 
  private:
   [[noreturn]] void Fail(const std::string& what) {
     throw FormulaError(p_, "formula error at column " + std::to_string(p_ + 1) + ": " + what);
+  }
+  // The character at the position as a message quotes it (a whole UTF-8 character, or one
+  // byte that is none).
+  std::string CharHere() const {
+    return Printable(t_.substr(p_, std::max<size_t>(Utf8CharLength(t_, p_), 1)));
   }
   void Skip() {
     while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t')) ++p_;
@@ -342,7 +348,7 @@ class Parser {
           }
           if (Eat(',')) continue;
           if (Eat(')')) break;
-          Fail("expected ',' or ')' in the arguments of " + name);
+          Fail("expected ',' or ')' in the arguments of " + Printable(name));
         }
         return e;
       }
@@ -351,9 +357,9 @@ class Parser {
       if (upper == "TRUE") return Literal(Value::Boolean(true));
       if (upper == "FALSE") return Literal(Value::Boolean(false));
       p_ = save;
-      Fail("unknown name '" + name + "'");
+      Fail("unknown name '" + Printable(name) + "'");
     }
-    Fail("unexpected '" + std::string(1, c) + "'");
+    Fail("unexpected '" + CharHere() + "'");
   }
 
   const std::string& t_;

@@ -470,6 +470,22 @@ struct Host::Impl {
     return true;
   }
 
+  // The sheet a reference's sheet part ("Sheet2", "[book.qvb]Sheet2", or none: `current`)
+  // names in the workbook being calculated; -1 when it names another workbook (no other is
+  // ever open) or a sheet the workbook does not hold. Calculation order and evaluation
+  // both ask here, so a reference that is #REF! never orders a formula.
+  int32_t ReferencedSheet(const std::string& sheetName, int32_t current) const {
+    if (sheetName.empty()) return current;
+    if (!frame.book) return -1;
+    std::string name = sheetName;
+    if (name.front() == '[') {
+      const size_t close = name.find(']');
+      if (close == std::string::npos || Upper(name.substr(1, close - 1)) != Upper(frame.book->name)) return -1;
+      name = name.substr(close + 1);
+    }
+    return frame.book->FindSheet(name);
+  }
+
   // ---- functions ----
   const RegisteredFunction* Lookup(const std::string& name) const {
     auto it = byName.find(Upper(name));
@@ -492,19 +508,8 @@ struct Host::Impl {
     switch (e.kind) {
       case Expr::Literal: return e.literal;
       case Expr::Reference: {
-        int32_t sheet = frame.sheet;
-        if (!e.sheetName.empty()) {
-          std::string name = e.sheetName;
-          if (name.front() == '[') {
-            size_t close = name.find(']');
-            std::string book = name.substr(1, close - 1);
-            if (!frame.book || Upper(book) != Upper(frame.book->name)) return Value::Err(xlerrRef);
-            name = name.substr(close + 1);
-          }
-          sheet = frame.book ? frame.book->FindSheet(name) : -1;
-          if (sheet < 0) return Value::Err(xlerrRef);
-        }
-        return Value::Reference(sheet, e.rect);
+        const int32_t sheet = ReferencedSheet(e.sheetName, frame.sheet);
+        return sheet < 0 ? Value::Err(xlerrRef) : Value::Reference(sheet, e.rect);
       }
       case Expr::ArrayLiteral: {
         Value a = Value::Table(e.rows, e.cols);
@@ -827,13 +832,8 @@ struct Host::Impl {
       todo.pop_back();
       for (const auto& a : e.args) todo.push_back(a.get());
       if (e.kind != Expr::Reference) continue;
-      int32_t s = sheet;
-      if (!e.sheetName.empty()) {
-        std::string name = e.sheetName;
-        if (name.front() == '[') name = name.substr(name.find(']') + 1);
-        s = frame.book->FindSheet(name);
-      }
-      if (s < 0) continue;
+      const int32_t s = ReferencedSheet(e.sheetName, sheet);
+      if (s < 0) continue;  // #REF!: it names no formula
       const Rect& r = e.rect;
       if (r.Cols() > r.Rows()) {
         ScanRect(frame.book->sheets[static_cast<size_t>(s)].formulaAt, r, [&](int32_t, int32_t, size_t f) { add(f); });

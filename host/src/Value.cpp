@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,55 @@ std::string CsvField(const std::string& s) {
     out += c;
   }
   return out + "\"";
+}
+
+size_t Utf8CharLength(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  uint32_t min = 0;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, min = 0x80;
+  else if (b >= 0xE0 && b <= 0xEF) n = 3, min = 0x800;
+  else if (b >= 0xF0 && b <= 0xF4) n = 4, min = 0x10000;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  // Overlong forms, surrogates and code points past U+10FFFF are no characters.
+  const uint32_t c = Utf8CodePoint(s, i, n);
+  if (c < min || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+  return n;
+}
+
+uint32_t Utf8CodePoint(const std::string& s, size_t i, size_t length) {
+  static const unsigned char kLeadMask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t c = static_cast<unsigned char>(s[i]) & kLeadMask[length];
+  for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return c;
+}
+
+std::string Printable(const std::string& s, size_t maxChars) {
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (chars == maxChars) return out + "...";
+    ++chars;
+    const size_t n = Utf8CharLength(s, i);
+    if (n > 0 && !IsControl(Utf8CodePoint(s, i, n))) {
+      out.append(s, i, n);
+      i += n;
+      continue;
+    }
+    // One byte at a time: a control character's bytes, or one that is not UTF-8.
+    for (size_t k = 0; k < std::max<size_t>(n, 1); ++k) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(s[i + k]));
+      out += buf;
+    }
+    i += std::max<size_t>(n, 1);
+  }
+  return out;
 }
 
 size_t DisplayWidth(const std::string& s) {

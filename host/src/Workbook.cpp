@@ -1,6 +1,7 @@
 // The plain-text workbook format (host/WORKBOOK.md).
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <sstream>
@@ -18,6 +19,28 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return "";
   size_t e = s.find_last_not_of(" \t\r");
   return s.substr(b, e - b + 1);
+}
+
+// A line of a text file holds no control character but tabs (and the carriage return of a
+// Windows line end). Anything else is not a workbook: it is refused by its position, and
+// the bytes are never echoed.
+void CheckText(const std::string& raw, int line) {
+  const size_t end = !raw.empty() && raw.back() == '\r' ? raw.size() - 1 : raw.size();
+  for (size_t i = 0; i < end;) {
+    const size_t n = Utf8CharLength(raw, i);
+    if (n == 0) {  // not UTF-8 (a text in another encoding): kept as it stands
+      ++i;
+      continue;
+    }
+    const uint32_t c = Utf8CodePoint(raw, i, n);
+    if (c != '\t' && IsControl(c)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      throw WorkbookError(line, "not workbook text: a control character (" + std::string(code) + ") at byte " +
+                                    std::to_string(i + 1) + " of the line");
+    }
+    i += n;
+  }
 }
 
 using Cell = std::pair<int32_t, int32_t>;
@@ -89,8 +112,12 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
     (void)ln;
     return book.sheets[static_cast<size_t>(current)];
   };
+  // A byte-order mark, which editors on Windows put before UTF-8 text, is no content.
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (text.compare(0, 3, kByteOrderMark) == 0) in.seekg(3);
   while (std::getline(in, raw)) {
     ++line;
+    CheckText(raw, line);
     std::string t = Trim(raw);
     if (t.empty() || t[0] == '#') continue;
     if (t[0] == '[') {
@@ -99,7 +126,7 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
       if (name.empty()) throw WorkbookError(line, "empty sheet name");
       if (name.find_first_of("[]!'") != std::string::npos)
         throw WorkbookError(line, "a sheet name may not hold [ ] ! or '");
-      if (book.FindSheet(name) >= 0) throw WorkbookError(line, "sheet '" + name + "' is defined twice");
+      if (book.FindSheet(name) >= 0) throw WorkbookError(line, "sheet '" + Printable(name) + "' is defined twice");
       book.sheets.push_back(Workbook::Sheet{name, {}, {}, -1, -1});
       current = static_cast<int32_t>(book.sheets.size()) - 1;
       continue;
@@ -108,30 +135,30 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
     std::string lhs = sp == std::string::npos ? t : t.substr(0, sp);
     std::string content = sp == std::string::npos ? "" : Trim(t.substr(sp));
     if (lhs.size() < 2 || lhs.back() != ':')
-      throw WorkbookError(line, "expected 'CELL: content' or 'RANGE: {=formula}', found '" + lhs + "'");
+      throw WorkbookError(line, "expected 'CELL: content' or 'RANGE: {=formula}', found '" + Printable(lhs) + "'");
     lhs.pop_back();
     Rect rect;
     size_t colon = lhs.find(':');
     if (!ParseCellName(lhs.substr(0, colon), rect.row0, rect.col0))
-      throw WorkbookError(line, "bad cell address '" + lhs + "'");
+      throw WorkbookError(line, "bad cell address '" + Printable(lhs) + "'");
     rect.row1 = rect.row0;
     rect.col1 = rect.col0;
     if (colon != std::string::npos) {
       int32_t r, c;
-      if (!ParseCellName(lhs.substr(colon + 1), r, c)) throw WorkbookError(line, "bad cell address '" + lhs + "'");
+      if (!ParseCellName(lhs.substr(colon + 1), r, c)) throw WorkbookError(line, "bad cell address '" + Printable(lhs) + "'");
       rect = {std::min(rect.row0, r), std::max(rect.row0, r), std::min(rect.col0, c), std::max(rect.col0, c)};
     }
     bool isRange = !(rect.Rows() == 1 && rect.Cols() == 1);
     bool array = content.size() >= 3 && content.front() == '{' && content[1] == '=' && content.back() == '}';
     bool formula = array || (!content.empty() && content[0] == '=');
-    if (isRange && !array) throw WorkbookError(line, "a range takes an array formula: " + lhs + ": {=...}");
+    if (isRange && !array) throw WorkbookError(line, "a range takes an array formula: " + Printable(lhs) + ": {=...}");
     const int64_t area = static_cast<int64_t>(rect.Rows()) * rect.Cols();
     if (area > kMaxArrayFormulaCells)
       throw WorkbookError(line, "range too large: an array formula covers at most " +
                                     std::to_string(kMaxArrayFormulaCells) + " cells");
     if (isRange && arrayCells + area > kMaxArrayFormulaCells)
       throw WorkbookError(line, "array formulas cover at most " + std::to_string(kMaxArrayFormulaCells) +
-                                    " cells in all; " + lhs + " would bring them to " +
+                                    " cells in all; " + Printable(lhs) + " would bring them to " +
                                     std::to_string(arrayCells + area));
     if (isRange) arrayCells += area;
     Workbook::Sheet& sheet = sheetFor(line);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,11 +12,12 @@
 #include <vector>
 
 #include "qv/host/Host.h"
+#include "qv/host/Questions.h"
 
 namespace {
 
 const char* kHelp =
-    "usage: quorvane [--addin PATH] COMMAND ...\n"
+    "usage: quorvane [--addin PATH] [--yes] COMMAND ...\n"
     "\n"
     "Commands:\n"
     "  eval FORMULA [--caller ROWSxCOLS | --caller none] [--wizard] [--csv]\n"
@@ -44,6 +46,11 @@ const char* kHelp =
     "Options:\n"
     "  --addin PATH   the add-in to load (default: Quorvane.xll beside this program;\n"
     "                 the environment variable QUORVANE_ADDIN overrides the default).\n"
+    "  --yes          answers Yes to every question a function asks (such as \"Please\n"
+    "                 Confirm\" before a Monte Carlo run of more than 100000 fixing dates\n"
+    "                 x simulations). Without it the question is asked on the terminal\n"
+    "                 when standard input and standard error are both one (answer y or\n"
+    "                 n), and answered No otherwise; a declined run shows \"Cancelled\".\n"
     "\n"
     "The environment is passed through: the add-in reads its settings file itself\n"
     "(QUORVANE_SETTINGS).\n"
@@ -51,13 +58,21 @@ const char* kHelp =
     "Arguments after -- are never read as options (for a formula or an ARG that begins\n"
     "with --).\n"
     "\n"
-    "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read,\n"
-    "calculated (a circular reference) or printed (too large), or no such function or\n"
-    "command is registered; 2 bad usage, bad formula or workbook syntax, a worksheet\n"
-    "function given to run, or more arguments than the command takes.\n";
+    "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read\n"
+    "(or is a folder), calculated (a circular reference) or printed (too large), or no\n"
+    "such function or command is registered; 2 bad usage, bad formula or workbook syntax\n"
+    "(a line holding a control character included), a worksheet function given to run,\n"
+    "or more arguments than the command takes.\n";
+
+// One message on standard error. It may quote the input (a formula, a file's name or
+// line): control characters and bytes that are not UTF-8 show as \xNN, never raw.
+void Say(const std::string& message) {
+  std::cerr << "quorvane: " << qvhost::Printable(message, std::string::npos) << "\n";
+}
 
 int Usage(const std::string& message) {
-  std::cerr << "quorvane: " << message << "\n(see quorvane --help)\n";
+  Say(message);
+  std::cerr << "(see quorvane --help)\n";
   return 2;
 }
 
@@ -88,12 +103,13 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::vector<std::string> positional;
   std::string addin, caller;
-  bool wizard = false, csv = false, help = false, callerGiven = false;
+  bool wizard = false, csv = false, help = false, callerGiven = false, assumeYes = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") help = true;
     else if (a == "--wizard") wizard = true;
     else if (a == "--csv") csv = true;
+    else if (a == "--yes") assumeYes = true;
     else if (a == "--addin" || a == "--caller") {
       if (i + 1 >= argc) return Usage(a + " needs a value");
       (a == "--addin" ? addin : caller) = argv[++i];
@@ -157,28 +173,39 @@ int main(int argc, char** argv) {
   try {
     if (command == "eval") formula = qvhost::ParseFormula(positional[1]);
     if (command == "calc") {
+      std::error_code ec;
+      if (std::filesystem::is_directory(positional[1], ec)) {
+        Say(positional[1] + ": is a folder, not a workbook file");
+        return 1;
+      }
       std::ifstream in(positional[1], std::ios::binary);
       if (!in) {
-        std::cerr << "quorvane: cannot read " << positional[1] << "\n";
+        Say("cannot read " + positional[1]);
         return 1;
       }
       std::stringstream ss;
       ss << in.rdbuf();
+      if (in.bad()) {
+        Say("cannot read " + positional[1]);
+        return 1;
+      }
       std::string name = positional[1].substr(positional[1].find_last_of('/') + 1);
       book = qvhost::ParseWorkbook(ss.str(), name);
     }
   } catch (const qvhost::FormulaError& e) {
-    std::cerr << "quorvane: " << e.what() << "\n";
+    Say(e.what());
     return 2;
   } catch (const qvhost::WorkbookError& e) {
-    std::cerr << "quorvane: " << positional[1] << ": " << e.what() << "\n";
+    Say(positional[1] + ": " + e.what());
     return 2;
   }
 
+  // The questions the add-in puts to its user (a Yes/No box) are answered here.
+  qvhost::AnswerQuestions(qvhost::ChooseAnswer(assumeYes, isatty(STDIN_FILENO) && isatty(STDERR_FILENO)));
   qvhost::Host host;
   std::string path = Absolute(addin.empty() ? DefaultAddIn() : addin), error;
   if (!host.LoadAddIn(path, &error)) {
-    std::cerr << "quorvane: " << error << "\n";
+    Say(error);
     return 1;
   }
 
@@ -192,7 +219,7 @@ int main(int argc, char** argv) {
       try {
         std::cout << qvhost::FormatValue(host.RunCommand(positional[1], commandArgs), csv);
       } catch (const qvhost::CommandError& e) {
-        std::cerr << "quorvane: " << e.what() << "\n";
+        Say(e.what());
         return e.GetKind() == qvhost::CommandError::Unknown ? 1 : 2;
       }
     } else if (command == "functions") {
@@ -203,7 +230,7 @@ int main(int argc, char** argv) {
     } else if (command == "describe") {
       const qvhost::FunctionInfo* f = host.FindFunction(positional[1]);
       if (!f) {
-        std::cerr << "quorvane: no function named " << positional[1] << " is registered\n";
+        Say("no function named " + positional[1] + " is registered");
         return 1;
       }
       std::cout << f->worksheetName << "\n"
@@ -225,7 +252,7 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const qvhost::CalcError& e) {
-    std::cerr << "quorvane: " << positional[1] << ": " << e.what() << "\n";
+    Say(positional[1] + ": " + e.what());
     return 1;
   }
   return 0;

@@ -135,7 +135,7 @@ TEST_F(HostTest, RegistrationAsPassed) {
   EXPECT_TRUE(command->helpReference.empty());  // no arguments: the first eight items only
   EXPECT_TRUE(command->argumentHelps.empty());
   EXPECT_EQ(host_->FindFunction("toyRemoved"), nullptr);
-  EXPECT_EQ(host_->Functions("toy - tests").size(), 21u);
+  EXPECT_EQ(host_->Functions("toy - tests").size(), 22u);
   EXPECT_TRUE(host_->Functions("Other").empty());
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "qvtest/Terminal.h"
+
 namespace {
 
 struct RunResult {
@@ -42,7 +44,7 @@ class Cli : public ::testing::Test {
     std::string cmd = Quote(QV_QUORVANE_EXE);
     if (withAddIn) cmd += " --addin " + Quote(QV_TOY_ADDIN);
     for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
+    cmd += " </dev/null >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
     RunResult r;
     int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -52,8 +54,17 @@ class Cli : public ::testing::Test {
   }
   std::string Book(const std::string& text) {
     std::string path = dir_ + "/book.qvb";
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << text;
     return path;
+  }
+
+  // The host on a terminal of its own; `typed` is typed once the question shows.
+  RunResult OnTerminal(const std::vector<std::string>& args, const std::string& typed, bool errToNull = false) {
+    std::vector<std::string> argv = {QV_QUORVANE_EXE, "--addin", QV_TOY_ADDIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const qvtest::TTerminalRun run = qvtest::RunOnTerminal(argv, "[y/n] ", typed, errToNull);
+    EXPECT_TRUE(run.finished) << "the host did not finish; the terminal shows: " << run.screen;
+    return RunResult{run.status, run.screen, ""};
   }
   std::string dir_;
 };
@@ -181,7 +192,8 @@ TEST_F(Cli, FunctionsDescribeAndHelp) {
 
   r = Quorvane({"--help"}, false);
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv"})
+  for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv",
+                           "--yes"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -222,6 +234,164 @@ TEST_F(Cli, AddInSelection) {
                     " eval 'toyTwice(4)' >" + Quote(dir_ + "/o") + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(Slurp(dir_ + "/o"), "8\n");
+}
+
+// A reference into another workbook names no cell of this one: it is #REF!, never a
+// dependency (nor a cycle) on the same-named sheet here. This book's own name still
+// reaches its cells, and orders and closes cycles as a plain reference does.
+TEST_F(Cli, AnotherWorkbookIsRefNotACycle) {
+  struct Case {
+    std::string book;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"[S]\nA1: ='[other.qvb]S'!A1\n", 0, "# S\n#REF!\n", ""},
+      {"[S]\nA1: =toyAdd('[other.qvb]S'!A1:A3, 1)\nA2: 5\n", 0, "# S\n#REF!\n5\n", ""},
+      {"[S]\nA1: =INDIRECT(\"'[other.qvb]S'!A1\")\n", 0, "# S\n#REF!\n", ""},
+      {"[S]\nA1: ='[book.qvb]S'!A2\nA2: =toyAdd(1, 1)\n", 0, "# S\n2\n2\n", ""},
+      {"[S]\nA1: ='[BOOK.QVB]s'!A1\n", 1, "", "circular reference: S!A1 -> S!A1"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Quorvane({"--csv", "calc", Book(c.book)});
+    EXPECT_EQ(r.status, c.status) << c.book << r.err;
+    EXPECT_EQ(r.out, c.out) << c.book;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.book << r.err;
+  }
+}
+
+TEST_F(Cli, AFolderIsNoWorkbook) {
+  RunResult r = Quorvane({"calc", dir_});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quorvane: " + dir_ + ": is a folder, not a workbook file\n");
+}
+
+// Editors on Windows start UTF-8 files with a byte-order mark; it is not content. Windows
+// line ends are read as line ends.
+TEST_F(Cli, ByteOrderMarkAndWindowsLineEndsAreRead) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string book, out;
+  } cases[] = {
+      {bom + "A1: 1\nA2: =toyAdd(A1, 1)\n", "# Sheet1\n1\n2\n"},
+      {bom + "[Inputs]\r\nA1: 2\r\nA2: =toyAdd(A1, 1)\r\n", "# Inputs\n2\n3\n"},
+      {bom + "# a comment first\nA1: caf\xC3\xA9\n", "# Sheet1\ncaf\xC3\xA9\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Quorvane({"--csv", "calc", Book(c.book)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// A file that is not a workbook text is named with its line; what the host says of it
+// holds no control character and no byte that is not UTF-8, whatever the file holds.
+TEST_F(Cli, NonTextIsNamedNeverEchoed) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string book, err;
+  } cases[] = {
+      {"\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0"s,
+       "line 1: not workbook text: a control character (U+007F) at byte 1 of the line"},
+      {"A1: 1\nA2: 2\nA3: a\0b\n"s, "line 3: not workbook text: a control character (U+0000) at byte 6 of the line"},
+      {"A1: \x1B[2J\x1B]0;owned\x07\n", "line 1: not workbook text: a control character (U+001B) at byte 5 of the line"},
+      {"A1: \xC2\x9B" "31m\n", "line 1: not workbook text: a control character (U+009B) at byte 5 of the line"},
+      {"A1: 1\rA2: 2\n", "line 1: not workbook text: a control character (U+000D) at byte 6 of the line"},
+      {"\xFF\xFE\x9B: 1\n", "line 1: bad cell address '\\xFF\\xFE\\x9B'"},
+      {"A1: =toyAdd(1, \xFF)\n", "line 1: formula error at column 12: unexpected '\\xFF'"},
+      {"[S\xE9]\n[s\xE9]\n", "line 2: sheet 's\\xE9' is defined twice"},
+  };
+  for (const auto& c : cases) {
+    const std::string book = Book(c.book);
+    RunResult r = Quorvane({"calc", book});
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvane: " + book + ": " + c.err + "\n");
+    for (size_t i = 0; i + 1 < r.err.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(r.err[i]);
+      EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << i << " of " << r.err;
+    }
+  }
+  // Wherever else a message quotes the input: a cycle through a sheet whose name is not
+  // UTF-8, a formula given on the command line.
+  struct Quoted {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } quoted[] = {
+      {{"calc", Book("[S\x9B]\nA1: =A1\n")}, 1, "circular reference: S\\x9B!A1 -> S\\x9B!A1"},
+      {{"eval", "\x1B[2J"}, 2, "formula error at column 1: unexpected '\\x1B'"},
+  };
+  for (const auto& q : quoted) {
+    RunResult r = Quorvane(q.args);
+    EXPECT_EQ(r.status, q.status) << r.err;
+    EXPECT_NE(r.err.find(q.err), std::string::npos) << r.err;
+    for (size_t i = 0; i + 1 < r.err.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(r.err[i]);
+      EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << i << " of " << r.err;
+    }
+  }
+  // A tab is text.
+  RunResult r = Quorvane({"--csv", "calc", Book("A1:\t\"a\tb\"\n")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "# Sheet1\na\tb\n");
+}
+
+// A question an add-in asks (a Yes/No box) is answered No when nobody can see it, Yes when
+// the command line says so beforehand; either way standard error shows it with its answer.
+TEST_F(Cli, QuestionsWithoutATerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"eval", "toyAsk(\"Go on?\")"}, "No\n", "Toy Question: Go on? No (no terminal to ask on; --yes answers Yes)\n"},
+      {{"--yes", "eval", "toyAsk(\"Go on?\")"}, "Yes\n", "Toy Question: Go on? Yes (--yes)\n"},
+      {{"--csv", "calc", "BOOK"}, "# Sheet1\nNo\nNo\n", ""},
+      {{"--yes", "--csv", "calc", "BOOK"}, "# Sheet1\nYes\nYes\n", ""},
+  };
+  const std::string book = Book("A1: =toyAsk(\"First?\")\nA2: =toyAsk(\"Second?\")\n");
+  for (auto& c : cases) {
+    std::replace(c.args.begin(), c.args.end(), std::string("BOOK"), book);
+    RunResult r = Quorvane(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+}
+
+// On a terminal the question is asked there and waits for y or n; anything else asks
+// again, and the end of input is No. With standard error elsewhere nobody would see the
+// question: it is not asked.
+TEST_F(Cli, QuestionsOnATerminal) {
+  const std::string question = "Toy Question: Go on? [y/n] ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string typed;
+    bool errToNull;
+    std::string answer;
+    int prompts;
+  } cases[] = {
+      {{"eval", "toyAsk(\"Go on?\")"}, "y\n", false, "Yes", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, " YES \n", false, "Yes", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, "n\n", false, "No", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, "maybe\n\nno\n", false, "No", 1},
+      {{"eval", "toyAsk(\"Go on?\")"}, "\x04", false, "No", 1},  // the end of input
+      {{"--yes", "eval", "toyAsk(\"Go on?\")"}, "", false, "Yes", 0},
+      {{"eval", "toyAsk(\"Go on?\")"}, "", true, "No", 0},
+  };
+  for (const auto& c : cases) {
+    RunResult r = OnTerminal(c.args, c.typed, c.errToNull);
+    SCOPED_TRACE(c.typed + " / " + r.out);
+    EXPECT_EQ(r.status, 0);
+    size_t prompts = 0;
+    for (size_t at = r.out.find(question); at != std::string::npos; at = r.out.find(question, at + 1)) ++prompts;
+    EXPECT_EQ(prompts, static_cast<size_t>(c.prompts));
+    EXPECT_EQ(r.out.find("Please answer y or n") != std::string::npos, c.typed.rfind("maybe", 0) == 0);
+    ASSERT_GE(r.out.size(), c.answer.size() + 2);
+    EXPECT_EQ(r.out.substr(r.out.size() - c.answer.size() - 2), c.answer + "\r\n");  // the terminal's line end
+  }
 }
 
 }  // namespace

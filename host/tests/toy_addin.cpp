@@ -1,8 +1,10 @@
 // A toy add-in for the host's tests: one function per type letter, ranges, the calling
-// range, the Function Arguments dialog, long texts, tables and a count of xlAutoFree.
+// range, the Function Arguments dialog, long texts, tables, a Yes/No question and a count
+// of xlAutoFree.
 #include <cstring>
 #include <string>
 
+#include "qv/platform/MessageBox.h"
 #include "qv/xll/Xll.h"
 
 using qvxll::CXlValue;
@@ -56,6 +58,7 @@ TOY_RECORD(rFrees, "toyFrees", "BR", "after", "xlAutoFree calls so far", "cells 
 TOY_RECORD(rDate, "toyDate", "RP", "date", "Reads a date through DATEVALUE, DAY, MONTH, YEAR", "a date\0");
 TOY_RECORD(rRefText, "toyRefText", "RR", "range", "The reference text and sheet name of a range", "a range\0");
 TOY_RECORD(rIndirect, "toyIndirect", "RC", "address", "The values at an address", "an address\0");
+TOY_RECORD(rAsk, "toyAsk", "RC", "question", "Asks a Yes/No question", "the question\0");
 TOY_RECORD(rVolatile, "toyVolatile", "B!", "", "Always 42", nullptr);
 TOY_RECORD(rRemoved, "toyRemoved", "B", "", "Never registered", nullptr);
 TOY_RECORD(rCommand, "toyCommand", "A", "", "A command", nullptr, 2);
@@ -205,6 +208,12 @@ TOY_EXPORT XLOPER* toyIndirect(const char* address) {
   CXlValue ref = qvxll::Indirect(address), result;
   if (!ref.IsReference() || !qvxll::CoerceToValues(ref, result)) result.SetError(xlerrRef);
   return qvxll::ReturnToExcel(result);
+}
+
+TOY_EXPORT XLOPER* toyAsk(const char* question) {
+  const int answer = qvplat::ShowMessageBox(question ? question : "", "Toy Question", qvplat::MbNoIcon, qvplat::MbYesNo);
+  CXlValue v(answer == qvplat::IdYes ? "Yes" : answer == qvplat::IdNo ? "No" : "?");
+  return qvxll::ReturnToExcel(v);
 }
 
 TOY_EXPORT double toyVolatile() { return 42; }

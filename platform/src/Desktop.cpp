@@ -19,6 +19,7 @@ namespace qvplat {
 namespace {
 MessageBoxHook g_hook;
 bool g_echo = false;
+MessageBoxAnswerer g_answerer;
 
 struct ClipboardState {
   bool available = true;
@@ -30,11 +31,19 @@ struct ClipboardState {
 std::vector<HelpRequest> g_help;
 }  // namespace
 
-int ShowMessageBox(const std::string& text, const std::string& caption, unsigned icon) {
-  MessageBoxRecord record{caption, text, icon};
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned icon, unsigned buttons) {
+  MessageBoxRecord record{caption, text, icon, buttons};
   if (g_hook) g_hook(record);
+  const bool asks = buttons == MbYesNo;
+  if (asks && g_answerer) return g_answerer(record) ? IdYes : IdNo;
   if (!g_hook || g_echo) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  return 1;
+  return asks ? IdNo : IdOk;
+}
+
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+  MessageBoxAnswerer previous = std::move(g_answerer);
+  g_answerer = std::move(answerer);
+  return previous;
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook, bool echo) {

@@ -65,6 +65,33 @@ TEST(Desktop, MessageBoxesReachTheHook) {
   EXPECT_EQ(seen[0].icon, qvplat::MbExclamation);
 }
 
+// A question is answered by whoever stands for the user; with nobody there the answer is
+// No, never a silent Yes. OK boxes are not put to the answerer.
+TEST(Desktop, YesNoBoxesAreAnsweredByTheAnswerer) {
+  std::vector<qvplat::MessageBoxRecord> asked, seen;
+  qvplat::SetMessageBoxHook([&](const qvplat::MessageBoxRecord& r) { seen.push_back(r); });
+  EXPECT_EQ(qvplat::ShowMessageBox("Go on?", "Please Confirm", qvplat::MbNoIcon, qvplat::MbYesNo), qvplat::IdNo);
+  struct Case {
+    bool answer;
+    int result;
+  } cases[] = {{true, qvplat::IdYes}, {false, qvplat::IdNo}};
+  for (const Case& c : cases) {
+    qvplat::SetMessageBoxAnswerer([&](const qvplat::MessageBoxRecord& r) {
+      asked.push_back(r);
+      return c.answer;
+    });
+    EXPECT_EQ(qvplat::ShowMessageBox("Go on?", "Please Confirm", qvplat::MbNoIcon, qvplat::MbYesNo), c.result);
+    EXPECT_EQ(qvplat::ShowMessageBox("Done", "Note"), qvplat::IdOk);
+  }
+  qvplat::SetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(qvplat::ShowMessageBox("Go on?", "Please Confirm", qvplat::MbNoIcon, qvplat::MbYesNo), qvplat::IdNo);
+  qvplat::SetMessageBoxHook(nullptr);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text, "Go on?");
+  EXPECT_EQ(asked[0].buttons, qvplat::MbYesNo);
+  EXPECT_EQ(seen.size(), 6u);  // the hook sees every box, asked or not
+}
+
 TEST(Desktop, ClipboardNeedsToBeOpen) {
   std::string text;
   EXPECT_FALSE(qvplat::SetClipboardText("x"));

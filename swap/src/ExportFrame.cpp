@@ -2,32 +2,12 @@
 #include "ExportFrame.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include <tovic/TamberDate.h>
 
 namespace belmund
 {
-
-void CopyBoundedText(char* dest, std::ptrdiff_t destSize, const char* text) noexcept
-{
-    if (dest == nullptr || destSize <= 0)
-        return;
-    if (text == nullptr)
-        text = "";
-    const std::size_t room = static_cast<std::size_t>(destSize) - 1;
-    std::size_t length = 0;
-    while (length < room && text[length] != '\0')
-        ++length;
-    std::memmove(dest, text, length);
-    dest[length] = '\0';
-}
-
-void WriteErrorText(char* errorText, const char* message) noexcept
-{
-    CopyBoundedText(errorText, kBelmundErrorTextSize, message);
-}
 
 void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count)
 {

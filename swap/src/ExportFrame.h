@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <new>
 #include <string>
 
+#include <qvshared/ExportGuard.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
@@ -17,38 +17,28 @@
 namespace belmund
 {
 
-// Copies text into dest, which holds destSize bytes: at most destSize - 1 characters
-// and always a terminating zero. A null dest or a size of 0 or less writes nothing; a
-// null text writes an empty text. Never throws.
-void CopyBoundedText(char* dest, std::ptrdiff_t destSize, const char* text) noexcept;
+// Copies text into dest, which holds destSize bytes: at most destSize - 1 characters and
+// always a terminating zero (the shared bounded copy). A null dest or a size of 0 or less
+// writes nothing; a null text writes an empty text. Never throws.
+inline void CopyBoundedText(char* dest, std::ptrdiff_t destSize, const char* text) noexcept
+{
+    qvshared::CopyBoundedText(dest, destSize, text);
+}
 
 // Writes a message into an export's error text (kBelmundErrorTextSize bytes).
-void WriteErrorText(char* errorText, const char* message) noexcept;
+inline void WriteErrorText(char* errorText, const char* message) noexcept
+{
+    qvshared::CopyBoundedText(errorText, kBelmundErrorTextSize, message);
+}
 
-// Runs an export's body. True when the body returns; on any exception the error text
-// receives, in this order of handlers, a CTamberError's message, the out-of-memory
-// text for an allocation failure, or the generic error text, and the result is false.
+// Runs an export's body in the shared export guard: true when the body returns; on any
+// exception the error text receives, in this order of handlers, a CTamberError's
+// message, the out-of-memory text for an allocation failure, or the generic error text,
+// and the result is false.
 template <class Body>
 bool RunGuarded(char* errorText, Body&& body) noexcept
 {
-    try
-    {
-        body();
-        return true;
-    }
-    catch (const CTamberError& e)
-    {
-        WriteErrorText(errorText, e.GetMessage().c_str());
-    }
-    catch (const std::bad_alloc&)
-    {
-        WriteErrorText(errorText, STR_OutOfMemory);
-    }
-    catch (...)
-    {
-        WriteErrorText(errorText, STR_Unknown);
-    }
-    return false;
+    return qvshared::GuardedExport(errorText, kBelmundErrorTextSize, body);
 }
 
 inline constexpr char kSourceExportFrame[] = "FuncSwap";

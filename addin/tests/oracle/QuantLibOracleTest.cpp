@@ -277,8 +277,8 @@ boost::shared_ptr<CZeroCurve> LegCurve(double baseDate) {
 // with other than annual coupons count as they always have.
 TEST(QuantLibOracle, SwapLegCouponFractions) {
   const BelmundModule module;
-  const auto fixedCfm = module.Get<FixedLegCFMFn>("FixedLegCFM");
-  const auto floatingCfm = module.Get<FloatingLegCFMFn>("FloatingLegCFM");
+  const auto fixedCfm = module.Get<FixedLegCFM_Fn>("FixedLegCFM");
+  const auto floatingCfm = module.Get<FloatingLegCFM_Fn>("FloatingLegCFM");
   ASSERT_TRUE(fixedCfm && floatingCfm) << module.Error();
   const double face = 1000000.0, couponRate = 0.04;
   for (const LegCase& c : kLegCases) {

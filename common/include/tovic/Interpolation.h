@@ -92,4 +92,5 @@ private:
 // The user's "interpolate rates" setting (true: zero curves interpolate rates, false:
 // discount factors), read from the settings store once and then kept. `reload` true
 // reads it again (after the setting was rewritten). A missing setting reads as true.
+// Curves do not read it: the add-in passes it to each curve it builds.
 TOVIC_API bool GetInterpolateRates(bool reload = false);

@@ -14,10 +14,8 @@ public:
     static void SetAddinFolder(const std::string& folder);
     static std::string GetAddinFolder();
 
-    // The module file of a title: "Vanilla Options" libvanillaoptions.so, "Bond Pricing"
-    // libbondpricing.so, "Swap Pricing" libbelmund.so, "IRO Pricing" libkorrint.so,
-    // "Hedge Analysis" libhedgeanalysis.so, "Exotic Options" libexoticoptions.so,
-    // "Credit Pricing" libcreditpricing.so. Looked for first in the folder named by the
+    // The module file of a title, as the module table names it (tovic/PricingModules.h:
+    // "Swap Pricing" libbelmund.so, "IRO Pricing" libkorrint.so, ...). Looked for first in the folder named by the
     // setting KEY_MODULE_PATH under KEY_QUORVANE (when set and the file is there), then
     // in the add-in's folder; when neither holds it, the add-in-folder path is returned
     // (loading it then fails). An unknown title: CInvalidParameterError.

@@ -60,8 +60,9 @@ private:
 
 class TOVIC_API CZeroCurve : public IRate {
 public:
-    // Linear interpolation, no extrapolation; the InterpolateDiscountFactors switch
-    // starts as !GetInterpolateRates() (the user's setting).
+    // Linear interpolation, no extrapolation; the InterpolateDiscountFactors switch off
+    // (rates interpolated). A curve reads no setting: whoever builds one for a user sets
+    // the switch from the user's setting (GetInterpolateRates).
     explicit CZeroCurve(const CTamberDate& baseDate);
     CZeroCurve(const CTamberDate& baseDate,
                const boost::shared_ptr<IInterpolationMethod>& interpolation);

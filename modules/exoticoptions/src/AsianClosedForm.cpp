@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include <boost/math/quadrature/gauss_kronrod.hpp>
-#include <boost/math/tools/roots.hpp>
 
 #include "AsianModels.h"
 #include "ExoticFrame.h"
+#include "qvshared/BracketedSolve.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
@@ -211,10 +211,9 @@ double CurranValue(const TCurranDeal& d) {
     auto f = [&](double g) { return conditional(g) - X; };
     double lo = std::log(X) - 1.0, hi = std::log(X);
     while (f(lo) > 0.0 && lo > mu - 60.0 * sdG) lo -= 2.0 * (hi - lo);
-    std::uintmax_t iterations = 200;
-    const auto root = boost::math::tools::toms748_solve(
-        f, lo, hi, boost::math::tools::eps_tolerance<double>(50), iterations);
-    logBoundary = 0.5 * (root.first + root.second);
+    logBoundary = qvshared::SolveBracketed(
+        f, lo, hi, {"Error - the average's exercise boundary could not be found for these inputs", kSource},
+        0x1p-49);
   }
   double call = 0.0;
   const double z = (mu - logBoundary) / sdG;

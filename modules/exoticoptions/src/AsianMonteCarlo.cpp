@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
-
-#include <boost/random/normal_distribution.hpp>
 
 #include "AsianModels.h"
 #include "ExoticFrame.h"
+#include "qvshared/MonteCarlo.h"
 
 namespace qvmod::exotic {
 namespace {
@@ -23,21 +21,6 @@ struct TMonteCarloAsian {
   int pastCount;                 // fixings before ValueDate
   std::vector<double> times;     // the fixings to come, ascending, repeats kept
   std::int64_t paths;
-};
-
-// Running means and co-moments of the payoff Y and the control C (Welford).
-struct TMoments {
-  std::int64_t n = 0;
-  double meanY = 0, meanC = 0, yy = 0, cc = 0, yc = 0;
-  void Add(double y, double c) {
-    ++n;
-    const double dy = y - meanY, dc = c - meanC;
-    meanY += dy / n;
-    meanC += dc / n;
-    yy += dy * (y - meanY);
-    cc += dc * (c - meanC);
-    yc += dy * (c - meanC);
-  }
 };
 
 void Simulate(const TMonteCarloAsian& d, double& value, double& standardError) {
@@ -89,13 +72,12 @@ void Simulate(const TMonteCarloAsian& d, double& value, double& standardError) {
   }
   const std::size_t steps = drift.size();
   const double logSpot = std::log(d.spot);
-  std::mt19937_64 generator(kSeed);
-  boost::random::normal_distribution<double> normal;
-  TMoments moments;
+  qvshared::CGaussianStream normals(kSeed);
+  qvshared::CControlledMoments moments;
   for (std::int64_t p = 0; p < d.paths; ++p) {
     double logS = logSpot, sum = 0.0, logSum = 0.0;
     for (std::size_t s = 0; s < steps; ++s) {
-      logS += drift[s] + (diffusion[s] > 0.0 ? diffusion[s] * normal(generator) : 0.0);
+      logS += drift[s] + (diffusion[s] > 0.0 ? diffusion[s] * normals.Next() : 0.0);
       if (weight[s] > 0) {
         sum += weight[s] * std::exp(logS);
         logSum += weight[s] * logS;
@@ -114,14 +96,9 @@ void Simulate(const TMonteCarloAsian& d, double& value, double& standardError) {
     }
     moments.Add(y, c);
   }
-  const double beta = moments.cc > 0.0 ? moments.yc / moments.cc : 0.0;
-  value = moments.meanY - beta * (moments.meanC - controlValue);
-  if (moments.n < 2) {
-    standardError = std::nan("");
-    return;
-  }
-  const double residual = std::max(0.0, moments.yy - 2.0 * beta * moments.yc + beta * beta * moments.cc);
-  standardError = std::sqrt(residual / static_cast<double>(moments.n - 1) / static_cast<double>(moments.n));
+  const qvshared::TEstimate estimate = moments.Estimate(controlValue);
+  value = estimate.value;
+  standardError = estimate.standardError;
 }
 
 bool RunMonteCarloAsian(bool averageStrike, bool call, double valueDate, double issueDate,

@@ -1,10 +1,14 @@
 // Look-barrier options (Bermin): a barrier monitored until t1, then a fixed-strike
 // lookback over [t1, T]. The knock-out is Bermin's closed form and the knock-in the
-// partial-time lookback (Heynen and Kat) less it. Both divide by the carry and by the
-// lengths of the two periods; at zero carry and at either end of the window the value
-// is taken instead as e^{-rT} times the integral over the level k of the chance that
-// the lookback's extreme passes k while the barrier holds, each chance a sum of
-// bivariate normals (the killed density at t1 against the extreme after it).
+// partial-time lookback (Heynen and Kat) less it; touched, or with no window left, the
+// option is that lookback or nothing. The closed form divides by the carry and by the
+// lengths of the two periods; at small carry and at either end of the window the
+// knock-out is taken instead as e^{-rT} times the integral over the level k of the chance
+// that the lookback's extreme passes k while the barrier holds, each chance a sum of
+// bivariate normals (the killed density at t1 against the extreme after it). That
+// integral weighs the chances by e^k up to where the extreme can reach, about sigma^2 T:
+// far out the chances are round-off next to what e^k multiplies them by, so beyond a
+// reach of kIntegralReach the closed form is taken across zero carry instead.
 #include <algorithm>
 #include <cmath>
 
@@ -12,10 +16,13 @@
 
 #include "ExoticFrame.h"
 #include "LookbackMaths.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
+
+using qvshared::BivariateCumNormal;
+
 
 namespace {
 
@@ -33,6 +40,14 @@ constexpr TSingleAssetRoles<TLookBarrierDeal> kLookBarrierRoles = {
     &TLookBarrierDeal::spot,     &TLookBarrierDeal::volatility,
     &TLookBarrierDeal::riskFree, &TLookBarrierDeal::carry,
     &TLookBarrierDeal::expiryTime, &LengthenLookBarrier};
+
+// e^{logFactor} times a chance, finite where the product is: where e^{logFactor} alone
+// overflows, the chance is small enough to take the product through its logarithm.
+double ExpTimes(double logFactor, double chance) {
+  if (logFactor < 700.0) return std::exp(logFactor) * chance;
+  if (chance == 0.0) return 0.0;
+  return std::copysign(std::exp(logFactor + std::log(std::fabs(chance))), chance);
+}
 
 // In the frame Y = eta ln(S_t / S) (eta = 1 for the up barrier and the call's maximum,
 // -1 for the down barrier and the put's minimum): drift nu, barrier at h > 0, and the
@@ -52,15 +67,6 @@ class CLookBarrierFrame {
     return CumNormal((m_h - m_nu * m_t1) / m_s1) -
            std::exp(m_a * m_h) * CumNormal((-m_h - m_nu * m_t1) / m_s1);
   }
-  // P(max of Y on [t1, T] > kappa), from the path at t1 against the rest of the life:
-  // 1 - M(a, b; rho) + e^{a kappa} M(..), written with the tails so that it keeps its
-  // relative accuracy where it is small.
-  double ExtremeAbove(double k) const {
-    const double a = (k - m_nu * m_t1) / m_s1, b = (k - m_nu * m_T) / m_sT;
-    return CumNormal(-a) + CumNormal(-b) - BivariateCumNormal(-a, -b, m_rho) +
-           std::exp(m_a * k) *
-               BivariateCumNormal((k + m_nu * m_t1) / m_s1, (-k - m_nu * m_T) / m_sT, -m_rho);
-  }
   // P(max on [0, t1] < h and max on [t1, T] > kappa): the killed density at t1 (the path
   // and its image in h) against the chance that the rest passes kappa.
   double AliveAndExtremeAbove(double k) const {
@@ -68,11 +74,9 @@ class CLookBarrierFrame {
     const double a1 = (u - nu * t1) / m_s1, b1 = (k - nu * T) / m_sT;
     const double a3 = (u - 2.0 * h - nu * t1) / m_s1, b3 = (k - 2.0 * h - nu * T) / m_sT;
     const double reflected =
-        std::exp(m_a * k) *
-            BivariateCumNormal((u + nu * t1) / m_s1, (-k - nu * T) / m_sT, -m_rho) -
-        std::exp(m_a * (k - h)) *
-            BivariateCumNormal((u - 2.0 * h + nu * t1) / m_s1, (2.0 * h - k - nu * T) / m_sT,
-                               -m_rho);
+        ExpTimes(m_a * k, BivariateCumNormal((u + nu * t1) / m_s1, (-k - nu * T) / m_sT, -m_rho)) -
+        ExpTimes(m_a * (k - h), BivariateCumNormal((u - 2.0 * h + nu * t1) / m_s1,
+                                                   (2.0 * h - k - nu * T) / m_sT, -m_rho));
     // M(a, b; rho) = N(a) - M(a, -b; -rho); at or above the barrier the N terms add to
     // the chance of staying alive, which cancels.
     const double direct = BivariateCumNormal(a1, -b1, -m_rho) -
@@ -84,14 +88,6 @@ class CLookBarrierFrame {
  private:
   double m_nu, m_h, m_t1, m_T, m_s1, m_sT, m_rho, m_a;
 };
-
-// P(max of Y on [0, T] > kappa) with no barrier window (t1 = 0).
-double WholeExtremeAbove(double k, double nu, double sigma, double T) {
-  if (k < 0.0) return 1.0;
-  const double sd = sigma * std::sqrt(T);
-  return CumNormal((nu * T - k) / sd) +
-         std::exp(2.0 * nu * k / (sigma * sigma)) * CumNormal((-k - nu * T) / sd);
-}
 
 // Bermin's knock-out: the up-and-out call (up) or the down-and-out put.
 double BerminKnockOut(bool up, double S, double X, double H, double t1, double T, double r,
@@ -130,53 +126,73 @@ double BerminKnockOut(bool up, double S, double X, double H, double t1, double T
   return eta * (part1 + part2 + part3 + part4);
 }
 
-double LookBarrierByIntegral(const TLookBarrierDeal& d);
+// sigma^2 T up to which the integral keeps its digits: there it agrees with the closed form
+// to 1e-12 of the lookback, at 64 only to 2e-10.
+constexpr double kIntegralReach = 25.0;
 
-double LookBarrierValue(const TLookBarrierDeal& d) {
+double KnockOutByIntegral(const TLookBarrierDeal& d);
+
+// The knock-out, with a window to watch the barrier in and the barrier not yet touched.
+double KnockOut(const TLookBarrierDeal& d) {
   const double S = d.spot, X = d.strike, H = d.barrier, v = d.volatility, b = d.carry;
   const double T = d.expiryTime, t1 = d.barrierTime;
-  const bool touched = d.down ? S <= H : S >= H;
+  const bool up = !d.down;
   // The closed forms lose their digits as sigma^2 / (2 b) grows, and as either period
   // shrinks to nothing.
-  const bool closedForm = T > 0.0 && t1 > 1e-9 * T && t1 < (1.0 - 1e-9) * T &&
-                          v * v < 2e4 * std::fabs(b);
-  if (!closedForm) return LookBarrierByIntegral(d);
-  const bool call = !d.down;
-  if (touched)
-    return d.in ? lookback::PartialTimeFixedStrike(call, S, X, d.riskFree, b, v, T, t1) : 0.0;
-  const double out = std::max(0.0, BerminKnockOut(call, S, X, H, t1, T, d.riskFree, b, v));
-  if (!d.in) return out;
-  return std::max(0.0, lookback::PartialTimeFixedStrike(call, S, X, d.riskFree, b, v, T, t1) - out);
+  const bool interior = t1 > 1e-9 * T && t1 < (1.0 - 1e-9) * T;
+  if (interior && v * v < 2e4 * std::fabs(b))
+    return std::max(0.0, BerminKnockOut(up, S, X, H, t1, T, d.riskFree, b, v));
+  if (!interior || v * v * T <= kIntegralReach) return KnockOutByIntegral(d);
+  const double step = lookback::ZeroCarryStep(v, T, std::fabs(std::log(H / S)) + std::fabs(std::log(X / S)));
+  return std::max(0.0, lookback::AcrossZeroCarry(b, step, [&](double carry) {
+                    return BerminKnockOut(up, S, X, H, t1, T, d.riskFree, carry, v);
+                  }));
 }
 
-double LookBarrierByIntegral(const TLookBarrierDeal& d) {
+double LookBarrierValue(const TLookBarrierDeal& d) {
+  const double S = d.spot, X = d.strike, T = d.expiryTime, t1 = d.barrierTime;
+  const bool touched = d.down ? S <= d.barrier : S >= d.barrier;
+  if (T <= 0.0) {
+    const double intrinsic = std::max(0.0, d.down ? X - S : S - X);
+    return d.in == touched ? intrinsic : 0.0;
+  }
+  const bool call = !d.down;
+  auto lookback = [&] {
+    return lookback::PartialTimeFixedStrike(call, S, X, d.riskFree, d.carry, d.volatility, T, t1);
+  };
+  // Touched, the knock-out is void and the knock-in is the lookback; with no window left
+  // (and not touched now) the other way round.
+  if (touched || t1 <= 0.0) return touched == d.in ? lookback() : 0.0;
+  const double out = KnockOut(d);
+  if (!d.in) return out;
+  return std::max(0.0, lookback() - out);
+}
+
+using GaussKronrod = boost::math::quadrature::gauss_kronrod<double, 31>;
+
+// The rule's estimate on [a, b] (with its error), halved while a half's error passes its
+// share of an absolute target.
+template <class F>
+double Refine(const F& f, double a, double b, double estimate, double error, double target, unsigned levels) {
+  if (levels == 0 || !(error > target)) return estimate;
+  const double mid = 0.5 * (a + b);
+  double lowError = 0.0, highError = 0.0;
+  const double low = GaussKronrod::integrate(f, a, mid, 0, 0.0, &lowError);
+  const double high = GaussKronrod::integrate(f, mid, b, 0, 0.0, &highError);
+  return Refine(f, a, mid, low, lowError, 0.5 * target, levels - 1) +
+         Refine(f, mid, b, high, highError, 0.5 * target, levels - 1);
+}
+
+double KnockOutByIntegral(const TLookBarrierDeal& d) {
   const double S = d.spot, X = d.strike, H = d.barrier, sigma = d.volatility;
   const double T = d.expiryTime, t1 = d.barrierTime;
   const double eta = d.down ? -1.0 : 1.0;  // down: a put on the minimum
-  const bool touched = d.down ? S <= H : S >= H;
-  if (T <= 0.0) {
-    const double intrinsic = std::max(0.0, eta * (S - X));
-    return d.in == touched ? intrinsic : 0.0;
-  }
   const double nu = eta * (d.carry - 0.5 * sigma * sigma);
   const double h = eta * std::log(H / S), kStrike = eta * std::log(X / S);
-  // The chance that the extreme after t1 passes the level e^{eta kappa} S, for the
-  // option asked: the lookback alone, its part with the barrier held, or the rest.
-  enum class Part { Lookback, Out, In };
-  Part part = touched ? (d.in ? Part::Lookback : Part::Out) : (d.in ? Part::In : Part::Out);
-  if (touched && !d.in) return 0.0;
-  const bool window = t1 > 0.0 && !touched;
-  const CLookBarrierFrame frame(nu, sigma, h, std::max(t1, 1e-300), T);
-  auto passes = [&](double k) {
-    if (!window) {
-      // No barrier left to watch: the lookback from t1 (or, with no window, from now).
-      if (part == Part::In) return 0.0;
-      return t1 > 0.0 ? frame.ExtremeAbove(k) : WholeExtremeAbove(k, nu, sigma, T);
-    }
-    const double out = frame.AliveAndExtremeAbove(k);
-    return part == Part::Out ? out : frame.ExtremeAbove(k) - out;
-  };
-  auto integrand = [&](double k) { return std::exp(eta * k) * passes(k); };
+  // The chance that the extreme after t1 passes the level e^{eta kappa} S while the
+  // barrier held until t1.
+  const CLookBarrierFrame frame(nu, sigma, h, t1, T);
+  auto integrand = [&](double k) { return ExpTimes(eta * k, frame.AliveAndExtremeAbove(k)); };
   // Pieces between the strike, the spot (where the whole-life extreme starts) and the
   // barrier, where the integrand has kinks; 12 standard deviations past where the
   // extreme can reach it is nil.
@@ -184,12 +200,23 @@ double LookBarrierByIntegral(const TLookBarrierDeal& d) {
   const double top = std::max(kStrike, 0.0) + std::fabs(nu) * T + sd * sd + 12.0 * sd;
   double cuts[4] = {kStrike, std::clamp(0.0, kStrike, top), std::clamp(h, kStrike, top), top};
   std::sort(cuts + 1, cuts + 3);
+  // Each interval is refined to an error small against the whole (1e-12 of it, or 1e-15
+  // of the spot where the whole is less), never against itself: an interval that is nil
+  // next to the others, or only round-off, would otherwise be halved to the last level.
+  double estimate[3] = {}, error[3] = {}, scale = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    if (!(cuts[i + 1] > cuts[i])) continue;
+    double l1 = 0.0;
+    estimate[i] = GaussKronrod::integrate(integrand, cuts[i], cuts[i + 1], 0, 0.0, &error[i], &l1);
+    scale += l1;
+  }
+  const double target = std::max(1e-12 * scale, 1e-15) / 3.0;
   double integral = 0.0;
   for (int i = 0; i < 3; ++i)
-    if (cuts[i + 1] > cuts[i])
-      integral += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-          integrand, cuts[i], cuts[i + 1], 12, 1e-12);
-  return std::max(0.0, std::exp(-d.riskFree * T) * S * integral);
+    if (cuts[i + 1] > cuts[i]) integral += Refine(integrand, cuts[i], cuts[i + 1], estimate[i], error[i], target, 12);
+  // A value that is not finite stays so, for the figures to refuse.
+  const double out = std::exp(-d.riskFree * T) * S * integral;
+  return out < 0.0 ? 0.0 : out;
 }
 
 }  // namespace

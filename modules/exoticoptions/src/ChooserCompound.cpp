@@ -5,10 +5,13 @@
 
 #include "ChooserSolves.h"
 #include "ExoticFrame.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
+
+using qvshared::BivariateCumNormal;
+
 namespace {
 
 struct TCompoundDeal {

@@ -4,10 +4,13 @@
 
 #include "ChooserSolves.h"
 #include "ExoticFrame.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
+
+using qvshared::BivariateCumNormal;
+
 namespace {
 
 constexpr char kChoiceTime[] = "time to the choice (ValueDate to ChoiceDate)";

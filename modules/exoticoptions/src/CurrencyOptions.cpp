@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "ExoticFrame.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 
 namespace qvmod::exotic {
+
+using qvshared::BivariateCumNormal;
+
 namespace {
 
 // The figures in the foreign currency are the domestic ones over the spot exchange rate.

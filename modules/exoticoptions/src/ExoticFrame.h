@@ -29,6 +29,7 @@
 #include "qvmod/GeneralizedBlackScholes.h"
 #include "qvmod/ModuleContract.h"
 #include "qvmod/SensitivityUnits.h"
+#include "qvshared/FiniteDifference.h"
 #include "tovic/TamberError.h"
 
 namespace qvmod::exotic {
@@ -198,13 +199,13 @@ inline double Gbs(bool call, double spot, double strike, double time, double rat
 }
 
 // ---------------------------------------------------------------------------------
-// Sensitivities by central differences (steps in ExoticOptionsExports.h), each taken per
-// unit of its input and written in the units of both option modules
-// (qvmod/SensitivityUnits.h): theta per calendar day, vega, rates, carries and
-// correlation per point (0.01).
+// Sensitivities by finite differences on the shared rule (qvshared/FiniteDifference.h,
+// steps in ExoticOptionsExports.h), each taken per unit of its input and written in the
+// units of both option modules (qvmod/SensitivityUnits.h): theta per calendar day, vega,
+// rates, carries and correlation per point (0.01).
 
-inline constexpr double kSpotStep = 1e-4;   // relative to the spot
-inline constexpr double kParameterStep = 1e-4;
+using qvshared::kParameterStep;
+using qvshared::kSpotStep;
 
 // Where a deal keeps the inputs that the single-asset layout moves. `lengthen` adds
 // `years` to every time measured from ValueDate (ValueDate moved earlier), leaving the
@@ -257,39 +258,30 @@ constexpr TTwoAssetRoles<Deal> PlainTwoAssetRoles() {
 
 namespace detail {
 
-// d value / d member by a central difference of step h; one-sided (second order)
-// towards the inside when the member minus h would fall below `floor`.
+// d value / d member with step h on the shared rule: central, or one-sided towards the
+// inside where the member minus h would reach `floor` (plus h, `ceiling`).
 template <class Deal, class Model>
 double Slope(const Deal& deal, const Model& value, double Deal::*member, double h,
              double v0, double floor = -HUGE_VAL, double ceiling = HUGE_VAL) {
-  const double x = deal.*member;
-  Deal a = deal, b = deal;
-  if (x - h <= floor) {
-    a.*member = x + h;
-    b.*member = x + 2.0 * h;
-    return (-3.0 * v0 + 4.0 * value(a) - value(b)) / (2.0 * h);
-  }
-  if (x + h >= ceiling) {
-    a.*member = x - h;
-    b.*member = x - 2.0 * h;
-    return (3.0 * v0 - 4.0 * value(a) + value(b)) / (2.0 * h);
-  }
-  a.*member = x + h;
-  b.*member = x - h;
-  return (value(a) - value(b)) / (2.0 * h);
+  const auto at = [&](double x) {
+    Deal moved = deal;
+    moved.*member = x;
+    return value(moved);
+  };
+  return qvshared::Slope(at, deal.*member, h, v0, floor, ceiling);
 }
 
-// Theta per year: -dV/dh with every ValueDate time lengthened by h, second order
-// one-sided.
+// Theta per year: -dV/dh with every ValueDate time lengthened by h (the only way every
+// deal can move), one-sided of second order with the shared time step.
 template <class Deal, class Model>
 double Theta(const Deal& deal, const Model& value, double Deal::*expiryTime,
              void (*lengthen)(Deal&, double), double v0) {
-  const double t = deal.*expiryTime;
-  const double h = t >= 1e-2 ? kParameterStep : std::max(1e-2 * t, 1e-7);
-  Deal a = deal, b = deal;
-  lengthen(a, h);
-  lengthen(b, 2.0 * h);
-  return (3.0 * v0 - 4.0 * value(a) + value(b)) / (2.0 * h);
+  const auto later = [&](double years) {
+    Deal moved = deal;
+    lengthen(moved, years);
+    return value(moved);
+  };
+  return -qvshared::ForwardSlope(later, qvshared::TimeStep(deal.*expiryTime), v0);
 }
 
 }  // namespace detail
@@ -315,7 +307,7 @@ void WriteSingleAssetFigures(const CFigureRequest& request, const Deal& deal,
     f[3] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
   if (request.Wants(kExoticVega))
     f[4] = kPerPoint * detail::Slope(deal, value, roles.volatility, kParameterStep, v0,
-                                     0.5 * (deal.*roles.volatility));
+                                     qvshared::VolatilityFloor(deal.*roles.volatility));
   if (request.Wants(kExoticRho))
     f[5] = kPerPoint * detail::Slope(deal, value, roles.riskFree, kParameterStep, v0);
   if (request.Wants(kExoticPhi))
@@ -355,10 +347,10 @@ void WriteTwoAssetFigures(const CFigureRequest& request, const Deal& deal, const
     f[6] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
   if (request.Wants(kExoticVegaOne))
     f[7] = kPerPoint * detail::Slope(deal, value, roles.volatilityOne, kParameterStep, v0,
-                                     0.5 * (deal.*roles.volatilityOne));
+                                     qvshared::VolatilityFloor(deal.*roles.volatilityOne));
   if (request.Wants(kExoticVegaTwo))
     f[8] = kPerPoint * detail::Slope(deal, value, roles.volatilityTwo, kParameterStep, v0,
-                                     0.5 * (deal.*roles.volatilityTwo));
+                                     qvshared::VolatilityFloor(deal.*roles.volatilityTwo));
   if (request.Wants(kExoticCorrelationSensitivity))
     f[9] = kPerPoint *
            detail::Slope(deal, value, roles.correlation, kParameterStep, v0, -1.0, 1.0);

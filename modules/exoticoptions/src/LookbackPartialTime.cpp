@@ -7,10 +7,13 @@
 
 #include "ExoticFrame.h"
 #include "LookbackMaths.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
+
+using qvshared::BivariateCumNormal;
+
 namespace {
 
 using lookback::AcrossZeroCarry;

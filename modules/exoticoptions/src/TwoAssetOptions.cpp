@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "ExoticFrame.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
+
+using qvshared::BivariateCumNormal;
+
 namespace {
 
 double ClampCorrelation(double rho) { return std::min(1.0, std::max(-1.0, rho)); }

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <random>
 
 #include "ExoticFrame.h"
+#include "qvshared/MonteCarlo.h"
 
 namespace qvmod::exotic {
 namespace {
@@ -19,46 +18,6 @@ namespace {
 // figures.
 constexpr uint64_t kSeed = 0x5eed2026c0ffee01ULL;
 
-// Standard normals by Box and Muller from 53-bit uniforms in (0, 1): the same sequence
-// on every platform, unlike the standard library's distributions.
-class CNormalStream {
- public:
-  CNormalStream() : m_engine(kSeed) {}
-
-  double Next() {
-    if (m_hasSpare) {
-      m_hasSpare = false;
-      return m_spare;
-    }
-    const double radius = std::sqrt(-2.0 * std::log(Uniform()));
-    const double angle = 2.0 * M_PI * Uniform();
-    m_spare = radius * std::sin(angle);
-    m_hasSpare = true;
-    return radius * std::cos(angle);
-  }
-
- private:
-  double Uniform() { return (static_cast<double>(m_engine() >> 11) + 0.5) * 0x1.0p-53; }
-
-  std::mt19937_64 m_engine;
-  double m_spare = 0.0;
-  bool m_hasSpare = false;
-};
-
-// A running sum without the loss of long plain sums.
-class CCompensatedSum {
- public:
-  void Add(double x) {
-    const double y = x - m_carry, t = m_sum + y;
-    m_carry = (t - m_sum) - y;
-    m_sum = t;
-  }
-  double Sum() const { return m_sum; }
-
- private:
-  double m_sum = 0.0, m_carry = 0.0;
-};
-
 struct TWindowBarrierDeal {
   bool call, down, in;
   double spot, strike, barrier, riskFree, carry, volatility;
@@ -66,11 +25,7 @@ struct TWindowBarrierDeal {
   int64_t simulations;
 };
 
-struct TEstimate {
-  double value, standardError;
-};
-
-TEstimate SimulateWindowBarrier(const TWindowBarrierDeal& d) {
+qvshared::TEstimate SimulateWindowBarrier(const TWindowBarrierDeal& d) {
   const double v = d.volatility, mu = d.carry - 0.5 * v * v;
   const double t1 = d.windowStartTime, window = d.windowEndTime - d.windowStartTime;
   const double tail = d.expiryTime - d.windowEndTime;
@@ -79,9 +34,9 @@ TEstimate SimulateWindowBarrier(const TWindowBarrierDeal& d) {
   // Distances beyond the barrier are measured towards the spot's side: positive while
   // the barrier is untouched.
   const double side = d.down ? 1.0 : -1.0;
-  CNormalStream normals;
-  // Sums of the barrier payoff x, the vanilla payoff y and their products.
-  CCompensatedSum sx, sy, sxx, syy, sxy;
+  qvshared::CGaussianStream normals(kSeed);
+  // The barrier payoff, with the vanilla payoff on the same path as its control.
+  qvshared::CControlledMoments moments;
   for (int64_t path = 0; path < d.simulations; ++path) {
     const double xs = x0 + mu * t1 + sd1 * normals.Next();
     const double xe = xs + mu * window + sdWindow * normals.Next();
@@ -92,24 +47,12 @@ TEstimate SimulateWindowBarrier(const TWindowBarrierDeal& d) {
       touched = window > 0.0 ? std::exp(-2.0 * as * ae / (v * v * window)) : 0.0;
     const double ST = std::exp(xT);
     const double y = d.call ? std::max(ST - d.strike, 0.0) : std::max(d.strike - ST, 0.0);
-    const double x = y * (d.in ? touched : 1.0 - touched);
-    sx.Add(x);
-    sy.Add(y);
-    sxx.Add(x * x);
-    syy.Add(y * y);
-    sxy.Add(x * y);
+    moments.Add(y * (d.in ? touched : 1.0 - touched), y);
   }
-  const double n = static_cast<double>(d.simulations);
   const double df = std::exp(-d.riskFree * d.expiryTime);
-  const double mx = sx.Sum() / n, my = sy.Sum() / n;
   const double vanilla = Gbs(d.call, d.spot, d.strike, d.expiryTime, d.riskFree, d.carry, v) / df;
-  if (d.simulations < 2) return {df * mx, std::numeric_limits<double>::quiet_NaN()};
-  const double varX = std::max(0.0, (sxx.Sum() - n * mx * mx) / (n - 1.0));
-  const double varY = std::max(0.0, (syy.Sum() - n * my * my) / (n - 1.0));
-  const double cov = (sxy.Sum() - n * mx * my) / (n - 1.0);
-  const double beta = varY > 0.0 ? cov / varY : 0.0;
-  const double residual = std::max(0.0, varX - beta * cov);
-  return {df * (mx - beta * (my - vanilla)), df * std::sqrt(residual / n)};
+  const qvshared::TEstimate estimate = moments.Estimate(vanilla);
+  return {df * estimate.value, df * estimate.standardError};
 }
 
 }  // namespace
@@ -144,7 +87,7 @@ QVMOD_API bool WindowBarrierMC(bool call, bool down, bool in, double spot, doubl
                                      strike,   barrier,  riskFree,   carry,
                                      volatility, windowStartTime, windowEndTime, expiryTime,
                                      static_cast<int64_t>(simulations)};
-    const TEstimate estimate = SimulateWindowBarrier(deal);
+    const qvshared::TEstimate estimate = SimulateWindowBarrier(deal);
     const double f[qvmod::kExoticMonteCarloLayout] = {estimate.value, estimate.standardError};
     request.Write(f);
   });

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ExoticTestSupport.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 using namespace exotic_test;
@@ -327,7 +327,7 @@ TEST(DoubleBarrier, ParityAndLimits) {
 // Bermin's knock-out as Haug prints it (b != 0): "cuo" (up) or "pdo" (down).
 double HaugLookBarrierOut(bool up, double S, double X, double H, double t1, double T2, double r,
                           double b, double v) {
-  auto M = [](double a, double c, double rho) { return qvmod::BivariateCumNormal(a, c, rho); };
+  auto M = [](double a, double c, double rho) { return qvshared::BivariateCumNormal(a, c, rho); };
   const double hh = std::log(H / S), K = std::log(X / S), mu1 = b - v * v / 2, mu2 = b + v * v / 2;
   const double rho = std::sqrt(t1 / T2), eta = up ? 1 : -1, m = up ? std::min(hh, K) : std::max(hh, K);
   const double s1 = v * std::sqrt(t1), s2 = v * std::sqrt(T2), s3 = v * std::sqrt(T2 - t1);
@@ -402,6 +402,45 @@ TEST(LookBarrier, LimitsAndZeroCarry) {
   EXPECT_EQ(figures.figures.size(), 7u);
   const auto late = Figures(&LookBarrierOption, 0, false, false, 100.0, 100.0, 120.0, 0.08, 0.03, 0.2, 1.2, 1.0);
   EXPECT_EQ(late.error, "Error - the BarrierEndDate must not be after the ExpiryDate");
+}
+
+// Where the lookback can reach far (sigma^2 T well past 25) and the carry is small against
+// sigma^2 / 2, the knock-out is still Bermin's form: the integral taken there had lost
+// digits (1e-9 to 1e-4 of the value), or gave 0, or never finished in time (the last
+// deal is one that took the better part of a second).
+TEST(LookBarrier, FarReachKnockOutEqualsBerminWrittenOut) {
+  struct TDeal { bool down; double S, X, H, b, v, t1, T; };
+  const TDeal deals[] = {
+      {false, 100, 90, 200, 0.03, 30, 0.06, 0.2},   {false, 100, 110, 120, -0.02, 30, 0.06, 0.2},
+      {false, 100, 110, 200, 0.004, 10, 0.9, 3.0},  {false, 100, 105, 300, 0.001, 6, 0.5, 1.0},
+      {true, 100, 95, 90, 0.002, 8, 0.02, 1.0},     {false, 101, 102, 120, 0.03, 100, 90 / 365.0, 330 / 365.0},
+  };
+  for (const auto& d : deals) {
+    const double r = 0.05;
+    EXPECT_TRUE(NearRelative(Value(&LookBarrierOption, d.down, false, d.S, d.X, d.H, r, d.b, d.v, d.t1, d.T),
+                             HaugLookBarrierOut(!d.down, d.S, d.X, d.H, d.t1, d.T, r, d.b, d.v), 1e-10))
+        << d.down << " X " << d.X << " H " << d.H << " b " << d.b << " v " << d.v;
+  }
+}
+
+// At any volatility a touched knock-in is the partial-time lookback, and an untouched
+// knock-in and knock-out add up to it; at volatilities of 25 and more both showed 0.
+TEST(LookBarrier, HighVolatilityKeepsTheLookbackIdentities) {
+  const double r = 0.05, t1 = 90 / 365.0, T = 330 / 365.0;
+  for (bool down : {false, true})
+    for (double v : {0.3, 10.0, 25.0, 30.0, 100.0})
+      for (double b : {0.03, 0.0}) {
+        SCOPED_TRACE(std::to_string(down) + " v " + std::to_string(v) + " b " + std::to_string(b));
+        const double H = down ? 90.0 : 120.0, X = 102.0;
+        const double touched = down ? 89.0 : 121.0, untouched = 101.0;
+        EXPECT_TRUE(NearRelative(Value(&LookBarrierOption, down, true, touched, X, H, r, b, v, t1, T),
+                                 Value(&PartialTimeFixedStrikeLookbackOption, !down, touched, X, r, b, v, T, t1),
+                                 1e-12));
+        const double pair = Value(&LookBarrierOption, down, true, untouched, X, H, r, b, v, t1, T) +
+                            Value(&LookBarrierOption, down, false, untouched, X, H, r, b, v, t1, T);
+        EXPECT_TRUE(NearRelative(pair, Value(&PartialTimeFixedStrikeLookbackOption, !down, untouched, X, r, b, v, T, t1),
+                                 1e-10));
+      }
 }
 
 // ---------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ExoticTestSupport.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "tovic/Normal.h"
 
 using namespace exotic_test;
@@ -70,7 +70,7 @@ TEST(TwoAssetCashOrNothing, EqualsHeynenKatWrittenOut) {
         const double a = D1(S1, X1, b1, v1, T) - v1 * std::sqrt(T),
                      c = D1(S2, X2, b2, v2, T) - v2 * std::sqrt(T);
         const double expected =
-            K * std::exp(-r * T) * qvmod::BivariateCumNormal(e1 * a, e2 * c, e1 * e2 * rho);
+            K * std::exp(-r * T) * qvshared::BivariateCumNormal(e1 * a, e2 * c, e1 * e2 * rho);
         const double ours = Value(&TwoAssetCashOrNothingOption, up1, up2, S1, S2, X1, X2, K, r,
                                   b1, b2, v1, v2, T, rho);
         EXPECT_TRUE(NearRelative(ours, expected, 1e-10, 1e-12)) << up1 << up2 << " " << rho;

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "ChooserTestSupport.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "qvmod/ExoticOptionsExports.h"
 
 using namespace choice_test;
-using qvmod::BivariateCumNormal;
+using qvshared::BivariateCumNormal;
 
 namespace {
 

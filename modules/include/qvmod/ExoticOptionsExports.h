@@ -1,4 +1,4 @@
-// The exports of the outside pricing module "Exotic Options" (module bit 0x20), as the module
+// The exports of the outside pricing module "Exotic Options", as the module
 // defines them and the add-in binds and calls them. Calling form: ModuleContract.h.
 //
 // Every export has one function type, qvmod::exotic::<name>_Fn, after the list below: the
@@ -93,6 +93,7 @@
 #include <vector>
 
 #include "qvmod/ModuleContract.h"
+#include "tovic/PricingModules.h"
 
 // =====================================================================================
 // What every export of this module shares
@@ -233,9 +234,10 @@ namespace qvmod {
 namespace exotic {
 
 // The service exports: the module's title, and its version and build date (each buffer
-// 20 bytes; the texts are cut to fit).
-using GetDllName_Fn = void(char* title);
-using GetVersionInfo_Fn = void(char* version, char* buildDate);
+// 20 bytes; the texts are cut to fit). Their types are every module's
+// (tovic/PricingModules.h).
+using ::GetDllName_Fn;
+using ::GetVersionInfo_Fn;
 
 
 // =====================================================================================

@@ -18,20 +18,19 @@
 // Day-count codes arrive 0-based (worksheet code minus 1); every other code as typed.
 //
 // Function types: each module's header gives every export's function type after its
-// list (e.g. qvmod::vanilla::BS_Fn). The add-in never links against the exports: its
-// front-ends call through the binder's slots with that type (addin/core/WorksheetFrame.h,
-// TExportFunction, one line per module):
+// list, named <name>_Fn in the module's namespace (e.g. qvmod::vanilla::BS_Fn; Belmund's
+// and Korrint's in the global namespace), and the module's row in the module table
+// (tovic/PricingModules.h) names that namespace. The add-in never links against the
+// exports: its front-ends call through the binder's slots with that type
+// (addin/core/WorksheetFrame.h):
 //   call.Invoke<QV_EXPORT(BS)>(spot, ..., figures, call.ErrorText());
 // so a type that changes breaks the front-end's build, not its stack.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <exception>
-#include <new>
 
-#include "tovic/TamberError.h"
+#include "qvshared/ExportGuard.h"
 
 #if defined(QVMOD_BUILDING)
 #define QVMOD_API extern "C" __attribute__((visibility("default")))
@@ -45,40 +44,24 @@ inline constexpr int32_t kModuleErrorTextSize = 252;
 inline constexpr int32_t kModuleErrorTextMaxLength = kModuleErrorTextSize - 1;
 
 // Copies text into a caller's buffer of `size` bytes, cut to what the buffer holds and
-// NUL-ended. A null buffer gets nothing.
+// NUL-ended (the shared bounded copy). A null buffer gets nothing.
 inline void CopyBoundedText(char* to, std::size_t size, const char* text) noexcept {
-  if (!to || size == 0) return;
-  if (!text) text = "";
-  std::size_t n = std::strlen(text);
-  if (n > size - 1) n = size - 1;
-  std::memcpy(to, text, n);
-  to[n] = '\0';
+  qvshared::CopyBoundedText(to, static_cast<std::ptrdiff_t>(size), text);
 }
 
 // Copies a message into the caller's error buffer, cut to what the buffer holds. A null
 // buffer loses the message.
 inline void CopyModuleError(char* errorText, const char* message) noexcept {
-  CopyBoundedText(errorText, kModuleErrorTextSize, message);
+  qvshared::CopyBoundedText(errorText, kModuleErrorTextSize, message);
 }
 
-// The one guarded body of a module export: work() returns nothing and throws on
-// failure; a CTamberError gives its message, a failed allocation the library's
-// out-of-memory text, anything else its generic error text.
+// The one guarded body of a module export (the shared export guard on the contract's
+// error buffer): work() returns nothing and throws on failure; a CTamberError gives its
+// message, a failed allocation the library's out-of-memory text, anything else its
+// unknown-error text, never another library's own wording.
 template <class Work>
 bool GuardedExport(char* errorText, Work&& work) noexcept {
-  try {
-    work();
-    return true;
-  } catch (const CTamberError& e) {
-    CopyModuleError(errorText, e.GetMessage().c_str());
-  } catch (const std::bad_alloc&) {
-    CopyModuleError(errorText, STR_OutOfMemory);
-  } catch (const std::exception& e) {
-    CopyModuleError(errorText, e.what());
-  } catch (...) {
-    CopyModuleError(errorText, STR_Unknown);
-  }
-  return false;
+  return qvshared::GuardedExport(errorText, kModuleErrorTextSize, work);
 }
 
 }  // namespace qvmod

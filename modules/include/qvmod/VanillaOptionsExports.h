@@ -1,4 +1,4 @@
-// The exports of the outside pricing module "Vanilla Options" (module bit 0x02), as the module
+// The exports of the outside pricing module "Vanilla Options", as the module
 // defines them and the add-in binds and calls them. Calling form: ModuleContract.h.
 //
 // The add-in's own worksheet entries bear the export names (its C entry of oBAW is BAW), so
@@ -130,6 +130,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "qvmod/ModuleContract.h"
+#include "tovic/PricingModules.h"
 
 class IRate;
 class CRate;
@@ -159,15 +160,6 @@ typedef boost::shared_ptr<CRateCurve> RateCurvePtr;
 typedef boost::shared_ptr<IDaysBasis> DaysBasisPtr;
 typedef boost::shared_ptr<IExerciseStyle> ExerciseStylePtr;
 typedef boost::shared_ptr<CGBSCollarResults> CollarResultsPtr;
-
-// Export indices: position in the binding list.
-enum class VanillaExport : int {
-#define QVMOD_VANILLA_INDEX(name) name,
-  QV_VANILLA_OPTIONS_EXPORTS(QVMOD_VANILLA_INDEX)
-#undef QVMOD_VANILLA_INDEX
-  Count
-};
-static_assert(static_cast<int>(VanillaExport::Count) == 43, "the module has 43 exports");
 
 // Places of a figures array.
 enum VanillaFigure : int32_t {
@@ -220,8 +212,9 @@ static_assert(sizeof(kVanillaBuildDate) <= kVanillaServiceTextSize, "date fits t
 
 extern "C" {
 
-typedef void GetDllName_Fn(char* title);
-typedef void GetVersionInfo_Fn(char* version, char* buildDate);
+// The service exports' types are every module's (tovic/PricingModules.h).
+using ::GetDllName_Fn;
+using ::GetVersionInfo_Fn;
 
 // ---------------------------------------------------------------------------------------
 // Closed forms on the generalised Black-Scholes model (price S e^{(b-r)T} N(d1) - X e^{-rT} N(d2)).

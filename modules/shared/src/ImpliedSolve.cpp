@@ -1,10 +1,9 @@
 #include "qvmod/ImpliedSolve.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
-#include <boost/math/tools/roots.hpp>
-
+#include "qvshared/BracketedSolve.h"
 #include "tovic/TamberError.h"
 
 namespace qvmod {
@@ -34,22 +33,7 @@ double SolveImplied(const std::function<double(double)>& f, double target,
     }
   }
   if (!std::isfinite(glo) || !std::isfinite(ghi)) throw CFailedToConverge(failureMessage, source);
-  if (glo == 0.0) return lo;
-  if (ghi == 0.0) return hi;
-  if (glo * ghi > 0.0) throw CFailedToConverge(failureMessage, source);
-  std::uintmax_t iterations = 200;
-  const double eps = relativeTolerance;
-  auto tol = [eps](double a, double b) { return std::fabs(a - b) <= eps * std::max(std::fabs(a), std::fabs(b)) + 1e-300; };
-  std::pair<double, double> r;
-  try {
-    r = boost::math::tools::toms748_solve(g, lo, hi, glo, ghi, tol, iterations);
-  } catch (const std::exception&) {
-    throw CFailedToConverge(failureMessage, source);
-  }
-  if (iterations >= 200) throw CFailedToConverge(failureMessage, source);
-  const double x = 0.5 * (r.first + r.second);
-  if (!std::isfinite(x)) throw CFailedToConverge(failureMessage, source);
-  return x;
+  return qvshared::SolveBracketed(g, lo, hi, glo, ghi, {failureMessage, source}, relativeTolerance);
 }
 
 }  // namespace qvmod

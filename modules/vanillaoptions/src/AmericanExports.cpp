@@ -22,10 +22,12 @@ TFigures BawFigures(const TGbsInputs& in, const TNeeds& needs) {
   const TBawValue base = BawValue(in);
   auto along = [&](double TGbsInputs::*field) { return Along(in, field, BawPrice); };
   double theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
-  if (needs.greeks) theta = -CentralDifference(along(&TGbsInputs::time), in.time, TimeBump(in.time));
-  if (needs.vega) vega = CentralDifference(along(&TGbsInputs::vol), in.vol, VolatilityBump(in.vol));
-  if (needs.rho) rho = CentralDifference(along(&TGbsInputs::rate), in.rate, kRateBump);
-  if (needs.phi) phi = CentralDifference(along(&TGbsInputs::carry), in.carry, kRateBump);
+  // Theta moves the time to expiry, which may not reach 0.
+  if (needs.greeks) theta = -Slope(along(&TGbsInputs::time), in.time, TimeStep(in.time), base.price, 0.0);
+  if (needs.vega)
+    vega = Slope(along(&TGbsInputs::vol), in.vol, kParameterStep, base.price, VolatilityFloor(in.vol));
+  if (needs.rho) rho = CentralDifference(along(&TGbsInputs::rate), in.rate, kParameterStep);
+  if (needs.phi) phi = CentralDifference(along(&TGbsInputs::carry), in.carry, kParameterStep);
   return Scaled(base.price, base.delta, base.gamma, theta, vega, rho, phi);
 }
 
@@ -71,8 +73,8 @@ TFigures LatticeFigures(const Deal& d, const TNeeds& needs, Value value) {
   const auto price = [&value](const Deal& at) { return value(at, false).value; };
   auto along = [&](double Deal::*field) { return Along(d, field, price); };
   double vega = 0.0, rho = 0.0;
-  if (needs.vega) vega = CentralDifference(along(&Deal::vol), d.vol, VolatilityBump(d.vol));
-  if (needs.rho) rho = CentralDifference(along(&Deal::rate), d.rate, kRateBump);
+  if (needs.vega) vega = Slope(along(&Deal::vol), d.vol, kParameterStep, base.value, VolatilityFloor(d.vol));
+  if (needs.rho) rho = CentralDifference(along(&Deal::rate), d.rate, kParameterStep);
   return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
 }
 
@@ -226,25 +228,26 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
   auto along = [&](double TRgwDeal::*field) { return Along(deal, field, price); };
   double gamma = 0.0, theta = 0.0, vega = 0.0, rho = 0.0, phi = 0.0;
   if (needs.greeks) {
-    const double h = 1e-4 * deal.spot;
+    const double h = kSpotStep * deal.spot;
     auto deltaAt = [&](double s) {
       TRgwDeal at = deal;
       at.spot = s;
       return RgwValue(at).delta;
     };
     gamma = CentralDifference(deltaAt, deal.spot, h);
-    // Time passing brings the dividend and the expiry nearer together.
-    const double ht = std::min(TimeBump(deal.divTime), TimeBump(deal.time - deal.divTime));
+    // Time passing brings the dividend and the expiry nearer together, the dividend no
+    // nearer than the value date.
+    const double ht = std::min(TimeStep(deal.divTime), TimeStep(deal.time - deal.divTime));
     auto later = [&](double shift) {
       TRgwDeal at = deal;
       at.time -= shift;
       at.divTime -= shift;
       return RgwValue(at).price;
     };
-    theta = CentralDifference(later, 0.0, ht);
+    theta = Slope(later, 0.0, ht, base.price, -HUGE_VAL, deal.divTime);
   }
-  if (needs.vega) vega = CentralDifference(along(&TRgwDeal::vol), deal.vol, VolatilityBump(deal.vol));
-  if (needs.rho) rho = CentralDifference(along(&TRgwDeal::rate), deal.rate, kRateBump);
+  if (needs.vega) vega = Slope(along(&TRgwDeal::vol), deal.vol, kParameterStep, base.price, VolatilityFloor(deal.vol));
+  if (needs.rho) rho = CentralDifference(along(&TRgwDeal::rate), deal.rate, kParameterStep);
   if (needs.phi) {
     // Per 1.00 of relative change of the dividend (scaled to 1% with the other figures).
     auto scaled = [&](double factor) {
@@ -252,7 +255,7 @@ TFigures RgwFigures(const TRgw& d, const TNeeds& needs) {
       at.divAmount = deal.divAmount * factor;
       return RgwValue(at).price;
     };
-    phi = CentralDifference(scaled, 1.0, 1e-4);
+    phi = CentralDifference(scaled, 1.0, kSpotStep);
   }
   return Scaled(base.price, base.delta, gamma, theta, vega, rho, phi);
 }

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include <boost/math/tools/roots.hpp>
-
 #include "Models.h"
+#include "qvshared/BracketedSolve.h"
 #include "tovic/Normal.h"
 #include "tovic/TamberError.h"
 
@@ -128,17 +127,8 @@ double CriticalPrice(bool call, const TGbsInputs& in, const TQuadratic& roots) {
   double lo = call ? X : X * 1e-12, hi = call ? X * 2.0 : X;
   if (call)
     for (int i = 0; i < 200 && g(hi) < 0.0; ++i) hi *= 2.0;
-  std::uintmax_t iterations = 200;
-  const auto tol = [](double a, double c) { return std::fabs(a - c) <= 1e-15 * std::max(a, c); };
-  std::pair<double, double> r;
-  try {
-    r = boost::math::tools::toms748_solve(g, lo, hi, tol, iterations);
-  } catch (const std::exception&) {
-    throw CFailedToConverge("Error - the early-exercise boundary could not be found", kSource);
-  }
-  if (iterations >= 200)
-    throw CFailedToConverge("Error - the early-exercise boundary could not be found", kSource);
-  return 0.5 * (r.first + r.second);
+  return qvshared::SolveBracketed(g, lo, hi, {"Error - the early-exercise boundary could not be found", kSource},
+                                 1e-15);
 }
 
 }  // namespace

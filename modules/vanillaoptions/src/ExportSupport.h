@@ -8,15 +8,20 @@
 #include "Figures.h"
 #include "Inputs.h"
 #include "Models.h"
+#include "qvshared/FiniteDifference.h"
 
 namespace qvmod {
 namespace vanilla {
 
-// Bump sizes of the central differences: volatility and rates absolute (per 1.00), time
-// in years, kept inside what the input allows.
-inline double VolatilityBump(double vol) { return vol > 2e-4 ? 1e-4 : 0.5 * vol; }
-inline constexpr double kRateBump = 1e-4;
-inline double TimeBump(double time) { return time > 2e-5 ? 1e-5 : 0.5 * time; }
+// The differences of the sensitivities follow the shared rule: volatility and rates by
+// kParameterStep (per 1.00), levels by kSpotStep of themselves, time by TimeStep(life);
+// central, or one-sided inside a volatility's floor.
+using qvshared::CentralDifference;
+using qvshared::kParameterStep;
+using qvshared::kSpotStep;
+using qvshared::Slope;
+using qvshared::TimeStep;
+using qvshared::VolatilityFloor;
 
 // The deal's checked spot (Rate(ValueDate) of the object), strike and volatility.
 double ReadSpot(const RatePtr& spot, const TLife& life);

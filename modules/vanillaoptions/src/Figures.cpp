@@ -69,10 +69,6 @@ void WriteFigureVector(const TFigures& figures, int32_t count, int32_t outputFla
   out->assign(selected.f, selected.f + (one ? 1 : count));
 }
 
-double CentralDifference(const std::function<double(double)>& f, double x, double h) {
-  return (f(x + h) - f(x - h)) / (2.0 * h);
-}
-
 void SolveInto(const std::function<double(double)>& price, double target,
                const TImpliedBounds& bounds, const char* failure, double* result1,
                double* result2) {

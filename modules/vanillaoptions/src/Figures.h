@@ -47,9 +47,6 @@ void WriteFigures(const TFigures& figures, int32_t count, int32_t outputFlag, do
 void WriteFigureVector(const TFigures& figures, int32_t count, int32_t outputFlag,
                        std::vector<double>* out);
 
-// Central difference (f(x + h) - f(x - h)) / 2h.
-double CentralDifference(const std::function<double(double)>& f, double x, double h);
-
 // Solves price(x) = target inside the bounds and writes x and price(x). Refuses null result
 // pointers; fails with CFailedToConverge and `failure` when no x matches.
 void SolveInto(const std::function<double(double)>& price, double target,

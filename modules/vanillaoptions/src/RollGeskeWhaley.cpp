@@ -5,13 +5,15 @@
 #include <cmath>
 
 #include "Models.h"
-#include "qvmod/BivariateNormal.h"
+#include "qvshared/BivariateNormal.h"
 #include "qvmod/ImpliedSolve.h"
 #include "tovic/Normal.h"
 #include "tovic/TamberError.h"
 
 namespace qvmod {
 namespace vanilla {
+
+using qvshared::BivariateCumNormal;
 
 TRgwValue RgwValue(const TRgwDeal& d) {
   const double S = d.spot, X = d.strike, T = d.time, r = d.rate, v = d.vol;

@@ -139,12 +139,13 @@ TFigures TrinomialFigures(const TTrinomial& d, const TNeeds& needs) {
   if (needs.vega) {
     double smallest = d.vols[1];
     for (size_t k = 1; k < d.vols.size(); ++k) smallest = std::min(smallest, d.vols[k]);
-    vega = CentralDifference([&](double shift) { return TrinomialAt(d, d.rate, shift, false).value; },
-                             0.0, VolatilityBump(smallest));
+    // The whole curve moves: its smallest volatility sets how far down it may go.
+    vega = Slope([&](double shift) { return TrinomialAt(d, d.rate, shift, false).value; }, 0.0,
+                 kParameterStep, base.value, -VolatilityFloor(smallest));
   }
   if (needs.rho)
     rho = CentralDifference([&](double r) { return TrinomialAt(d, r, 0.0, false).value; }, d.rate,
-                            kRateBump);
+                            kParameterStep);
   return Scaled(base.value, base.delta, base.gamma, base.theta, vega, rho, 0.0);
 }
 

@@ -80,6 +80,24 @@ TEST(BaroneAdesiWhaley, NoEarlyExerciseIsTheEuropeanValue) {
   }
 }
 
+// Theta is a difference in the time to expiry, which may never step past the expiry: a
+// life of seconds, shorter than the time step, takes it on the longer side. A call whose
+// carry is above the rate is European, so the closed form's theta is the reference.
+TEST(BaroneAdesiWhaley, ThetaOfAnyLifeIsTheValuesTimeDerivative) {
+  struct TCase {
+    double spot, days, tolerance;
+  };
+  const TCase cases[] = {{150, 1e-4, 1e-5}, {150, 0.01, 1e-6}, {100, 1, 1e-5},
+                         {100, 30, 1e-6},   {100, 730, 1e-6}, {80, 3650, 1e-6}};
+  for (const TCase& c : cases) {
+    TDeal d = Put(c.spot, 100, c.days, 0.3, 0.05, 0.08);
+    d.call = true;
+    const TResult baw = Baw(d), european = GbsExport(d);
+    ASSERT_TRUE(baw.ok) << baw.error;
+    EXPECT_TRUE(Close(baw.figures[3], european.figures[3], c.tolerance, 1e-6)) << c.days << " days";
+  }
+}
+
 TEST(BaroneAdesiWhaley, DeltaAndGammaAreTheValuesDerivatives) {
   for (const TDeal& d : EarlyExerciseDeals()) {
     const Figures f = Baw(d).figures;

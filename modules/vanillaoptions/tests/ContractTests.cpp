@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "VanillaTestSupport.h"
 #include "tovic/DaysBasis.h"
@@ -106,6 +108,42 @@ TEST(Contract, NoFigureThatIsNotFiniteIsReturned) {
   });
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "Error - the model gave a figure that is not a finite number for these inputs");
+}
+
+// The loaded module keeps only its exports visible, the type identities of the common
+// library's errors among what it hides: an error the common library throws inside a call
+// must still be caught as one and keep its message.
+TEST(Contract, TheCommonLibrarysErrorsKeepTheirMessageThroughTheLoadedModule) {
+  void* module = dlopen(QV_VANILLA_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto* bs = Entry<qvmod::vanilla::BS_Fn>(dlsym(module, "BS"));
+  const RatePtr empty = boost::make_shared<CZeroCurve>(CTamberDate(kValueDate));
+  double figures[6] = {};
+  char error[qvmod::kModuleErrorTextSize] = {};
+  EXPECT_FALSE(bs(true, kValueDate, kMaturity, empty, 100, 0.2, Flat(0.05), Flat(0.05), 1, 0, figures, error));
+  EXPECT_STREQ(error, "Error - the Zero Curve holds no entries");
+  dlclose(module);
+}
+
+// The contract's guard gives a standard library's or Boost's own wording no way into a
+// cell: only the system's texts reach the caller.
+TEST(Contract, OnlyTheSystemsTextsLeaveTheGuard) {
+  struct TCase {
+    void (*body)();
+    const char* text;
+  };
+  const TCase cases[] = {
+      {[] { throw CInvalidParameterError("Error - the Spot must be greater than zero", "Test"); },
+       "Error - the Spot must be greater than zero"},
+      {[] { throw std::bad_alloc(); }, STR_OutOfMemory},
+      {[] { throw std::length_error("basic_string::_M_create"); }, STR_Unknown},
+      {[] { throw std::domain_error("Error in function boost::math::erf_inv<double>(double)"); }, STR_Unknown},
+  };
+  for (const TCase& c : cases) {
+    char error[qvmod::kModuleErrorTextSize] = {};
+    EXPECT_FALSE(qvmod::GuardedExport(error, c.body));
+    EXPECT_STREQ(error, c.text);
+  }
 }
 
 // ---- collar ----

@@ -55,7 +55,7 @@
 
 // Every pricing export the add-in binds, in binding order: the one list that the
 // module's declarations, the add-in's binder and the test modules are built from.
-// X(name) for each export; the export's function type is name##Fn.
+// X(name) for each export; the export's function type is name##_Fn.
 #define BELMUND_EXPORTS(X) \
     X(FloatingLegPrice) \
     X(FloatingLegCFM) \
@@ -88,6 +88,8 @@
 
 #include "belmund/SwapInputs.h"
 #include "framework/BondPriceResult.h"
+#include "tovic/PricingModules.h"
+#include "tovic/RowBuffer.h"
 
 class IRate;
 class CDateVector;
@@ -123,25 +125,12 @@ static_assert(sizeof(kBelmundVersion) <= kBelmundServiceTextSize, "version must 
 static_assert(sizeof(kBelmundBuildDate) <= kBelmundServiceTextSize, "build date must fit the caller buffer");
 
 // ---------------------------------------------------------------------------------
-// Row output.
+// Row output (tovic/RowBuffer.h: TRowBuffer).
 //
-// The caller owns the array and the separate 32-bit row count. An export writes row
-// number *count and then increments *count while it has rows and *count is below
-// Capacity; further rows are dropped without a message. A negative Capacity is read
-// as 0. Exports that continue the caller's count refuse a negative starting count.
-//
-// No export writes more than Capacity rows, the notional-exchange row of the
-// cash-flow maps (row 0 of FloatingLegCFM, FixedLegCFM, the knock-out maps, SwapMap)
-// included: with Capacity 0 nothing is written. The add-in allocates Capacity + 1
-// rows; no export relies on the spare one.
-struct TRowBuffer
-{
-    void* Rows;          // first of the caller's fixed-size rows
-    int32_t Capacity;    // rows the export may write
-};
-static_assert(offsetof(TRowBuffer, Rows) == 0, "TRowBuffer layout");
-static_assert(offsetof(TRowBuffer, Capacity) == sizeof(void*), "TRowBuffer layout");
-static_assert(sizeof(TRowBuffer) == 2 * sizeof(void*), "TRowBuffer layout");
+// Exports that continue the caller's count refuse a negative starting count. No export
+// writes more than Capacity rows, the notional-exchange row of the cash-flow maps (row 0
+// of FloatingLegCFM, FixedLegCFM, the knock-out maps, SwapMap) included: with Capacity 0
+// nothing is written.
 
 // One row of a leg cash-flow map (also of the knock-out maps).
 struct TLegCashflowRow
@@ -257,20 +246,19 @@ extern "C" {
 // Service exports. They cannot fail. Each buffer must hold kBelmundServiceTextSize
 // bytes; at most that many are written, the terminating zero included.
 
-// Copies the module title "Swap Pricing".
-typedef void GetDllNameFn(char* title);
-// Copies the version "3.0.0.0" and the build date "30 September 2013".
-typedef void GetVersionInfoFn(char* version, char* buildDate);
+// GetDllName (tovic/PricingModules.h: GetDllName__Fn) copies the module title "Swap
+// Pricing"; GetVersionInfo (GetVersionInfo__Fn) the version "3.0.0.0" and the build date
+// "30 September 2013".
 // Bounded forms for callers with buffers of their own size (a size of 0 or less
 // writes nothing; a text that does not fit is cut and still terminated).
-typedef void GetDllNameExFn(char* title, int32_t titleSize);
-typedef void GetVersionInfoExFn(char* version, int32_t versionSize, char* buildDate,
+typedef void GetDllNameEx_Fn(char* title, int32_t titleSize);
+typedef void GetVersionInfoEx_Fn(char* version, int32_t versionSize, char* buildDate,
                                 int32_t buildDateSize);
 
 // ---------------------------------------------------------------------------------
 // Plain interest-rate swap legs (codes: see the top of this header).
 
-typedef bool FloatingLegPriceFn(
+typedef bool FloatingLegPrice_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate,            // 0.0: regular first period
     double penultimateCouponDate,      // 0.0: regular last period
@@ -289,7 +277,7 @@ typedef bool FloatingLegPriceFn(
     bool shiftProjection,              // with risk: shift the projection curve with the discount curve
     double* capturedValue, BondPriceResult* result, char* errorText);
 
-typedef bool FixedLegPriceFn(
+typedef bool FixedLegPrice_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency,
@@ -306,7 +294,7 @@ typedef bool FixedLegPriceFn(
 
 // Cash-flow maps: TLegCashflowRow rows; *count is set to 0 first. A notional-exchange
 // row is row 0 and counts against Capacity.
-typedef bool FloatingLegCFMFn(
+typedef bool FloatingLegCFM_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency,
@@ -317,7 +305,7 @@ typedef bool FloatingLegCFMFn(
     bool buildForward, BelmundHolidaysPtr holidays,
     TRowBuffer* rows, int32_t* count, char* errorText);
 
-typedef bool FixedLegCFMFn(
+typedef bool FixedLegCFM_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency,
@@ -330,14 +318,14 @@ typedef bool FixedLegCFMFn(
 
 // Date lists: TCouponDateRow / TResetDateRow rows, continuing from the caller's *count
 // (the add-in passes 0).
-typedef bool SwapCouponDatesFn(
+typedef bool SwapCouponDates_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
     bool buildForward, BelmundHolidaysPtr holidays,
     TRowBuffer* rows, int32_t* count, char* errorText);
 
-typedef bool SwapResetDatesFn(
+typedef bool SwapResetDates_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayConvention,
@@ -348,7 +336,7 @@ typedef bool SwapResetDatesFn(
 // Commodity swap legs: dates are whole serials (0 for an absent payment date). The
 // maps write TCommodityCashflowRow rows.
 
-typedef bool CommodityFloatingLegFn(
+typedef bool CommodityFloatingLeg_Fn(
     int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
     int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
     int32_t paymentFrequency, int32_t businessDayConvention,
@@ -357,7 +345,7 @@ typedef bool CommodityFloatingLegFn(
     BelmundHolidaysPtr holidays,
     double* recordedValue, BondPriceResult* result, char* errorText);
 
-typedef bool CommodityFixedLegFn(
+typedef bool CommodityFixedLeg_Fn(
     int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
     int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
     int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
@@ -365,7 +353,7 @@ typedef bool CommodityFixedLegFn(
     BelmundHolidaysPtr holidays,
     double* recordedAnnuity, double* recordedRatio, BondPriceResult* result, char* errorText);
 
-typedef bool CommodityFloatingLegCFMFn(
+typedef bool CommodityFloatingLegCFM_Fn(
     int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
     int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
     int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
@@ -373,7 +361,7 @@ typedef bool CommodityFloatingLegCFMFn(
     BelmundHolidaysPtr holidays,
     TRowBuffer* rows, int32_t* count, char* errorText);
 
-typedef bool CommodityFixedLegCFMFn(
+typedef bool CommodityFixedLegCFM_Fn(
     int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
     int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
     int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
@@ -385,7 +373,7 @@ typedef bool CommodityFixedLegCFMFn(
 // Knock-out swap legs. One day-count code serves all four day counts. The maps write
 // TLegCashflowRow rows, at most Capacity of them.
 
-typedef bool KnockoutFloatingLegPriceFn(
+typedef bool KnockoutFloatingLegPrice_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
@@ -397,7 +385,7 @@ typedef bool KnockoutFloatingLegPriceFn(
     bool buildForward, bool risk, bool shiftProjection,
     double* recordedValue, BondPriceResult* result, char* errorText);
 
-typedef bool KnockoutFixedLegPriceFn(
+typedef bool KnockoutFixedLegPrice_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
@@ -408,7 +396,7 @@ typedef bool KnockoutFixedLegPriceFn(
     BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
     double* recordedAnnuity, double* recordedRatio, BondPriceResult* result, char* errorText);
 
-typedef bool KnockoutFloatingLegCFMFn(
+typedef bool KnockoutFloatingLegCFM_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
@@ -419,7 +407,7 @@ typedef bool KnockoutFloatingLegCFMFn(
     BelmundHolidaysPtr holidays,
     TRowBuffer* rows, int32_t* count, char* errorText);
 
-typedef bool KnockoutFixedLegCFMFn(
+typedef bool KnockoutFixedLegCFM_Fn(
     double valueDate, double settlementDate, double effectiveDate,
     double firstCouponDate, double penultimateCouponDate, double maturityDate,
     int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
@@ -435,24 +423,24 @@ typedef bool KnockoutFixedLegCFMFn(
 
 // Solves the unknown leg's coupon rate (fixed) or margin (floating) for the target
 // swap value against the known leg's value.
-typedef bool FindSwapLegFn(
+typedef bool FindSwapLeg_Fn(
     int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr unknownLeg,
     double knownValue, double targetValue, bool payLegKnown,
     double* result, char* errorText);
 
 // TSwapMapRow rows, at most Capacity of them, every one in the leg's currency.
-typedef bool SwapMapFn(
+typedef bool SwapMap_Fn(
     int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr leg,
     TRowBuffer* rows, int32_t* count, char* errorText);
 
 // A fixed leg writes the annuity and the ratio, a floating leg its value.
-typedef bool SwapLegValueFn(
+typedef bool SwapLegValue_Fn(
     int32_t valueDate, int32_t settlementDate, SwapDefinitionPtr leg,
     double* fixedAnnuity, double* fixedRatio, double* floatingValue,
     BondPriceResult* result, char* errorText);
 
 // The spread in basis points; the premium is in per cent.
-typedef bool AssetSwapSpreadFn(
+typedef bool AssetSwapSpread_Fn(
     int32_t valueDate, int32_t settlementDate,
     SwapDefinitionPtr fixedLeg, SwapDefinitionPtr floatingLeg,
     double notional, double averageNotional, double faceValue, double spotRate,
@@ -462,7 +450,7 @@ typedef bool AssetSwapSpreadFn(
 // Zero curve from deposits and par swaps. Writes ZeroCurvePoint rows: *count is set to
 // 0 and at most Capacity points are written, deposits first. On false neither the rows
 // nor *count have been touched.
-typedef bool MakeCashSwapZCFn(
+typedef bool MakeCashSwapZC_Fn(
     int32_t valueDate,
     CCashRateInputVectorPtr cashRows, CSwapRateInputVectorPtr swapRows,
     int32_t settlementOffset,          // business days from the value date to spot (absolute value used)
@@ -471,11 +459,11 @@ typedef bool MakeCashSwapZCFn(
     TRowBuffer* rows, int32_t* count, char* errorText);
 
 // Pointer types, as the add-in binds them by name.
-typedef GetDllNameFn* GetDllNamePtr;
-typedef GetVersionInfoFn* GetVersionInfoPtr;
-typedef GetDllNameExFn* GetDllNameExPtr;
-typedef GetVersionInfoExFn* GetVersionInfoExPtr;
-#define BELMUND_POINTER_TYPE(name) typedef name##Fn* name##Ptr;
+typedef GetDllName_Fn* GetDllNamePtr;
+typedef GetVersionInfo_Fn* GetVersionInfoPtr;
+typedef GetDllNameEx_Fn* GetDllNameExPtr;
+typedef GetVersionInfoEx_Fn* GetVersionInfoExPtr;
+#define BELMUND_POINTER_TYPE(name) typedef name##_Fn* name##Ptr;
 BELMUND_EXPORTS(BELMUND_POINTER_TYPE)
 #undef BELMUND_POINTER_TYPE
 
@@ -483,22 +471,15 @@ BELMUND_EXPORTS(BELMUND_POINTER_TYPE)
 // that drifts from the contract fails to compile. The add-in binds by name and needs
 // none of them; it may define BELMUND_NO_PROTOTYPES to keep its own names free.
 #if !defined(BELMUND_NO_PROTOTYPES)
-BELMUND_API GetDllNameFn GetDllName;
-BELMUND_API GetVersionInfoFn GetVersionInfo;
-BELMUND_API GetDllNameExFn GetDllNameEx;
-BELMUND_API GetVersionInfoExFn GetVersionInfoEx;
-#define BELMUND_DECLARATION(name) BELMUND_API name##Fn name;
+BELMUND_API GetDllName_Fn GetDllName;
+BELMUND_API GetVersionInfo_Fn GetVersionInfo;
+BELMUND_API GetDllNameEx_Fn GetDllNameEx;
+BELMUND_API GetVersionInfoEx_Fn GetVersionInfoEx;
+#define BELMUND_DECLARATION(name) BELMUND_API name##_Fn name;
 BELMUND_EXPORTS(BELMUND_DECLARATION)
 #undef BELMUND_DECLARATION
 #endif
 
 }  // extern "C"
-
-// The export names the add-in resolves, in binding order.
-#define BELMUND_EXPORT_NAME(name) #name,
-inline constexpr const char* kBelmundPricingExportNames[] = {BELMUND_EXPORTS(BELMUND_EXPORT_NAME)};
-#undef BELMUND_EXPORT_NAME
-static_assert(sizeof(kBelmundPricingExportNames) / sizeof(kBelmundPricingExportNames[0]) == 19,
-              "Belmund has nineteen pricing exports");
 
 #endif  // !QVMOD_NAMES_ONLY

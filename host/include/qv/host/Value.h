@@ -57,6 +57,16 @@ std::string FormatTable(const std::vector<std::vector<std::string>>& rows, bool 
 std::string CsvField(const std::string& s);
 // Characters a text takes in a table (UTF-8 code points).
 size_t DisplayWidth(const std::string& s);
+// A text as a message may quote it: control characters (C0, DEL, C1) and bytes that are
+// not UTF-8 are written as \xNN, and a text longer than maxChars characters is cut there
+// and ends in "...".
+std::string Printable(const std::string& s, size_t maxChars = 60);
+// The length of the UTF-8 character at s[i]: 1 to 4, 0 when the bytes there are not one.
+size_t Utf8CharLength(const std::string& s, size_t i);
+// The code point of the UTF-8 character at s[i] (which Utf8CharLength says is one).
+uint32_t Utf8CodePoint(const std::string& s, size_t i, size_t length);
+// A code point a terminal would act on rather than show: C0 (tab included), DEL, C1.
+inline bool IsControl(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 // A value as text: a scalar on one line, an array as a table.
 std::string FormatValue(const Value& v, bool csv = false);
 

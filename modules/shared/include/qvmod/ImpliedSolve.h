@@ -1,5 +1,5 @@
 // The implied-value solve of every module: finds x in [low, high] with f(x) = target by
-// a bracketing method (Boost's TOMS 748). The bracket is widened geometrically inside
+// the shared bracketed solve (qvshared/BracketedSolve.h). The bracket is widened geometrically inside
 // [hardLow, hardHigh] until the value straddles the target; a target that no x in the
 // hard bounds reaches, or a solve that does not settle, throws CFailedToConverge with
 // the caller's message. Never returns a guess.

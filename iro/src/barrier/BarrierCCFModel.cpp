@@ -1,0 +1,267 @@
+#include "barrier/BarrierCCFModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include "black/Optlet.h"
+#include "exotic/ExoticParameterSets.h"
+
+namespace {
+
+const char kSource[] = "BarrierCCFModel";
+const char kInvalidStyle[] = "Error - Invalid Barrier Style";
+
+const TOptionFigures kNoFigures = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+
+enum { D0 = 0, D1 = 1, B0 = 2, B1 = 3, B2 = 4 };
+
+void CheckStyle(int32_t style)
+{
+    if (style < 0 || style > 15)
+        throw CInvalidParameterError(kInvalidStyle, kSource);
+}
+
+// Styles 9, 10, 13 and 14 are styles 0, 1, 4 and 5 that also ask for a lower level.
+int32_t SingleBarrierStyle(int32_t style)
+{
+    switch (style) {
+    case BarrierStyle_DoubleUpOutCall: return BarrierStyle_UpOutCall;
+    case BarrierStyle_DoubleUpInCall: return BarrierStyle_UpInCall;
+    case BarrierStyle_DoubleDownInPut: return BarrierStyle_DownInPut;
+    case BarrierStyle_DoubleDownOutPut: return BarrierStyle_DownOutPut;
+    default: return style;
+    }
+}
+
+} // namespace
+
+CBarrierCCFModel::CBarrierCCFModel(int32_t style, const boost::shared_ptr<IRate>& lowerBarrier,
+                                   const boost::shared_ptr<IRate>& upperBarrier)
+    : m_Style(style), m_LowerBarrier(lowerBarrier), m_UpperBarrier(upperBarrier), m_K(0.0), m_F(0.0), m_L(0.0),
+      m_U(0.0), m_DF(1.0), m_PaymentAtPeriodEnd(false)
+{
+    if (!m_LowerBarrier || !m_UpperBarrier)
+        throw CInvalidParameterError(STR_InvalidParameter, kSource);
+    for (TComponent& c : m_Components)
+        c = TComponent {false, 0.0, 0.0, 0.0};
+    m_DigitalInputs = m_Digitals[0].GetParameters();
+    m_BlackInputs = m_Blacks[0].GetParameters();
+}
+
+double CBarrierCCFModel::Payoff(int32_t style, double f, double strike, double lower, double upper)
+{
+    CheckStyle(style);
+    const int32_t s = SingleBarrierStyle(style);
+    bool alive = false;
+    switch (s) {
+    case BarrierStyle_UpOutCall:
+    case BarrierStyle_DownInPut: alive = f <= upper; break;
+    case BarrierStyle_UpInCall:
+    case BarrierStyle_DownOutPut: alive = f >= upper; break;
+    case BarrierStyle_UpInCallAbove:
+    case BarrierStyle_DownOutPutAbove: alive = f > upper; break;
+    case BarrierStyle_UpOutCallBelow:
+    case BarrierStyle_DownInPutBelow: alive = f < upper; break;
+    case BarrierStyle_DoubleInCall:
+    case BarrierStyle_DoubleInPut: alive = f <= lower || f >= upper; break;
+    default: alive = lower < f && f < upper; break; // the double knock-outs, 11 and 15
+    }
+    const bool call = s <= BarrierStyle_UpOutCallBelow || s == BarrierStyle_DoubleInCall
+        || s == BarrierStyle_DoubleOutCall;
+    const double payoff = call ? f - strike : strike - f;
+    return alive && payoff > 0.0 ? payoff : 0.0;
+}
+
+void CBarrierCCFModel::SetStyle()
+{
+    CheckStyle(m_Style);
+    const double k = m_K, l = m_L, u = m_U;
+    TComponent* c = m_Components;
+    auto digital = [c](int i, bool call, double weight, double strike, double payoff) {
+        c[i] = TComponent {call, weight, strike, std::max(payoff, 0.0)};
+    };
+    auto black = [c](int i, bool call, double weight, double strike) { c[i] = TComponent {call, weight, strike, 0.0}; };
+
+    if (m_Style >= BarrierStyle_DoubleInCall) {
+        CheckGreaterThanZero(l, ExoticParameter_LowerBarrier, kSource);
+        CheckGreaterThanZero(u, ExoticParameter_UpperBarrier, kSource);
+        CheckGreaterThan(u, l, ExoticParameter_UpperBarrier, ExoticParameter_LowerBarrier, kSource);
+    }
+    const int32_t style = SingleBarrierStyle(m_Style);
+    if (style <= BarrierStyle_DownInPutBelow) {
+        CheckGreaterThanZero(u, ExoticParameter_Barrier, kSource);
+        if (style <= BarrierStyle_UpOutCallBelow)
+            CheckLessThan(k, u, ExoticParameter_Strike, ExoticParameter_Barrier, kSource);
+        else
+            CheckGreaterThan(k, u, ExoticParameter_Strike, ExoticParameter_Barrier, kSource);
+    } else if (style == BarrierStyle_DoubleInCall || style == BarrierStyle_DoubleOutCall) {
+        CheckLessThan(k, l, ExoticParameter_Strike, ExoticParameter_LowerBarrier, kSource);
+    } else {
+        CheckLessThan(u, k, ExoticParameter_UpperBarrier, ExoticParameter_Strike, kSource);
+    }
+
+    switch (style) {
+    case BarrierStyle_UpOutCall:
+    case BarrierStyle_UpOutCallBelow:
+        digital(D0, false, 1.0, u, u - k);
+        black(B0, false, -1.0, u);
+        black(B1, false, 1.0, k);
+        break;
+    case BarrierStyle_UpInCall:
+    case BarrierStyle_UpInCallAbove:
+        digital(D0, true, 1.0, u, u - k);
+        black(B0, true, 1.0, u);
+        break;
+    case BarrierStyle_DownInPut:
+    case BarrierStyle_DownInPutBelow:
+        digital(D0, false, 1.0, u, k - u);
+        black(B0, false, 1.0, u);
+        break;
+    case BarrierStyle_DownOutPut:
+    case BarrierStyle_DownOutPutAbove:
+        digital(D0, true, 1.0, u, k - u);
+        black(B0, true, -1.0, u);
+        black(B1, true, 1.0, k);
+        break;
+    case BarrierStyle_DoubleInCall:
+        digital(D0, false, 1.0, l, l - k);
+        digital(D1, true, 1.0, u, u - k);
+        black(B0, false, -1.0, l);
+        black(B1, false, 1.0, k);
+        black(B2, true, 1.0, u);
+        break;
+    case BarrierStyle_DoubleOutCall:
+        digital(D0, true, 1.0, l, l - k);
+        digital(D1, true, -1.0, u, u - k);
+        black(B0, true, 1.0, l);
+        black(B1, true, -1.0, u);
+        break;
+    case BarrierStyle_DoubleInPut:
+        digital(D0, false, 1.0, l, k - l);
+        digital(D1, true, 1.0, u, k - u);
+        black(B0, false, 1.0, l);
+        black(B1, true, -1.0, u);
+        black(B2, true, 1.0, k);
+        break;
+    default: // BarrierStyle_DoubleOutPut
+        digital(D0, false, 1.0, u, k - u);
+        digital(D1, false, -1.0, l, k - l);
+        black(B0, false, 1.0, u);
+        black(B1, false, -1.0, l);
+        break;
+    }
+}
+
+void CBarrierCCFModel::SetUp(const IOption& option, const CTamberDate& a, const CTamberDate& b,
+                             const CTamberDate& c)
+{
+    const CRateInstrument& underlying = OptletUnderlying(option, kSource);
+    m_F = underlying.GetResetRate(a, b, c);
+    const double sigma = underlying.GetVolatility()->Rate(b);
+    const double r = ContinuousDiscountRate(option, c);
+    m_L = m_LowerBarrier->Rate(b);
+    m_U = m_UpperBarrier->Rate(b);
+    const double t = static_cast<double>(b.GetWholeSerial() - a.GetWholeSerial()) / 365.0;
+    m_K = option.GetExerciseStyle()->getStrike(b);
+    if (const CZeroCurve* curve = OptionZeroCurve(option))
+        m_DF = curve->DiscountFactor(a, c);
+    else
+        m_DF = std::exp(-r * t);
+
+    for (TComponent& component : m_Components)
+        component = TComponent {false, 0.0, 0.0, 0.0};
+    CheckGreaterThanZero(m_K, ExoticParameter_Strike, kSource);
+    SetStyle();
+
+    CExoticOptionParameterSet& digitals = *m_DigitalInputs;
+    CExoticOptionParameterSet& blacks = *m_BlackInputs;
+    for (CExoticOptionParameterSet* set : {&digitals, &blacks}) {
+        set->SetReal(ExoticParameter_ForwardRate, m_F);
+        set->SetReal(ExoticParameter_DiscountFactor, m_DF);
+        set->SetReal(ExoticParameter_RiskFree, r);
+        set->SetReal(ExoticParameter_Volatility, sigma);
+        set->SetReal(ExoticParameter_Expiry, t);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const TComponent& component = m_Components[i];
+        if (component.Weight == 0.0)
+            continue;
+        const bool isDigital = i < B0;
+        CExoticOptionParameterSet& set = isDigital ? digitals : blacks;
+        set.SetFlag(ExoticParameter_Call, component.Call);
+        set.SetReal(ExoticParameter_Strike, component.Strike);
+        if (isDigital) {
+            set.SetReal(ExoticParameter_Payoff, component.Payoff);
+            m_Digitals[i].SetParameters(m_DigitalInputs);
+        } else {
+            m_Blacks[i - B0].SetParameters(m_BlackInputs);
+        }
+    }
+}
+
+double CBarrierCCFModel::WeightedSum(int32_t resultId)
+{
+    double sum = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const TComponent& component = m_Components[i];
+        if (component.Weight == 0.0)
+            continue;
+        IGetValue& model = i < B0 ? static_cast<IGetValue&>(m_Digitals[i]) : m_Blacks[i - B0];
+        sum += component.Weight * model.GetValue(resultId);
+    }
+    return sum;
+}
+
+TOptionFigures CBarrierCCFModel::Replication()
+{
+    TOptionFigures f;
+    f.Value = WeightedSum(0);
+    f.Delta = WeightedSum(1);
+    f.Gamma = WeightedSum(2);
+    f.Theta = WeightedSum(4);
+    f.Vega = WeightedSum(5);
+    f.Rho = WeightedSum(3);
+    return f;
+}
+
+void CBarrierCCFModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
+                                 const CTamberDate& resetDate, const CTamberDate& periodStart,
+                                 const CTamberDate& periodEnd)
+{
+    SetUp(option, pricingDate, resetDate, periodEnd);
+    TOptionFigures figures = kNoFigures;
+    switch (OptletState(pricingDate, resetDate, periodStart, periodEnd, m_PaymentAtPeriodEnd)) {
+    case OptletState_Paid: break;
+    case OptletState_Fixed:
+        // The barrier decides on the fixing already made: what remains is the payoff
+        // the replication pays at that rate.
+        figures.Value = Payoff(m_Style, m_F, m_K, m_L, m_U)
+            * FixedOptletDiscountFactor(option, pricingDate, periodEnd);
+        break;
+    case OptletState_Open: figures = Replication(); break;
+    }
+    SetFigures(out, figures, true);
+}
+
+void CBarrierCCFModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& date)
+{
+    Calculate(out, option, date, date, date, date);
+}
+
+void CBarrierCCFModel::GetResultIds(std::vector<int32_t>& out, const IOption&) const
+{
+    static const int32_t ids[] = {0, 1, 2, 4, 5, 3};
+    out.insert(out.end(), std::begin(ids), std::end(ids));
+}
+
+double CBarrierCCFModel::CalculateValue(int32_t resultId, const IOption& option, const CTamberDate& date)
+{
+    if (resultId < 0 || resultId > 5)
+        throw CInvalidParameterError(STR_InvalidResultID, kSource);
+    COptionResultSet figures;
+    Calculate(figures, option, date);
+    return figures.Get(resultId);
+}

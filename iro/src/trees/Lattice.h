@@ -1,0 +1,280 @@
+// The short-rate lattices on which the tree models place rates and the tree valuers roll
+// values back: a recombining binomial lattice of equally spaced steps (Black-Derman-Toy)
+// and a trinomial lattice whose steps fall on the underlying's payment dates and the
+// option's exercise dates (Hull-White, Ho-Lee, Black-Karasinski).
+//
+// A lattice does not compute rates: at fixed points of its build it calls back into its
+// model (trees/TreeModel.h), which fills the steps and nodes.
+//
+// Storage: a lattice is built once per valuation, and every bumped valuation of a greek
+// builds another, so the build is what a valuation costs. Steps live by value in one
+// vector and every node of every step by value in one node vector, a step's nodes
+// contiguous and in order; links between nodes (children, parents) are indices into the
+// node vector, links between steps indices into the step vector. The node vector is sized
+// exactly before the first node is made (the trinomial widths follow from the steps'
+// space steps and the model's expected factor), so a build allocates it at most once; a
+// model builds into the memory of its previous lattice when no valuer reads that one.
+// Nodes of a step are reached as tree.Nodes(step) (node 0 first).
+//
+// The trinomial build calls the model for a step's nodes, then links the step to the one
+// before and calibrates it, step by step: a step's levels and branches depend only on the
+// levels of the step before, so this is the lattice that linking and calibrating every
+// step after the last node would give, made while the two steps are still in the cache.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include <tovic/ExerciseStyle.h>
+#include <tovic/Rate.h>
+#include <tovic/TamberDate.h>
+
+#include "trees/TreeUnderlying.h"
+
+class IOption;
+class IIROTreeModel;
+class IIROTrinomialTreeModel;
+class CZeroCurve;
+
+// Fields shared by the steps of both shapes.
+struct CIROTreeStep {
+    double StartDate = 0.0; // serial
+    double EndDate = 0.0; // serial: trinomial nodes live on it; binomial rates apply until it
+    double Dt = 0.0; // length in years (days / 365)
+    double Coupon = 0.0; // paid at the step, per 100 of face; the valuers fill it
+    int32_t Index = 0; // position in the lattice
+    int32_t FirstNode = 0; // index of node 0 of the step in the lattice's node vector
+    int32_t NodeCount = 0;
+};
+
+// Fields shared by the nodes of both shapes.
+struct CIROTreeNode {
+    double Q = 0.0; // value today of 1 paid at the node
+    double DiscountFactor = 1.0; // over the node's period
+    double Rate = 0.0; // short rate (or the factor, before calibration)
+    double Underlying = 0.0; // bond or swap value rolled back by a valuer
+    double Option = 0.0; // option value; during a trinomial build the expected next factor
+};
+
+// An absent node or step link.
+constexpr int32_t kNoLink = -1;
+
+struct CIROBinomialTreeStep : CIROTreeStep {
+    double Median = 0.0;
+    double P = 1.0; // target discount factor of the step's end
+    double Pu = 0.0; // target prices from the up and down nodes of step 1 (volatility-curve model)
+    double Pd = 0.0;
+    double Volatility = 0.0;
+    bool Exercisable = false; // set by the valuers
+};
+
+// Node j of step i: parent A is node j of step i - 1 (whose up child it is), parent B
+// node j - 1 (whose down child it is); its children are nodes j and j + 1 of step i + 1.
+struct CIROBinomialTreeNode : CIROTreeNode {
+    double Qu = 0.0; // state prices seen from the up and down nodes of step 1
+    double Qd = 0.0;
+    int32_t Up = kNoLink; // node indices
+    int32_t Down = kNoLink;
+    int32_t ParentA = kNoLink;
+    int32_t ParentB = kNoLink;
+};
+
+struct CIROTrinomialTreeStep : CIROTreeStep {
+    double P = 1.0; // market discount factor of the end date
+    double V = 0.0; // factor variance (set by the model)
+    double Dx = 0.0; // space step
+    int32_t JMax = 0;
+    int32_t JMin = 0;
+    bool Exercisable = false; // the lattice's exercise style allows exercise on the end date
+    int32_t Previous = kNoLink;
+    int32_t Next = kNoLink;
+};
+
+// The middle child is the node of level K in the next step, the up child level K + 1 and
+// the down child level K - 1; they are adjacent there, up first.
+struct CIROTrinomialTreeNode : CIROTreeNode {
+    double Pu = 0.0;
+    double Pm = 0.0;
+    double Pd = 0.0;
+    int32_t K = 0; // level of the middle child
+    int32_t J = 0; // own level
+    int32_t Up = kNoLink; // node index of the up child; the middle and down children follow it
+
+    int32_t UpChild() const { return Up; }
+    int32_t MiddleChild() const { return Up == kNoLink ? kNoLink : Up + 1; }
+    int32_t DownChild() const { return Up == kNoLink ? kNoLink : Up + 2; }
+};
+
+class CIROTree {
+public:
+    // Checks, in this order (CInvalidParameterError unless said): no option; an
+    // underlying without a maturity date (CUnsupportedInterfaceError); no volatility; no
+    // zero curve; steps per period not above 0; no model. The option and the model are
+    // not owned and must outlive the lattice.
+    CIROTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
+             const boost::shared_ptr<IRate>& volatility, const IOption* option, IIROTreeModel* model);
+    virtual ~CIROTree();
+    CIROTree(const CIROTree&) = delete;
+    CIROTree& operator=(const CIROTree&) = delete;
+
+    virtual int32_t GetStepCount() const = 0;
+    // Builds the lattice from nothing with the model's callbacks.
+    virtual void Build(IIROTreeModel& model) = 0;
+    // Nodes of a step; a step that does not exist: CInvalidIndexError.
+    virtual int32_t GetNodeCount(int32_t step) const = 0;
+    // Takes over the memory of a lattice of the same shape that nobody reads any more (a
+    // greek's next valuation builds into the storage of the one before); its contents are
+    // dropped, this lattice is unbuilt until Build.
+    virtual void TakeStorage(CIROTree& previous) = 0;
+
+    // Stores the count and builds again with the stored model; n <= 0:
+    // CInvalidParameterError "Error - the number of steps must be greater than zero".
+    void SetStepsPerPeriod(int32_t n);
+
+    int32_t GetStartDate() const { return m_StartDate; }
+    int32_t GetStepsPerPeriod() const { return m_StepsPerPeriod; }
+    const boost::shared_ptr<IRate>& GetZeroCurve() const { return m_ZeroCurve; }
+    const boost::shared_ptr<IRate>& GetVolatility() const { return m_Volatility; }
+    const IOption& GetOption() const { return *m_Option; }
+    IIROTreeModel& GetModel() const { return *m_Model; }
+    const CTreeUnderlying& GetUnderlying() const { return m_Underlying; }
+
+    // The payment pairs of the underlying after the start date (CollectTreePayments).
+    void CollectTreePayments(std::vector<TTreeDatePair>& out) const;
+
+protected:
+    void CheckStep(int32_t step, int32_t count) const;
+
+    int32_t m_StartDate;
+    int32_t m_StepsPerPeriod;
+    boost::shared_ptr<IRate> m_ZeroCurve;
+    boost::shared_ptr<IRate> m_Volatility;
+    const IOption* m_Option;
+    IIROTreeModel* m_Model;
+    CTreeUnderlying m_Underlying;
+};
+
+typedef boost::shared_ptr<CIROTree> CIROTreePtr;
+
+class CIROBinomialTree : public CIROTree {
+public:
+    CIROBinomialTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
+                     const boost::shared_ptr<IRate>& volatility, const IOption* option, IIROTreeModel* model);
+
+    // N: steps per period times the payments after the start date, plus 1. An underlying
+    // with no payment after the start date, or a lattice of more nodes than an index
+    // holds: CInvalidParameterError.
+    void Build(IIROTreeModel& model) override;
+    void TakeStorage(CIROTree& previous) override;
+    int32_t GetStepCount() const override { return m_StepCount; }
+    int32_t GetNodeCount(int32_t step) const override;
+
+    CIROBinomialTreeStep& GetStep(int32_t i);
+    const CIROBinomialTreeStep& GetStep(int32_t i) const;
+    CIROBinomialTreeNode* Nodes(int32_t step) { return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)]; }
+    const CIROBinomialTreeNode* Nodes(int32_t step) const
+    {
+        return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)];
+    }
+    CIROBinomialTreeNode& Node(int32_t index) { return m_Nodes[static_cast<size_t>(index)]; }
+    const CIROBinomialTreeNode& Node(int32_t index) const { return m_Nodes[static_cast<size_t>(index)]; }
+    int32_t GetTotalNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
+    // The nodes the storage was sized for (equal to the total once built).
+    int32_t GetReservedNodeCount() const { return static_cast<int32_t>(m_Nodes.capacity()); }
+
+private:
+    int32_t m_StepCount;
+    std::vector<CIROBinomialTreeStep> m_Steps;
+    std::vector<CIROBinomialTreeNode> m_Nodes;
+};
+
+class CIROTrinomialTree : public CIROTree {
+public:
+    // Also: a zero curve that is not a CZeroCurve: CPointerConversionFailure.
+    CIROTrinomialTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
+                      const boost::shared_ptr<IRate>& volatility, const IOption* option, IIROTreeModel* model);
+
+    // A model that is not a trinomial model: CInvalidParameterError. Dates that give no
+    // step after step 0 (an option whose expiry is on or before the start date):
+    // CInvalidParameterError; the lattice never ends before the option's expiry date.
+    void Build(IIROTreeModel& model) override;
+    void TakeStorage(CIROTree& previous) override;
+    int32_t GetStepCount() const override { return static_cast<int32_t>(m_Steps.size()); }
+    int32_t GetNodeCount(int32_t step) const override;
+
+    CIROTrinomialTreeStep& GetStep(int32_t i);
+    const CIROTrinomialTreeStep& GetStep(int32_t i) const;
+    CIROTrinomialTreeNode* Nodes(int32_t step) { return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)]; }
+    const CIROTrinomialTreeNode* Nodes(int32_t step) const
+    {
+        return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)];
+    }
+    CIROTrinomialTreeNode& Node(int32_t index) { return m_Nodes[static_cast<size_t>(index)]; }
+    const CIROTrinomialTreeNode& Node(int32_t index) const { return m_Nodes[static_cast<size_t>(index)]; }
+    int32_t GetTotalNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
+    // The nodes the storage was sized for (equal to the total once built).
+    int32_t GetReservedNodeCount() const { return static_cast<int32_t>(m_Nodes.capacity()); }
+
+    // The index of the last step of the first dated segment.
+    int32_t GetFirstSegmentIndex() const { return m_FirstSegmentIndex; }
+    // The lattice's own exercise style: a copy of the option's, Bermudan dates moved by
+    // the underlying's convention.
+    const IExerciseStylePtr& GetExerciseStyle() const { return m_ExerciseStyle; }
+    const CZeroCurve& GetCurve() const { return *m_Curve; }
+    // The step and node dates (CollectTreeDates), in order.
+    const std::vector<TTreeDatePair>& GetDates() const { return m_Dates; }
+
+private:
+    void PrepareExerciseStyle();
+    void CollectTreeDates();
+    void BuildTrinomialSteps(IIROTrinomialTreeModel& model);
+    void AddTrinomialSegment(IIROTrinomialTreeModel& model, int32_t from, int32_t to, int32_t steps);
+    void SetStepFigures(IIROTrinomialTreeModel& model, CIROTrinomialTreeStep& step);
+    int64_t CountNodes(const IIROTrinomialTreeModel& model) const;
+    void BuildTrinomialNodes(IIROTrinomialTreeModel& model);
+    void LinkTrinomialStep(int32_t i);
+
+    const CZeroCurve* m_Curve;
+    int32_t m_FirstSegmentIndex;
+    IExerciseStylePtr m_ExerciseStyle;
+    std::vector<TTreeDatePair> m_Dates;
+    std::vector<CIROTrinomialTreeStep> m_Steps;
+    std::vector<CIROTrinomialTreeNode> m_Nodes;
+};
+
+// Whether a coupon is paid on a trinomial lattice whose last step ends on lastStepEnd: due
+// and paid by then. The others are priced after the lattice (affine models) or refused.
+inline bool IsCouponOnLattice(const TTreeCoupon& coupon, int32_t lastStepEnd)
+{
+    return coupon.Nominal <= lastStepEnd && coupon.Actual <= lastStepEnd;
+}
+
+// The nearest whole number, halves away from zero, as std::round gives it, for |x| below
+// 2^62: the build rounds once per node, and the library call costs more than the node.
+inline double RoundHalfAway(double x)
+{
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    const double rest = x - t; // exact
+    return rest >= 0.5 ? t + 1.0 : (rest <= -0.5 ? t - 1.0 : t);
+}
+
+// Calls put(n, e^(c (from + n))) for n = 0 .. count - 1, by products of e^c started
+// afresh from an exact exponential every 64 terms, so that no term is more than about 64
+// roundings from its exact value: one exponential a node would cost more than the node.
+template <class TPut>
+void ForEachExponential(double c, int32_t from, int32_t count, TPut&& put)
+{
+    const double step = std::exp(c);
+    double value = 1.0;
+    for (int32_t n = 0; n < count; ++n) {
+        value = (n % 64 == 0) ? std::exp(c * (from + n)) : value * step;
+        put(n, value);
+    }
+}
+
+// round as the lattices and valuers use it: add 0.5 and truncate.
+inline int32_t RoundTreeDays(double x) { return static_cast<int32_t>(x + 0.5); }

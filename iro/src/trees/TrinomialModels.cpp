@@ -1,0 +1,460 @@
+#include "trees/TrinomialModels.h"
+
+#include <cmath>
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+#include <tovic/ZeroCurve.h>
+
+#include "core/Option.h"
+
+namespace {
+
+const char kHullWhiteSource[] = "HullWhiteIROTreeModel";
+const char kHoLeeSource[] = "HoLeeIROTreeModel";
+const char kBlackKarasinskiSource[] = "BlackKarasinskiIROTreeModel";
+const char kLatticeFailure[] = "Error - unable to construct the interest rate lattice.  Check the inputs to the zero "
+                               "curve";
+const char kNeedsMeanReversion[] = "Error - The selected option pricing model requires a Mean Reversion greater than "
+                                   "zero";
+
+CTamberDate DateOf(double serial) { return CTamberDate(serial); }
+
+// (1 - e^(-2 a dt)) / (2 a), the variance of the factor over dt per unit volatility
+// squared; dt when there is no mean reversion.
+double VarianceFactor(double a, double dt) { return a > 0.0 ? -std::expm1(-2.0 * a * dt) / (2.0 * a) : dt; }
+
+void CheckMeanReversion(double a, const char* source)
+{
+    if (!(a > 0.0) || !std::isfinite(a))
+        throw CInvalidParameterError(kNeedsMeanReversion, source);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+CIROTrinomialTreeModelBase::CIROTrinomialTreeModelBase(const IIROValuerPtr& valuer, const char* source)
+    : IIROTrinomialTreeModel(valuer, source), m_Tree(nullptr), m_ValuationDate(0),
+      m_Continuous(new CContinuousFrequency()), m_RootBasis(CDaysBasisFactory::GetDaysBasis(3, 4)), m_NodeDx(0.0),
+      m_NextDx(0.0), m_PerNextLevel(0.0), m_Scale(1.0), m_InvSixV(0.0), m_InvThreeV(0.0), m_InvTwoRootThreeV(0.0)
+{
+    if (!dynamic_cast<CIROTrinomialTreeValuer*>(valuer.get()))
+        throw CInvalidParameterError("Error - The selected option pricing model requires a trinomial tree valuer",
+                                     source);
+}
+
+void CIROTrinomialTreeModelBase::SetZeroCurve(const boost::shared_ptr<IRate>& curve)
+{
+    if (curve && !dynamic_cast<const CZeroCurve*>(curve.get()))
+        throw CPointerConversionFailure("Error - the selected option pricing model requires a zero curve (a range "
+                                        "of dates and rates), not a single rate",
+                                        GetSource());
+    IIROTrinomialTreeModel::SetZeroCurve(curve);
+}
+
+CIROTreePtr CIROTrinomialTreeModelBase::CreateLattice(const CTamberDate& date)
+{
+    return CIROTreePtr(new CIROTrinomialTree(date, m_StepsPerPeriod, m_ZeroCurve, m_Volatility, m_Option, this));
+}
+
+void CIROTrinomialTreeModelBase::OnValuationStart(const CTamberDate& date)
+{
+    m_ValuationDate = static_cast<int32_t>(std::trunc(date.GetSerial()));
+}
+
+void CIROTrinomialTreeModelBase::OnBuildStart(CIROTree& tree) { m_Tree = &static_cast<CIROTrinomialTree&>(tree); }
+
+double CIROTrinomialTreeModelBase::VolatilityAt(double serial) const { return m_Volatility->Rate(DateOf(serial)); }
+
+void CIROTrinomialTreeModelBase::FailToConverge() const { throw CFailedToConverge(kLatticeFailure, GetSource()); }
+
+void CIROTrinomialTreeModelBase::OnFirstStep(CIROTreeStep& step)
+{
+    CIROTrinomialTreeStep& step0 = static_cast<CIROTrinomialTreeStep&>(step);
+    step0.JMax = 0;
+    step0.JMin = 0;
+    step0.V = GetStepVariance(DateOf(step0.EndDate), m_Tree->GetStep(1).Dt);
+}
+
+void CIROTrinomialTreeModelBase::OnStepCreated(int32_t i, CIROTreeStep& base)
+{
+    CIROTrinomialTreeStep& step = static_cast<CIROTrinomialTreeStep&>(base);
+    const CIROTrinomialTreeStep& prev = m_Tree->GetStep(i - 1);
+    const CIROTrinomialTreeNode* parents = m_Tree->Nodes(i - 1);
+    step.JMax = parents[0].K + 1;
+    step.JMin = parents[prev.NodeCount - 1].K - 1;
+    const CIROTrinomialTreeStep& next = step.Next != kNoLink ? m_Tree->GetStep(step.Next) : step;
+    step.V = GetStepVariance(DateOf(step.EndDate), next.Dt);
+    m_NodeDx = step.Dx;
+    m_NextDx = next.Dx;
+    m_PerNextLevel = 1.0 / next.Dx;
+    m_Scale = GetExpectedFactorScale(next.Dt);
+    m_InvSixV = 1.0 / (6.0 * step.V);
+    m_InvThreeV = 1.0 / (3.0 * step.V);
+    m_InvTwoRootThreeV = 1.0 / (2.0 * std::sqrt(3.0) * std::sqrt(step.V));
+}
+
+void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
+{
+    CIROTrinomialTreeNode& root = static_cast<CIROTrinomialTreeNode&>(base);
+    const CTamberDate end = DateOf(m_Tree->GetStep(1).EndDate);
+    root.Q = 1.0;
+    root.K = 0;
+    root.J = 0;
+    root.Rate = m_ZeroCurve->Rate(end, m_Continuous, m_RootBasis);
+    root.DiscountFactor = m_Tree->GetCurve().DiscountFactor(end);
+    root.Option = 0.0;
+    root.Pu = 1.0 / 6.0;
+    root.Pm = 2.0 / 3.0;
+    root.Pd = 1.0 / 6.0;
+}
+
+void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
+{
+    CIROTrinomialTreeNode& node = static_cast<CIROTrinomialTreeNode&>(base);
+    const double x = static_cast<double>(node.J) * m_NodeDx;
+    const double m = x * m_Scale;
+    const double k = RoundHalfAway(m * m_PerNextLevel);
+    const double e = m - k * m_NextDx;
+    const double e2 = e * e;
+    node.K = static_cast<int32_t>(k);
+    node.Rate = x; // the factor, until the step is calibrated
+    node.Option = m;
+    node.Pu = 1.0 / 6.0 + e2 * m_InvSixV + e * m_InvTwoRootThreeV;
+    node.Pm = 2.0 / 3.0 - e2 * m_InvThreeV;
+    node.Pd = 1.0 / 6.0 + e2 * m_InvSixV - e * m_InvTwoRootThreeV;
+}
+
+void CIROTrinomialTreeModelBase::CalibrationTarget(const CIROTrinomialTreeStep& step, double& dt, double& p) const
+{
+    if (step.Next != kNoLink) {
+        const CIROTrinomialTreeStep& next = m_Tree->GetStep(step.Next);
+        dt = next.Dt;
+        p = next.P;
+        return;
+    }
+    dt = step.Dt;
+    p = m_Tree->GetCurve().DiscountFactor(DateOf(step.EndDate + RoundTreeDays(dt * 365.0)));
+}
+
+// ---------------------------------------------------------------------------------------
+
+void CAffineIROTreeModelBase::CalibrateStep(CIROTrinomialTreeStep& step)
+{
+    double dt = 0.0;
+    double p = 0.0;
+    CalibrationTarget(step, dt, p);
+    CIROTrinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
+    // e^(-dt x) with x = j dx, j from JMax down: one run of exponentials kept in the
+    // nodes' discount factors, scaled by the shift below.
+    ForEachExponential(dt * step.Dx, -step.JMax, step.NodeCount,
+                       [nodes](int32_t n, double e) { nodes[n].DiscountFactor = e; });
+    double s = 0.0;
+    for (int32_t n = 0; n < step.NodeCount; ++n)
+        s += nodes[n].Q * nodes[n].DiscountFactor;
+    const double alpha = (std::log(s) - std::log(p)) / dt;
+    if (!(s > 0.0) || !std::isfinite(alpha))
+        FailToConverge();
+    const double shift = std::exp(-alpha * dt);
+    for (int32_t n = 0; n < step.NodeCount; ++n) {
+        nodes[n].Rate += alpha;
+        nodes[n].DiscountFactor *= shift;
+    }
+}
+
+CTamberDate CAffineIROTreeModelBase::GetLastTreeDate() const { return m_Option->GetExerciseStyle()->GetExpiryDate(); }
+
+void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuationDate, CIROTrinomialTree& tree,
+                                                    int32_t stepIndex)
+{
+    const CIROTrinomialTreeStep& step = tree.GetStep(stepIndex);
+    const CZeroCurve& curve = tree.GetCurve();
+    const CTreeUnderlying& bond = tree.GetUnderlying();
+    const int32_t v = static_cast<int32_t>(std::trunc(valuationDate.GetSerial()));
+    const int32_t s = static_cast<int32_t>(std::trunc(step.EndDate));
+    const double dt = step.Next != kNoLink ? tree.GetStep(step.Next).Dt : step.Dt;
+
+    TAffineCashflow base;
+    base.t = (step.EndDate - v) / 365.0;
+    base.Pt = curve.DiscountFactor(DateOf(step.EndDate));
+    base.PtDt = curve.DiscountFactor(DateOf(step.EndDate + RoundTreeDays(dt * 365.0)));
+
+    std::vector<TTreeCoupon> coupons;
+    bond.CollectCoupons(v + 1, bond.MaturityDate(), coupons);
+    std::vector<TAffineCashflow> records;
+    records.reserve(coupons.size() + 1);
+    auto add = [&](int32_t nominal, int32_t paid, double amount) {
+        TAffineCashflow r = base;
+        r.Date = nominal;
+        r.T = (paid - v) / 365.0;
+        r.PT = curve.DiscountFactor(DateOf(paid));
+        r.Amount = amount;
+        r.B = GetAffineB(r, dt);
+        r.A = GetAffineA(r, dt);
+        records.push_back(r);
+    };
+    for (const TTreeCoupon& c : coupons)
+        if (!IsCouponOnLattice(c, s))
+            add(c.Nominal, c.Actual, c.Percentage);
+    // The redemption is valued even when no coupon remains after the step.
+    if (records.empty())
+        add(bond.MaturityDate(), bond.Adjust(bond.MaturityDate()), 0.0);
+
+    CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
+    const size_t last = records.size() - 1;
+    for (int32_t n = 0; n < step.NodeCount; ++n) {
+        const double r = nodes[n].Rate;
+        double value = step.Coupon;
+        for (size_t k = 0; k < last; ++k)
+            value += records[k].A * std::exp(-records[k].B * r) * records[k].Amount;
+        value += records[last].A * std::exp(-records[last].B * r) * (records[last].Amount + 100.0);
+        nodes[n].Underlying = value;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+CHullWhiteIROTreeModel::CHullWhiteIROTreeModel(const IIROValuerPtr& valuer)
+    : CAffineIROTreeModelBase(valuer, kHullWhiteSource), m_MeanReversion(0.0)
+{
+}
+
+void CHullWhiteIROTreeModel::SetMeanReversion(double a)
+{
+    CheckMeanReversion(a, GetSource());
+    m_MeanReversion = a;
+}
+
+double CHullWhiteIROTreeModel::CheckedVolatility(const CTamberDate& date) const
+{
+    const double sigma = m_Volatility->Rate(date);
+    if (!(sigma > 0.0) || !std::isfinite(sigma))
+        throw CInvalidParameterError(STR_NegativeVolatilityError, kHullWhiteSource);
+    return sigma;
+}
+
+double CHullWhiteIROTreeModel::GetStepVariance(const CTamberDate& date, double dt) const
+{
+    const double sigma = CheckedVolatility(date);
+    return sigma * sigma * VarianceFactor(m_MeanReversion, dt);
+}
+
+double CHullWhiteIROTreeModel::GetSpaceStep(const CTamberDate& date, double dt) const
+{
+    // Checked here too: a space step of 0 would leave the next step's levels undefined
+    // before its variance is asked for.
+    const double sigma = CheckedVolatility(date);
+    return sigma * std::sqrt(3.0 * VarianceFactor(m_MeanReversion, dt));
+}
+
+double CHullWhiteIROTreeModel::GetExpectedFactorScale(double dtNext) const
+{
+    return std::exp(-m_MeanReversion * dtNext);
+}
+
+double CHullWhiteIROTreeModel::B(double years) const
+{
+    return m_MeanReversion > 0.0 ? -std::expm1(-m_MeanReversion * years) / m_MeanReversion : years;
+}
+
+double CHullWhiteIROTreeModel::GetAffineB(const TAffineCashflow& r, double dt) const
+{
+    return dt * B(r.T - r.t) / B(dt);
+}
+
+double CHullWhiteIROTreeModel::GetAffineA(const TAffineCashflow& r, double dt) const
+{
+    const double a = m_MeanReversion;
+    const double sigma = m_Volatility->Rate(DateOf(r.Date));
+    const double bT = B(r.T - r.t);
+    const double bDt = B(dt);
+    const double variance =
+        a > 0.0 ? -std::expm1(-2.0 * a * r.t) * sigma * sigma / (4.0 * a) : 0.5 * sigma * sigma * r.t;
+    const double lnA = std::log(r.PT / r.Pt) - (bT / bDt) * std::log(r.PtDt / r.Pt) - variance * bT * (bT - bDt);
+    return std::exp(lnA);
+}
+
+// ---------------------------------------------------------------------------------------
+
+CHoLeeIROTreeModel::CHoLeeIROTreeModel(const IIROValuerPtr& valuer) : CAffineIROTreeModelBase(valuer, kHoLeeSource) { }
+
+double CHoLeeIROTreeModel::GetStepVariance(const CTamberDate& date, double dt) const
+{
+    const double sigma = m_Volatility->Rate(date);
+    return sigma * sigma * dt;
+}
+
+double CHoLeeIROTreeModel::GetSpaceStep(const CTamberDate& date, double dt) const
+{
+    return m_Volatility->Rate(date) * std::sqrt(3.0 * dt);
+}
+
+double CHoLeeIROTreeModel::GetAffineB(const TAffineCashflow& r, double) const { return r.T - r.t; }
+
+double CHoLeeIROTreeModel::GetAffineA(const TAffineCashflow& r, double dt) const
+{
+    const double sigma = m_Volatility->Rate(DateOf(r.Date));
+    const double b = r.T - r.t;
+    const double lnA =
+        std::log(r.PT / r.Pt) - (b / dt) * std::log(r.PtDt / r.Pt) - 0.5 * sigma * sigma * r.t * b * (b - dt);
+    return std::exp(lnA);
+}
+
+// ---------------------------------------------------------------------------------------
+
+CBlackKarasinskiIROTreeModel::CBlackKarasinskiIROTreeModel(const IIROValuerPtr& valuer)
+    : CIROTrinomialTreeModelBase(valuer, kBlackKarasinskiSource), m_MeanReversion(0.0)
+{
+}
+
+void CBlackKarasinskiIROTreeModel::SetMeanReversion(double a)
+{
+    CheckMeanReversion(a, GetSource());
+    m_MeanReversion = a;
+}
+
+double CBlackKarasinskiIROTreeModel::GetStepVariance(const CTamberDate& date, double dt) const
+{
+    const double sigma = m_Volatility->Rate(date);
+    return sigma * sigma * VarianceFactor(m_MeanReversion, dt);
+}
+
+double CBlackKarasinskiIROTreeModel::GetSpaceStep(const CTamberDate& date, double dt) const
+{
+    const double sigma = m_Volatility->Rate(date);
+    return sigma > 0.0 ? sigma * std::sqrt(3.0 * VarianceFactor(m_MeanReversion, dt)) : sigma * std::sqrt(3.0 * dt);
+}
+
+double CBlackKarasinskiIROTreeModel::GetExpectedFactorScale(double dtNext) const
+{
+    return std::exp(-m_MeanReversion * dtNext);
+}
+
+CTamberDate CBlackKarasinskiIROTreeModel::GetLastTreeDate() const
+{
+    return CTamberDate(static_cast<double>(m_Tree->GetUnderlying().MaturityDate()));
+}
+
+void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
+{
+    double dt = 0.0;
+    double p = 0.0;
+    CalibrationTarget(step, dt, p);
+    CIROTrinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
+    const int32_t count = step.NodeCount;
+    m_Weights.resize(static_cast<size_t>(count));
+    // dt e^(dx j), j from JMax down.
+    double* weights = m_Weights.data();
+    ForEachExponential(-step.Dx, -step.JMax, count, [weights, dt](int32_t n, double e) { weights[n] = dt * e; });
+    // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha; each node's
+    // exponential is kept in its discount factor, which is what the node gets at the
+    // shift finally taken.
+    auto g = [&](double alpha, double* slope) {
+        const double scale = std::exp(alpha);
+        double f = 0.0;
+        double df = 0.0;
+        for (int32_t n = 0; n < count; ++n) {
+            // Past e^-740 a double holds nothing; the library's underflow path is slow.
+            const double a = scale * weights[n];
+            const double e = a < 740.0 ? std::exp(-a) : 0.0;
+            nodes[n].DiscountFactor = e;
+            const double qe = nodes[n].Q * e;
+            f += qe;
+            df += qe * weights[n];
+        }
+        if (slope)
+            *slope = scale * df; // dg / dalpha
+        return p - f;
+    };
+    // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
+    // are already those of that shift; the secant's are taken again.
+    double alpha = 0.0;
+    if (!SolveByNewton(g, step.Index, alpha)) {
+        if (!SolveBySecant(g, alpha))
+            FailToConverge();
+        g(alpha, nullptr);
+    }
+    m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
+    m_Shift = alpha;
+    const double scale = std::exp(alpha);
+    for (int32_t n = 0; n < count; ++n)
+        nodes[n].Rate = scale * weights[n] / dt; // exp(x + alpha)
+}
+
+template <class TResidual>
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const
+{
+    // From the shifts of the last two steps carried on (the root's rate for the first
+    // step): rates move smoothly from one step to the next, and the residual is smooth
+    // and increasing in the shift.
+    const double rootRate = m_Tree->Nodes(0)[0].Rate;
+    double x = rootRate > 0.0 ? std::log(rootRate) : -2.7625;
+    if (stepIndex > 2)
+        x = 2.0 * m_Shift - m_PreviousShift;
+    else if (stepIndex > 1)
+        x = m_Shift;
+    for (int32_t iteration = 0; iteration < 20; ++iteration) {
+        double slope = 0.0;
+        const double residual = g(x, &slope);
+        if (!std::isfinite(residual) || !(slope > 0.0) || !std::isfinite(slope))
+            return false;
+        const double move = residual / slope;
+        // Converging quadratically: a shift whose move would be this small is exact to
+        // round-off, and it is the one the sum was just taken at.
+        if (std::fabs(move) < 1e-9) {
+            alpha = x;
+            return true;
+        }
+        x -= move;
+        if (!std::isfinite(x))
+            return false;
+    }
+    return false;
+}
+
+template <class TResidual>
+bool CBlackKarasinskiIROTreeModel::SolveBySecant(TResidual& g, double& alpha) const
+{
+    auto value = [&](double x) { return g(x, nullptr); };
+    double lo = -2.775;
+    double hi = -2.75;
+    double gLo = value(lo);
+    double gHi = value(hi);
+    for (int32_t moves = 0; gLo * gHi >= 0.0 && gLo != 0.0 && gHi != 0.0 && moves < 50; ++moves) {
+        if (std::fabs(gHi) > std::fabs(gLo)) {
+            lo += 1.6 * (lo - hi);
+            gLo = value(lo);
+        } else {
+            hi += 1.6 * (hi - lo);
+            gHi = value(hi);
+        }
+    }
+    if (gLo == 0.0 || gHi == 0.0) {
+        alpha = gLo == 0.0 ? lo : hi;
+        return true;
+    }
+    // No shift prices the step's zero bond between the two ends: the secant would only
+    // wander.
+    if (!(gLo * gHi < 0.0))
+        return false;
+    const bool loCloser = std::fabs(gLo) < std::fabs(gHi);
+    double xCur = loCloser ? lo : hi;
+    double gCur = loCloser ? gLo : gHi;
+    double xPrev = loCloser ? hi : lo;
+    double gPrev = loCloser ? gHi : gLo;
+    for (int32_t iteration = 0; iteration < 20; ++iteration) {
+        const double delta = gCur * (xPrev - xCur) / (gCur - gPrev);
+        if (!std::isfinite(delta))
+            return false;
+        xPrev = xCur;
+        gPrev = gCur;
+        xCur += delta;
+        gCur = value(xCur);
+        if (std::fabs(delta) < 0.00001) {
+            alpha = xCur;
+            return std::isfinite(gCur);
+        }
+    }
+    return false;
+}

@@ -1,0 +1,83 @@
+// Swaptions on the trinomial lattices against QuantLib (SwaptionDealQuantLib.h): a
+// European payer swaption under Hull-White against its closed form (Jamshidian's engine),
+// and a Bermudan one under Hull-White and Black-Karasinski against QuantLib's own tree
+// engine with the same step length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <ql/models/shortrate/onefactormodels/blackkarasinski.hpp>
+#include <ql/models/shortrate/onefactormodels/hullwhite.hpp>
+#include <ql/pricingengines/swaption/jamshidianswaptionengine.hpp>
+#include <ql/pricingengines/swaption/treeswaptionengine.hpp>
+
+#include "SwaptionDealQuantLib.h"
+
+using namespace swaptiondeal;
+
+namespace {
+
+double Ours(EModelCode model, double sigma, const std::vector<int32_t>& exercise, int32_t steps)
+{
+    return Make(model, sigma, exercise, steps).Value();
+}
+
+double Theirs(const ql::Handle<ql::YieldTermStructure>& curve, const ql::ext::shared_ptr<ql::PricingEngine>& engine,
+              const std::vector<int32_t>& exercise)
+{
+    const ql::ext::shared_ptr<ql::Swaption> swaption = QuantLibSwaption(curve, exercise);
+    swaption->setPricingEngine(engine);
+    return swaption->NPV();
+}
+
+TEST(TreeSwaptionQuantLib, AEuropeanSwaptionUnderHullWhiteConvergesToJamshidian)
+{
+    UseOneThread();
+    const ql::Handle<ql::YieldTermStructure> curve = QuantLibCurve();
+    const double sigma = 0.01;
+    const double exact = Theirs(curve,
+                                ql::ext::make_shared<ql::JamshidianSwaptionEngine>(
+                                    ql::ext::make_shared<ql::HullWhite>(curve, kMeanReversion, sigma)),
+                                {kEffective});
+    ASSERT_GT(exact, 1.0);
+    const double coarse = std::fabs(Ours(EModelCode::HullWhite, sigma, {kEffective}, 10) - exact);
+    const double fine = std::fabs(Ours(EModelCode::HullWhite, sigma, {kEffective}, 80) - exact);
+    // Within 1e-4 of the notional (100), and closer on the finer lattice (measured: 1.1e-2
+    // at 10 steps a period, 2.3e-3 at 80).
+    EXPECT_LT(fine, 1e-4 * 100.0) << fine;
+    EXPECT_LT(fine, coarse);
+}
+
+TEST(TreeSwaptionQuantLib, ABermudanSwaptionAgreesWithQuantLibsTreeOnTheSameStepLength)
+{
+    // QuantLib spaces its steps evenly between the deal's dates over the six years to the
+    // swap's end; ours fall on whole days, so many steps a segment; the two grids differ
+    // by a few days in each step's placement, which moves the value by up to 2e-3 of 100
+    // on these grids (1e-4 to 2e-3 measured).
+    UseOneThread();
+    const ql::Handle<ql::YieldTermStructure> curve = QuantLibCurve();
+    struct TCase {
+        const char* name;
+        EModelCode model;
+        double sigma;
+    };
+    for (const TCase& c : {TCase {"Hull-White", EModelCode::HullWhite, 0.01},
+                           TCase {"Black-Karasinski", EModelCode::BlackKarasinski, 0.2}}) {
+        for (int32_t steps : {10, 30}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(steps));
+            ql::ext::shared_ptr<ql::ShortRateModel> model;
+            if (c.model == EModelCode::HullWhite)
+                model = ql::ext::make_shared<ql::HullWhite>(curve, kMeanReversion, c.sigma);
+            else
+                model = ql::ext::make_shared<ql::BlackKarasinski>(curve, kMeanReversion, c.sigma);
+            const double theirs =
+                Theirs(curve, ql::ext::make_shared<ql::TreeSwaptionEngine>(model, static_cast<ql::Size>(steps) * 12),
+                       kExercise);
+            ASSERT_GT(theirs, 1.0);
+            EXPECT_NEAR(Ours(c.model, c.sigma, kExercise, steps), theirs, 3e-3);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,593 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+
+#include "TreeTestSupport.h"
+#include "trees/BinomialModels.h"
+#include "trees/TrinomialModels.h"
+
+using namespace treetest;
+
+namespace {
+
+enum class EModel { HullWhite, HoLee, BlackKarasinski };
+
+const char* Name(EModel m)
+{
+    switch (m) {
+    case EModel::HullWhite: return "Hull-White";
+    case EModel::HoLee: return "Ho-Lee";
+    default: return "Black-Karasinski";
+    }
+}
+
+// A model of the kind with its inputs set; the option is made around it.
+struct TFixture {
+    EModel kind;
+    boost::shared_ptr<IIROTrinomialTreeModel> model;
+    boost::shared_ptr<CZeroCurve> curve;
+    BondPtr bond;
+    CVanillaOptionPtr option;
+    TBondTerms terms;
+
+    TFixture(EModel k, int32_t steps, double sigma, const TBondTerms& t = TBondTerms(),
+             boost::shared_ptr<CZeroCurve> zc = boost::shared_ptr<CZeroCurve>(),
+             IExerciseStylePtr style = IExerciseStylePtr(), double meanReversion = 0.1)
+        : kind(k), terms(t)
+    {
+        switch (k) {
+        case EModel::HullWhite: {
+            boost::shared_ptr<CHullWhiteIROTreeModel> hw(new CHullWhiteIROTreeModel(TrinomialProbe()));
+            hw->SetMeanReversion(meanReversion);
+            model = hw;
+            break;
+        }
+        case EModel::HoLee: model.reset(new CHoLeeIROTreeModel(TrinomialProbe())); break;
+        default: {
+            boost::shared_ptr<CBlackKarasinskiIROTreeModel> bk(new CBlackKarasinskiIROTreeModel(TrinomialProbe()));
+            bk->SetMeanReversion(meanReversion);
+            model = bk;
+        }
+        }
+        curve = zc ? zc : SlopedCurve(t.valueDate);
+        model->SetZeroCurve(curve);
+        model->SetVolatility(Flat(sigma));
+        model->SetStepsPerPeriod(steps);
+        bond = MakeBond(t);
+        if (!style)
+            style = European(t.valueDate, Serial(2023, 7, 15), 100.0);
+        option = MakeOption(model, bond, style, curve);
+    }
+
+    CIROTrinomialTree& Build()
+    {
+        return static_cast<CIROTrinomialTree&>(model->BuildLattice(*option, Date(terms.valueDate)));
+    }
+};
+
+double SumQ(const CIROTrinomialTree& tree, int32_t i)
+{
+    double s = 0.0;
+    for (int32_t n = 0; n < tree.GetNodeCount(i); ++n)
+        s += tree.Nodes(i)[n].Q;
+    return s;
+}
+
+// The value at the root of 1 paid at every node of step `to`, rolled back with the
+// lattice's own probabilities and node discount factors (independent of its state prices).
+double RollBackUnit(const CIROTrinomialTree& tree, int32_t to)
+{
+    std::vector<double> next(static_cast<size_t>(tree.GetNodeCount(to)), 1.0);
+    for (int32_t i = to - 1; i >= 0; --i) {
+        const CIROTrinomialTreeStep& child = tree.GetStep(i + 1);
+        std::vector<double> here(static_cast<size_t>(tree.GetNodeCount(i)));
+        for (int32_t n = 0; n < tree.GetNodeCount(i); ++n) {
+            const CIROTrinomialTreeNode& node = tree.Nodes(i)[n];
+            const int32_t up = node.UpChild() - child.FirstNode;
+            here[n] = node.DiscountFactor * (node.Pu * next[up] + node.Pm * next[up + 1] + node.Pd * next[up + 2]);
+        }
+        next.swap(here);
+    }
+    return next[0];
+}
+
+TEST(TrinomialLattice, AffineStatePricesReproduceTheCurveAtEveryStep)
+{
+    for (EModel kind : {EModel::HullWhite, EModel::HoLee}) {
+        for (int32_t steps : {1, 7, 40}) {
+            SCOPED_TRACE(std::string(Name(kind)) + " steps " + std::to_string(steps));
+            TFixture f(kind, steps, 0.012);
+            const CIROTrinomialTree& tree = f.Build();
+            ASSERT_GT(tree.GetStepCount(), 2);
+            for (int32_t i = 0; i < tree.GetStepCount(); ++i) {
+                const double end = tree.GetStep(i).EndDate;
+                EXPECT_NEAR(SumQ(tree, i), f.curve->DiscountFactor(CTamberDate(end)), 1e-12) << "step " << i;
+            }
+            // The last step's nodes discount over one more period of its own length.
+            const int32_t last = tree.GetStepCount() - 1;
+            double beyond = 0.0;
+            for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
+                beyond += tree.Nodes(last)[n].Q * tree.Nodes(last)[n].DiscountFactor;
+            const double lastEnd = tree.GetStep(last).EndDate + RoundTreeDays(tree.GetStep(last).Dt * 365.0);
+            EXPECT_NEAR(beyond, f.curve->DiscountFactor(CTamberDate(lastEnd)), 1e-12);
+            // Rolling 1 back through the branches gives the same zero prices.
+            for (int32_t i : {1, last / 2, last})
+                EXPECT_NEAR(RollBackUnit(tree, i), f.curve->DiscountFactor(CTamberDate(tree.GetStep(i).EndDate)),
+                            1e-12);
+        }
+    }
+}
+
+TEST(TrinomialLattice, BlackKarasinskiStatePricesReproduceTheCurveToTheSolveTolerance)
+{
+    struct TCase {
+        const char* name;
+        double rate;
+    };
+    // 6% brackets at once; 1% and 15% need the bracket widened.
+    for (const TCase& c : {TCase {"6%", 0.06}, TCase {"1%", 0.01}, TCase {"15%", 0.15}, TCase {"sloped", -1.0}}) {
+        SCOPED_TRACE(c.name);
+        TBondTerms t;
+        TFixture f(EModel::BlackKarasinski, 12, 0.2, t,
+                   c.rate > 0 ? FlatCurve(t.valueDate, c.rate) : SlopedCurve(t.valueDate));
+        const CIROTrinomialTree& tree = f.Build();
+        for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
+            // The secant stops once a step moves the shift by less than 1e-5, so the
+            // price is within 1e-5 times its slope in the shift, sum of Q DF r dt.
+            const CIROTrinomialTreeStep& step = tree.GetStep(i - 1);
+            double price = 0.0, slope = 0.0;
+            for (int32_t n = 0; n < step.NodeCount; ++n) {
+                const CIROTrinomialTreeNode& node = tree.Nodes(i - 1)[n];
+                price += node.Q * node.DiscountFactor;
+                slope += node.Q * node.DiscountFactor * node.Rate * tree.GetStep(i).Dt;
+            }
+            const double market = f.curve->DiscountFactor(CTamberDate(tree.GetStep(i).EndDate));
+            EXPECT_NEAR(SumQ(tree, i), market, 1e-5 * slope + 1e-15) << i;
+            EXPECT_NEAR(price, market, 1e-5 * slope + 1e-15) << i;
+            for (int32_t n = 0; n < tree.GetNodeCount(i); ++n)
+                EXPECT_GT(tree.Nodes(i)[n].Rate, 0.0);
+        }
+    }
+}
+
+TEST(TrinomialLattice, BranchesMatchTheFactorsMeanAndVariance)
+{
+    // With a constant volatility the next step's space step is sqrt(3 V), and the three
+    // branches reproduce the expected factor and its variance exactly.
+    for (EModel kind : {EModel::HullWhite, EModel::HoLee, EModel::BlackKarasinski}) {
+        SCOPED_TRACE(Name(kind));
+        TFixture f(kind, 9, kind == EModel::BlackKarasinski ? 0.25 : 0.011);
+        const CIROTrinomialTree& tree = f.Build();
+        const double a = kind == EModel::HoLee ? 0.0 : 0.1;
+        for (int32_t i = 1; i + 1 < tree.GetStepCount(); ++i) {
+            const CIROTrinomialTreeStep& step = tree.GetStep(i);
+            const CIROTrinomialTreeStep& next = tree.GetStep(i + 1);
+            for (int32_t n = 0; n < step.NodeCount; ++n) {
+                const CIROTrinomialTreeNode& node = tree.Nodes(i)[n];
+                ASSERT_GE(node.Pd, 0.0);
+                ASSERT_GE(node.Pu, 0.0);
+                ASSERT_GE(node.Pm, 0.0);
+                EXPECT_NEAR(node.Pu + node.Pm + node.Pd, 1.0, 1e-14);
+                const double x = node.J * step.Dx;
+                const double m = x * std::exp(-a * next.Dt);
+                const double up = (node.K + 1) * next.Dx, mid = node.K * next.Dx, down = (node.K - 1) * next.Dx;
+                const double mean = node.Pu * up + node.Pm * mid + node.Pd * down;
+                const double var =
+                    node.Pu * (up - m) * (up - m) + node.Pm * (mid - m) * (mid - m) + node.Pd * (down - m) * (down - m);
+                EXPECT_NEAR(mean, m, 1e-12 * next.Dx);
+                EXPECT_NEAR(var, step.V, 1e-12 * step.V);
+                EXPECT_LE(std::fabs(m - mid), 0.5 * next.Dx * (1 + 1e-12));
+            }
+        }
+        const CIROTrinomialTreeNode& root = tree.Nodes(0)[0];
+        EXPECT_EQ(root.Pu, 1.0 / 6.0);
+        EXPECT_EQ(root.Pm, 2.0 / 3.0);
+        EXPECT_EQ(root.Pd, 1.0 / 6.0);
+    }
+}
+
+TEST(TrinomialLattice, WidthsFollowTheMeanReversion)
+{
+    // Ho-Lee widens by two levels a step between steps of one length (where lengths
+    // change, the levels are rescaled); with mean reversion the top node's middle child
+    // stops climbing once j (1 - e^(-a dt)) passes 1/2.
+    TFixture holee(EModel::HoLee, 60, 0.01);
+    const CIROTrinomialTree& h = holee.Build();
+    EXPECT_EQ(h.GetNodeCount(1), 3);
+    int32_t equalLengths = 0;
+    for (int32_t i = 2; i < h.GetStepCount(); ++i) {
+        EXPECT_EQ(h.GetStep(i).JMin, -h.GetStep(i).JMax);
+        EXPECT_EQ(h.GetNodeCount(i), 2 * h.GetStep(i).JMax + 1);
+        if (h.GetStep(i).Dt == h.GetStep(i - 1).Dt) {
+            EXPECT_EQ(h.GetStep(i).JMax, h.GetStep(i - 1).JMax + 1) << i;
+            ++equalLengths;
+        }
+    }
+    EXPECT_GT(equalLengths, h.GetStepCount() / 2);
+    TFixture hw(EModel::HullWhite, 60, 0.01, TBondTerms(), boost::shared_ptr<CZeroCurve>(), IExerciseStylePtr(), 3.0);
+    const CIROTrinomialTree& w = hw.Build();
+    int32_t widest = 0;
+    double shortest = 1.0;
+    for (int32_t i = 1; i < w.GetStepCount(); ++i) {
+        EXPECT_EQ(w.GetStep(i).JMin, -w.GetStep(i).JMax);
+        widest = std::max(widest, w.GetNodeCount(i));
+        shortest = std::min(shortest, w.GetStep(i).Dt);
+    }
+    // Steps of other lengths rescale the levels, so the bound takes the shortest step and
+    // twice the equilibrium of a run of equal steps.
+    EXPECT_LE(widest, 2 * static_cast<int32_t>(std::ceil(1.0 / (1.0 - std::exp(-3.0 * shortest)))) + 3);
+    EXPECT_LT(widest, 2 * w.GetStepCount() - 1); // the cap was reached
+    // The node storage is sized once, exactly.
+    EXPECT_EQ(w.GetReservedNodeCount(), w.GetTotalNodeCount());
+    EXPECT_EQ(h.GetReservedNodeCount(), h.GetTotalNodeCount());
+}
+
+TEST(TrinomialLattice, SmallMeanReversionApproachesHoLee)
+{
+    TFixture hw(EModel::HullWhite, 5, 0.01, TBondTerms(), boost::shared_ptr<CZeroCurve>(), IExerciseStylePtr(), 1e-7);
+    TFixture hl(EModel::HoLee, 5, 0.01);
+    const CTamberDate d(Serial(2021, 3, 1));
+    EXPECT_NEAR(hw.model->GetSpaceStep(d, 0.1), hl.model->GetSpaceStep(d, 0.1), 1e-9);
+    const CIROTrinomialTreeModelBase& hwb = dynamic_cast<const CIROTrinomialTreeModelBase&>(*hw.model);
+    const CIROTrinomialTreeModelBase& hlb = dynamic_cast<const CIROTrinomialTreeModelBase&>(*hl.model);
+    EXPECT_NEAR(hwb.GetStepVariance(d, 0.1), hlb.GetStepVariance(d, 0.1), 1e-12);
+    // Equal lengths, equal space steps under a constant volatility.
+    EXPECT_EQ(hl.model->GetSpaceStep(d, 0.05), hl.model->GetSpaceStep(CTamberDate(Serial(2024, 3, 1)), 0.05));
+}
+
+// Step dates of a lattice, for the placement cases.
+std::vector<std::pair<int32_t, int32_t>> StepDates(const CIROTrinomialTree& tree)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t i = 0; i < tree.GetStepCount(); ++i)
+        out.emplace_back(static_cast<int32_t>(tree.GetStep(i).StartDate),
+                         static_cast<int32_t>(tree.GetStep(i).EndDate));
+    return out;
+}
+
+bool HasStepEnding(const CIROTrinomialTree& tree, int32_t date)
+{
+    for (int32_t i = 0; i < tree.GetStepCount(); ++i)
+        if (static_cast<int32_t>(tree.GetStep(i).EndDate) == date)
+            return true;
+    return false;
+}
+
+TEST(TrinomialLattice, StepsFallOnPaymentAndExerciseDates)
+{
+    // An annual bond valued on a coupon date: that coupon is no lattice date, the later ones are.
+    TBondTerms t;
+    t.valueDate = Serial(2020, 7, 15);
+    t.dated = Serial(2018, 7, 15);
+    t.maturity = Serial(2024, 7, 15);
+    t.frequency = Freq_Annual;
+    TFixture f(EModel::BlackKarasinski, 4, 0.2, t, FlatCurve(t.valueDate, 0.05),
+               European(t.valueDate, Serial(2022, 7, 15), 100.0));
+    const CIROTrinomialTree& tree = f.Build();
+    EXPECT_EQ(tree.GetStep(0).EndDate, t.valueDate);
+    EXPECT_EQ(tree.GetStep(1).StartDate, t.valueDate);
+    for (int32_t y : {2021, 2022, 2023, 2024})
+        EXPECT_TRUE(HasStepEnding(tree, Serial(y, 7, 15))) << y;
+    EXPECT_EQ(static_cast<int32_t>(tree.GetStep(tree.GetStepCount() - 1).EndDate), t.maturity);
+    EXPECT_EQ(tree.GetStepCount(), 1 + 4 * 4);
+    // Steps are contiguous and each is linked to its neighbours.
+    for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
+        EXPECT_EQ(tree.GetStep(i).StartDate, tree.GetStep(i - 1).EndDate);
+        EXPECT_EQ(tree.GetStep(i).Previous, i - 1);
+        EXPECT_EQ(tree.GetStep(i - 1).Next, i);
+        EXPECT_NEAR(tree.GetStep(i).Dt, (tree.GetStep(i).EndDate - tree.GetStep(i).StartDate) / 365.0, 1e-15);
+    }
+    EXPECT_EQ(tree.GetStep(tree.GetStepCount() - 1).Next, kNoLink);
+}
+
+TEST(TrinomialLattice, SegmentsPutTheRemainderInTheirLastStep)
+{
+    // 10 days in 3 steps: 3, 3 and 4 days. 2 days at 5 steps per period: two 1-day steps.
+    // A Bermudan date on a coupon's payment date adds no second date.
+    TBondTerms t;
+    t.valueDate = Serial(2021, 1, 5);
+    t.dated = Serial(2020, 1, 15);
+    t.maturity = Serial(2022, 1, 15);
+    t.frequency = Freq_Annual;
+    {
+        const int32_t e = t.valueDate + 10;
+        TFixture f(EModel::HullWhite, 3, 0.01, t, FlatCurve(t.valueDate, 0.04), European(t.valueDate, e, 100.0));
+        const CIROTrinomialTree& tree = f.Build();
+        const std::vector<std::pair<int32_t, int32_t>> expected = {{t.valueDate, t.valueDate},
+                                                                   {t.valueDate, t.valueDate + 3},
+                                                                   {t.valueDate + 3, t.valueDate + 6},
+                                                                   {t.valueDate + 6, t.valueDate + 10}};
+        EXPECT_EQ(StepDates(tree), expected);
+    }
+    {
+        const int32_t e = t.valueDate + 2;
+        TFixture f(EModel::HullWhite, 5, 0.01, t, FlatCurve(t.valueDate, 0.04), European(t.valueDate, e, 100.0));
+        const std::vector<std::pair<int32_t, int32_t>> expected = {
+            {t.valueDate, t.valueDate}, {t.valueDate, t.valueDate + 1}, {t.valueDate + 1, t.valueDate + 2}};
+        EXPECT_EQ(StepDates(f.Build()), expected);
+    }
+    {
+        const int32_t coupon = Serial(2021, 1, 15);
+        const int32_t expiry = Serial(2021, 7, 1);
+        TFixture f(EModel::HullWhite, 2, 0.01, t, FlatCurve(t.valueDate, 0.04),
+                   Bermudan(t.valueDate, expiry, {{coupon, 100.0}, {expiry, 100.0}}));
+        const CIROTrinomialTree& tree = f.Build();
+        const int32_t half = (expiry - coupon) / 2;
+        const std::vector<std::pair<int32_t, int32_t>> expected = {{t.valueDate, t.valueDate},
+                                                                   {t.valueDate, t.valueDate + 5},
+                                                                   {t.valueDate + 5, coupon},
+                                                                   {coupon, coupon + half},
+                                                                   {coupon + half, expiry}};
+        EXPECT_EQ(StepDates(tree), expected);
+        EXPECT_TRUE(tree.GetStep(2).Exercisable);
+        EXPECT_FALSE(tree.GetStep(3).Exercisable);
+        EXPECT_TRUE(tree.GetStep(4).Exercisable);
+    }
+}
+
+TEST(TrinomialLattice, AForwardStartingBondsFirstSegmentEndsOnItsDatedDate)
+{
+    TBondTerms t;
+    t.valueDate = Serial(2021, 1, 4);
+    t.dated = Serial(2021, 3, 4); // 59 days on
+    t.maturity = Serial(2024, 3, 4);
+    t.frequency = Freq_Monthly;
+    // The first two payments are 30 days apart, less than the 59 days to the dated date:
+    // the first segment spans round(59 / 30) = 2 periods of 6 steps, 4 or 5 days each.
+    TFixture f(EModel::HullWhite, 6, 0.01, t, FlatCurve(t.valueDate, 0.04),
+               European(t.valueDate, Serial(2021, 6, 4), 100.0));
+    const CIROTrinomialTree& tree = f.Build();
+    EXPECT_EQ(tree.GetFirstSegmentIndex(), 12);
+    EXPECT_EQ(static_cast<int32_t>(tree.GetStep(12).EndDate), t.dated);
+    for (int32_t i = 1; i <= 12; ++i) {
+        const int32_t days = static_cast<int32_t>(tree.GetStep(i).EndDate - tree.GetStep(i).StartDate);
+        EXPECT_TRUE(days == 4 || days == 5) << i;
+    }
+    // A forward start shorter than a period takes the steps per period.
+    TBondTerms soon = t;
+    soon.dated = t.valueDate + 20;
+    soon.maturity = Serial(2023, 1, 24);
+    TFixture g(EModel::HullWhite, 6, 0.01, soon, FlatCurve(t.valueDate, 0.04),
+               European(t.valueDate, Serial(2021, 6, 4), 100.0));
+    EXPECT_EQ(g.Build().GetFirstSegmentIndex(), 6);
+}
+
+TEST(TrinomialLattice, AnExpiryMovedBackByTheConventionStillHasItsStep)
+{
+    // Expiry on a Sunday under the preceding-day convention: the convention moves it to
+    // Friday, and the lattice still reaches the expiry itself.
+    TBondTerms t;
+    t.convention = BDC_Preceding;
+    const int32_t sunday = Serial(2023, 7, 16);
+    ASSERT_EQ(CTamberDate(static_cast<double>(sunday)).GetWeekDay(), 1);
+    for (EModel kind : {EModel::HullWhite, EModel::HoLee, EModel::BlackKarasinski}) {
+        SCOPED_TRACE(Name(kind));
+        TFixture f(kind, 3, kind == EModel::BlackKarasinski ? 0.2 : 0.01, t, boost::shared_ptr<CZeroCurve>(),
+                   European(t.valueDate, sunday, 100.0));
+        const CIROTrinomialTree& tree = f.Build();
+        EXPECT_TRUE(HasStepEnding(tree, sunday - 2));
+        EXPECT_TRUE(HasStepEnding(tree, sunday));
+        EXPECT_GE(tree.GetStep(tree.GetStepCount() - 1).EndDate, sunday);
+    }
+}
+
+TEST(TrinomialLattice, BuildingLeavesTheBondAndItsMapAsTheyWere)
+{
+    for (EModel kind : {EModel::HullWhite, EModel::BlackKarasinski}) {
+        SCOPED_TRACE(Name(kind));
+        TFixture f(kind, 6, kind == EModel::HullWhite ? 0.01 : 0.2);
+        const std::string before = f.bond->DealMap.DebugText();
+        CIROTrinomialTree& tree = f.Build();
+        if (kind == EModel::HullWhite)
+            dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model).PriceUnderlyingAtStep(
+                Date(f.terms.valueDate), tree, tree.GetStepCount() - 1);
+        EXPECT_EQ(f.bond->DealMap.DebugText(), before);
+    }
+}
+
+TEST(TrinomialLattice, TwoBuildsOfTheSameInputsAreTheSame)
+{
+    TFixture f(EModel::BlackKarasinski, 8, 0.2);
+    std::vector<double> first;
+    {
+        const CIROTrinomialTree& tree = f.Build();
+        for (int32_t i = 0; i < tree.GetTotalNodeCount(); ++i)
+            first.push_back(tree.Node(i).Q * tree.Node(i).Rate);
+    }
+    const CIROTrinomialTree& again = f.Build();
+    ASSERT_EQ(static_cast<size_t>(again.GetTotalNodeCount()), first.size());
+    for (int32_t i = 0; i < again.GetTotalNodeCount(); ++i)
+        ASSERT_EQ(again.Node(i).Q * again.Node(i).Rate, first[static_cast<size_t>(i)]);
+}
+
+TEST(TrinomialLattice, AffineBondPricesAtAStepReturnTheMarketPrice)
+{
+    // The coupons after the lattice, priced in closed form at each node of its last step
+    // and brought back with the state prices, are worth their market value today (to
+    // the lattice's discretisation).
+    for (EModel kind : {EModel::HullWhite, EModel::HoLee}) {
+        SCOPED_TRACE(Name(kind));
+        TBondTerms t;
+        TFixture f(kind, 30, 0.012, t);
+        CIROTrinomialTree& tree = f.Build();
+        const int32_t last = tree.GetStepCount() - 1;
+        auto& affine = dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model);
+        affine.PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
+        double lattice = 0.0;
+        for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
+            lattice += tree.Nodes(last)[n].Q * tree.Nodes(last)[n].Underlying;
+        const int32_t s = static_cast<int32_t>(tree.GetStep(last).EndDate);
+        std::vector<TTreeCoupon> coupons;
+        CTreeUnderlying(*f.bond, "test").CollectCoupons(s + 1, t.maturity, coupons);
+        ASSERT_GT(coupons.size(), 2u);
+        double market = 0.0;
+        for (const TTreeCoupon& c : coupons)
+            market += c.Percentage * f.curve->DiscountFactor(Date(c.Actual));
+        market += 100.0 * f.curve->DiscountFactor(Date(t.maturity));
+        EXPECT_NEAR(lattice, market, 2e-4 * market);
+    }
+}
+
+TEST(TrinomialLattice, TheRedemptionIsValuedWhenNoCouponFollowsTheLastStep)
+{
+    // Expiry on the maturity date: no coupon after the last step, the 100 is still there.
+    TBondTerms t;
+    TFixture f(EModel::HullWhite, 10, 0.01, t, boost::shared_ptr<CZeroCurve>(),
+               European(t.valueDate, t.maturity, 100.0));
+    CIROTrinomialTree& tree = f.Build();
+    const int32_t last = tree.GetStepCount() - 1;
+    EXPECT_EQ(static_cast<int32_t>(tree.GetStep(last).EndDate), t.maturity);
+    dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model).PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
+    for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
+        EXPECT_NEAR(tree.Nodes(last)[n].Underlying, 100.0, 1e-9);
+}
+
+TEST(TrinomialLattice, RefusesWhatItCannotBuild)
+{
+    TBondTerms t;
+    const std::vector<TRefusal> cases = {
+        {"flat rate as the zero curve",
+         [&] {
+             boost::shared_ptr<CHullWhiteIROTreeModel> m(new CHullWhiteIROTreeModel(TrinomialProbe()));
+             m->SetZeroCurve(Flat(0.05));
+         },
+         CPointerConversionFailure::Code,
+         "Error - the selected option pricing model requires a zero curve (a range of dates and rates), not a single "
+         "rate"},
+        {"binomial valuer", [&] { CHoLeeIROTreeModel m(BinomialProbe()); }, CInvalidParameterError::Code,
+         "Error - The selected option pricing model requires a trinomial tree valuer"},
+        {"mean reversion 0", [&] { CBlackKarasinskiIROTreeModel(TrinomialProbe()).SetMeanReversion(0.0); },
+         CInvalidParameterError::Code,
+         "Error - The selected option pricing model requires a Mean Reversion greater than zero"},
+        {"mean reversion not a number",
+         [&] { CHullWhiteIROTreeModel(TrinomialProbe()).SetMeanReversion(std::nan("")); }, CInvalidParameterError::Code,
+         "Error - The selected option pricing model requires a Mean Reversion greater than zero"},
+        {"steps 0", [&] { CHullWhiteIROTreeModel(TrinomialProbe()).SetStepsPerPeriod(0); },
+         CInvalidParameterError::Code, STR_StepsLessThanOne},
+        {"no volatility",
+         [&] {
+             boost::shared_ptr<CHullWhiteIROTreeModel> m(new CHullWhiteIROTreeModel(TrinomialProbe()));
+             m->SetZeroCurve(SlopedCurve(t.valueDate));
+             CVanillaOptionPtr o =
+                 MakeOption(m, MakeBond(t), European(t.valueDate, Serial(2022, 1, 1), 100.0), SlopedCurve(t.valueDate));
+             try {
+                 m->BuildLattice(*o, Date(t.valueDate));
+             } catch (...) {
+                 EXPECT_FALSE(m->GetLattice());
+                 throw;
+             }
+         },
+         CProgramFlowError::Code,
+         "Error - The selected option pricing model requires the Volatility to be set before valuing an option"},
+        {"Hull-White volatility 0", [&] { TFixture(EModel::HullWhite, 4, 0.0).Build(); }, CInvalidParameterError::Code,
+         STR_NegativeVolatilityError},
+        {"Hull-White negative volatility", [&] { TFixture(EModel::HullWhite, 4, -0.01).Build(); },
+         CInvalidParameterError::Code, STR_NegativeVolatilityError},
+        {"Ho-Lee volatility 0", [&] { TFixture(EModel::HoLee, 4, 0.0).Build(); }, CInvalidParameterError::Code,
+         "Error - the trinomial tree cannot be built: its space step is not a positive number (check the Volatility)"},
+        {"Black-Karasinski volatility 0", [&] { TFixture(EModel::BlackKarasinski, 4, 0.0).Build(); },
+         CInvalidParameterError::Code,
+         "Error - the trinomial tree cannot be built: its space step is not a positive number (check the Volatility)"},
+        {"expiry on the value date",
+         [&] {
+             TFixture(EModel::HullWhite, 4, 0.01, t, boost::shared_ptr<CZeroCurve>(),
+                      European(t.valueDate, t.valueDate, 100.0))
+                 .Build();
+         },
+         CInvalidParameterError::Code,
+         "Error - the option has expired: its expiry date is on or before the valuation date"},
+        {"expiry before the value date",
+         [&] {
+             TFixture(EModel::BlackKarasinski, 4, 0.2, t, boost::shared_ptr<CZeroCurve>(),
+                      European(t.valueDate, t.valueDate - 30, 100.0))
+                 .Build();
+         },
+         CInvalidParameterError::Code,
+         "Error - the option has expired: its expiry date is on or before the valuation date"},
+        {"negative rates under Black-Karasinski",
+         [&] { TFixture(EModel::BlackKarasinski, 4, 0.2, t, FlatCurve(t.valueDate, -0.01)).Build(); },
+         CFailedToConverge::Code,
+         "Error - unable to construct the interest rate lattice.  Check the inputs to the zero curve"},
+        {"binomial model on a trinomial lattice",
+         [&] {
+             boost::shared_ptr<CBlackDermanToyIROTreeModel> m(new CBlackDermanToyIROTreeModel(BinomialProbe()));
+             CVanillaOptionPtr o =
+                 MakeOption(m, MakeBond(t), European(t.valueDate, Serial(2022, 1, 1), 100.0), SlopedCurve(t.valueDate));
+             CIROTrinomialTree tree(Date(t.valueDate), 4, SlopedCurve(t.valueDate), Flat(0.1), o.get(), m.get());
+             tree.Build(*m);
+         },
+         CInvalidParameterError::Code, "Error - the trinomial tree requires a trinomial tree model to price correctly"},
+        {"lattice on a flat rate",
+         [&] {
+             TFixture f(EModel::HullWhite, 4, 0.01);
+             CIROTrinomialTree tree(Date(t.valueDate), 4, Flat(0.05), Flat(0.01), f.option.get(), f.model.get());
+         },
+         CPointerConversionFailure::Code,
+         "Error - the trinomial tree requires a zero curve (a range of dates and rates), not a single rate"},
+        {"node count of a step that does not exist",
+         [&] {
+             TFixture f(EModel::HullWhite, 4, 0.01);
+             const CIROTrinomialTree& tree = f.Build();
+             tree.GetNodeCount(tree.GetStepCount());
+         },
+         CInvalidIndexError::Code, STR_InvalidIndex},
+    };
+    ExpectRefusals(cases);
+}
+
+TEST(TrinomialLattice, ConstructionChecksComeInTheirOrder)
+{
+    TFixture f(EModel::HullWhite, 4, 0.01);
+    const CTamberDate v = Date(f.terms.valueDate);
+    const boost::shared_ptr<IRate> none;
+    const std::vector<TRefusal> cases = {
+        {"no option, nothing else either", [&] { CIROTrinomialTree(v, 0, none, none, nullptr, nullptr); },
+         CInvalidParameterError::Code, "Error - the Option pointer cannot be null"},
+        {"no volatility and no curve", [&] { CIROTrinomialTree(v, 0, none, none, f.option.get(), nullptr); },
+         CInvalidParameterError::Code, "Error - the volatility pointer cannot be null"},
+        {"no curve", [&] { CIROTrinomialTree(v, 0, none, Flat(0.01), f.option.get(), nullptr); },
+         CInvalidParameterError::Code, "Error - the Zero Curve pointer cannot be null"},
+        {"no steps", [&] { CIROTrinomialTree(v, 0, f.curve, Flat(0.01), f.option.get(), nullptr); },
+         CInvalidParameterError::Code, "Error - the number of steps must be greater than zero"},
+        {"no model", [&] { CIROTrinomialTree(v, 3, f.curve, Flat(0.01), f.option.get(), nullptr); },
+         CInvalidParameterError::Code, "Error - the Model pointer cannot be null"},
+    };
+    ExpectRefusals(cases);
+    // An underlying without a maturity date.
+    boost::shared_ptr<IInstrument> bare(new IInstrument());
+    CVanillaOptionPtr o = MakeOption(f.model, bare, European(f.terms.valueDate, Serial(2022, 1, 1), 100.0), f.curve);
+    EXPECT_THROW(CIROTrinomialTree(v, 3, f.curve, Flat(0.01), o.get(), f.model.get()), CUnsupportedInterfaceError);
+}
+
+TEST(TrinomialLattice, TheModelHandsItsLatticeToTheValuer)
+{
+    boost::shared_ptr<CTrinomialProbe> probe(new CTrinomialProbe());
+    boost::shared_ptr<CHullWhiteIROTreeModel> m(new CHullWhiteIROTreeModel(probe));
+    m->SetMeanReversion(0.05);
+    m->SetVolatility(Flat(0.01));
+    TBondTerms t;
+    m->SetZeroCurve(SlopedCurve(t.valueDate));
+    CVanillaOptionPtr o =
+        MakeOption(m, MakeBond(t), European(t.valueDate, Serial(2022, 1, 1), 100.0), SlopedCurve(t.valueDate));
+    COptionResultSet out;
+    o->Calculate(out, Date(t.valueDate));
+    EXPECT_EQ(probe->Calls, 1);
+    EXPECT_EQ(out.Count(), 1);
+    EXPECT_EQ(o->CalculateValue(0, Date(t.valueDate)), 0.0);
+    EXPECT_EQ(probe->Calls, 2);
+    std::vector<int32_t> ids;
+    m->GetResultIds(ids, *o);
+    EXPECT_EQ(ids, std::vector<int32_t> {0});
+    // A new step count lets the held lattice go; the next valuation builds with it.
+    ASSERT_TRUE(m->GetLattice());
+    m->SetStepsPerPeriod(3);
+    EXPECT_FALSE(m->GetLattice());
+    EXPECT_EQ(m->BuildLattice(*o, Date(t.valueDate)).GetStepsPerPeriod(), 3);
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// The module's exports: each runs its work in the one guarded body and writes the
+// caller's storage only once every figure is in hand.
+#include <string>
+#include "BondEngine.h"
+#include "Checks.h"
+#include "MoneyMarket.h"
+#include "qvmod/BondPricingExports.h"
+
+using namespace qvbond;
+namespace bond = qvmod::bond;
+using qvmod::GuardedExport;
+
+namespace {
+
+void CheckStorage(const void* p, const char* name)
+{
+    if (!p)
+        throw CInvalidParameterError(std::string("Error - the ") + name + " is missing", kModuleSource);
+}
+
+TBondTerms MarketTerms(int32_t country, double settlementDate, double datedDate, double firstCouponDate,
+                       double penultimateCouponDate, double maturityDate, double faceValue, double couponRate,
+                       const bond::HolidaysPtr& holidays)
+{
+    return MarketBondTerms(country, {settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate},
+                           faceValue, couponRate, holidays);
+}
+
+TBondTerms GenericTerms(double settlementDate, double datedDate, double firstCouponDate, double penultimateCouponDate,
+                        double maturityDate, double faceValue, double couponRate, int32_t couponFrequency,
+                        int32_t compoundingFrequency, int32_t businessDayConvention, int32_t yieldMethod,
+                        int32_t firstPeriodYieldMethod, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                        int32_t exDateConvention, int32_t exDayUnit, TPPHRounding rounding, bool couponType,
+                        int32_t finalPeriodStart, bool adjustToEndOfMonth, const bond::HolidaysPtr& holidays)
+{
+    TBondTerms t;
+    t.Dates = {settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate};
+    t.FaceValue = faceValue;
+    t.CouponRate = couponRate;
+    t.CouponFrequency = couponFrequency;
+    t.CompoundingFrequency = compoundingFrequency;
+    t.PaymentConvention = businessDayConvention;
+    t.YieldMethod = yieldMethod;
+    t.FirstPeriodMethod = firstPeriodYieldMethod;
+    t.AccrualBasis = accrualBasis;
+    t.CouponBasis = couponBasis;
+    t.YieldBasis = yieldBasis;
+    t.ExDividendType = exDateConvention;
+    t.ExDividendUnit = exDayUnit;
+    t.Rounding = rounding;
+    t.EqualCoupons = couponType;
+    t.FinalPeriodRule = finalPeriodStart;
+    t.EndOfMonth = adjustToEndOfMonth;
+    t.Holidays = holidays;
+    return t;
+}
+
+// The generic terms as every GenericBond_ export receives them, passed on in order.
+#define QV_GENERIC_TERMS                                                                                               \
+    GenericTerms(settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate, faceValue,           \
+                 couponRate, couponFrequency, compoundingFrequency, businessDayConvention, yieldMethod,                \
+                 firstPeriodYieldMethod, accrualBasis, couponBasis, yieldBasis, exDateConvention, exDayUnit, rounding, \
+                 couponType, finalPeriodStart, adjustToEndOfMonth, holidays)
+
+// The work of each export shape, on terms built inside the guarded body.
+void WritePrice(const TBondTerms& terms, bool fromYield, double input, double* priceVector)
+{
+    CheckStorage(priceVector, "price vector");
+    CBondEngine engine(terms);
+    WritePriceVector(fromYield ? engine.FromYield(input) : engine.FromCleanPrice(input), priceVector);
+}
+
+void WriteInfo(const TBondTerms& terms, TBondCashflowInfo* info)
+{
+    CheckStorage(info, "cash-flow information record");
+    *info = CBondEngine(terms).CashflowInfo();
+}
+
+void WriteEquivalentYields(const TBondTerms& terms, int32_t priceMethod, double priceOrYield, double* yields)
+{
+    CheckStorage(yields, "equivalent-yield vector");
+    CBondEngine engine(terms);
+    engine.EquivalentYields(engine.FromPriceOrYield(priceMethod, priceOrYield), yields);
+}
+
+// The floating-rate notes wait for the framework's reshaped note: until then each export
+// answers with this text and writes nothing.
+bool NotAvailable(char* errorText)
+{
+    return GuardedExport(errorText, [] {
+        throw CInvalidParameterError("Error - floating-rate notes are not available in this build of the Bond "
+                                     "Pricing module",
+                                     kModuleSource);
+    });
+}
+
+void CopyServiceText(char* to, const char* text) { qvmod::CopyBoundedText(to, bond::kBondServiceTextSize, text); }
+
+} // namespace
+
+QVMOD_API void GetDllName(char* title) { CopyServiceText(title, bond::kBondTitle); }
+
+QVMOD_API void GetVersionInfo(char* version, char* buildDate)
+{
+    CopyServiceText(version, bond::kBondVersion);
+    CopyServiceText(buildDate, bond::kBondBuildDate);
+}
+
+// ---- government bonds by market
+
+QVMOD_API bool BondXX_Price(int32_t country, double yield, QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
+                            bond::HolidaysPtr holidays, double* priceVector, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                               faceValue, couponRate, holidays),
+                   true, yield, priceVector);
+    });
+}
+
+QVMOD_API bool BondXX_Yield(int32_t country, double cleanPrice, QVMOD_MARKET_BOND_DATES, double faceValue,
+                            double couponRate, bond::HolidaysPtr holidays, double* priceVector, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                               faceValue, couponRate, holidays),
+                   false, cleanPrice, priceVector);
+    });
+}
+
+QVMOD_API bool BondXX_CashflowMap(int32_t country, QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
+                                  bond::HolidaysPtr holidays, TRowBuffer* rows, int32_t* rowCount, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        CBondEngine(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
+                                maturityDate, faceValue, couponRate, holidays))
+            .CashflowRows(rows, rowCount);
+    });
+}
+
+QVMOD_API bool BondXX_CashflowInfo(int32_t country, QVMOD_MARKET_BOND_DATES, bond::HolidaysPtr holidays,
+                                   TBondCashflowInfo* info, char* errorText)
+{
+    // Dates, days and counts need no amounts: a bond of 100 without coupon gives them.
+    return GuardedExport(errorText, [&] {
+        WriteInfo(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
+                              100.0, 0.0, holidays),
+                  info);
+    });
+}
+
+QVMOD_API bool BondXX_EquivalentYield(int32_t country, int32_t priceMethod, double priceOrYield,
+                                      QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
+                                      bond::HolidaysPtr holidays, double* equivalentYields, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        WriteEquivalentYields(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
+                                          maturityDate, faceValue, couponRate, holidays),
+                              priceMethod, priceOrYield, equivalentYields);
+    });
+}
+
+// ---- generic bonds
+
+QVMOD_API bool GenericBond_Price(double yield, QVMOD_GENERIC_BOND_TERMS, double* priceVector, char* errorText)
+{
+    return GuardedExport(errorText, [&] { WritePrice(QV_GENERIC_TERMS, true, yield, priceVector); });
+}
+
+QVMOD_API bool GenericBond_Yield(double cleanPrice, QVMOD_GENERIC_BOND_TERMS, double* priceVector, char* errorText)
+{
+    return GuardedExport(errorText, [&] { WritePrice(QV_GENERIC_TERMS, false, cleanPrice, priceVector); });
+}
+
+QVMOD_API bool GenericBond_CashflowMap(QVMOD_GENERIC_BOND_TERMS, TRowBuffer* rows, int32_t* rowCount, char* errorText)
+{
+    return GuardedExport(errorText, [&] { CBondEngine(QV_GENERIC_TERMS).CashflowRows(rows, rowCount); });
+}
+
+QVMOD_API bool GenericBond_CashflowInfo(QVMOD_GENERIC_BOND_TERMS, TBondCashflowInfo* info, char* errorText)
+{
+    return GuardedExport(errorText, [&] { WriteInfo(QV_GENERIC_TERMS, info); });
+}
+
+QVMOD_API bool GenericBond_EquivalentYield(int32_t priceMethod, double priceOrYield, QVMOD_GENERIC_BOND_TERMS,
+                                           double* equivalentYields, char* errorText)
+{
+    return GuardedExport(errorText,
+                         [&] { WriteEquivalentYields(QV_GENERIC_TERMS, priceMethod, priceOrYield, equivalentYields); });
+}
+
+// ---- money market
+
+QVMOD_API bool MoneyMarketCouponPrice(double yield, double settlementDate, double datedDate, double maturityDate,
+                                      double principal, double couponRate, int32_t basis, double* priceVector,
+                                      double* couponAmount, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        MoneyMarketCouponFromYield(yield, settlementDate, datedDate, maturityDate, principal, couponRate, basis,
+                                   priceVector, couponAmount);
+    });
+}
+
+QVMOD_API bool MoneyMarketCouponYield(double cleanPrice, double settlementDate, double datedDate, double maturityDate,
+                                      double principal, double couponRate, int32_t basis, double* priceVector,
+                                      double* couponAmount, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        MoneyMarketCouponFromPrice(cleanPrice, settlementDate, datedDate, maturityDate, principal, couponRate, basis,
+                                   priceVector, couponAmount);
+    });
+}
+
+QVMOD_API bool MoneyMarketDiscountYield(double price, int32_t yieldType, double settlementDate, double maturityDate,
+                                        double principal, int32_t basis, double* priceVector, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        MoneyMarketDiscountFromPrice(price, yieldType, settlementDate, maturityDate, principal, basis, priceVector);
+    });
+}
+
+QVMOD_API bool MoneyMarketDiscountPrice(double yield, int32_t yieldType, double settlementDate, double maturityDate,
+                                        double principal, int32_t basis, double* priceVector, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        MoneyMarketDiscountFromRate(yield, yieldType, settlementDate, maturityDate, principal, basis, priceVector);
+    });
+}
+
+QVMOD_API bool MoneyMarketConvertToYield(double discountRate, double settlementDate, double maturityDate, int32_t basis,
+                                         double* result, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        CheckStorage(result, "result");
+        *result = MoneyMarketYieldOfDiscountRate(discountRate, settlementDate, maturityDate, basis);
+    });
+}
+
+QVMOD_API bool MoneyMarketConvertToDiscountRate(double yield, double settlementDate, double maturityDate, int32_t basis,
+                                                double* result, char* errorText)
+{
+    return GuardedExport(errorText, [&] {
+        CheckStorage(result, "result");
+        *result = MoneyMarketDiscountRateOfYield(yield, settlementDate, maturityDate, basis);
+    });
+}
+
+// ---- floating-rate notes (not available yet)
+
+// The customised notes' terms are declared by name once, in the contract; here none is read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+QVMOD_API bool FRNStandardPrice(int32_t, double, double, double, double, double, int32_t, double, double, double,
+                                bond::RatePtr, bond::RatePtr, int32_t, int32_t, bond::HolidaysPtr, double*,
+                                char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNStandardDiscountMargin(int32_t, double, double, double, double, double, int32_t, double, double,
+                                         double, bond::RatePtr, bond::RatePtr, int32_t, int32_t, bond::HolidaysPtr,
+                                         double*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNStandardDateTable(int32_t, double, double, double, double, int32_t, double, double, double,
+                                    bond::RatePtr, int32_t, bond::HolidaysPtr, TRowBuffer*, int32_t*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNStandardCouponTable(int32_t, double, double, double, double, int32_t, double, double, double,
+                                      bond::RatePtr, int32_t, int32_t, bond::HolidaysPtr, TRowBuffer*, int32_t*,
+                                      char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNCustomPrice(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNCustomDiscountMargin(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNCustomCashflowMap(double, QVMOD_FRN_CUSTOM_TERMS, TRowBuffer*, int32_t*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNCustomResetDates(double, double, double, double, double, double, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t, bond::HolidaysPtr, int32_t, TRowBuffer*, int32_t*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNCustomCouponDates(double, double, double, double, double, double, int32_t, int32_t, int32_t,
+                                    bond::HolidaysPtr, int32_t, TRowBuffer*, int32_t*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+QVMOD_API bool FRNCustomResetMap(double, double, double, double, double, double, int32_t, bond::RatePtr, bond::RatePtr,
+                                 bond::RatePtr, int32_t, int32_t, int32_t, int32_t, int32_t, bond::HolidaysPtr, int32_t,
+                                 TRowBuffer*, int32_t*, char* errorText)
+{
+    return NotAvailable(errorText);
+}
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,155 @@
+// The street-convention markets against QuantLib's BondFunctions on the same bond and
+// settlement: clean price from a yield, accrued interest and yield from a clean price, to
+// 1e-10 per 100. QuantLib discounts each flow over its year fraction from settlement at the
+// market's compounding (simple interest where the market prices its last flow so), with the
+// market's ex-coupon period; where a market rounds its quotes, QuantLib's figure is rounded
+// the market's way before the comparison.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <ql/cashflows/cashflows.hpp>
+#include <ql/instruments/bonds/fixedratebond.hpp>
+#include <ql/pricingengines/bond/bondfunctions.hpp>
+#include <ql/settings.hpp>
+#include <ql/time/calendars/nullcalendar.hpp>
+#include <ql/time/calendars/weekendsonly.hpp>
+#include <ql/time/daycounters/actualactual.hpp>
+#include <ql/time/daycounters/thirty360.hpp>
+#include <ql/time/schedule.hpp>
+
+#include "BondTestSupport.h"
+
+using namespace bondtest;
+namespace ql = QuantLib;
+
+namespace {
+
+enum class EExCoupon { None, CalendarDays, BusinessDays };
+
+// Each row restates one market's published convention in QuantLib's terms.
+struct TQuantLibMarket {
+    int32_t country;
+    const char* code;
+    ql::Frequency coupons;
+    ql::Frequency compounding;
+    bool thirty360; // 30E/360, else Actual/Actual ICMA
+    EExCoupon exCoupon;
+    int32_t exDays;
+    bool simpleLastFlow; // simple interest when one flow is left
+    int32_t cleanPlaces; // quote rounding (decimal places; -1 none)
+    int32_t dirtyPlaces;
+    int32_t accruedPlaces;
+};
+
+const TQuantLibMarket kMarkets[] = {
+    {bond::Country_AT, "AT", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_AU, "AU", ql::Semiannual, ql::Semiannual, false, EExCoupon::CalendarDays, 7, true, 3, 3, 3},
+    {bond::Country_BE, "BE", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_CH, "CH", ql::Annual, ql::Annual, true, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_DE, "DE", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_DK, "DK", ql::Annual, ql::Annual, false, EExCoupon::BusinessDays, 3, false, -1, -1, -1},
+    {bond::Country_ES, "ES", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_FI, "FI", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_FR, "FR", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_IE, "IE", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_IT, "IT", ql::Semiannual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_NL, "NL", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_NZ, "NZ", ql::Semiannual, ql::Semiannual, false, EExCoupon::CalendarDays, 10, true, 3, 3, 3},
+    {bond::Country_PT, "PT", ql::Annual, ql::Annual, false, EExCoupon::None, 0, false, -1, -1, -1},
+    {bond::Country_SE, "SE", ql::Annual, ql::Annual, true, EExCoupon::BusinessDays, 5, true, 3, -1, -1},
+    {bond::Country_GB, "GB", ql::Semiannual, ql::Semiannual, false, EExCoupon::BusinessDays, 7, false, -1, -1, -1},
+    {bond::Country_US, "US", ql::Semiannual, ql::Semiannual, false, EExCoupon::None, 0, true, -1, -1, -1},
+};
+
+ql::Date QlDate(double serial) { return ql::Date(static_cast<ql::Date::serial_type>(serial)); }
+
+// Half away from zero to `places` decimals, the markets' rounding; -1 leaves x as it is.
+double RoundTo(double x, int32_t places)
+{
+    if (places < 0)
+        return x;
+    const double scale = std::pow(10.0, places);
+    return std::round(x * scale) / scale;
+}
+
+struct TQuantLibBond {
+    ql::Schedule schedule;
+    ql::DayCounter dayCounter;
+    ql::FixedRateBond bond;
+};
+
+TQuantLibBond MakeQuantLibBond(const TQuantLibMarket& m, const TMarketBond& b)
+{
+    const ql::Schedule schedule(QlDate(b.dated), QlDate(b.maturity), ql::Period(m.coupons), ql::NullCalendar(),
+                                ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward, false);
+    const ql::DayCounter dc = m.thirty360 ? ql::DayCounter(ql::Thirty360(ql::Thirty360::European))
+                                          : ql::DayCounter(ql::ActualActual(ql::ActualActual::ISMA, schedule));
+    ql::Period exPeriod;
+    ql::Calendar exCalendar = ql::NullCalendar();
+    ql::BusinessDayConvention exConvention = ql::Unadjusted;
+    if (m.exCoupon == EExCoupon::CalendarDays) {
+        exPeriod = ql::Period(m.exDays, ql::Days);
+    } else if (m.exCoupon == EExCoupon::BusinessDays) {
+        exPeriod = ql::Period(m.exDays, ql::Days);
+        exCalendar = ql::WeekendsOnly();
+        exConvention = ql::Preceding;
+    }
+    return {schedule, dc,
+            ql::FixedRateBond(0, 100.0, schedule, {b.couponRate}, dc, ql::Unadjusted, 100.0, ql::Date(),
+                              ql::NullCalendar(), exPeriod, exCalendar, exConvention, false)};
+}
+
+// QuantLib's compounding for the flows left at settlement.
+ql::Compounding CompoundingAt(const TQuantLibMarket& m, const ql::FixedRateBond& bond, const ql::Date& settlement)
+{
+    if (!m.simpleLastFlow)
+        return ql::Compounded;
+    ql::Size paying = 0;
+    ql::Date last;
+    for (const auto& cf : bond.cashflows())
+        if (!cf->hasOccurred(settlement, false) && !cf->tradingExCoupon(settlement) && cf->date() != last) {
+            ++paying;
+            last = cf->date();
+        }
+    return paying == 1 ? ql::Simple : ql::Compounded;
+}
+
+} // namespace
+
+TEST(QuantLibOracle, StreetConventionMarketsMatchBondFunctions)
+{
+    for (const TQuantLibMarket& m : kMarkets) {
+        for (const TSettlement& s : kSettlements) {
+            const TMarketBond b = TenYearBond(m.country, m.coupons == ql::Annual ? s.annual : s.semiAnnual);
+            const double yield = 0.0431;
+            SCOPED_TRACE(std::string(m.code) + " at " + std::to_string(static_cast<int>(b.settlement)));
+
+            const ql::Date settlement = QlDate(b.settlement);
+            ql::Settings::instance().evaluationDate() = settlement;
+            const TQuantLibBond q = MakeQuantLibBond(m, b);
+            const ql::Compounding compounding = CompoundingAt(m, q.bond, settlement);
+            const ql::InterestRate rate(yield, q.dayCounter, compounding, m.compounding);
+            const double qlAccrued = ql::BondFunctions::accruedAmount(q.bond, settlement);
+            const double qlDirty = ql::BondFunctions::dirtyPrice(q.bond, rate, settlement);
+
+            const TCall<TPriceVector> price = MarketPrice(b, yield);
+            ASSERT_TRUE(price.ok) << price.error;
+            EXPECT_NEAR(RoundTo(qlAccrued, m.accruedPlaces), price.figures[bond::Price_Accrued], 1e-10);
+            // The market's clean price is its dirty price less the unrounded accrued interest,
+            // rounded once.
+            EXPECT_NEAR(RoundTo(qlDirty - qlAccrued, m.cleanPlaces), price.figures[bond::Price_Clean], 1e-10);
+
+            // The yield of a clean price: the market's dirty price (clean plus accrued, rounded
+            // where the market rounds it) is QuantLib's target.
+            const double clean = 99.125;
+            const TCall<TPriceVector> solved = MarketYield(b, clean);
+            ASSERT_TRUE(solved.ok) << solved.error;
+            const double target = RoundTo(clean + qlAccrued, m.dirtyPlaces);
+            const double qlYield = ql::BondFunctions::yield(q.bond, target, q.dayCounter, compounding, m.compounding,
+                                                            settlement, 1e-14, 100, 0.05, ql::Bond::Price::Dirty);
+            EXPECT_NEAR(qlYield, solved.figures[bond::Price_Yield], 1e-10);
+        }
+    }
+}

@@ -1,0 +1,232 @@
+#include "HedgeStatistics.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include <boost/math/distributions/students_t.hpp>
+
+#include "tovic/TamberError.h"
+
+namespace qvmod {
+namespace hedge {
+namespace {
+
+constexpr char kSource[] = "HedgeAnalysis";
+constexpr char kOutOfScale[] =
+    "Error - the values are too large or too small for the figures to be finite numbers";
+
+[[noreturn]] void Refuse(const std::string& message) {
+  throw CInvalidParameterError(message, kSource);
+}
+
+double Square(double v) { return v * v; }
+
+// Every value a finite number, and at least `fewest` pairs. The count is checked after the
+// values, so a bad value is named even in a short list.
+void CheckPairs(const HedgePairs& pairs, std::size_t fewest, const char* tooFew) {
+  if (pairs.size() > static_cast<std::size_t>(INT32_MAX))
+    Refuse("Error - too many pairs of values were supplied");
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!std::isfinite(pairs[i].first) || !std::isfinite(pairs[i].second))
+      Refuse("Error - pair " + std::to_string(i + 1) +
+             " of the Underlying and Hedge values is not a pair of finite numbers");
+  }
+  if (pairs.size() < fewest)
+    Refuse(std::string(tooFew) + "; " + std::to_string(pairs.size()) +
+           (pairs.size() == 1 ? " was" : " were") + " given");
+}
+
+void CheckFinite(double value, const char* name) {
+  if (!std::isfinite(value)) Refuse(std::string("Error - the ") + name + " must be a finite number");
+}
+
+void CheckShare(double value, const char* name) {
+  if (!(value >= 0.0 && value <= 1.0))
+    Refuse(std::string("Error - the ") + name + " must be between 0 and 1, inclusive");
+}
+
+// True when the member's values spread no wider than the rounding of their size.
+bool AllEqual(const HedgePairs& pairs, double THedgePair::*member) {
+  double low = pairs.front().*member, high = low, size = 0.0;
+  for (const THedgePair& p : pairs) {
+    low = std::min(low, p.*member);
+    high = std::max(high, p.*member);
+    size = std::max(size, std::fabs(p.*member));
+  }
+  return high - low <= kRoundingShare * size;
+}
+
+void CheckFiguresFinite(std::initializer_list<double> figures) {
+  for (double f : figures) {
+    if (!std::isfinite(f))
+      Refuse(kOutOfScale);
+  }
+}
+
+// The two-sided critical value of Student's t at `confidence`, from the upper tail so that
+// a confidence close to 1 keeps its precision.
+double CriticalT(int32_t degreesOfFreedom, double confidence) {
+  double t = 0.0;
+  try {
+    const boost::math::students_t distribution(static_cast<double>(degreesOfFreedom));
+    t = boost::math::quantile(boost::math::complement(distribution, 0.5 * (1.0 - confidence)));
+  } catch (const std::exception&) {
+    t = HUGE_VAL;
+  }
+  if (!std::isfinite(t)) Refuse("Error - no critical t value exists at this Confidence");
+  return t;
+}
+
+}  // namespace
+
+TLeastSquaresFit FitLeastSquares(const HedgePairs& pairs) {
+  CheckPairs(pairs, kFewestRegressionPairs, "Error - the least squares tests need at least 3 pairs of values");
+  if (AllEqual(pairs, &THedgePair::second))
+    Refuse("Error - the Hedge values are all equal: no slope can be fitted to them");
+  if (AllEqual(pairs, &THedgePair::first))
+    Refuse("Error - the Underlying values are all equal: the fit has no variance to explain");
+
+  const double n = static_cast<double>(pairs.size());
+  double sumX = 0.0, sumY = 0.0, largestX = 0.0, largestY = 0.0;
+  for (const THedgePair& p : pairs) {
+    sumX += p.second;
+    sumY += p.first;
+    largestX = std::max(largestX, std::fabs(p.second));
+    largestY = std::max(largestY, std::fabs(p.first));
+  }
+  const double meanX = sumX / n, meanY = sumY / n;
+  double sxx = 0.0, sxy = 0.0, syy = 0.0;
+  for (const THedgePair& p : pairs) {
+    const double dx = p.second - meanX, dy = p.first - meanY;
+    sxx += dx * dx;
+    sxy += dx * dy;
+    syy += dy * dy;
+  }
+  TLeastSquaresFit fit;
+  fit.pairs = static_cast<int32_t>(pairs.size());
+  fit.slope = sxy / sxx;
+  fit.intercept = meanY - fit.slope * meanX;
+  double sse = 0.0;
+  for (const THedgePair& p : pairs) sse += Square(p.first - fit.intercept - fit.slope * p.second);
+
+  // Residuals within the rounding of the terms they are made of count as none.
+  const double termSize = largestY + std::fabs(fit.intercept) + std::fabs(fit.slope) * largestX;
+  const double roundingSse = n * Square(kRoundingShare * termSize);
+  const double shownSse = sse <= roundingSse ? 0.0 : sse;
+  const double testSse = std::max(sse, roundingSse);
+  const double degrees = n - 2.0;
+  const double interceptFactor = 1.0 / n + meanX * meanX / sxx;
+
+  const double rSquared = 1.0 - shownSse / syy;
+  fit.slopeStdError = std::sqrt(shownSse / degrees / sxx);
+  fit.interceptStdError = std::sqrt(shownSse / degrees * interceptFactor);
+  fit.slopeTestError = std::sqrt(testSse / degrees / sxx);
+  fit.interceptTestError = std::sqrt(testSse / degrees * interceptFactor);
+  CheckFiguresFinite({fit.slope, fit.intercept, rSquared, fit.slopeStdError, fit.interceptStdError,
+                      fit.slopeTestError, fit.interceptTestError});
+  if (!(fit.slopeTestError > 0.0 && fit.interceptTestError > 0.0))
+    Refuse(kOutOfScale);
+  fit.rSquared = std::clamp(rSquared, 0.0, 1.0);
+  return fit;
+}
+
+TTargetTest TestAgainstTargets(const HedgePairs& pairs, double confidence, double targetRSquared,
+                               double targetSlope, double targetIntercept) {
+  TTargetTest test;
+  test.fit = FitLeastSquares(pairs);
+  if (!(confidence > 0.0 && confidence < 1.0))
+    Refuse("Error - the Confidence must be between 0 and 1, exclusive");
+  CheckShare(targetRSquared, "Target R-squared");
+  CheckFinite(targetSlope, "Target Slope");
+  CheckFinite(targetIntercept, "Target Intercept");
+  const TLeastSquaresFit& fit = test.fit;
+  test.slopeT = (fit.slope - targetSlope) / fit.slopeTestError;
+  test.interceptT = (fit.intercept - targetIntercept) / fit.interceptTestError;
+  CheckFiguresFinite({test.slopeT, test.interceptT});
+  test.criticalT = CriticalT(fit.pairs - 2, confidence);
+  test.accepted = fit.rSquared >= targetRSquared && std::fabs(test.slopeT) <= test.criticalT &&
+                  std::fabs(test.interceptT) <= test.criticalT;
+  return test;
+}
+
+TRangeTest TestAgainstRanges(const HedgePairs& pairs, double slopeMin, double slopeMax,
+                             double interceptMin, double interceptMax, double targetRSquared) {
+  TRangeTest test;
+  test.fit = FitLeastSquares(pairs);
+  CheckFinite(slopeMin, "Slope minimum");
+  CheckFinite(slopeMax, "Slope maximum");
+  CheckFinite(interceptMin, "Intercept minimum");
+  CheckFinite(interceptMax, "Intercept maximum");
+  if (slopeMin > slopeMax) Refuse("Error - the Slope minimum is greater than the Slope maximum");
+  if (interceptMin > interceptMax)
+    Refuse("Error - the Intercept minimum is greater than the Intercept maximum");
+  CheckShare(targetRSquared, "Target R-squared");
+  const TLeastSquaresFit& fit = test.fit;
+  test.accepted = fit.rSquared >= targetRSquared && fit.slope >= slopeMin && fit.slope <= slopeMax &&
+                  fit.intercept >= interceptMin && fit.intercept <= interceptMax;
+  return test;
+}
+
+TDollarOffset TestDollarOffset(const HedgePairs& pairs, double lowerThreshold,
+                               double upperThreshold, double complianceLevel, bool cumulative) {
+  CheckPairs(pairs, 1, "Error - the dollar offset test needs at least one pair of values");
+  CheckFinite(lowerThreshold, "Lower Threshold");
+  CheckFinite(upperThreshold, "Upper Threshold");
+  if (lowerThreshold > upperThreshold)
+    Refuse("Error - the Lower Threshold is greater than the Upper Threshold");
+  CheckShare(complianceLevel, "Compliance Level");
+
+  TDollarOffset test;
+  test.periods = static_cast<int32_t>(pairs.size());
+  double underlying = 0.0, hedge = 0.0;
+  for (const THedgePair& p : pairs) {
+    underlying = cumulative ? underlying + p.first : p.first;
+    hedge = cumulative ? hedge + p.second : p.second;
+    if (!std::isfinite(underlying) || !std::isfinite(hedge))
+      Refuse("Error - the sums of the values are too large to be finite numbers");
+    // No change of the underlying leaves nothing the hedge could offset: no ratio.
+    if (underlying == 0.0) continue;
+    const double ratio = -hedge / underlying;
+    if (ratio >= lowerThreshold && ratio <= upperThreshold) ++test.compliant;
+  }
+  test.compliantShare = static_cast<double>(test.compliant) / static_cast<double>(test.periods);
+  test.accepted = test.compliantShare >= complianceLevel - kComplianceTolerance;
+  return test;
+}
+
+TVolatilityReduction TestVolatilityReduction(const HedgePairs& pairs, double targetReduction) {
+  CheckPairs(pairs, 1, "Error - the volatility reduction test needs at least one pair of values");
+  CheckFinite(targetReduction, "Target Reduction");
+
+  // Each sum of squares is taken on values scaled by their largest, so no square overflows.
+  double largestU = 0.0, largestP = 0.0;
+  for (const THedgePair& p : pairs) {
+    const double hedged = p.first + p.second;
+    if (!std::isfinite(hedged))
+      Refuse("Error - the hedged values (Underlying plus Hedge) are too large to be finite numbers");
+    largestU = std::max(largestU, std::fabs(p.first));
+    largestP = std::max(largestP, std::fabs(hedged));
+  }
+  if (largestU == 0.0)
+    Refuse("Error - the Underlying values are all zero: there is no volatility to reduce");
+  double scaledU = 0.0, scaledP = 0.0;
+  for (const THedgePair& p : pairs) {
+    scaledU += Square(p.first / largestU);
+    if (largestP > 0.0) scaledP += Square((p.first + p.second) / largestP);
+  }
+  const double n = static_cast<double>(pairs.size());
+  TVolatilityReduction test;
+  test.reduction = 1.0 - Square(largestP / largestU) * (scaledP / scaledU);
+  test.underlyingVolatility = largestU * std::sqrt(scaledU / n);
+  test.hedgedVolatility = largestP * std::sqrt(scaledP / n);
+  CheckFiguresFinite({test.reduction, test.underlyingVolatility, test.hedgedVolatility});
+  test.accepted = test.reduction >= targetReduction;
+  return test;
+}
+
+}  // namespace hedge
+}  // namespace qvmod

@@ -1,2 +1,0 @@
-// libbelmund.so holds no code of its own: the core library is linked into it whole,
-// and only the functions BelmundExports.h declares are visible outside it.
