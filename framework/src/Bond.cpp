@@ -74,10 +74,10 @@ CBond::CBond()
       m_FinalPeriodCalculator(boost::make_shared<CCompoundYieldCalculator>()), m_GivenDatedDate(0.0),
       m_GivenFirstCouponDate(0.0), m_GivenPenultimateCouponDate(0.0), m_GivenMaturityDate(0.0)
 {
-    m_Terms.Has = TBondTerms::HAS_BASIC_BOND | TBondTerms::HAS_DATED_DATE | TBondTerms::HAS_MATURITY_DATE |
-                  TBondTerms::HAS_ACCRUAL_BASIS | TBondTerms::HAS_COUPON_FREQUENCY | TBondTerms::HAS_BUILD_FORWARD |
-                  TBondTerms::HAS_END_OF_MONTH | TBondTerms::HAS_COMPOUNDING | TBondTerms::HAS_COUPON_CALCULATOR |
-                  TBondTerms::HAS_BOND;
+    m_Terms.Has = TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_DATED_DATE | TInstrumentTerms::HAS_MATURITY_DATE |
+                  TInstrumentTerms::HAS_ACCRUAL_BASIS | TInstrumentTerms::HAS_COUPON_FREQUENCY | TInstrumentTerms::HAS_BUILD_FORWARD |
+                  TInstrumentTerms::HAS_END_OF_MONTH | TInstrumentTerms::HAS_COMPOUNDING | TInstrumentTerms::HAS_COUPON_CALCULATOR |
+                  TInstrumentTerms::HAS_BOND;
     m_Terms.CouponFrequency = DefaultFrequency();
     m_Terms.CompoundingFrequency = DefaultFrequency();
     m_Terms.CouponAmountCalculator = boost::make_shared<CNormalCouponAmountCalculator>();
@@ -300,7 +300,7 @@ void CBond::DeriveOrRestore(const TDerivedState& saved)
 
 void CBond::Derive()
 {
-    TBondTerms& t = m_Terms;
+    TInstrumentTerms& t = m_Terms;
     m_Walk.Clear();
     t.DatedDate = m_GivenDatedDate;
     t.MaturityDate = m_GivenMaturityDate;

@@ -178,7 +178,7 @@ double LastStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure 
 
 double AccruedFigure(const TBondView& b, const CTamberDate& d, EAccrualFigure figure, bool reported)
 {
-    const TBondTerms& t = b.Terms;
+    const TInstrumentTerms& t = b.Terms;
     if (t.FirstStub && WholeDay(d) < WholeDay(t.FirstCouponDate))
         return FirstStubAccrued(b, d, figure);
     // A regular final period adds nothing of its own.

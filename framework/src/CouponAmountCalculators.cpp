@@ -18,7 +18,7 @@ void CheckArguments(const IBasicBond* bond, const CCouponEvent* event)
 
 // The rate over the coupon's accrual period and the face value before its end,
 // which most stubs pay on.
-void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, const TBondTerms& t, const CDealMap& map,
+void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, const TInstrumentTerms& t, const CDealMap& map,
                               const CCouponEvent& event, double& rate, double& faceValue)
 {
     rate = method.CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
@@ -82,7 +82,7 @@ double ICouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const 
 
 // ---- plans
 
-void ICouponAmountCalculator::PlanAmounts(const TBondTerms&, const CDealMap&, const std::vector<uint32_t>& coupons,
+void ICouponAmountCalculator::PlanAmounts(const TInstrumentTerms&, const CDealMap&, const std::vector<uint32_t>& coupons,
                                           TCouponPlan& plan) const
 {
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
@@ -93,7 +93,7 @@ void ICouponAmountCalculator::PlanAmounts(const TBondTerms&, const CDealMap&, co
     }
 }
 
-void ICouponAmountCalculator::PlannedAmounts(const TBondTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+void ICouponAmountCalculator::PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
                                              const TCouponMarket&, std::vector<TCouponFigures>& figures) const
 {
     figures.resize(plan.Coupons.size());
@@ -116,20 +116,20 @@ double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequen
     return frequency ? basis.CouponDaysInYear(start, end, *frequency) : basis.BasisDaysInYear(start, end);
 }
 
-double FaceValueOverPeriod(const TBondTerms& t, const CDealMap& map, const CCouponEvent& event)
+double FaceValueOverPeriod(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event)
 {
     const CDealMapEvent* fv = map.First(
         TEventRange::Between(event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
     return fv ? fv->Value : t.FaceValue;
 }
 
-double FaceValueBeforeEnd(const TBondTerms& t, const CDealMap& map, const CCouponEvent& event)
+double FaceValueBeforeEnd(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event)
 {
     CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.EndDate);
     return it == map.End() ? t.FaceValue : it->second->Value;
 }
 
-double LongFirstStubSum(const TBondTerms& t, const CDealMap& map)
+double LongFirstStubSum(const TInstrumentTerms& t, const CDealMap& map)
 {
     const CTamberDate first = t.FirstCouponDate;
     CDealMap::Position last = map.FindPrevious(EVENT_COUPON, first.AddDays(1));
@@ -145,7 +145,7 @@ double LongFirstStubSum(const TBondTerms& t, const CDealMap& map)
     return sum + last->second->Value;
 }
 
-double LongLastStubSum(const TBondTerms& t, const CDealMap& map, bool& found)
+double LongLastStubSum(const TInstrumentTerms& t, const CDealMap& map, bool& found)
 {
     CDealMap::Position it = map.FindNext(EVENT_COUPON, t.PenultimateCouponDate);
     found = it != map.End();
@@ -168,7 +168,7 @@ void CNormalCouponAmountCalculator::SetRateCalculationMethod(const RateCalculati
 namespace {
 
 // An equal coupon: the coupon rate over the periods a year on the face value.
-TCouponFigures EqualCoupon(const TBondTerms& t)
+TCouponFigures EqualCoupon(const TInstrumentTerms& t)
 {
     TCouponFigures f;
     f.Rate = t.CouponRate;
@@ -179,7 +179,7 @@ TCouponFigures EqualCoupon(const TBondTerms& t)
 
 } // namespace
 
-void CNormalCouponAmountCalculator::PlannedAmounts(const TBondTerms& t, const CDealMap& map, const TCouponPlan& plan,
+void CNormalCouponAmountCalculator::PlannedAmounts(const TInstrumentTerms& t, const CDealMap& map, const TCouponPlan& plan,
                                                    const TCouponMarket& market,
                                                    std::vector<TCouponFigures>& figures) const
 {
@@ -190,7 +190,7 @@ void CNormalCouponAmountCalculator::PlannedAmounts(const TBondTerms& t, const CD
     figures.assign(plan.Coupons.size(), EqualCoupon(t));
 }
 
-double CNormalCouponAmountCalculator::Amount(const TBondTerms& t, const CDealMap& map, const CCouponEvent& event,
+double CNormalCouponAmountCalculator::Amount(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event,
                                              double& rate, double& faceValue) const
 {
     if (t.EqualCoupons) {
@@ -209,7 +209,7 @@ double CNormalCouponAmountCalculator::Amount(const TBondTerms& t, const CDealMap
     return rate * faceValue * basis.DaysBetween(event.AccrualStartDate, event.AccrualEndDate) / year;
 }
 
-double StubDenominator(const TBondTerms& t, const CCouponEvent& event, double& rate)
+double StubDenominator(const TInstrumentTerms& t, const CCouponEvent& event, double& rate)
 {
     const IDaysBasis& basis = *t.CouponBasis;
     if (t.EqualCoupons) {
@@ -220,7 +220,7 @@ double StubDenominator(const TBondTerms& t, const CCouponEvent& event, double& r
     return CouponPeriodYear(basis, t.CouponFrequency.get(), event.AccrualStartDate, event.AccrualEndDate);
 }
 
-double StubYear(const TBondTerms& t, const CCouponEvent& event)
+double StubYear(const TInstrumentTerms& t, const CCouponEvent& event)
 {
     const IDaysBasis& basis = *t.CouponBasis;
     const IPeriodFrequency& f = *t.CouponFrequency;
@@ -229,7 +229,7 @@ double StubYear(const TBondTerms& t, const CCouponEvent& event)
     return CouponPeriodYear(basis, &f, event.AccrualStartDate, event.AccrualEndDate);
 }
 
-double CNormalCouponAmountCalculator::ShortFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CNormalCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                        const CCouponEvent& event, double& rate,
                                                        double& faceValue) const
 {
@@ -240,7 +240,7 @@ double CNormalCouponAmountCalculator::ShortFirstAmount(const TBondTerms& t, cons
     return rate * faceValue * t.CouponBasis->DaysBetween(dated, event.EndDate) / denominator;
 }
 
-double CNormalCouponAmountCalculator::LongFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CNormalCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                       const CCouponEvent& event, double& rate,
                                                       double& faceValue) const
 {
@@ -248,7 +248,7 @@ double CNormalCouponAmountCalculator::LongFirstAmount(const TBondTerms& t, const
     return LongFirstStubSum(t, map);
 }
 
-double CNormalCouponAmountCalculator::ShortLastAmount(const TBondTerms& t, const CDealMap& map,
+double CNormalCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                       const CCouponEvent& event, double& rate,
                                                       double& faceValue) const
 {
@@ -258,7 +258,7 @@ double CNormalCouponAmountCalculator::ShortLastAmount(const TBondTerms& t, const
     return days / denominator * rate * faceValue;
 }
 
-double CNormalCouponAmountCalculator::LongLastAmount(const TBondTerms& t, const CDealMap& map,
+double CNormalCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                      const CCouponEvent& event, double& rate,
                                                      double& faceValue) const
 {

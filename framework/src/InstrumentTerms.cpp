@@ -6,12 +6,12 @@ namespace {
 
 // Every term the object offers, each interface asked once.
 template <class TFrom>
-TBondTerms ReadAll(const TFrom& from)
+TInstrumentTerms ReadAll(const TFrom& from)
 {
-    TBondTerms t;
+    TInstrumentTerms t;
     if (const IBasicBond* b = dynamic_cast<const IBasicBond*>(&from)) {
-        t.Has |= TBondTerms::HAS_BASIC_BOND | TBondTerms::HAS_DATED_DATE | TBondTerms::HAS_MATURITY_DATE |
-                 TBondTerms::HAS_ACCRUAL_BASIS | TBondTerms::HAS_COUPON_FREQUENCY;
+        t.Has |= TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_DATED_DATE | TInstrumentTerms::HAS_MATURITY_DATE |
+                 TInstrumentTerms::HAS_ACCRUAL_BASIS | TInstrumentTerms::HAS_COUPON_FREQUENCY;
         t.DatedDate = b->GetDatedDate();
         t.FirstCouponDate = b->GetFirstCouponDate();
         t.PenultimateCouponDate = b->GetPenultimateCouponDate();
@@ -29,73 +29,73 @@ TBondTerms ReadAll(const TFrom& from)
         t.ScheduleWalk = b->GetScheduleWalk();
     } else {
         if (const IHasDatedDate* d = dynamic_cast<const IHasDatedDate*>(&from)) {
-            t.Has |= TBondTerms::HAS_DATED_DATE;
+            t.Has |= TInstrumentTerms::HAS_DATED_DATE;
             t.DatedDate = d->GetDatedDate();
         }
         if (const IHasMaturityDate* m = dynamic_cast<const IHasMaturityDate*>(&from)) {
-            t.Has |= TBondTerms::HAS_MATURITY_DATE;
+            t.Has |= TInstrumentTerms::HAS_MATURITY_DATE;
             t.MaturityDate = m->GetMaturityDate();
         }
         if (const IHasAccrualBasis* a = dynamic_cast<const IHasAccrualBasis*>(&from)) {
-            t.Has |= TBondTerms::HAS_ACCRUAL_BASIS;
+            t.Has |= TInstrumentTerms::HAS_ACCRUAL_BASIS;
             t.AccrualBasis = a->GetAccrualBasis();
         }
         if (const IHasCouponFrequency* f = dynamic_cast<const IHasCouponFrequency*>(&from)) {
-            t.Has |= TBondTerms::HAS_COUPON_FREQUENCY;
+            t.Has |= TInstrumentTerms::HAS_COUPON_FREQUENCY;
             t.CouponFrequency = f->GetCouponFrequency();
         }
     }
     if (const IHasBuildForward* f = dynamic_cast<const IHasBuildForward*>(&from)) {
-        t.Has |= TBondTerms::HAS_BUILD_FORWARD;
+        t.Has |= TInstrumentTerms::HAS_BUILD_FORWARD;
         t.BuildForward = f->GetBuildForward();
     }
     if (const IHasAdjustCouponsToEndOfMonth* e = dynamic_cast<const IHasAdjustCouponsToEndOfMonth*>(&from)) {
-        t.Has |= TBondTerms::HAS_END_OF_MONTH;
+        t.Has |= TInstrumentTerms::HAS_END_OF_MONTH;
         t.AdjustCouponsToEndOfMonth = e->GetAdjustCouponsToEndOfMonth();
     }
     if (const IHasCompoundingFrequency* c = dynamic_cast<const IHasCompoundingFrequency*>(&from)) {
-        t.Has |= TBondTerms::HAS_COMPOUNDING;
+        t.Has |= TInstrumentTerms::HAS_COMPOUNDING;
         t.CompoundingFrequency = c->GetCompoundingFrequency();
     }
     if (const IHasCouponAmountCalculator* c = dynamic_cast<const IHasCouponAmountCalculator*>(&from)) {
-        t.Has |= TBondTerms::HAS_COUPON_CALCULATOR;
+        t.Has |= TInstrumentTerms::HAS_COUPON_CALCULATOR;
         t.CouponAmountCalculator = c->GetCouponAmountCalculator();
     }
     if (const IHasResetBasis* r = dynamic_cast<const IHasResetBasis*>(&from)) {
-        t.Has |= TBondTerms::HAS_RESET_BASIS;
+        t.Has |= TInstrumentTerms::HAS_RESET_BASIS;
         t.ResetBasis = r->GetResetBasis();
     }
     if (const IHasResetMargin* r = dynamic_cast<const IHasResetMargin*>(&from)) {
-        t.Has |= TBondTerms::HAS_RESET_MARGIN;
+        t.Has |= TInstrumentTerms::HAS_RESET_MARGIN;
         t.ResetMargin = r->GetResetMargin();
     }
     if (const IHasCouponMargin* c = dynamic_cast<const IHasCouponMargin*>(&from)) {
-        t.Has |= TBondTerms::HAS_COUPON_MARGIN;
+        t.Has |= TInstrumentTerms::HAS_COUPON_MARGIN;
         t.CouponMargin = c->GetCouponMargin();
     }
     if (const IHasDiscountMargin* d = dynamic_cast<const IHasDiscountMargin*>(&from)) {
-        t.Has |= TBondTerms::HAS_DISCOUNT_MARGIN;
+        t.Has |= TInstrumentTerms::HAS_DISCOUNT_MARGIN;
         t.DiscountMargin = d->GetDiscountMargin();
     }
     if (const IHasDiscountRate* d = dynamic_cast<const IHasDiscountRate*>(&from)) {
-        t.Has |= TBondTerms::HAS_DISCOUNT_RATE;
+        t.Has |= TInstrumentTerms::HAS_DISCOUNT_RATE;
         t.DiscountRate = d->GetDiscountRate();
     }
     if (dynamic_cast<const IHasFinalPeriodCalculator*>(&from))
-        t.Has |= TBondTerms::HAS_FINAL_CALCULATOR;
+        t.Has |= TInstrumentTerms::HAS_FINAL_CALCULATOR;
     return t;
 }
 
 } // namespace
 
-TBondTerms ReadTerms(const IInstrument& instrument) { return ReadAll(instrument); }
+TInstrumentTerms ReadTerms(const IInstrument& instrument) { return ReadAll(instrument); }
 
 CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&m_Own)
 {
     if (!instrument)
         return;
     const IBasicBond* bond = dynamic_cast<const IBasicBond*>(instrument);
-    if (const TBondTerms* kept = bond ? bond->GetTerms() : nullptr)
+    if (const TInstrumentTerms* kept = bond ? bond->GetTerms() : nullptr)
         m_Terms = kept;
     else
         m_Own = ReadAll(*instrument);
@@ -103,7 +103,7 @@ CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&m_Own)
 
 CTermsView::CTermsView(const IBasicBond& bond) : m_Terms(&m_Own)
 {
-    if (const TBondTerms* kept = bond.GetTerms())
+    if (const TInstrumentTerms* kept = bond.GetTerms())
         m_Terms = kept;
     else
         m_Own = ReadAll(bond);

@@ -7,11 +7,11 @@ using namespace qvfw;
 namespace {
 
 // The maths reads an odd final period whatever the bond says of its stubs.
-TBondTerms WithLastStub(const CBond* bond)
+TInstrumentTerms WithLastStub(const CBond* bond)
 {
     if (!bond)
         throw CInvalidParameterError("Error - the last period calculation needs a bond", "LastPeriodBehaviour");
-    TBondTerms t = bond->Terms();
+    TInstrumentTerms t = bond->Terms();
     t.LastStub = true;
     return t;
 }
@@ -20,31 +20,31 @@ TBondTerms WithLastStub(const CBond* bond)
 
 double COddLastPeriodBehaviour::GetLastPeriodFraction(const CBond* bond, const CTamberDate& s) const
 {
-    const TBondTerms t = WithLastStub(bond);
+    const TInstrumentTerms t = WithLastStub(bond);
     return LastPeriodFraction(TBondView{t, bond->DealMap}, s);
 }
 
 double COddLastPeriodBehaviour::GetLastPeriodCount(const CBond* bond, const CTamberDate& s) const
 {
-    const TBondTerms t = WithLastStub(bond);
+    const TInstrumentTerms t = WithLastStub(bond);
     return LastPeriodCount(TBondView{t, bond->DealMap}, s);
 }
 
 double COddLastPeriodBehaviour::GetFinalCoupon(const CBond* bond, const CTamberDate&) const
 {
-    const TBondTerms t = WithLastStub(bond);
+    const TInstrumentTerms t = WithLastStub(bond);
     return FinalCoupon(TBondView{t, bond->DealMap});
 }
 
 double COddLastPeriodBehaviour::GetPriceExponentShift(const CBond* bond, const CTamberDate& s) const
 {
-    const TBondTerms t = WithLastStub(bond);
+    const TInstrumentTerms t = WithLastStub(bond);
     return PriceExponentShift(TBondView{t, bond->DealMap}, s);
 }
 
 double COddLastPeriodBehaviour::GetDerivativeExponentShift(const CBond* bond, const CTamberDate& s) const
 {
-    const TBondTerms t = WithLastStub(bond);
+    const TInstrumentTerms t = WithLastStub(bond);
     return DerivativeExponentShift(TBondView{t, bond->DealMap}, s);
 }
 

@@ -36,9 +36,9 @@ bool MoveDatesAlike(const IBusinessDayConvention& a, const IBusinessDayConventio
 }
 
 // The terms the behaviour reads, each interface it needs named when missing.
-void RequireBond(const TBondTerms& t)
+void RequireBond(const TInstrumentTerms& t)
 {
-    if (!t.Offers(TBondTerms::HAS_BASIC_BOND))
+    if (!t.Offers(TInstrumentTerms::HAS_BASIC_BOND))
         throw MakeUnsupportedInterfaceError<IBasicBond>(kSource);
 }
 
@@ -64,9 +64,9 @@ void PutCouponFigures(CCouponEvent& e, const TCouponFigures& figures, double amo
 }
 
 // The instrument's coupon-amount calculator, which every amount needs.
-const ICouponAmountCalculator& AmountCalculatorOf(const TBondTerms& t)
+const ICouponAmountCalculator& AmountCalculatorOf(const TInstrumentTerms& t)
 {
-    if (!t.Offers(TBondTerms::HAS_COUPON_CALCULATOR))
+    if (!t.Offers(TInstrumentTerms::HAS_COUPON_CALCULATOR))
         throw MakeUnsupportedInterfaceError<IHasCouponAmountCalculator>(kSource);
     if (!t.CouponAmountCalculator)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
@@ -74,7 +74,7 @@ const ICouponAmountCalculator& AmountCalculatorOf(const TBondTerms& t)
 }
 
 // The first stub's adjustment runs until its coupon date has passed.
-bool FirstStubInPlay(const TBondTerms& t, const CTamberDate& valueDate)
+bool FirstStubInPlay(const TInstrumentTerms& t, const CTamberDate& valueDate)
 {
     return t.FirstStub && WholeDay(valueDate) <= WholeDay(t.FirstCouponDate);
 }
@@ -144,8 +144,8 @@ bool CRegularCouponsBehaviour::SupportsInstrument(const boost::shared_ptr<IInstr
     if (!instrument)
         return false;
     const CTermsView t(instrument.get());
-    return t->Offers(TBondTerms::HAS_BASIC_BOND | TBondTerms::HAS_END_OF_MONTH | TBondTerms::HAS_BUILD_FORWARD |
-                     TBondTerms::HAS_COUPON_CALCULATOR);
+    return t->Offers(TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_END_OF_MONTH | TInstrumentTerms::HAS_BUILD_FORWARD |
+                     TInstrumentTerms::HAS_COUPON_CALCULATOR);
 }
 
 CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
@@ -197,7 +197,7 @@ void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, co
     map.File(MakeEvent<CRateEvent>(date, date, rate));
 }
 
-void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, const TBondTerms& bond, double faceValue,
+void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, const TInstrumentTerms& bond, double faceValue,
                                                   const CTamberDate& date, bool startForm) const
 {
     boost::shared_ptr<CFaceValueEvent> e = MakeEvent<CFaceValueEvent>(date, date, m_NotionalEvents);
@@ -212,11 +212,11 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
                                               const CTamberDate& periodStartDate, const CTamberDate&)
 {
     const CTermsView terms(instrument.get());
-    const TBondTerms& bond = *terms;
+    const TInstrumentTerms& bond = *terms;
     RequireBond(bond);
-    if (!bond.Offers(TBondTerms::HAS_END_OF_MONTH))
+    if (!bond.Offers(TInstrumentTerms::HAS_END_OF_MONTH))
         throw MakeUnsupportedInterfaceError<IHasAdjustCouponsToEndOfMonth>(kSource);
-    if (!bond.Offers(TBondTerms::HAS_BUILD_FORWARD))
+    if (!bond.Offers(TInstrumentTerms::HAS_BUILD_FORWARD))
         throw MakeUnsupportedInterfaceError<IHasBuildForward>(kSource);
     const bool endOfMonth = bond.AdjustCouponsToEndOfMonth;
     // The behaviour's own flag builds forward whatever the instrument says.
@@ -283,7 +283,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         map.File(std::move(finalCoupon));
 }
 
-void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TBondTerms& bond,
+void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TInstrumentTerms& bond,
                                                  const std::vector<int32_t>& schedule) const
 {
     const int32_t C = WholeDay(bond.FirstCouponDate);
@@ -314,7 +314,7 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TBondTerms
     real->Virtual = false;
 }
 
-DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const TBondTerms& bond,
+DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const TInstrumentTerms& bond,
                                                            const std::vector<int32_t>& schedule) const
 {
     const int32_t P = WholeDay(bond.PenultimateCouponDate);
@@ -358,7 +358,7 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
                                             const CTamberDate&)
 {
     const CTermsView terms(instrument.get());
-    const TBondTerms& bond = *terms;
+    const TInstrumentTerms& bond = *terms;
     RequireBond(bond);
     const ICouponAmountCalculator& calc = AmountCalculatorOf(bond);
     // The plan of a frozen map stays with it for the valuations; a map still open may
@@ -377,12 +377,12 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
         map.SetPlan(built);
 }
 
-bool CRegularCouponsBehaviour::StubInPlay(const TBondTerms& bond, const CTamberDate& valueDate) const
+bool CRegularCouponsBehaviour::StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const
 {
     return FirstStubInPlay(bond, valueDate) || bond.LastStub;
 }
 
-void CRegularCouponsBehaviour::Plan(const CDealMap& map, const TBondTerms& bond, const ICouponAmountCalculator& calc,
+void CRegularCouponsBehaviour::Plan(const CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                                     TCouponPlan& plan) const
 {
     // In the map's order; a customised coupon keeps its value.
@@ -399,7 +399,7 @@ void CRegularCouponsBehaviour::Plan(const CDealMap& map, const TBondTerms& bond,
         c.AmountFactor = m_AmountFactor->Rate(map.At(c.Event).ActualEventDate);
 }
 
-void CRegularCouponsBehaviour::PutAmounts(CDealMap& map, const TBondTerms& bond, const ICouponAmountCalculator& calc,
+void CRegularCouponsBehaviour::PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                                           const TCouponPlan& plan) const
 {
     std::vector<TCouponFigures> figures;
@@ -411,7 +411,7 @@ void CRegularCouponsBehaviour::PutAmounts(CDealMap& map, const TBondTerms& bond,
     }
 }
 
-void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, const TBondTerms& bond,
+void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, const TInstrumentTerms& bond,
                                                const ICouponAmountCalculator& calc) const
 {
     CDealMap::Position pos = map.FindPrevious(EVENT_COUPON, bond.FirstCouponDate.AddDays(1));
@@ -440,7 +440,7 @@ void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, const TBondTerms& 
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }
 
-void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TBondTerms& bond,
+void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTerms& bond,
                                               const ICouponAmountCalculator& calc) const
 {
     const CTamberDate P = bond.PenultimateCouponDate;

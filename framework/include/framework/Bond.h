@@ -67,8 +67,8 @@ public:
     CouponAmountCalculatorPtr GetCouponAmountCalculator() const override { return m_Terms.CouponAmountCalculator; }
     // The walk that derived the current dates.
     const TScheduleWalk* GetScheduleWalk() const override { return &m_Walk; }
-    const TBondTerms* GetTerms() const override { return &m_Terms; }
-    const TBondTerms& Terms() const { return m_Terms; }
+    const TInstrumentTerms* GetTerms() const override { return &m_Terms; }
+    const TInstrumentTerms& Terms() const { return m_Terms; }
 
     TPaymentList GetPayments() const override;
 
@@ -127,7 +127,7 @@ protected:
     // What a derivation reads and writes, kept so that a refused change leaves the bond
     // as it was.
     struct TDerivedState {
-        TBondTerms Terms;
+        TInstrumentTerms Terms;
         CTamberDate Dated, First, Penultimate, Maturity;
         TScheduleWalk Walk;
     };
@@ -141,7 +141,7 @@ protected:
     int32_t StepFrom(int32_t serial, int32_t n) const;
     IBondCalculator& ChooseCalculator(const CTamberDate& date) const;
 
-    TBondTerms m_Terms;
+    TInstrumentTerms m_Terms;
     BondCalculatorPtr m_Calculator;
     BondCalculatorPtr m_FinalPeriodCalculator;
     // The dates as given, from which the stub dates are derived.

@@ -12,7 +12,7 @@ namespace qvfw {
 
 // A bond as the maths reads it.
 struct TBondView {
-    const TBondTerms& Terms;
+    const TInstrumentTerms& Terms;
     const CDealMap& Map;
 };
 

@@ -34,15 +34,15 @@ public:
     virtual ~ICouponAmountCalculator() {}
 
     // The regular amount of a coupon, and the stubs', on the instrument's terms.
-    virtual double Amount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    virtual double Amount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                           double& faceValue) const = 0;
-    virtual double ShortFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event,
+    virtual double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
                                     double& rate, double& faceValue) const = 0;
-    virtual double LongFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event,
+    virtual double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
                                    double& rate, double& faceValue) const = 0;
-    virtual double ShortLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event,
+    virtual double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
                                    double& rate, double& faceValue) const = 0;
-    virtual double LongLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event,
+    virtual double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
                                   double& rate, double& faceValue) const = 0;
     virtual RateCalculationMethodPtr GetRateCalculationMethod() const = 0;
     virtual void SetRateCalculationMethod(const RateCalculationMethodPtr& method) = 0;
@@ -50,11 +50,11 @@ public:
     // Puts into the plan, in order, what the regular amount of each coupon (its position
     // in the map) reads, worked out once from the frozen map. A calculator that keeps no
     // terms of its own plans only the coupons, and PlannedAmounts then asks Amount.
-    virtual void PlanAmounts(const TBondTerms& terms, const CDealMap& map, const std::vector<uint32_t>& coupons,
+    virtual void PlanAmounts(const TInstrumentTerms& terms, const CDealMap& map, const std::vector<uint32_t>& coupons,
                              TCouponPlan& plan) const;
     // The regular amount, rate and face value of every coupon of the plan on a market,
     // in the plan's order: what Amount gives for each on the events' own rate figures.
-    virtual void PlannedAmounts(const TBondTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+    virtual void PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
                                 const TCouponMarket& market, std::vector<TCouponFigures>& figures) const;
     // Whether any amount reads the map's rate events (its rate method compounds them).
     virtual bool ReadsRateEvents() const;
@@ -80,18 +80,18 @@ typedef boost::shared_ptr<ICouponAmountCalculator> CouponAmountCalculatorPtr;
 class CNormalCouponAmountCalculator : public ICouponAmountCalculator {
 public:
     CNormalCouponAmountCalculator();
-    double Amount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double Amount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                   double& faceValue) const final;
     // Equal coupons are one amount, worked out once for the plan.
-    void PlannedAmounts(const TBondTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+    void PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
                         const TCouponMarket& market, std::vector<TCouponFigures>& figures) const final;
-    double ShortFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                             double& faceValue) const override;
-    double LongFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double ShortLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double LongLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                           double& faceValue) const override;
     RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
@@ -102,8 +102,8 @@ private:
 
 // Face value in force for a coupon, the two lookups the calculators share; each falls
 // back on the instrument's face value when the map holds no such event.
-double FaceValueOverPeriod(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event);
-double FaceValueBeforeEnd(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event);
+double FaceValueOverPeriod(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event);
+double FaceValueBeforeEnd(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event);
 
 // The year a coupon period's days are divided by: the basis's coupon-period year at the
 // instrument's coupon frequency (Act/365L with annual coupons: 366 when the period holds
@@ -114,12 +114,12 @@ double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequen
 
 // Denominator of a stub: the coupon-period year, or with equal coupons the days of the
 // accrual period with the rate first divided by the periods per year.
-double StubDenominator(const TBondTerms& terms, const CCouponEvent& event, double& rate);
+double StubDenominator(const TInstrumentTerms& terms, const CCouponEvent& event, double& rate);
 
 // The year a stub pays its rate over, as StubDenominator divides by it: the coupon-period
 // year, or with equal coupons the periods per year times the accrual period's days.
-double StubYear(const TBondTerms& terms, const CCouponEvent& event);
+double StubYear(const TInstrumentTerms& terms, const CCouponEvent& event);
 
 // Sum of the values of virtual coupons folded into a long stub.
-double LongFirstStubSum(const TBondTerms& terms, const CDealMap& map);
-double LongLastStubSum(const TBondTerms& terms, const CDealMap& map, bool& found);
+double LongFirstStubSum(const TInstrumentTerms& terms, const CDealMap& map);
+double LongLastStubSum(const TInstrumentTerms& terms, const CDealMap& map, bool& found);

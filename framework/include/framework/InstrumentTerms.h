@@ -17,7 +17,7 @@ class IOffsetConvention;
 class IPPHRoundingConvention;
 class IInstrument;
 struct TScheduleWalk;
-struct TBondTerms;
+struct TInstrumentTerms;
 
 #define QV_DECLARE_HAS(Interface, Type, Getter)                                                                    \
     class Interface {                                                                                              \
@@ -83,7 +83,7 @@ public:
     virtual const TScheduleWalk* GetScheduleWalk() const { return nullptr; }
     // The instrument's terms as one record when it keeps them so (the framework's bonds
     // and notes), else null and they are read through the interfaces.
-    virtual const TBondTerms* GetTerms() const { return nullptr; }
+    virtual const TInstrumentTerms* GetTerms() const { return nullptr; }
 };
 
 class IBasicFRN : public IHasResetBasis,
@@ -100,7 +100,7 @@ public:
 // interfaces the instrument offers; a value whose interface it lacks stays at its
 // default. The framework's bonds keep theirs current as their setters run; any other
 // instrument's are read through its interfaces once per build (CTermsView).
-struct TBondTerms {
+struct TInstrumentTerms {
     enum EHas : uint32_t {
         HAS_BASIC_BOND = 1u << 0,
         HAS_BUILD_FORWARD = 1u << 1,
@@ -165,7 +165,7 @@ struct TBondTerms {
 };
 
 // Reads every term an instrument offers through its interfaces.
-TBondTerms ReadTerms(const IInstrument& instrument);
+TInstrumentTerms ReadTerms(const IInstrument& instrument);
 
 // The terms of an instrument, read once: its own record when it keeps one, else what
 // its interfaces answer. Null instruments offer nothing.
@@ -175,10 +175,10 @@ public:
     explicit CTermsView(const IBasicBond& bond);
     CTermsView(const CTermsView&) = delete;
     CTermsView& operator=(const CTermsView&) = delete;
-    const TBondTerms& operator*() const { return *m_Terms; }
-    const TBondTerms* operator->() const { return m_Terms; }
+    const TInstrumentTerms& operator*() const { return *m_Terms; }
+    const TInstrumentTerms* operator->() const { return m_Terms; }
 
 private:
-    TBondTerms m_Own;
-    const TBondTerms* m_Terms;
+    TInstrumentTerms m_Own;
+    const TInstrumentTerms* m_Terms;
 };

@@ -50,11 +50,11 @@ public:
                       const CTamberDate& horizonDate) override;
 
 private:
-    bool StubInPlay(const TBondTerms& bond, const CTamberDate& valueDate) const;
+    bool StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const;
     // The plan of the map's regular coupons, and their figures from it.
-    void Plan(const CDealMap& map, const TBondTerms& bond, const ICouponAmountCalculator& calc,
+    void Plan(const CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
               TCouponPlan& plan) const;
-    void PutAmounts(CDealMap& map, const TBondTerms& bond, const ICouponAmountCalculator& calc,
+    void PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                     const TCouponPlan& plan) const;
     // The bond's accrual basis and coupon frequency come in read once per build. The
     // map keeps the event alive.
@@ -75,15 +75,15 @@ private:
     // coupon's payment date is its adjusted accrual end.
     bool PaysOnAccrualEnd(const IBusinessDayConvention& convention) const;
     void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
-    void MakeFaceValueEvent(CDealMap& map, const TBondTerms& bond, double faceValue, const CTamberDate& date,
+    void MakeFaceValueEvent(CDealMap& map, const TInstrumentTerms& bond, double faceValue, const CTamberDate& date,
                             bool startForm) const;
     // The schedule as GenerateCouponDates orders it, held in a sorted vector.
-    void GenerateFirstStub(CDealMap& map, const TBondTerms& bond, const std::vector<int32_t>& schedule) const;
+    void GenerateFirstStub(CDealMap& map, const TInstrumentTerms& bond, const std::vector<int32_t>& schedule) const;
     // Files the quasi-coupon periods of the last stub and returns its final coupon when
     // that is still to be filed, after the repayment at maturity.
-    DealMapEventPtr GenerateLastStub(CDealMap& map, const TBondTerms& bond, const std::vector<int32_t>& schedule) const;
-    void AdjustFirstStub(CDealMap& map, const TBondTerms& bond, const ICouponAmountCalculator& calc) const;
-    void AdjustLastStub(CDealMap& map, const TBondTerms& bond, const ICouponAmountCalculator& calc) const;
+    DealMapEventPtr GenerateLastStub(CDealMap& map, const TInstrumentTerms& bond, const std::vector<int32_t>& schedule) const;
+    void AdjustFirstStub(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc) const;
+    void AdjustLastStub(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc) const;
 
     bool m_AccrualDaysByBasis;
     bool m_InitialRateEvent;

@@ -43,7 +43,7 @@ struct TCouponPlan {
 
 struct TValuationPlan {
     TCouponPlan Coupons;
-    // The revision of the terms the plan was made on (TBondTerms::Revision): a bond
+    // The revision of the terms the plan was made on (TInstrumentTerms::Revision): a bond
     // changed since gives its coupons on other terms, which the plan does not know.
     uint64_t TermsRevision = 0;
 };

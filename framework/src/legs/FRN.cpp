@@ -24,7 +24,7 @@ void RequireNotNull(const boost::shared_ptr<T>& p)
 
 CFRN::CFRN()
 {
-    m_Terms.Has |= TBondTerms::HAS_FLOATING;
+    m_Terms.Has |= TInstrumentTerms::HAS_FLOATING;
     m_Terms.ResetMargin.reset(new CRate(0.0));
     m_Terms.CouponMargin.reset(new CRate(0.0));
     m_Terms.DiscountRate.reset(new CRate(0.0));

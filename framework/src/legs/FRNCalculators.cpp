@@ -45,9 +45,9 @@ CFRNIterativeCalculator::CFRNIterativeCalculator(const boost::shared_ptr<IRate>&
 {
 }
 
-const TBondTerms& CFRNIterativeCalculator::RequireFRN(const CBond* bond, const char* source)
+const TInstrumentTerms& CFRNIterativeCalculator::RequireFRN(const CBond* bond, const char* source)
 {
-    if (!bond || !bond->Terms().Offers(TBondTerms::HAS_FLOATING))
+    if (!bond || !bond->Terms().Offers(TInstrumentTerms::HAS_FLOATING))
         throw CInvalidParameterError("Error - the FRN Iterative Calculator can only be used to price FRNs", source);
     return bond->Terms();
 }
@@ -61,7 +61,7 @@ double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, d
 double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
                                                     const CTamberDate& settlementDate)
 {
-    const TBondTerms& t = RequireFRN(bond, kSource);
+    const TInstrumentTerms& t = RequireFRN(bond, kSource);
     const CDealMap& map = bond->DealMap;
     const CTamberDate& s = settlementDate;
     const CTamberDate maturity = t.MaturityDate;
@@ -204,7 +204,7 @@ TRiskMeasures CFRNIterativeCalculator::CalculateRiskMeasures(CBond* bond, const 
                                                            margin);
     if (!bond)
         throw CNullPointerError(kSource);
-    const TBondTerms& t = bond->Terms();
+    const TInstrumentTerms& t = bond->Terms();
     const double price = t.RiskPriceBasis == 1 ? dirtyPrice : cleanPrice;
     TRiskMeasures r;
     if (price == 0.0) {

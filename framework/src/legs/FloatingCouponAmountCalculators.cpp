@@ -14,9 +14,9 @@ const char* const kFRNSource = "FRNCouponAmountCalculator";
 const char* const kQDRXSource = "QDRXCouponAmountCalculator";
 const char* const kKnockoutSource = "KnockoutCouponCalculator";
 
-bool HasFloatingTerms(const TBondTerms& t) { return t.Offers(TBondTerms::HAS_FLOATING); }
+bool HasFloatingTerms(const TInstrumentTerms& t) { return t.Offers(TInstrumentTerms::HAS_FLOATING); }
 
-double MarginAt(const TBondTerms& t, const CTamberDate& date) { return t.CouponMargin->Rate(date); }
+double MarginAt(const TInstrumentTerms& t, const CTamberDate& date) { return t.CouponMargin->Rate(date); }
 
 // The compounded rate r over x days of the reset basis's year b, as a rate of the
 // coupon basis's year c over the a days the coupon pays for.
@@ -36,7 +36,7 @@ double RegularFloatingAmount(double a, double c, double rate, double face) { ret
 // A floating long first stub pays the coupons from the first in the map up to and
 // including the first real one; nothing when no coupon lies on or before the first
 // coupon date.
-double FloatingLongFirstSum(const TBondTerms& t, const CDealMap& map)
+double FloatingLongFirstSum(const TInstrumentTerms& t, const CDealMap& map)
 {
     if (map.FindPrevious(EVENT_COUPON, t.FirstCouponDate.AddDays(1)) == map.End())
         return 0.0;
@@ -53,7 +53,7 @@ double FloatingLongFirstSum(const TBondTerms& t, const CDealMap& map)
 
 // The face value a stub pays on and its denominator; with equal coupons the rate
 // comes back divided by the periods per year.
-double StubFaceAndDenominator(const TBondTerms& t, const CDealMap& map, const CCouponEvent& e, double& rate,
+double StubFaceAndDenominator(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& e, double& rate,
                               double& face)
 {
     face = FaceValueBeforeEnd(t, map, e);
@@ -62,7 +62,7 @@ double StubFaceAndDenominator(const TBondTerms& t, const CDealMap& map, const CC
 
 // A long last stub pays nothing, with zero rate and face, unless a coupon follows
 // the penultimate date; then sum holds the folded virtual coupons.
-bool HasLongLastStub(const TBondTerms& t, const CDealMap& map, double& rate, double& face, double& sum)
+bool HasLongLastStub(const TInstrumentTerms& t, const CDealMap& map, double& rate, double& face, double& sum)
 {
     rate = 0.0;
     face = 0.0;
@@ -72,7 +72,7 @@ bool HasLongLastStub(const TBondTerms& t, const CDealMap& map, double& rate, dou
 }
 
 // A short first stub's amount from the dated date to the coupon's end.
-double ShortFirstStubAmount(const TBondTerms& t, const CCouponEvent& e, const CTamberDate& dated, double rate,
+double ShortFirstStubAmount(const TInstrumentTerms& t, const CCouponEvent& e, const CTamberDate& dated, double rate,
                             double face, double denominator)
 {
     return rate * face * t.CouponBasis->DaysBetween(dated, e.EndDate) / denominator;
@@ -80,7 +80,7 @@ double ShortFirstStubAmount(const TBondTerms& t, const CCouponEvent& e, const CT
 
 // A last stub's amount from a date to maturity: days / denominator * x * y, the
 // factors in the order each calculator has always multiplied them.
-double LastStubAmount(const TBondTerms& t, const CTamberDate& from, double denominator, double x, double y)
+double LastStubAmount(const TInstrumentTerms& t, const CTamberDate& from, double denominator, double x, double y)
 {
     return t.CouponBasis->DaysBetween(from, t.MaturityDate) / denominator * x * y;
 }
@@ -99,13 +99,13 @@ void CFloatingCouponAmountCalculatorBase::SetRateCalculationMethod(const RateCal
     m_Method = method;
 }
 
-void CFloatingCouponAmountCalculatorBase::RequireFloatingTerms(const TBondTerms& t) const
+void CFloatingCouponAmountCalculatorBase::RequireFloatingTerms(const TInstrumentTerms& t) const
 {
     if (!HasFloatingTerms(t))
         throw CInvalidParameterError(kMessage, m_Source);
 }
 
-void CFloatingCouponAmountCalculatorBase::RequirePlanTerms(const TBondTerms& t) const
+void CFloatingCouponAmountCalculatorBase::RequirePlanTerms(const TInstrumentTerms& t) const
 {
     if (!HasFloatingTerms(t))
         throw CUnsupportedInterfaceError(kMessage, m_Source);
@@ -115,7 +115,7 @@ void CFloatingCouponAmountCalculatorBase::RequirePlanTerms(const TBondTerms& t) 
         throw CNullPointerError(m_Source);
 }
 
-TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TBondTerms& t, const CDealMap& map,
+TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TInstrumentTerms& t, const CDealMap& map,
                                                                      const CCouponEvent& e,
                                                                      CActualDateLookup* payments,
                                                                      TCouponPlan& plan) const
@@ -150,7 +150,7 @@ TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TBond
     return c;
 }
 
-void CFloatingCouponAmountCalculatorBase::FiguresOf(const TBondTerms& t, const CDealMap& map, const TCouponPlan& plan,
+void CFloatingCouponAmountCalculatorBase::FiguresOf(const TInstrumentTerms& t, const CDealMap& map, const TCouponPlan& plan,
                                                     const TCouponPlan::TCoupon& c, const CCouponEvent& event,
                                                     const CRateValues& values, const IRate& margin,
                                                     TCouponFigures& figures) const
@@ -162,7 +162,7 @@ void CFloatingCouponAmountCalculatorBase::FiguresOf(const TBondTerms& t, const C
     RegularFigures(event, c, r, x, margin.Rate(event.AccrualStartDate), face, figures);
 }
 
-double CFloatingCouponAmountCalculatorBase::Amount(const TBondTerms& t, const CDealMap& map, const CCouponEvent& e,
+double CFloatingCouponAmountCalculatorBase::Amount(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& e,
                                                    double& rate, double& faceValue) const
 {
     RequirePlanTerms(t);
@@ -175,7 +175,7 @@ double CFloatingCouponAmountCalculatorBase::Amount(const TBondTerms& t, const CD
     return figures.Amount;
 }
 
-void CFloatingCouponAmountCalculatorBase::PlanAmounts(const TBondTerms& t, const CDealMap& map,
+void CFloatingCouponAmountCalculatorBase::PlanAmounts(const TInstrumentTerms& t, const CDealMap& map,
                                                       const std::vector<uint32_t>& coupons, TCouponPlan& plan) const
 {
     RequirePlanTerms(t);
@@ -192,7 +192,7 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(const TBondTerms& t, const
     }
 }
 
-void CFloatingCouponAmountCalculatorBase::PlannedAmounts(const TBondTerms& t, const CDealMap& map,
+void CFloatingCouponAmountCalculatorBase::PlannedAmounts(const TInstrumentTerms& t, const CDealMap& map,
                                                          const TCouponPlan& plan, const TCouponMarket& market,
                                                          std::vector<TCouponFigures>& figures) const
 {
@@ -219,7 +219,7 @@ void CFRNCouponAmountCalculator::RegularFigures(const CCouponEvent&, const TCoup
     figures.Amount = RegularFloatingAmount(c.A, c.C, figures.Rate, face);
 }
 
-double CFRNCouponAmountCalculator::ShortFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CFRNCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                     const CCouponEvent& event, double& rate,
                                                     double& faceValue) const
 {
@@ -232,7 +232,7 @@ double CFRNCouponAmountCalculator::ShortFirstAmount(const TBondTerms& t, const C
     return ShortFirstStubAmount(t, event, dated, used, faceValue, denominator);
 }
 
-double CFRNCouponAmountCalculator::LongFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CFRNCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                    const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -243,7 +243,7 @@ double CFRNCouponAmountCalculator::LongFirstAmount(const TBondTerms& t, const CD
     return FloatingLongFirstSum(t, map);
 }
 
-double CFRNCouponAmountCalculator::ShortLastAmount(const TBondTerms& t, const CDealMap& map,
+double CFRNCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                    const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -256,7 +256,7 @@ double CFRNCouponAmountCalculator::ShortLastAmount(const TBondTerms& t, const CD
     return LastStubAmount(t, event.AccrualStartDate, denominator, faceValue, used);
 }
 
-double CFRNCouponAmountCalculator::LongLastAmount(const TBondTerms& t, const CDealMap& map,
+double CFRNCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                   const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -287,7 +287,7 @@ void CQDRXCouponAmountCalculator::RegularFigures(const CCouponEvent&, const TCou
 // The stubs take the fixed class's formulas with the margin added to the rate used
 // after the equal-coupons division; the rate output is the rate used.
 
-double CQDRXCouponAmountCalculator::ShortFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CQDRXCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                      const CCouponEvent& event, double& rate,
                                                      double& faceValue) const
 {
@@ -299,7 +299,7 @@ double CQDRXCouponAmountCalculator::ShortFirstAmount(const TBondTerms& t, const 
     return ShortFirstStubAmount(t, event, dated, rate, faceValue, denominator);
 }
 
-double CQDRXCouponAmountCalculator::LongFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CQDRXCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                     const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -309,7 +309,7 @@ double CQDRXCouponAmountCalculator::LongFirstAmount(const TBondTerms& t, const C
     return FloatingLongFirstSum(t, map);
 }
 
-double CQDRXCouponAmountCalculator::ShortLastAmount(const TBondTerms& t, const CDealMap& map,
+double CQDRXCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                     const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -319,7 +319,7 @@ double CQDRXCouponAmountCalculator::ShortLastAmount(const TBondTerms& t, const C
     return LastStubAmount(t, event.StartDate, denominator, rate, faceValue);
 }
 
-double CQDRXCouponAmountCalculator::LongLastAmount(const TBondTerms& t, const CDealMap& map,
+double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                    const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -366,7 +366,7 @@ void CKnockoutCouponCalculator::RegularFigures(const CCouponEvent& event, const 
 // The stubs test the method's own rate against the level (the long first stub the
 // rate plus the margin); the margin is added only when no paid rate replaces it.
 
-double CKnockoutCouponCalculator::ShortFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CKnockoutCouponCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                    const CCouponEvent& event, double& rate,
                                                    double& faceValue) const
 {
@@ -379,7 +379,7 @@ double CKnockoutCouponCalculator::ShortFirstAmount(const TBondTerms& t, const CD
     return knockedOut ? 0.0 : ShortFirstStubAmount(t, event, dated, rate, faceValue, denominator);
 }
 
-double CKnockoutCouponCalculator::LongFirstAmount(const TBondTerms& t, const CDealMap& map,
+double CKnockoutCouponCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                   const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -391,7 +391,7 @@ double CKnockoutCouponCalculator::LongFirstAmount(const TBondTerms& t, const CDe
     return knockedOut ? 0.0 : FloatingLongFirstSum(t, map);
 }
 
-double CKnockoutCouponCalculator::ShortLastAmount(const TBondTerms& t, const CDealMap& map,
+double CKnockoutCouponCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                   const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
@@ -402,7 +402,7 @@ double CKnockoutCouponCalculator::ShortLastAmount(const TBondTerms& t, const CDe
     return knockedOut ? 0.0 : LastStubAmount(t, event.StartDate, denominator, rate, faceValue);
 }
 
-double CKnockoutCouponCalculator::LongLastAmount(const TBondTerms& t, const CDealMap& map,
+double CKnockoutCouponCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                  const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);

@@ -30,7 +30,7 @@ CLegCalculatorBase::CLegCalculatorBase(const boost::shared_ptr<IRate>& discountC
 
 TLegValue CLegCalculatorBase::ValueLeg(const CBond& leg, const CTamberDate& settlementDate) const
 {
-    const TBondTerms& terms = RequireFRN(&leg, m_Source);
+    const TInstrumentTerms& terms = RequireFRN(&leg, m_Source);
     return ValueLegPayments(terms, leg.DealMap, settlementDate, m_InitialExchange, *m_DiscountCurve, *m_ExchangeRate,
                             nullptr, nullptr);
 }

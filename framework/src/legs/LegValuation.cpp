@@ -25,7 +25,7 @@ struct TCouponAt {
 
 } // namespace
 
-TLegValue ValueLegPayments(const TBondTerms& terms, const CDealMap& map, const CTamberDate& s, bool initialExchange,
+TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, const CTamberDate& s, bool initialExchange,
                            const IRate& discountCurve, const IRate& exchangeRate, const TEventFigures* figures,
                            TEventFigures* out)
 {
@@ -121,7 +121,7 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
 {
     if (!market.DiscountCurve)
         throw CNullPointerError(STR_NullPointer, "LegValuation");
-    const TBondTerms& terms = leg.Terms();
+    const TInstrumentTerms& terms = leg.Terms();
     const CDealMap& map = leg.DealMap;
     const std::size_t n = static_cast<std::size_t>(map.Count());
     m_Figures.resize(n);

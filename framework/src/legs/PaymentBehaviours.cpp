@@ -56,7 +56,7 @@ bool CRegularPaymentBehaviour::SupportsInstrument(const boost::shared_ptr<IInstr
     if (!instrument)
         return false;
     const CTermsView t(instrument.get());
-    return t->Offers(TBondTerms::HAS_BASIC_BOND | TBondTerms::HAS_BUILD_FORWARD);
+    return t->Offers(TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_BUILD_FORWARD);
 }
 
 void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
@@ -64,10 +64,10 @@ void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared
                                               const CTamberDate& periodStartDate, const CTamberDate&)
 {
     const CTermsView terms(instrument.get());
-    const TBondTerms& bond = *terms;
-    if (!bond.Offers(TBondTerms::HAS_BASIC_BOND))
+    const TInstrumentTerms& bond = *terms;
+    if (!bond.Offers(TInstrumentTerms::HAS_BASIC_BOND))
         throw MakeUnsupportedInterfaceError<IBasicBond>(kPaymentSource);
-    if (!bond.Offers(TBondTerms::HAS_BUILD_FORWARD))
+    if (!bond.Offers(TInstrumentTerms::HAS_BUILD_FORWARD))
         throw MakeUnsupportedInterfaceError<IHasBuildForward>(kPaymentSource);
 
     const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;

@@ -162,7 +162,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
 
 // What the behaviours' fixings share; they differ in the day count and frequency
 // of the projected rate and in clamping a period's start.
-TRateSetContext MakeContext(const TBondTerms& t, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+TRateSetContext MakeContext(const TInstrumentTerms& t, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
                             const IOffsetConvention* resetOffset, const IRate* forwardCurve, const IRate* pastRates,
                             const boost::shared_ptr<IDaysBasis>& basis,
                             const boost::shared_ptr<IPeriodFrequency>& frequency, bool clampStartOnPeriodStart)
@@ -177,14 +177,14 @@ TRateSetContext MakeContext(const TBondTerms& t, const CTamberDate& valueDate, c
     c.PastRates = pastRates;
     c.Basis = basis;
     c.Frequency = frequency;
-    c.ResetMargin = t.Offers(TBondTerms::HAS_RESET_MARGIN) ? t.ResetMargin.get() : nullptr;
+    c.ResetMargin = t.Offers(TInstrumentTerms::HAS_RESET_MARGIN) ? t.ResetMargin.get() : nullptr;
     c.ClampStartOnPeriodStart = clampStartOnPeriodStart;
     return c;
 }
 
 // A term the behaviour needs, named when the instrument lacks its interface.
 template <class TInterface>
-void RequireTerm(const TBondTerms& t, uint32_t has, const char* source)
+void RequireTerm(const TInstrumentTerms& t, uint32_t has, const char* source)
 {
     if (!t.Offers(has))
         throw MakeUnsupportedInterfaceError<TInterface>(source);
@@ -209,21 +209,21 @@ CCouponBasedRateSetBehaviour::CCouponBasedRateSetBehaviour(const boost::shared_p
 bool CCouponBasedRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
 {
     const CTermsView t(instrument.get());
-    RequireTerm<IHasDatedDate>(*t, TBondTerms::HAS_DATED_DATE, kCouponBasedSource);
-    RequireTerm<IHasMaturityDate>(*t, TBondTerms::HAS_MATURITY_DATE, kCouponBasedSource);
-    return t->Offers(TBondTerms::HAS_ACCRUAL_BASIS | TBondTerms::HAS_COUPON_FREQUENCY);
+    RequireTerm<IHasDatedDate>(*t, TInstrumentTerms::HAS_DATED_DATE, kCouponBasedSource);
+    RequireTerm<IHasMaturityDate>(*t, TInstrumentTerms::HAS_MATURITY_DATE, kCouponBasedSource);
+    return t->Offers(TInstrumentTerms::HAS_ACCRUAL_BASIS | TInstrumentTerms::HAS_COUPON_FREQUENCY);
 }
 
 namespace {
 
-TRateSetContext CouponBasedContext(const TBondTerms& t, const CTamberDate& valueDate,
+TRateSetContext CouponBasedContext(const TInstrumentTerms& t, const CTamberDate& valueDate,
                                    const IBusinessDayConvention* bdc, const IOffsetConvention* resetOffset,
                                    const IRate* forwardCurve, const IRate* pastRates)
 {
-    RequireTerm<IHasDatedDate>(t, TBondTerms::HAS_DATED_DATE, kCouponBasedSource);
-    RequireTerm<IHasMaturityDate>(t, TBondTerms::HAS_MATURITY_DATE, kCouponBasedSource);
-    RequireTerm<IHasAccrualBasis>(t, TBondTerms::HAS_ACCRUAL_BASIS, kCouponBasedSource);
-    RequireTerm<IHasCouponFrequency>(t, TBondTerms::HAS_COUPON_FREQUENCY, kCouponBasedSource);
+    RequireTerm<IHasDatedDate>(t, TInstrumentTerms::HAS_DATED_DATE, kCouponBasedSource);
+    RequireTerm<IHasMaturityDate>(t, TInstrumentTerms::HAS_MATURITY_DATE, kCouponBasedSource);
+    RequireTerm<IHasAccrualBasis>(t, TInstrumentTerms::HAS_ACCRUAL_BASIS, kCouponBasedSource);
+    RequireTerm<IHasCouponFrequency>(t, TInstrumentTerms::HAS_COUPON_FREQUENCY, kCouponBasedSource);
     RequireNotNull(t.AccrualBasis, kCouponBasedSource);
     RequireNotNull(t.CouponFrequency, kCouponBasedSource);
     return MakeContext(t, valueDate, bdc, resetOffset, forwardCurve, pastRates, t.AccrualBasis, t.CouponFrequency,
@@ -250,9 +250,9 @@ bool YearFollowsDates(const IDaysBasis& basis)
 // (the coupon's accrual period): the coupon that starts on the dated date of a first stub
 // in play, and the one that ends at maturity of a last stub. A fixing projected over the
 // stub's own dates would pay the forward growth times the ratio of the two years.
-double StubCouponYear(const TBondTerms& t, const CCouponEvent& coupon, const CTamberDate& valueDate)
+double StubCouponYear(const TInstrumentTerms& t, const CCouponEvent& coupon, const CTamberDate& valueDate)
 {
-    if (!t.Offers(TBondTerms::HAS_BASIC_BOND))
+    if (!t.Offers(TInstrumentTerms::HAS_BASIC_BOND))
         return 0.0;
     if (!t.CouponBasis || !t.CouponFrequency || !YearFollowsDates(*t.CouponBasis))
         return 0.0;
@@ -265,7 +265,7 @@ double StubCouponYear(const TBondTerms& t, const CCouponEvent& coupon, const CTa
 
 } // namespace
 
-void CCouponBasedRateSetBehaviour::RefixRateSets(const CDealMap& map, const TBondTerms& t,
+void CCouponBasedRateSetBehaviour::RefixRateSets(const CDealMap& map, const TInstrumentTerms& t,
                                                  const CTamberDate& valueDate, const IRate& forwardCurve,
                                                  const IRate& pastRates, double* values) const
 {
@@ -324,23 +324,23 @@ bool CPeriodicRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInst
     if (!instrument)
         return false;
     const CTermsView t(instrument.get());
-    return t->Offers(TBondTerms::HAS_DATED_DATE | TBondTerms::HAS_MATURITY_DATE | TBondTerms::HAS_BUILD_FORWARD |
-                     TBondTerms::HAS_RESET_BASIS | TBondTerms::HAS_COMPOUNDING);
+    return t->Offers(TInstrumentTerms::HAS_DATED_DATE | TInstrumentTerms::HAS_MATURITY_DATE | TInstrumentTerms::HAS_BUILD_FORWARD |
+                     TInstrumentTerms::HAS_RESET_BASIS | TInstrumentTerms::HAS_COMPOUNDING);
 }
 
 namespace {
 
-TRateSetContext PeriodicContext(const TBondTerms& t, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+TRateSetContext PeriodicContext(const TInstrumentTerms& t, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
                                 const IOffsetConvention* resetOffset, const IRate* forwardCurve,
                                 const IRate* pastRates)
 {
-    RequireTerm<IHasDatedDate>(t, TBondTerms::HAS_DATED_DATE, kPeriodicSource);
-    RequireTerm<IHasMaturityDate>(t, TBondTerms::HAS_MATURITY_DATE, kPeriodicSource);
+    RequireTerm<IHasDatedDate>(t, TInstrumentTerms::HAS_DATED_DATE, kPeriodicSource);
+    RequireTerm<IHasMaturityDate>(t, TInstrumentTerms::HAS_MATURITY_DATE, kPeriodicSource);
     // Only the build reads it, but an instrument missing several terms is told of the
     // same one first either way.
-    RequireTerm<IHasBuildForward>(t, TBondTerms::HAS_BUILD_FORWARD, kPeriodicSource);
-    RequireTerm<IHasResetBasis>(t, TBondTerms::HAS_RESET_BASIS, kPeriodicSource);
-    RequireTerm<IHasCompoundingFrequency>(t, TBondTerms::HAS_COMPOUNDING, kPeriodicSource);
+    RequireTerm<IHasBuildForward>(t, TInstrumentTerms::HAS_BUILD_FORWARD, kPeriodicSource);
+    RequireTerm<IHasResetBasis>(t, TInstrumentTerms::HAS_RESET_BASIS, kPeriodicSource);
+    RequireTerm<IHasCompoundingFrequency>(t, TInstrumentTerms::HAS_COMPOUNDING, kPeriodicSource);
     RequireNotNull(t.ResetBasis, kPeriodicSource);
     RequireNotNull(t.CompoundingFrequency, kPeriodicSource);
     return MakeContext(t, valueDate, bdc, resetOffset, forwardCurve, pastRates, t.ResetBasis, t.CompoundingFrequency,
@@ -349,7 +349,7 @@ TRateSetContext PeriodicContext(const TBondTerms& t, const CTamberDate& valueDat
 
 } // namespace
 
-void CPeriodicRateSetBehaviour::RefixRateSets(const CDealMap& map, const TBondTerms& t,
+void CPeriodicRateSetBehaviour::RefixRateSets(const CDealMap& map, const TInstrumentTerms& t,
                                               const CTamberDate& valueDate, const IRate& forwardCurve,
                                               const IRate& pastRates, double* values) const
 {

@@ -56,7 +56,7 @@ public:
 protected:
     // The note's terms; an instrument without the floating terms is refused with the
     // message of this family, naming the calling unit.
-    static const TBondTerms& RequireFRN(const CBond* bond, const char* source);
+    static const TInstrumentTerms& RequireFRN(const CBond* bond, const char* source);
     // The base accrued amount, without any conversion.
     double BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const;
 

@@ -19,11 +19,11 @@ public:
     RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
 
-    double Amount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double Amount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                   double& faceValue) const final;
-    void PlanAmounts(const TBondTerms& terms, const CDealMap& map, const std::vector<uint32_t>& coupons,
+    void PlanAmounts(const TInstrumentTerms& terms, const CDealMap& map, const std::vector<uint32_t>& coupons,
                      TCouponPlan& plan) const final;
-    void PlannedAmounts(const TBondTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+    void PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
                         const TCouponMarket& market, std::vector<TCouponFigures>& figures) const final;
 
 protected:
@@ -35,7 +35,7 @@ protected:
     virtual void RegularFigures(const CCouponEvent& event, const TCouponPlan::TCoupon& coupon, double r, double x,
                                 double margin, double face, TCouponFigures& figures) const = 0;
     // The floating terms a stub needs (CInvalidParameterError without them).
-    void RequireFloatingTerms(const TBondTerms& terms) const;
+    void RequireFloatingTerms(const TInstrumentTerms& terms) const;
 
     RateCalculationMethodPtr m_Method;
     const char* m_Source;
@@ -44,12 +44,12 @@ protected:
 private:
     // A coupon's plan without its position; previous payments from the look-up when
     // there is one, else from a walk back over the map.
-    TCouponPlan::TCoupon PlanCoupon(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event,
+    TCouponPlan::TCoupon PlanCoupon(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
                                     CActualDateLookup* payments, TCouponPlan& plan) const;
-    void FiguresOf(const TBondTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+    void FiguresOf(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
                    const TCouponPlan::TCoupon& coupon, const CCouponEvent& event, const CRateValues& values,
                    const IRate& margin, TCouponFigures& figures) const;
-    void RequirePlanTerms(const TBondTerms& terms) const;
+    void RequirePlanTerms(const TInstrumentTerms& terms) const;
 };
 
 // Floating-rate notes and swap legs: the period's rate, rescaled from the reset
@@ -57,13 +57,13 @@ private:
 class CFRNCouponAmountCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CFRNCouponAmountCalculator();
-    double ShortFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                             double& faceValue) const override;
-    double LongFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double ShortLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double LongLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                           double& faceValue) const override;
 
 protected:
@@ -75,13 +75,13 @@ protected:
 class CQDRXCouponAmountCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CQDRXCouponAmountCalculator();
-    double ShortFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                             double& faceValue) const override;
-    double LongFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double ShortLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double LongLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                           double& faceValue) const override;
 
 protected:
@@ -94,13 +94,13 @@ protected:
 class CKnockoutCouponCalculator : public CFloatingCouponAmountCalculatorBase {
 public:
     CKnockoutCouponCalculator(const boost::shared_ptr<IRate>& knockoutLevel, const boost::shared_ptr<IRate>& paidRate);
-    double ShortFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                             double& faceValue) const override;
-    double LongFirstAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double ShortLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                            double& faceValue) const override;
-    double LongLastAmount(const TBondTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+    double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
                           double& faceValue) const override;
     boost::shared_ptr<IRate> GetKnockoutLevel() const { return m_Level; }
     boost::shared_ptr<IRate> GetPaidRate() const { return m_PaidRate; }

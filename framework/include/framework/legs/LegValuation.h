@@ -52,7 +52,7 @@ struct TLegValue {
 // converted by the exchange rate at its date. figures (may be null) gives the coupons'
 // amounts and rates, the events' own else; out (may be null) receives each paid
 // coupon's discount factor, conversion and present value.
-TLegValue ValueLegPayments(const TBondTerms& terms, const CDealMap& map, const CTamberDate& settlementDate,
+TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, const CTamberDate& settlementDate,
                            bool initialExchange, const IRate& discountCurve, const IRate& exchangeRate,
                            const TEventFigures* figures, TEventFigures* out);
 

@@ -21,7 +21,7 @@ public:
     // What every rate set of a map built with this behaviour fixes at on other rate
     // sources, as a new build with them would: values[k] for the rate set at position
     // k, every other figure left as it is. The map stays as it was built.
-    virtual void RefixRateSets(const CDealMap& map, const TBondTerms& instrument, const CTamberDate& valueDate,
+    virtual void RefixRateSets(const CDealMap& map, const TInstrumentTerms& instrument, const CTamberDate& valueDate,
                                const IRate& forwardCurve, const IRate& pastRates, double* values) const = 0;
 };
 
@@ -48,7 +48,7 @@ public:
 
     boost::shared_ptr<IRate> GetForwardCurve() const override { return m_ForwardCurve; }
     boost::shared_ptr<IRate> GetPastRates() const override { return m_PastRates; }
-    void RefixRateSets(const CDealMap& map, const TBondTerms& instrument, const CTamberDate& valueDate,
+    void RefixRateSets(const CDealMap& map, const TInstrumentTerms& instrument, const CTamberDate& valueDate,
                        const IRate& forwardCurve, const IRate& pastRates, double* values) const override;
 
 private:
@@ -80,7 +80,7 @@ public:
 
     boost::shared_ptr<IRate> GetForwardCurve() const override { return m_ForwardCurve; }
     boost::shared_ptr<IRate> GetPastRates() const override { return m_PastRates; }
-    void RefixRateSets(const CDealMap& map, const TBondTerms& instrument, const CTamberDate& valueDate,
+    void RefixRateSets(const CDealMap& map, const TInstrumentTerms& instrument, const CTamberDate& valueDate,
                        const IRate& forwardCurve, const IRate& pastRates, double* values) const override;
     boost::shared_ptr<IPeriodFrequency> GetResetFrequency() const { return m_ResetFrequency; }
     bool GetBuildForwardFlag() const { return m_BuildForward; }
