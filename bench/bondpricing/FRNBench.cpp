@@ -100,8 +100,8 @@ TQlNote MakeQlNote()
     q.index->addFixing(QlDate(Serial(2026, 6, 15)), kLastReset, true);
     const ql::Schedule schedule(QlDate(kEffective), QlDate(kMaturity), ql::Period(ql::Quarterly), ql::NullCalendar(),
                                 ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward, false);
-    q.note = ql::ext::make_shared<ql::FloatingRateBond>(0, 100.0, schedule, q.index, ql::Actual360(), ql::Unadjusted,
-                                                        0, std::vector<ql::Real> {1.0},
+    q.note = ql::ext::make_shared<ql::FloatingRateBond>(0, 100.0, schedule, q.index, ql::Actual360(), ql::Unadjusted, 0,
+                                                        std::vector<ql::Real> {1.0},
                                                         std::vector<ql::Spread> {kQuoted * 1e-4});
     ql::setCouponPricer(q.note->cashflows(), ql::ext::make_shared<ql::BlackIborCouponPricer>());
     const ql::Handle<ql::YieldTermStructure> discount(ql::ext::make_shared<ql::ZeroSpreadedTermStructure>(
@@ -112,8 +112,9 @@ TQlNote MakeQlNote()
 
 double QlMargin(const TQlNote& q)
 {
-    return 1e4 * ql::BondFunctions::zSpread(*q.note, kCleanPrice, *q.curve, ql::Actual365Fixed(), ql::Compounded,
-                                            ql::Annual, QlDate(kSettlement), 1e-12);
+    return 1e4 *
+        ql::BondFunctions::zSpread(*q.note, kCleanPrice, *q.curve, ql::Actual365Fixed(), ql::Compounded, ql::Annual,
+                                   QlDate(kSettlement), 1e-12);
 }
 
 // kept: the note made once; its price is asked for again after its spread quote moves, so

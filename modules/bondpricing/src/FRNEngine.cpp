@@ -7,6 +7,7 @@
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
 #include <tovic/TamberError.h>
+#include "BondEngine.h"
 #include "Checks.h"
 #include "framework/BondMaths.h"
 #include "framework/DateUtil.h"
@@ -52,18 +53,6 @@ qvmod::bond::RatePtr Required(const qvmod::bond::RatePtr& rate, const char* name
 CTamberDate DayAfter(double serial) { return CTamberDate(std::trunc(serial) + 1.0); }
 
 double Whole(const CTamberDate& d) { return static_cast<double>(WholeDay(d)); }
-
-void CheckFinitePrice(const BondPriceResult& r)
-{
-    const double figures[] = {
-        r.CleanAmount, r.CleanPrice,      r.DirtyAmount,      r.DirtyPrice,       r.AccruedAmount,    r.AccruedInterest,
-        r.Yield,       r.FirstDerivative, r.SecondDerivative, r.MacaulayDuration, r.ModifiedDuration, r.Convexity,
-        r.PVBP};
-    for (double x : figures)
-        if (!std::isfinite(x))
-            throw CFailedToConverge("Error - the note's figures at this discount margin are not finite numbers",
-                                    kModuleSource);
-}
 
 // A note's coupon is its rate over the coupon day count's days, so its accrued interest
 // is the share of the period's days on the accrual day count that has run. The coupon
@@ -240,7 +229,7 @@ BondPriceResult CFRNEngine::Figures(double margin, double dirtyAmount) const
     r.Yield = margin * 10000.0;
     r.FirstDerivative *= per100;
     r.SecondDerivative *= per100;
-    CheckFinitePrice(r);
+    CheckFinitePriceResult(r, "Error - the note's figures at this discount margin are not finite numbers");
     return r;
 }
 

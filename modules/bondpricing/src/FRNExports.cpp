@@ -57,55 +57,6 @@ TFRNTerms StandardTerms(int32_t model, double valuationDate, double settlementDa
     StandardTerms(model, valuationDate, settlementDate, effectiveDate, maturityDate, resetFrequency, quotedMargin,     \
                   notional, lastResetRate, forecastRate, discount, basis, businessDayConvention, holidays)
 
-// A customised note, valued on its one zero curve.
-TFRNTerms CustomTerms(double valuationDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                      double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
-                      int32_t paymentFrequency, const bond::RatePtr& resetMargin, const bond::RatePtr& couponMargin,
-                      const bond::RatePtr& notional, int32_t notionalFlag, const bond::RatePtr& pastResetRates,
-                      const bond::RatePtr& zeroCurve, int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis,
-                      int32_t yieldBasis, int32_t resetBusinessDayConvention, int32_t paymentBusinessDayConvention,
-                      int32_t resetOffset, const bond::HolidaysPtr& holidays, int32_t exCouponType,
-                      int32_t exCouponDays, int32_t resetCycle)
-{
-    if (!zeroCurve)
-        throw CInvalidParameterError("Error - the Zero Curve is missing", kModuleSource);
-    TFRNTerms t;
-    t.Model = FRNModel_Curve;
-    t.ValueDate = valuationDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.FirstCouponDate = firstCouponDate;
-    t.PenultimateCouponDate = penultimateCouponDate;
-    t.MaturityDate = maturityDate;
-    t.ResetFrequency = resetFrequency;
-    t.PaymentFrequency = paymentFrequency;
-    t.ResetMargin = resetMargin;
-    t.CouponMargin = couponMargin;
-    t.Notional = notional;
-    t.RepayNotionalChanges =
-        Flag(notionalFlag, "Notional Flag", "each fall of the notional is repaid", "only the notional at maturity is");
-    t.PastResetRates = pastResetRates;
-    t.ForecastCurve = t.DiscountCurve = zeroCurve;
-    t.ResetBasis = resetBasis;
-    t.AccrualBasis = accrualBasis;
-    t.CouponBasis = couponBasis;
-    t.YieldBasis = yieldBasis;
-    t.ResetConvention = resetBusinessDayConvention;
-    t.PaymentConvention = paymentBusinessDayConvention;
-    t.ResetOffset = resetOffset;
-    t.Holidays = holidays;
-    t.ExCouponType = exCouponType;
-    t.ExCouponDays = exCouponDays;
-    t.BuildForward = Flag(resetCycle, "Reset Cycle flag", "forward from the effective date", "backward from maturity");
-    return t;
-}
-
-#define QV_CUSTOM_TERMS                                                                                                \
-    CustomTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,    \
-                resetFrequency, paymentFrequency, resetMargin, couponMargin, notional, notionalFlag, pastResetRates,   \
-                zeroCurve, resetBasis, accrualBasis, couponBasis, yieldBasis, resetBusinessDayConvention,              \
-                paymentBusinessDayConvention, resetOffset, holidays, exCouponType, exCouponDays, resetCycle)
-
 // The dates of a customised note's schedule: no rates, no notional.
 TFRNTerms ScheduleTerms(double valuationDate, double settlementDate, double effectiveDate, double firstCouponDate,
                         double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
@@ -128,6 +79,44 @@ TFRNTerms ScheduleTerms(double valuationDate, double settlementDate, double effe
     t.BuildForward = Flag(resetCycle, "Reset Cycle flag", "forward from the effective date", "backward from maturity");
     return t;
 }
+
+// A customised note, valued on its one zero curve.
+TFRNTerms CustomTerms(double valuationDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                      double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
+                      int32_t paymentFrequency, const bond::RatePtr& resetMargin, const bond::RatePtr& couponMargin,
+                      const bond::RatePtr& notional, int32_t notionalFlag, const bond::RatePtr& pastResetRates,
+                      const bond::RatePtr& zeroCurve, int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis,
+                      int32_t yieldBasis, int32_t resetBusinessDayConvention, int32_t paymentBusinessDayConvention,
+                      int32_t resetOffset, const bond::HolidaysPtr& holidays, int32_t exCouponType,
+                      int32_t exCouponDays, int32_t resetCycle)
+{
+    if (!zeroCurve)
+        throw CInvalidParameterError("Error - the Zero Curve is missing", kModuleSource);
+    TFRNTerms t = ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                                maturityDate, resetFrequency, paymentFrequency, resetBusinessDayConvention,
+                                paymentBusinessDayConvention, resetOffset, holidays, resetCycle);
+    t.Model = FRNModel_Curve;
+    t.ResetMargin = resetMargin;
+    t.CouponMargin = couponMargin;
+    t.Notional = notional;
+    t.RepayNotionalChanges =
+        Flag(notionalFlag, "Notional Flag", "each fall of the notional is repaid", "only the notional at maturity is");
+    t.PastResetRates = pastResetRates;
+    t.ForecastCurve = t.DiscountCurve = zeroCurve;
+    t.ResetBasis = resetBasis;
+    t.AccrualBasis = accrualBasis;
+    t.CouponBasis = couponBasis;
+    t.YieldBasis = yieldBasis;
+    t.ExCouponType = exCouponType;
+    t.ExCouponDays = exCouponDays;
+    return t;
+}
+
+#define QV_CUSTOM_TERMS                                                                                                \
+    CustomTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,    \
+                resetFrequency, paymentFrequency, resetMargin, couponMargin, notional, notionalFlag, pastResetRates,   \
+                zeroCurve, resetBasis, accrualBasis, couponBasis, yieldBasis, resetBusinessDayConvention,              \
+                paymentBusinessDayConvention, resetOffset, holidays, exCouponType, exCouponDays, resetCycle)
 
 void WritePrice(CFRNEngine&& engine, bool fromMargin, double input, double* priceVector)
 {
