@@ -29,8 +29,10 @@ namespace {
 // The business days either way that a calendar of the years 1900 to 9999 can hold.
 constexpr int32_t kMaxResetOffset = 3652058;
 
-// The margins the solve may reach: a thousand percent either way.
-constexpr double kMarginLimit = 10.0;
+// The margins a note is valued at: above -100%, where a period's discount factor stays
+// positive (a margin at or below it discounts nothing), and up to a thousand percent.
+constexpr double kLowestMargin = -1.0;
+constexpr double kHighestMargin = 10.0;
 
 IPeriodFrequencyPtr FRNFrequency(int32_t code, const char* name)
 {
@@ -237,11 +239,18 @@ BondPriceResult CFRNEngine::FromMargin(double marginBasisPoints)
 {
     CheckFinite(marginBasisPoints, "Discount Margin");
     const double margin = marginBasisPoints * 0.0001;
+    if (!(margin > kLowestMargin))
+        Refuse("Error - the Discount Margin must be above -10000 basis points (-100%)");
     const double dirty = DirtyAmount(margin);
     if (!std::isfinite(dirty))
         throw CFailedToConverge("Error - the note cannot be valued at this Discount Margin: its discount factors are "
                                 "not finite numbers",
                                 kModuleSource);
+    // A margin so far below the rates that a period's discount factor turns negative
+    // leaves a note worth nothing or less: no price, but a margin beyond its rates.
+    if (!(dirty > 0.0))
+        Refuse("Error - the note is worth nothing or less at this Discount Margin: the margin is beyond what its "
+               "rates can discount");
     return Figures(margin, dirty);
 }
 
@@ -253,7 +262,7 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
     if (!std::isfinite(target))
         Refuse("Error - the note's accrued interest is not a finite number");
     const char* const noMargin =
-        "Error - the discount margin solve did not converge: no margin between -100000 and 100000 basis points "
+        "Error - the discount margin solve did not converge: no margin above -10000 and up to 100000 basis points "
         "gives this Clean Price";
     const qvshared::TSolveFailure failure {noMargin, kModuleSource};
     // A margin whose discounting the curve refuses, or that gives no finite price, is
@@ -281,9 +290,10 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
         double outer = 0.0, outerExcess = innerExcess;
         bool bracketed = false;
         while (!bracketed) {
-            if (std::fabs(inner) >= kMarginLimit)
+            if (inner >= kHighestMargin || inner <= kLowestMargin)
                 throw CFailedToConverge(noMargin, kModuleSource);
-            outer = std::max(-kMarginLimit, std::min(kMarginLimit, inner + direction * step));
+            // Short of the floor by a hair: a margin on it discounts nothing.
+            outer = std::max(kLowestMargin * (1.0 - 1e-12), std::min(kHighestMargin, inner + direction * step));
             outerExcess = excess(outer);
             for (int halvings = 0; !std::isfinite(outerExcess) && halvings < 60; ++halvings) {
                 outer = 0.5 * (inner + outer);

@@ -536,6 +536,11 @@ TEST(FRNContract, RefusalsNameTheArgument)
         {"a margin that is no number", [](TStandardNote&) {}, false, nan,
          "the Discount Margin must be a finite number"},
         {"a clean price of 0", [](TStandardNote&) {}, true, 0.0, "the Clean Price must be a finite number greater"},
+        // At -100% or below a period's discount factor is no longer positive.
+        {"a margin of -100%", [](TStandardNote&) {}, false, -10000.0,
+         "the Discount Margin must be above -10000 basis points"},
+        {"a margin below -100%, iterative", [](TStandardNote& n) { n.model = 2; }, false, -50000.0,
+         "the Discount Margin must be above -10000 basis points"},
         // Far below what a margin of 1000% leaves of the note.
         {"a price no margin gives", [](TStandardNote&) {}, true, 1e-6, "the discount margin solve did not converge"},
         {"a price no margin gives, iterative", [](TStandardNote& n) { n.model = 2; }, true, 1e-6,

@@ -127,9 +127,10 @@
 // Places 9 to 12 are the framework's: modified duration -(dP/dm)/P and convexity
 // (d2P/dm2)/P on the dirty amount P, m the margin as a fraction; the Macaulay duration is
 // the modified duration times (1 + m / (100 p)), p coupons a year; PVBP is dP/dm x -0.0001
-// in money. 7 and 8 are dP/dm and d2P/dm2 per 100. A clean price that no margin between
-// -100000 and 100000 basis points gives fails ("the discount margin solve did not
-// converge").
+// in money. 7 and 8 are dP/dm and d2P/dm2 per 100. A discount margin must be above -10000
+// basis points (-100%); a clean price that no margin from there to 100000 gives fails
+// ("the discount margin solve did not converge"), and so does a margin at which the note
+// is worth nothing or less.
 // Table rows, each numbered from 1 (Row), of the flows or dates still to come at settlement:
 //   TFRNStandardDateRow    each coupon: Date1 its reset date, Date2 its payment date;
 //                          Required: the reset is on or before the valuation date
