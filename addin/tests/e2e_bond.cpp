@@ -1,4 +1,5 @@
-// The 98 "Quorvane - Bond Pricing" functions of this build through the command-line host,
+// The "Quorvane - Bond Pricing" functions through the command-line host (the category's 110,
+// of which the twelve floating-rate notes have their own file, e2e_frn.cpp),
 // the real add-in and the real module: each market's four functions with every output flag
 // on a workbook (flag k against the rows of flag 0, the cash-flow map against the
 // cash-flow data), price -> yield -> price through cells, prices on a coupon date against
@@ -81,7 +82,7 @@ const char kPriceMethod[] = "Error - the PriceMethod value must be either 1 or 2
 // (yield, CP, AI, DP, Macaulay, modified, convexity, PVBP); flag 1 is the main figure.
 const int kPriceRowOfFlag[] = {-1, 1, 2, 3, -1, 4, 5, 6, 7};
 
-TEST_F(BondThroughHost, TheCategoryListsTheNinetyEightFunctions) {
+TEST_F(BondThroughHost, TheCategoryListsItsHundredAndTenFunctions) {
   std::set<std::string> expected;
   for (const TMarket& m : kMarkets)
     for (const char* shape : {"_Price", "_Yield", "_CFM", "_EYield"})
@@ -91,7 +92,11 @@ TEST_F(BondThroughHost, TheCategoryListsTheNinetyEightFunctions) {
   for (const char* f : {"oMMcpn_Price", "oMMcpn_Yield", "oMMdisc_Price", "oMMdisc_Yield", "oMM_ConvertYld",
                         "oMM_ConvertDR"})
     expected.insert(f);
-  ASSERT_EQ(98u, expected.size());
+  for (const char* f : {"oFRNstd_Price", "oFRNstd_DM", "oFRNstd_CFM", "oFRNctm_Price", "oFRNctm_DM", "oFRNctm_Dates",
+                        "oFRNctm_CFM", "oFRNctm_Resets", "oFRNctm2_Price", "oFRNctm2_DM", "oFRNctm2_Dates",
+                        "oFRNctm2_CFM"})
+    expected.insert(f);
+  ASSERT_EQ(110u, expected.size());
   std::set<std::string> listed;
   std::istringstream lines(Output("functions 'Quorvane - Bond Pricing'"));
   std::string line;

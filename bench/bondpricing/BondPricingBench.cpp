@@ -22,6 +22,7 @@
 #include <tovic/Calendar.h>
 #include <tovic/TamberDate.h>
 
+#include "LeadReporter.h"
 #include "qvmod/BondPricingExports.h"
 
 namespace {
@@ -147,44 +148,6 @@ void QuantLibYield(benchmark::State& state)
     state.counters["yield"] = yield;
 }
 
-// Keeps each run's time per call so that the leads can be printed at the end.
-class CLeadReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // Repeated runs report their median; a single run its own time.
-        for (const Run& run : runs)
-            if (!run.error_occurred &&
-                (run.run_type == Run::RT_Iteration ? !m_Medians : run.aggregate_name == "median")) {
-                if (run.run_type == Run::RT_Aggregate)
-                    m_Medians = true;
-                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintLeads() const
-    {
-        std::printf("\nQuantLib %s\n", QL_VERSION);
-        for (const char* what : {"Price", "Yield"}) {
-            const double ours = Time(std::string("Ours") + what);
-            const double fresh = Time(std::string("QuantLibFresh") + what);
-            const double kept = Time(std::string("QuantLibKept") + what);
-            if (ours > 0.0 && fresh > 0.0 && kept > 0.0)
-                std::printf("%-6s QuantLib fresh / ours = %.1f   QuantLib kept / ours = %.1f\n", what, fresh / ours,
-                            kept / ours);
-        }
-    }
-
-private:
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Seconds.find(name);
-        return it == m_Seconds.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> m_Seconds;
-    bool m_Medians = false;
-};
-
 } // namespace
 
 BENCHMARK(OursPrice)->Name("OursPrice")->Unit(benchmark::kMicrosecond);
@@ -197,9 +160,9 @@ BENCHMARK(QuantLibYield<true>)->Name("QuantLibKeptYield")->Unit(benchmark::kMicr
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CLeadReporter reporter;
+    qvbench::CLeadReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintLeads();
+    reporter.PrintLeads({"Price", "Yield"});
     benchmark::Shutdown();
     return 0;
 }

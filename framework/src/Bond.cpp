@@ -1,4 +1,6 @@
 #include "framework/Bond.h"
+
+#include <atomic>
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/ScheduleDates.h"
@@ -68,19 +70,33 @@ private:
 } // namespace
 
 CBond::CBond()
-    : m_CouponFrequency(DefaultFrequency()), m_CompoundingFrequency(DefaultFrequency()),
-      m_CouponAmountCalculator(boost::make_shared<CNormalCouponAmountCalculator>()), m_Calculator(boost::make_shared<CCompoundYieldCalculator>()),
-      m_FinalPeriodCalculator(boost::make_shared<CCompoundYieldCalculator>()),
-      m_AccrualBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
-      m_CouponBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
-      m_YieldBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
-      m_BDC(boost::make_shared<CBDC_No_Adjustment>()), m_MaturityBDC(boost::make_shared<CBDC_No_Adjustment>()),
-      m_ExDividendConvention(boost::make_shared<CNoOffsetConvention>()), m_Rounding(DefaultRounding()),
-      m_AccrualCalculator(DefaultAccrualCalculator()), m_CouponRate(boost::make_shared<CRate>(0.0)),
-      m_FaceValue(0.0), m_MaturityDate(0.0), m_DatedDate(0.0), m_PenultimateCouponDate(0.0),
-      m_FirstCouponDate(0.0), m_FinalPeriodRule(1), m_RiskPriceBasis(0), m_AdjustToEndOfMonth(false),
-      m_EqualCoupons(true), m_BuildForward(false), m_DatesStale(true)
+    : m_Calculator(boost::make_shared<CCompoundYieldCalculator>()),
+      m_FinalPeriodCalculator(boost::make_shared<CCompoundYieldCalculator>()), m_GivenDatedDate(0.0),
+      m_GivenFirstCouponDate(0.0), m_GivenPenultimateCouponDate(0.0), m_GivenMaturityDate(0.0)
 {
+    m_Terms.Has = TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_DATED_DATE | TInstrumentTerms::HAS_MATURITY_DATE |
+                  TInstrumentTerms::HAS_ACCRUAL_BASIS | TInstrumentTerms::HAS_COUPON_FREQUENCY | TInstrumentTerms::HAS_BUILD_FORWARD |
+                  TInstrumentTerms::HAS_END_OF_MONTH | TInstrumentTerms::HAS_COMPOUNDING | TInstrumentTerms::HAS_COUPON_CALCULATOR |
+                  TInstrumentTerms::HAS_BOND;
+    m_Terms.CouponFrequency = DefaultFrequency();
+    m_Terms.CompoundingFrequency = DefaultFrequency();
+    m_Terms.CouponAmountCalculator = boost::make_shared<CNormalCouponAmountCalculator>();
+    m_Terms.AccrualBasis = CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault);
+    m_Terms.CouponBasis = CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault);
+    m_Terms.YieldBasis = CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault);
+    m_Terms.BusinessDayConvention = boost::make_shared<CBDC_No_Adjustment>();
+    m_Terms.MaturityBDC = boost::make_shared<CBDC_No_Adjustment>();
+    m_Terms.ExDividendConvention = boost::make_shared<CNoOffsetConvention>();
+    m_Terms.Rounding = DefaultRounding();
+    m_Terms.AccrualCalculator = DefaultAccrualCalculator();
+    m_Terms.CouponRateSource = boost::make_shared<CRate>(0.0);
+    m_Terms.FaceValue = 0.0;
+    m_Terms.FinalPeriodRule = 1;
+    m_Terms.RiskPriceBasis = 0;
+    m_Terms.AdjustCouponsToEndOfMonth = false;
+    m_Terms.EqualCoupons = true;
+    m_Terms.BuildForward = false;
+    m_Terms.ScheduleWalk = &m_Walk;
 }
 
 // ---- setters
@@ -94,42 +110,84 @@ void CBond::SetFinalPeriodCalculator(const BondCalculatorPtr& c)
 void CBond::SetCouponFrequency(const boost::shared_ptr<IPeriodFrequency>& f)
 {
     RequireSet(f, "coupon frequency");
-    m_CouponFrequency = f;
-    m_DatesStale = true;
+    const TDerivedState saved = SaveDerived();
+    m_Terms.CouponFrequency = f;
+    DeriveOrRestore(saved);
+    Revised();
 }
 void CBond::SetCompoundingFrequency(const boost::shared_ptr<IPeriodFrequency>& f)
 {
     RequireSet(f, "compounding frequency");
-    m_CompoundingFrequency = f;
+    m_Terms.CompoundingFrequency = f;
+    Revised();
 }
 void CBond::SetCouponAmountCalculator(const CouponAmountCalculatorPtr& c)
 {
     RequireSet(c, "coupon amount calculator");
-    m_CouponAmountCalculator = c;
+    m_Terms.CouponAmountCalculator = c;
+    Revised();
 }
-void CBond::SetAccrualBasis(const boost::shared_ptr<IDaysBasis>& b) { RequireSet(b, "accrual basis"); m_AccrualBasis = b; }
-void CBond::SetCouponBasis(const boost::shared_ptr<IDaysBasis>& b) { RequireSet(b, "coupon basis"); m_CouponBasis = b; }
-void CBond::SetYieldBasis(const boost::shared_ptr<IDaysBasis>& b) { RequireSet(b, "yield basis"); m_YieldBasis = b; }
+void CBond::SetAccrualBasis(const boost::shared_ptr<IDaysBasis>& b)
+{
+    RequireSet(b, "accrual basis");
+    m_Terms.AccrualBasis = b;
+    Revised();
+}
+void CBond::SetCouponBasis(const boost::shared_ptr<IDaysBasis>& b)
+{
+    RequireSet(b, "coupon basis");
+    m_Terms.CouponBasis = b;
+    Revised();
+}
+void CBond::SetYieldBasis(const boost::shared_ptr<IDaysBasis>& b)
+{
+    RequireSet(b, "yield basis");
+    m_Terms.YieldBasis = b;
+    Revised();
+}
 void CBond::SetBusinessDayConvention(const boost::shared_ptr<IBusinessDayConvention>& c)
 {
     RequireSet(c, "business day convention");
-    m_BDC = c;
-    m_DatesStale = true;
+    m_Terms.BusinessDayConvention = c;
+    Revised();
 }
 void CBond::SetMaturityBDC(const boost::shared_ptr<IBusinessDayConvention>& c)
 {
     RequireSet(c, "maturity business day convention");
-    m_MaturityBDC = c;
+    m_Terms.MaturityBDC = c;
+    Revised();
 }
 void CBond::SetExDividendConvention(const OffsetConventionPtr& c)
 {
     RequireSet(c, "ex-dividend convention");
-    m_ExDividendConvention = c;
-    m_DatesStale = true;
+    m_Terms.ExDividendConvention = c;
+    Revised();
 }
-void CBond::SetRoundingConvention(const PPHRoundingConventionPtr& c) { RequireSet(c, "rounding convention"); m_Rounding = c; }
-void CBond::SetAccrualCalculator(const AccrualCalculatorPtr& c) { RequireSet(c, "accrual calculator"); m_AccrualCalculator = c; }
-void CBond::SetCouponRate(const boost::shared_ptr<IRate>& r) { RequireSet(r, "coupon rate"); m_CouponRate = r; }
+void CBond::SetRoundingConvention(const PPHRoundingConventionPtr& c)
+{
+    RequireSet(c, "rounding convention");
+    m_Terms.Rounding = c;
+    Revised();
+}
+void CBond::SetAccrualCalculator(const AccrualCalculatorPtr& c)
+{
+    RequireSet(c, "accrual calculator");
+    m_Terms.AccrualCalculator = c;
+    Revised();
+}
+void CBond::SetCouponRate(const boost::shared_ptr<IRate>& r)
+{
+    RequireSet(r, "coupon rate");
+    m_Terms.CouponRateSource = r;
+    m_Terms.CouponRate = r->Rate(m_Terms.DatedDate);
+    Revised();
+}
+void CBond::SetCouponRate(double rate)
+{
+    if (!(rate >= 0.0))
+        throw CInvalidParameterError("Error - the Coupon Rate cannot be less than zero", kSource);
+    SetCouponRate(boost::shared_ptr<IRate>(new CRate(rate)));
+}
 void CBond::SetFaceValue(double faceValue)
 {
     if (!(faceValue >= 0.0))
@@ -138,34 +196,24 @@ void CBond::SetFaceValue(double faceValue)
     // with the rate's own error, as when the figure was held as a rate.
     if (!std::isfinite(faceValue))
         static_cast<void>(CRate(faceValue));
-    m_FaceValue = faceValue;
+    m_Terms.FaceValue = faceValue;
+    Revised();
 }
-void CBond::SetEqualCoupons(bool on) { m_EqualCoupons = on; m_DatesStale = true; }
-void CBond::SetAdjustCouponsToEndOfMonth(bool on) { m_AdjustToEndOfMonth = on; m_DatesStale = true; }
-void CBond::SetBuildForward(bool on) { m_BuildForward = on; m_DatesStale = true; }
-
-// ---- getters
-
-void CBond::UpdateIfStale() const
+void CBond::SetEqualCoupons(bool on) { m_Terms.EqualCoupons = on; Revised(); }
+void CBond::SetAdjustCouponsToEndOfMonth(bool on)
 {
-    if (m_DatesStale)
-        UpdateDates();
+    const TDerivedState saved = SaveDerived();
+    m_Terms.AdjustCouponsToEndOfMonth = on;
+    DeriveOrRestore(saved);
+    Revised();
 }
-
-const TScheduleWalk* CBond::GetScheduleWalk() const
+void CBond::SetBuildForward(bool on)
 {
-    UpdateIfStale();
-    return &m_Walk;
+    const TDerivedState saved = SaveDerived();
+    m_Terms.BuildForward = on;
+    DeriveOrRestore(saved);
+    Revised();
 }
-
-CTamberDate CBond::GetDatedDate() const { UpdateIfStale(); return m_DatedDate; }
-CTamberDate CBond::GetFirstCouponDate() const { UpdateIfStale(); return m_FirstCouponDate; }
-CTamberDate CBond::GetPenultimateCouponDate() const { UpdateIfStale(); return m_PenultimateCouponDate; }
-CTamberDate CBond::GetMaturityDate() const { UpdateIfStale(); return m_MaturityDate; }
-bool CBond::HasFirstStub() const { UpdateIfStale(); return WholeDay(m_FirstCouponDate) >= 1; }
-bool CBond::HasLastStub() const { UpdateIfStale(); return WholeDay(m_PenultimateCouponDate) >= 1; }
-double CBond::GetFaceValue() const { return m_FaceValue; }
-double CBond::GetCouponRate() const { return m_CouponRate->Rate(m_DatedDate); }
 
 TPaymentList CBond::GetPayments() const
 {
@@ -184,22 +232,20 @@ TPaymentList CBond::GetPayments() const
 
 int32_t CBond::Roll(int32_t serial) const
 {
-    if (!m_AdjustToEndOfMonth)
+    if (!m_Terms.AdjustCouponsToEndOfMonth)
         return serial;
     return WholeDay(EndOfMonthDate(CTamberDate(static_cast<double>(serial))));
 }
 
 int32_t CBond::StepFrom(int32_t serial, int32_t n) const
 {
-    return WholeDay(m_CouponFrequency->GetNthNextPeriodStartDate(CTamberDate(static_cast<double>(serial)), n));
+    return WholeDay(m_Terms.CouponFrequency->GetNthNextPeriodStartDate(CTamberDate(static_cast<double>(serial)), n));
 }
 
-void CBond::FixIrregularSchedule(bool deriveFirst) const
+void CBond::FixIrregularSchedule(bool deriveFirst, int32_t& f, int32_t& p) const
 {
-    const int32_t d = WholeDay(m_DatedDate);
-    const int32_t f = WholeDay(m_FirstCouponDate);
-    const int32_t p = WholeDay(m_PenultimateCouponDate);
-    const int32_t m = WholeDay(m_MaturityDate);
+    const int32_t d = WholeDay(m_Terms.DatedDate);
+    const int32_t m = WholeDay(m_Terms.MaturityDate);
     int32_t candidate = 0;
     int32_t steps = 0;
     if (deriveFirst) {
@@ -211,7 +257,7 @@ void CBond::FixIrregularSchedule(bool deriveFirst) const
                 throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
             x = next;
         }
-        m_FirstCouponDate = CTamberDate(static_cast<double>(x == d ? 0 : candidate));
+        f = x == d ? 0 : candidate;
     } else {
         int32_t x = f != 0 ? f : d;
         while (x < m) {
@@ -221,17 +267,52 @@ void CBond::FixIrregularSchedule(bool deriveFirst) const
                 throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
             x = next;
         }
-        m_PenultimateCouponDate = CTamberDate(static_cast<double>(x == m ? 0 : candidate));
+        p = x == m ? 0 : candidate;
     }
 }
 
-void CBond::UpdateDates() const
+void CBond::Revised()
 {
+    static std::atomic<uint64_t> revisions(0);
+    m_Terms.Revision = ++revisions;
+}
+
+CBond::TDerivedState CBond::SaveDerived() const
+{
+    return TDerivedState{m_Terms, m_GivenDatedDate, m_GivenFirstCouponDate, m_GivenPenultimateCouponDate,
+                         m_GivenMaturityDate, m_Walk};
+}
+
+void CBond::DeriveOrRestore(const TDerivedState& saved)
+{
+    try {
+        Derive();
+    } catch (...) {
+        m_Terms = saved.Terms;
+        m_GivenDatedDate = saved.Dated;
+        m_GivenFirstCouponDate = saved.First;
+        m_GivenPenultimateCouponDate = saved.Penultimate;
+        m_GivenMaturityDate = saved.Maturity;
+        m_Walk = saved.Walk;
+        throw;
+    }
+}
+
+void CBond::Derive()
+{
+    TInstrumentTerms& t = m_Terms;
     m_Walk.Clear();
-    const int32_t d = WholeDay(m_DatedDate);
-    int32_t f = WholeDay(m_FirstCouponDate);
-    int32_t p = WholeDay(m_PenultimateCouponDate);
-    const int32_t m = WholeDay(m_MaturityDate);
+    t.DatedDate = m_GivenDatedDate;
+    t.MaturityDate = m_GivenMaturityDate;
+    t.FirstCouponDate = m_GivenFirstCouponDate;
+    t.PenultimateCouponDate = m_GivenPenultimateCouponDate;
+    t.CouponRate = t.CouponRateSource->Rate(t.DatedDate);
+    const int32_t d = WholeDay(t.DatedDate);
+    int32_t f = WholeDay(t.FirstCouponDate);
+    int32_t p = WholeDay(t.PenultimateCouponDate);
+    const int32_t m = WholeDay(t.MaturityDate);
+    t.FirstStub = f >= 1;
+    t.LastStub = p >= 1;
     if (d == 0) {
         if (f == 0)
             return;
@@ -246,20 +327,19 @@ void CBond::UpdateDates() const
         p = 0;
     if (p != 0 && Roll(StepFrom(p, 1)) == m)
         p = 0;
-    m_FirstCouponDate = CTamberDate(static_cast<double>(f));
-    m_PenultimateCouponDate = CTamberDate(static_cast<double>(p));
     const bool firstGiven = f != 0;
     const bool penultimateGiven = p != 0;
     const int32_t startAnchor = firstGiven ? f : d;
     const int32_t endAnchor = penultimateGiven ? p : m;
+    const IPeriodFrequency& frequency = *t.CouponFrequency;
 
     // Steps from one anchor towards the other until they reach or pass it, kept for
     // the schedule; the last step taken is returned.
-    const auto walk = [this](int32_t from, int32_t to, int32_t direction) {
+    const auto walk = [&](int32_t from, int32_t to, int32_t direction) {
         // One anchor date for the whole walk, split once rather than per step.
         const CTamberDate anchor(static_cast<double>(from));
-        m_Walk.Start(m_CouponFrequency.get(), from, direction, m_AdjustToEndOfMonth);
-        TCouponSteps steps(*m_CouponFrequency, anchor, direction);
+        m_Walk.Start(&frequency, from, direction, t.AdjustCouponsToEndOfMonth);
+        TCouponSteps steps(frequency, anchor, direction);
         for (int32_t k = 1;; ++k) {
             if (k > kMaxSteps)
                 throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
@@ -269,19 +349,22 @@ void CBond::UpdateDates() const
                 return x;
         }
     };
-    if (m_BuildForward) {
+    if (t.BuildForward) {
         const int32_t x = startAnchor < endAnchor ? walk(startAnchor, endAnchor, 1) : startAnchor;
         if (x != endAnchor)
-            FixIrregularSchedule(penultimateGiven && !firstGiven);
+            FixIrregularSchedule(penultimateGiven && !firstGiven, f, p);
     } else {
         const int32_t x = endAnchor > startAnchor ? walk(endAnchor, startAnchor, -1) : endAnchor;
         if (x != startAnchor)
-            FixIrregularSchedule(!(firstGiven && !penultimateGiven));
-        if (WholeDay(m_PenultimateCouponDate) == 0 && m_AdjustToEndOfMonth &&
-            DayOf(m_MaturityDate) != LastDayOfMonth(MonthOf(m_MaturityDate), YearOf(m_MaturityDate)))
-            m_PenultimateCouponDate = CTamberDate(static_cast<double>(Roll(StepFrom(m, -1))));
+            FixIrregularSchedule(!(firstGiven && !penultimateGiven), f, p);
+        if (p == 0 && t.AdjustCouponsToEndOfMonth &&
+            DayOf(t.MaturityDate) != LastDayOfMonth(MonthOf(t.MaturityDate), YearOf(t.MaturityDate)))
+            p = Roll(StepFrom(m, -1));
     }
-    m_DatesStale = false;
+    t.FirstCouponDate = CTamberDate(static_cast<double>(f));
+    t.PenultimateCouponDate = CTamberDate(static_cast<double>(p));
+    t.FirstStub = f >= 1;
+    t.LastStub = p >= 1;
 }
 
 // ---- storing the dates
@@ -290,11 +373,19 @@ void CBond::SetDatesNoStubs(const CTamberDate& dated, const CTamberDate& maturit
 {
     if (!(SerialOf(dated) < SerialOf(maturity)))
         throw CInvalidParameterError("Error - the Maturity Date must be greater than the Dated Date", kSource);
-    m_DatedDate = dated;
-    m_MaturityDate = maturity;
-    m_FirstCouponDate = CTamberDate(0.0);
-    m_PenultimateCouponDate = CTamberDate(0.0);
-    m_DatesStale = true;
+    StoreDates(dated, maturity, CTamberDate(0.0), CTamberDate(0.0));
+}
+
+void CBond::StoreDates(const CTamberDate& dated, const CTamberDate& maturity, const CTamberDate& first,
+                       const CTamberDate& penultimate)
+{
+    const TDerivedState saved = SaveDerived();
+    m_GivenDatedDate = dated;
+    m_GivenMaturityDate = maturity;
+    m_GivenFirstCouponDate = first;
+    m_GivenPenultimateCouponDate = penultimate;
+    DeriveOrRestore(saved);
+    Revised();
 }
 
 namespace {
@@ -316,11 +407,7 @@ void CBond::SetDatesOneStub(const CTamberDate& dated, const CTamberDate& maturit
                                          ? "Error - the First Coupon Date must be between the Dated Date and the Maturity Date"
                                          : "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
                                      kSource);
-    m_DatedDate = dated;
-    m_MaturityDate = maturity;
-    m_FirstCouponDate = isFirst ? couponDate : CTamberDate(0.0);
-    m_PenultimateCouponDate = isFirst ? CTamberDate(0.0) : couponDate;
-    m_DatesStale = true;
+    StoreDates(dated, maturity, isFirst ? couponDate : CTamberDate(0.0), isFirst ? CTamberDate(0.0) : couponDate);
 }
 
 void CBond::CheckAllDates(const CTamberDate& dated, const CTamberDate& maturity, const CTamberDate& first,
@@ -339,11 +426,7 @@ void CBond::CheckAllDates(const CTamberDate& dated, const CTamberDate& maturity,
     if (WholeDay(penultimate) > 0 && !StrictlyBetween(penultimate, dated, maturity))
         throw CInvalidParameterError("Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
                                      kSource);
-    m_DatedDate = dated;
-    m_MaturityDate = maturity;
-    m_FirstCouponDate = first;
-    m_PenultimateCouponDate = penultimate;
-    m_DatesStale = true;
+    StoreDates(dated, maturity, first, penultimate);
 }
 
 void CBond::SetDates(const CTamberDate& dated, const CTamberDate& first, const CTamberDate& penultimate,
@@ -363,19 +446,7 @@ void CBond::SetDates(const CTamberDate& dated, const CTamberDate& first, const C
 
 // ---- valuation
 
-LastPeriodBehaviourPtr CBond::GetLastPeriodBehaviour()
-{
-    // The behaviours hold no state: one of the right kind is kept and reused.
-    if (HasLastStub()) {
-        if (!m_LastPeriodBehaviour || !m_LastPeriodBehaviour->ForLastStub())
-            m_LastPeriodBehaviour = boost::make_shared<COddLastPeriodBehaviour>();
-    } else if (!m_LastPeriodBehaviour || m_LastPeriodBehaviour->ForLastStub()) {
-        m_LastPeriodBehaviour = boost::make_shared<CNormalLastPeriodBehaviour>();
-    }
-    return m_LastPeriodBehaviour;
-}
-
-bool CBond::IsInFinalPeriod(const CTamberDate& s)
+bool CBond::IsInFinalPeriod(const CTamberDate& s) const
 {
     if (!(SerialOf(GetDatedDate()) <= SerialOf(s) && SerialOf(s) < SerialOf(GetMaturityDate())))
         return false;
@@ -385,7 +456,7 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
     DealMap.ForEachBackward(
         TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), GetMaturityDate(), EVENT_COUPON)
             .WithoutVirtual(),
-        [&](const DealMapEventPtr& e) {
+        [&](const ConstDealMapEventPtr& e) {
             if (++count < 2)
                 return true;
             lastButOne = e.get();
@@ -393,12 +464,17 @@ bool CBond::IsInFinalPeriod(const CTamberDate& s)
         });
     if (count < 2)
         return true;
-    if (m_FinalPeriodRule != 0)
+    if (m_Terms.FinalPeriodRule != 0)
         return false;
-    return !m_ExDividendConvention->IsBeforeOffsetDate(s, lastButOne->NominalEventDate);
+    return !m_Terms.ExDividendConvention->IsBeforeOffsetDate(s, lastButOne->NominalEventDate);
 }
 
-IBondCalculator& CBond::ChooseCalculator(const CTamberDate& date)
+double CBond::GetAccruedInterest(const CTamberDate& date)
+{
+    return m_Terms.AccrualCalculator->GetAccruedInterest(this, date);
+}
+
+IBondCalculator& CBond::ChooseCalculator(const CTamberDate& date) const
 {
     return IsInFinalPeriod(date) ? *m_FinalPeriodCalculator : *m_Calculator;
 }
@@ -408,12 +484,9 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     result = BondPriceResult();
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return;
-    const double f = m_FaceValue * 0.01;
+    const double f = m_Terms.FaceValue * 0.01;
     IBondCalculator& calc = ChooseCalculator(A);
-    // Nothing below changes the bond or its map: the framework's calculator may read
-    // its price setup once for the price, the yield and the derivatives.
-    const CPriceSetupHold hold(calc);
-    const IPPHRoundingConvention& rounding = *m_Rounding;
+    const IPPHRoundingConvention& rounding = *m_Terms.Rounding;
     const double a0 = calc.CalculateAccruedInterest(this, A, false);
     double clean, dirty, yield;
     if (mode == 0) {
@@ -455,5 +528,5 @@ double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double 
     if (!(WholeDay(B) < WholeDay(GetMaturityDate())))
         return 0.0;
     IBondCalculator& calc = ChooseCalculator(B);
-    return m_Rounding->RoundDirtyPrice(calc.CalculateDirtyPrice(this, yield, A, B));
+    return m_Terms.Rounding->RoundDirtyPrice(calc.CalculateDirtyPrice(this, yield, A, B));
 }

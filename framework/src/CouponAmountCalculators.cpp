@@ -9,7 +9,7 @@ using namespace qvfw;
 
 namespace {
 
-void CheckArguments(IBasicBond* bond, const CCouponEvent* event)
+void CheckArguments(const IBasicBond* bond, const CCouponEvent* event)
 {
     if (!bond || !event)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event",
@@ -18,33 +18,89 @@ void CheckArguments(IBasicBond* bond, const CCouponEvent* event)
 
 // The rate over the coupon's accrual period and the face value before its end,
 // which most stubs pay on.
-void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, IBasicBond* bond, const CDealMap& map,
+void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, const TInstrumentTerms& t, const CDealMap& map,
                               const CCouponEvent& event, double& rate, double& faceValue)
 {
     rate = method.CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, event);
+    faceValue = FaceValueBeforeEnd(t, map, event);
 }
 
 } // namespace
 
-void ICouponAmountCalculator::PlanAmounts(IBasicBond*, const CDealMap&, const std::vector<CCouponEvent*>& coupons,
+// ---- the forms on an instrument
+
+double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
+                                                double& rate, double& faceValue) const
+{
+    CheckArguments(bond, event);
+    const CTermsView terms(*bond);
+    return Amount(*terms, map, *event, rate, faceValue);
+}
+
+double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map,
+                                                const CCouponEvent* event) const
+{
+    double rate = 0.0, face = 0.0;
+    return CalculateAmount(bond, map, event, rate, face);
+}
+
+double ICouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                          const CCouponEvent* event, double& rate,
+                                                          double& faceValue) const
+{
+    CheckArguments(bond, event);
+    const CTermsView terms(*bond);
+    return ShortFirstAmount(*terms, map, *event, rate, faceValue);
+}
+
+double ICouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
+                                                         const CCouponEvent* event, double& rate,
+                                                         double& faceValue) const
+{
+    CheckArguments(bond, event);
+    const CTermsView terms(*bond);
+    return LongFirstAmount(*terms, map, *event, rate, faceValue);
+}
+
+double ICouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                         const CCouponEvent* event, double& rate,
+                                                         double& faceValue) const
+{
+    CheckArguments(bond, event);
+    const CTermsView terms(*bond);
+    return ShortLastAmount(*terms, map, *event, rate, faceValue);
+}
+
+double ICouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
+                                                        const CCouponEvent* event, double& rate,
+                                                        double& faceValue) const
+{
+    CheckArguments(bond, event);
+    const CTermsView terms(*bond);
+    return LongLastAmount(*terms, map, *event, rate, faceValue);
+}
+
+// ---- plans
+
+void ICouponAmountCalculator::PlanAmounts(const TInstrumentTerms&, const CDealMap&, const std::vector<uint32_t>& coupons,
                                           TCouponPlan& plan) const
 {
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
-    for (CCouponEvent* e : coupons) {
+    for (uint32_t e : coupons) {
         TCouponPlan::TCoupon c;
         c.Event = e;
         plan.Coupons.push_back(c);
     }
 }
 
-void ICouponAmountCalculator::PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
-                                             std::vector<TCouponFigures>& figures) const
+void ICouponAmountCalculator::PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+                                             const TCouponMarket&, std::vector<TCouponFigures>& figures) const
 {
     figures.resize(plan.Coupons.size());
     for (std::size_t i = 0; i < plan.Coupons.size(); ++i) {
         TCouponFigures& f = figures[i];
-        f.Amount = CalculateAmount(bond, map, plan.Coupons[i].Event, f.Rate, f.FaceValue);
+        f.Amount = Amount(terms, map, static_cast<const CCouponEvent&>(map.At(plan.Coupons[i].Event)), f.Rate,
+                          f.FaceValue);
     }
 }
 
@@ -60,22 +116,22 @@ double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequen
     return frequency ? basis.CouponDaysInYear(start, end, *frequency) : basis.BasisDaysInYear(start, end);
 }
 
-double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
+double FaceValueOverPeriod(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event)
 {
     const CDealMapEvent* fv = map.First(
         TEventRange::Between(event.AccrualStartDate, event.AccrualEndDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
-    return fv ? fv->Value : bond->GetFaceValue();
+    return fv ? fv->Value : t.FaceValue;
 }
 
-double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event)
+double FaceValueBeforeEnd(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event)
 {
     CDealMap::Position it = map.FindPrevious(EVENT_FACEVALUE, event.EndDate);
-    return it == map.End() ? bond->GetFaceValue() : it->second->Value;
+    return it == map.End() ? t.FaceValue : it->second->Value;
 }
 
-double LongFirstStubSum(IBasicBond* bond, const CDealMap& map)
+double LongFirstStubSum(const TInstrumentTerms& t, const CDealMap& map)
 {
-    const CTamberDate first = bond->GetFirstCouponDate();
+    const CTamberDate first = t.FirstCouponDate;
     CDealMap::Position last = map.FindPrevious(EVENT_COUPON, first.AddDays(1));
     if (last == map.End())
         return 0.0;
@@ -89,9 +145,9 @@ double LongFirstStubSum(IBasicBond* bond, const CDealMap& map)
     return sum + last->second->Value;
 }
 
-double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found)
+double LongLastStubSum(const TInstrumentTerms& t, const CDealMap& map, bool& found)
 {
-    CDealMap::Position it = map.FindNext(EVENT_COUPON, bond->GetPenultimateCouponDate());
+    CDealMap::Position it = map.FindNext(EVENT_COUPON, t.PenultimateCouponDate);
     found = it != map.End();
     double sum = 0.0;
     for (; it != map.End(); ++it)
@@ -112,114 +168,108 @@ void CNormalCouponAmountCalculator::SetRateCalculationMethod(const RateCalculati
 namespace {
 
 // An equal coupon: the coupon rate over the periods a year on the face value.
-TCouponFigures EqualCoupon(IBasicBond* bond)
+TCouponFigures EqualCoupon(const TInstrumentTerms& t)
 {
     TCouponFigures f;
-    f.Rate = bond->GetCouponRate();
-    f.FaceValue = bond->GetFaceValue();
-    f.Amount = f.Rate / bond->GetCouponFrequency()->GetPeriodsInYear(365.0) * f.FaceValue;
+    f.Rate = t.CouponRate;
+    f.FaceValue = t.FaceValue;
+    f.Amount = f.Rate / t.CouponFrequency->GetPeriodsInYear(365.0) * f.FaceValue;
     return f;
 }
 
 } // namespace
 
-void CNormalCouponAmountCalculator::PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
+void CNormalCouponAmountCalculator::PlannedAmounts(const TInstrumentTerms& t, const CDealMap& map, const TCouponPlan& plan,
+                                                   const TCouponMarket& market,
                                                    std::vector<TCouponFigures>& figures) const
 {
-    if (!bond || !bond->GetEqualCoupons() || plan.Coupons.empty()) {
-        ICouponAmountCalculator::PlannedAmounts(bond, map, plan, figures);
+    if (!t.EqualCoupons || plan.Coupons.empty()) {
+        ICouponAmountCalculator::PlannedAmounts(t, map, plan, market, figures);
         return;
     }
-    for (const TCouponPlan::TCoupon& c : plan.Coupons)
-        CheckArguments(bond, c.Event);
-    figures.assign(plan.Coupons.size(), EqualCoupon(bond));
+    figures.assign(plan.Coupons.size(), EqualCoupon(t));
 }
 
-double CNormalCouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                                      double& rate, double& faceValue) const
+double CNormalCouponAmountCalculator::Amount(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event,
+                                             double& rate, double& faceValue) const
 {
-    CheckArguments(bond, event);
-    if (bond->GetEqualCoupons()) {
-        const TCouponFigures f = EqualCoupon(bond);
+    if (t.EqualCoupons) {
+        const TCouponFigures f = EqualCoupon(t);
         rate = f.Rate;
         faceValue = f.FaceValue;
         return f.Amount;
     }
-    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
-    rate = m_Method->CalculateRate(event->AccrualStartDate, event->AccrualEndDate, map);
-    faceValue = FaceValueOverPeriod(bond, map, *event);
-    const double year = CouponPeriodYear(*basis, bond->GetCouponFrequency().get(), event->AccrualStartDate,
-                                         event->AccrualEndDate);
+    const IDaysBasis& basis = *t.CouponBasis;
+    rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
+    faceValue = FaceValueOverPeriod(t, map, event);
+    const double year =
+        CouponPeriodYear(basis, t.CouponFrequency.get(), event.AccrualStartDate, event.AccrualEndDate);
     if (year == 0.0)
         return 0.0;
-    return rate * faceValue * basis->DaysBetween(event->AccrualStartDate, event->AccrualEndDate) / year;
+    return rate * faceValue * basis.DaysBetween(event.AccrualStartDate, event.AccrualEndDate) / year;
 }
 
-double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate)
+double StubDenominator(const TInstrumentTerms& t, const CCouponEvent& event, double& rate)
 {
-    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
-    if (bond->GetEqualCoupons()) {
-        const boost::shared_ptr<IPeriodFrequency> f = bond->GetCouponFrequency();
-        rate /= f->GetPeriodsInYear(365.0);
-        return basis->DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, *f);
+    const IDaysBasis& basis = *t.CouponBasis;
+    if (t.EqualCoupons) {
+        const IPeriodFrequency& f = *t.CouponFrequency;
+        rate /= f.GetPeriodsInYear(365.0);
+        return basis.DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, f);
     }
-    return CouponPeriodYear(*basis, bond->GetCouponFrequency().get(), event.AccrualStartDate, event.AccrualEndDate);
+    return CouponPeriodYear(basis, t.CouponFrequency.get(), event.AccrualStartDate, event.AccrualEndDate);
 }
 
-double StubYear(IBasicBond* bond, const CCouponEvent& event)
+double StubYear(const TInstrumentTerms& t, const CCouponEvent& event)
 {
-    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
-    const boost::shared_ptr<IPeriodFrequency> f = bond->GetCouponFrequency();
-    if (bond->GetEqualCoupons())
-        return f->GetPeriodsInYear(365.0) * basis->DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, *f);
-    return CouponPeriodYear(*basis, f.get(), event.AccrualStartDate, event.AccrualEndDate);
+    const IDaysBasis& basis = *t.CouponBasis;
+    const IPeriodFrequency& f = *t.CouponFrequency;
+    if (t.EqualCoupons)
+        return f.GetPeriodsInYear(365.0) * basis.DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, f);
+    return CouponPeriodYear(basis, &f, event.AccrualStartDate, event.AccrualEndDate);
 }
 
-double CNormalCouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                                CCouponEvent* event, double& rate,
-                                                                double& faceValue) const
+double CNormalCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
+                                                       const CCouponEvent& event, double& rate,
+                                                       double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTamberDate dated = bond->GetDatedDate();
-    rate = m_Method->CalculateRate(dated, event->AccrualEndDate, map);
-    faceValue = FaceValueBeforeEnd(bond, map, *event);
-    const double denominator = StubDenominator(bond, *event, rate);
-    return rate * faceValue * bond->GetCouponBasis()->DaysBetween(dated, event->EndDate) / denominator;
+    const CTamberDate dated = t.DatedDate;
+    rate = m_Method->CalculateRate(dated, event.AccrualEndDate, map);
+    faceValue = FaceValueBeforeEnd(t, map, event);
+    const double denominator = StubDenominator(t, event, rate);
+    return rate * faceValue * t.CouponBasis->DaysBetween(dated, event.EndDate) / denominator;
 }
 
-double CNormalCouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
-                                                               CCouponEvent* event, double& rate,
-                                                               double& faceValue) const
+double CNormalCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
+                                                      const CCouponEvent& event, double& rate,
+                                                      double& faceValue) const
 {
-    CheckArguments(bond, event);
-    AccrualPeriodRateAndFace(*m_Method, bond, map, *event, rate, faceValue);
-    return LongFirstStubSum(bond, map);
+    AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
+    return LongFirstStubSum(t, map);
 }
 
-double CNormalCouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                               CCouponEvent* event, double& rate,
-                                                               double& faceValue) const
+double CNormalCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
+                                                      const CCouponEvent& event, double& rate,
+                                                      double& faceValue) const
 {
-    CheckArguments(bond, event);
-    AccrualPeriodRateAndFace(*m_Method, bond, map, *event, rate, faceValue);
-    const double denominator = StubDenominator(bond, *event, rate);
-    const double days = bond->GetCouponBasis()->DaysBetween(event->StartDate, bond->GetMaturityDate());
+    AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
+    const double denominator = StubDenominator(t, event, rate);
+    const double days = t.CouponBasis->DaysBetween(event.StartDate, t.MaturityDate);
     return days / denominator * rate * faceValue;
 }
 
-double CNormalCouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
-                                                              CCouponEvent* event, double& rate,
-                                                              double& faceValue) const
+double CNormalCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
+                                                     const CCouponEvent& event, double& rate,
+                                                     double& faceValue) const
 {
-    CheckArguments(bond, event);
     rate = 0.0;
     faceValue = 0.0;
     bool found = false;
-    const double sum = LongLastStubSum(bond, map, found);
+    const double sum = LongLastStubSum(t, map, found);
     if (!found)
         return 0.0;
-    AccrualPeriodRateAndFace(*m_Method, bond, map, *event, rate, faceValue);
-    const double denominator = StubDenominator(bond, *event, rate);
-    const double days = bond->GetCouponBasis()->DaysBetween(event->AccrualStartDate, bond->GetMaturityDate());
+    AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
+    const double denominator = StubDenominator(t, event, rate);
+    const double days = t.CouponBasis->DaysBetween(event.AccrualStartDate, t.MaturityDate);
     return days / denominator * rate * faceValue + sum;
 }

@@ -1,7 +1,6 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
-#include <numeric>
 #include "framework/FrameworkErrors.h"
 #include "framework/ValuationPlan.h"
 
@@ -13,11 +12,9 @@ const char* const kSource = "DealMap";
 // sort can rely on. Between two real dates it is the serials' order.
 bool DateBefore(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
 
-double NominalOf(const TFiledEvent& e) { return e.second->NominalEventDate.GetSerial(); }
-
 } // namespace
 
-CDealMap::CDealMap() : m_PendingDescending(false), m_Kinds(0), m_Frozen(false), m_InNominalOrder(false) {}
+CDealMap::CDealMap() : m_PendingDescending(false), m_Kinds(0), m_Frozen(false), m_Sealed(false) {}
 CDealMap::CDealMap(const CDealMap&) = default;
 CDealMap::CDealMap(CDealMap&&) noexcept = default;
 CDealMap& CDealMap::operator=(const CDealMap&) = default;
@@ -93,32 +90,18 @@ void CDealMap::Freeze()
 {
     Settle();
     m_Frozen = true;
-    m_InNominalOrder = std::all_of(m_Events.begin(), m_Events.end(), [](const TFiledEvent& e) {
-        return e.first.GetSerial() == NominalOf(e);
-    });
-    m_NominalOrder.clear();
-    if (!m_InNominalOrder) {
-        m_NominalOrder.resize(m_Events.size());
-        std::iota(m_NominalOrder.begin(), m_NominalOrder.end(), 0u);
-        std::stable_sort(m_NominalOrder.begin(), m_NominalOrder.end(), [this](uint32_t a, uint32_t b) {
-            return DateBefore(NominalOf(m_Events[a]), NominalOf(m_Events[b]));
-        });
-    }
 }
 
-CDealMap CDealMap::Refiled(int32_t mask) const
+void CDealMap::RequireEditable() const
 {
-    CDealMap out;
-    CopyEventsOfKind(out, mask, false);
-    out.Freeze();
-    return out;
+    if (m_Sealed)
+        throw CProgramFlowError("Error - the deal map is complete: its events cannot be changed", kSource);
 }
 
-TValuationPlan& CDealMap::BuildPlan()
+void CDealMap::SetPlan(std::shared_ptr<const TValuationPlan> plan)
 {
-    if (!m_Plan)
-        m_Plan = std::make_shared<TValuationPlan>();
-    return *m_Plan;
+    RequireEditable();
+    m_Plan = std::move(plan);
 }
 
 CDealMap::Position CDealMap::Last() const
@@ -140,12 +123,13 @@ void CDealMap::CopyEventsOfKind(CDealMap& target, int32_t mask, bool skipVirtual
 {
     Settle();
     // Gathered first: the target may be this map.
-    std::vector<DealMapEventPtr> events;
+    std::vector<ConstDealMapEventPtr> events;
     for (const TFiledEvent& e : m_Events)
         if ((e.Kind & mask) != 0 && !(skipVirtual && e.second->Virtual))
             events.push_back(e.second);
-    for (DealMapEventPtr& e : events)
-        target.File(std::move(e));
+    // The copy shares the events; it hands them out const as this map does.
+    for (ConstDealMapEventPtr& e : events)
+        target.File(boost::const_pointer_cast<CDealMapEvent>(std::move(e)));
 }
 
 CDealMap::Position CDealMap::FindNext(int32_t mask, const CTamberDate& date) const
@@ -162,20 +146,42 @@ CDealMap::Position CDealMap::FindNext(int32_t mask, const CTamberDate& date) con
     return m_Events.end();
 }
 
+namespace {
+
+// The last event of the kinds before the position, or the end.
+template <class It>
+It LastOfKindBefore(It begin, It it, It end, int32_t mask)
+{
+    while (it != begin) {
+        --it;
+        if ((it->Kind & mask) != 0)
+            return it;
+    }
+    return end;
+}
+
+} // namespace
+
 CDealMap::Position CDealMap::FindPrevious(int32_t mask, const CTamberDate& date) const
 {
     Settle();
     const double d = date.GetSerial();
     if (std::isnan(d))
         return m_Events.end();
-    auto it = std::lower_bound(m_Events.begin(), m_Events.end(), d,
-                               [](const TFiledEvent& e, double x) { return DateBefore(e.first.GetSerial(), x); });
-    while (it != m_Events.begin()) {
-        --it;
-        if ((it->Kind & mask) != 0)
-            return it;
-    }
-    return m_Events.end();
+    const auto it = std::lower_bound(m_Events.begin(), m_Events.end(), d,
+                                     [](const TFiledEvent& e, double x) { return DateBefore(e.first.GetSerial(), x); });
+    return LastOfKindBefore(m_Events.cbegin(), Position(it), m_Events.cend(), mask);
+}
+
+CDealMap::Position CDealMap::FindOnOrBefore(int32_t mask, const CTamberDate& date) const
+{
+    Settle();
+    const double d = date.GetSerial();
+    if (std::isnan(d))
+        return m_Events.end();
+    const auto it = std::upper_bound(m_Events.begin(), m_Events.end(), d,
+                                     [](double x, const TFiledEvent& e) { return DateBefore(x, e.first.GetSerial()); });
+    return LastOfKindBefore(m_Events.cbegin(), Position(it), m_Events.cend(), mask);
 }
 
 CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
@@ -218,59 +224,37 @@ CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate&
     return m_Events.end();
 }
 
-void CDealMap::COrder::Refile(int32_t mask)
+CDealMap::TSpan CDealMap::Span(const TEventRange& r, bool needStop) const
 {
-    for (uint32_t i = 0; i < m_Events.size(); ++i)
-        if ((m_Events[i].Kind & mask) != 0)
-            m_Own.push_back(i);
-    const auto before = [this](uint32_t a, uint32_t b) {
-        return DateBefore(NominalOf(m_Events[a]), NominalOf(m_Events[b]));
-    };
-    // Most maps being built still hold their events under their nominal dates.
-    if (!std::is_sorted(m_Own.begin(), m_Own.end(), before))
-        std::stable_sort(m_Own.begin(), m_Own.end(), before);
-    m_Index = &m_Own;
-}
-
-CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool needStop)
-{
-    const std::size_t n = order.Size();
+    const std::size_t n = m_Events.size();
     TSpan span = {n, n, -1};
     // Without an event of the range's kinds there is nothing to seek, before it or in it.
-    if (!order.Holds(r.Mask))
+    if ((m_Kinds & r.Mask) == 0)
         return span;
     if (!r.Bounded) {
         span.First = 0;
         return span;
     }
-    auto dateOf = [&r](const TFiledEvent& e) {
-        return r.Actual ? e.second->ActualEventDate.GetSerial() : NominalOf(e);
-    };
-    // Nominal dates are in order: the range starts at the first not before its start.
+    // Filed dates are in order: the range starts at the first not before its start.
     // Nothing is on or after a start that compares with nothing, nor before it.
     std::size_t k = 0;
     if (!r.Actual) {
         if (std::isnan(r.From))
             return span;
-        std::size_t lo = 0, hi = n;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (DateBefore(NominalOf(order.At(mid)), r.From))
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        k = lo;
+        k = static_cast<std::size_t>(
+            std::lower_bound(m_Events.begin(), m_Events.end(), r.From,
+                             [](const TFiledEvent& e, double x) { return DateBefore(e.first.GetSerial(), x); }) -
+            m_Events.begin());
     }
     const std::size_t start = k;
     for (; k < n; ++k) {
-        const TFiledEvent& e = order.At(k);
-        // Nominal dates are in order: past the end no event of any kind is in range.
-        if (!r.Actual && NominalOf(e) > r.To)
+        const TFiledEvent& e = m_Events[k];
+        // Past the end no event of any kind is in range.
+        if (!r.Actual && e.first.GetSerial() > r.To)
             break;
         if ((e.Kind & r.Mask) == 0)
             continue;
-        const double d = dateOf(e);
+        const double d = DateOf(e, r);
         if (d > r.To)
             break;
         if (d >= r.From && !(r.SkipVirtual && e.second->Virtual)) {
@@ -281,8 +265,8 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
     const bool took = span.First < n;
     if (needStop && took) {
         for (k = span.First; k < n; ++k) {
-            const TFiledEvent& e = order.At(k);
-            if ((r.Actual ? (e.Kind & r.Mask) != 0 : true) && dateOf(e) > r.To)
+            const TFiledEvent& e = m_Events[k];
+            if ((r.Actual ? (e.Kind & r.Mask) != 0 : true) && DateOf(e, r) > r.To)
                 break;
         }
         span.Stop = k;
@@ -292,8 +276,8 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
     if (took) {
         // The nearest one filed before the start, from the first taken back.
         for (std::size_t j = span.First + 1; j-- > 0;) {
-            const TFiledEvent& e = order.At(j);
-            if ((e.Kind & r.Mask) != 0 && NominalOf(e) < r.From) {
+            const TFiledEvent& e = m_Events[j];
+            if ((e.Kind & r.Mask) != 0 && e.first.GetSerial() < r.From) {
                 span.Preceding = static_cast<std::ptrdiff_t>(j);
                 break;
             }
@@ -303,8 +287,8 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
     // Nothing taken: the last one dated before the start, wherever it lies.
     const std::size_t end = r.Actual ? n : start;
     for (std::size_t j = end; j-- > 0;) {
-        const TFiledEvent& e = order.At(j);
-        if ((e.Kind & r.Mask) != 0 && dateOf(e) < r.From) {
+        const TFiledEvent& e = m_Events[j];
+        if ((e.Kind & r.Mask) != 0 && DateOf(e, r) < r.From) {
             span.Preceding = static_cast<std::ptrdiff_t>(j);
             break;
         }
@@ -312,10 +296,10 @@ CDealMap::TSpan CDealMap::Span(const COrder& order, const TEventRange& r, bool n
     return span;
 }
 
-CDealMapEvent* CDealMap::First(const TEventRange& range) const
+const CDealMapEvent* CDealMap::First(const TEventRange& range) const
 {
-    CDealMapEvent* first = nullptr;
-    ForEach(range, [&first](const DealMapEventPtr& e) {
+    const CDealMapEvent* first = nullptr;
+    ForEach(range, [&first](const ConstDealMapEventPtr& e) {
         first = e.get();
         return false;
     });
@@ -325,48 +309,46 @@ CDealMapEvent* CDealMap::First(const TEventRange& range) const
 std::size_t CDealMap::CountIn(const TEventRange& range) const
 {
     std::size_t n = 0;
-    ForEach(range, [&n](const DealMapEventPtr&) {
+    ForEach(range, [&n](const ConstDealMapEventPtr&) {
         ++n;
         return true;
     });
     return n;
 }
 
-void CDealMap::Extract(CDealMap& out, const TEventRange& range) const
+CDealMap CDealMap::Extract(const TEventRange& range) const
 {
     // The events of the range go in first and the preceding one last, as a copy
-    // filled in the order of the walk would receive them. Gathered first: out may be
-    // this map.
+    // filled in the order of the walk would receive them.
     TEventRange inRange = range;
     inRange.IncludePreceding = false;
-    std::vector<DealMapEventPtr> events;
-    ForEach(inRange, [&events](const DealMapEventPtr& e) {
-        events.push_back(e);
+    CDealMap out;
+    ForEach(inRange, [&out](const ConstDealMapEventPtr& e) {
+        out.File(boost::const_pointer_cast<CDealMapEvent>(e));
         return true;
     });
     if (range.IncludePreceding) {
-        const COrder order(*this, range.Mask);
-        const TSpan span = Span(order, range, false);
+        Settle();
+        const TSpan span = Span(range, false);
         if (span.Preceding >= 0)
-            events.push_back(order.At(static_cast<std::size_t>(span.Preceding)).second);
+            out.File(boost::const_pointer_cast<CDealMapEvent>(m_Events[static_cast<std::size_t>(span.Preceding)].second));
     }
-    for (DealMapEventPtr& e : events)
-        out.File(std::move(e));
+    return out;
 }
 
-void CDealMap::ExtractRange(CDealMap& out, const CTamberDate& from, const CTamberDate& to, int32_t mask,
-                            bool includePreceding, bool skipVirtual) const
+CDealMap CDealMap::ExtractRange(const CTamberDate& from, const CTamberDate& to, int32_t mask, bool includePreceding,
+                                bool skipVirtual) const
 {
-    Extract(out, TEventRange::Between(from, to, mask).WithPreceding(includePreceding).WithoutVirtual(skipVirtual));
+    return Extract(TEventRange::Between(from, to, mask).WithPreceding(includePreceding).WithoutVirtual(skipVirtual));
 }
 
-void CDealMap::ExtractActualRange(CDealMap& out, const CTamberDate& from, const CTamberDate& to, int32_t mask,
-                                  bool includePreceding, bool skipVirtual) const
+CDealMap CDealMap::ExtractActualRange(const CTamberDate& from, const CTamberDate& to, int32_t mask,
+                                      bool includePreceding, bool skipVirtual) const
 {
-    Extract(out, TEventRange::Between(from, to, mask)
-                     .ByActualDates()
-                     .WithPreceding(includePreceding)
-                     .WithoutVirtual(skipVirtual));
+    return Extract(TEventRange::Between(from, to, mask)
+                       .ByActualDates()
+                       .WithPreceding(includePreceding)
+                       .WithoutVirtual(skipVirtual));
 }
 
 void CDealMap::Dump() const
@@ -415,5 +397,6 @@ CDealMap CDealMapFactory::BuildDealMap(const CTamberDate& valueDate, const CTamb
         for (const auto& b : m_Behaviours)
             if (b->GetAdjustmentPhase() == phase)
                 b->AdjustEvents(map, instrument, valueDate, settlementDate, periodStartDate, horizonDate);
+    map.Seal();
     return map;
 }

@@ -81,7 +81,11 @@ void CRateEvent::Dump() const
     (void)t;
 }
 
-CRateSetEvent::CRateSetEvent() : ResetDate(0.0), RateStartDate(0.0), RateEndDate(0.0), CouponYear(0.0) {}
+CRateSetEvent::CRateSetEvent()
+    : ResetDate(0.0), RateStartDate(0.0), RateEndDate(0.0), CouponYear(0.0), Projected(false), ProjectedDays(0.0),
+      ProjectedYear(0.0)
+{
+}
 
 void CRateSetEvent::Dump() const
 {

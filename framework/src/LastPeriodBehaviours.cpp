@@ -1,104 +1,56 @@
 #include "framework/LastPeriodBehaviours.h"
 #include "framework/Bond.h"
-#include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 
 using namespace qvfw;
 
 namespace {
 
-void CheckBond(CBond* bond)
+// The maths reads an odd final period whatever the bond says of its stubs.
+TInstrumentTerms WithLastStub(const CBond* bond)
 {
     if (!bond)
         throw CInvalidParameterError("Error - the last period calculation needs a bond", "LastPeriodBehaviour");
-}
-
-// The coupon with the latest nominal date, virtual ones included.
-CCouponEvent* LastCoupon(CBond* bond)
-{
-    CCouponEvent* last = nullptr;
-    bond->DealMap.ForEachBackward(TEventRange::All(EVENT_COUPON), [&last](const DealMapEventPtr& e) {
-        last = static_cast<CCouponEvent*>(e.get());
-        return false;
-    });
-    return last;
+    TInstrumentTerms t = bond->Terms();
+    t.LastStub = true;
+    return t;
 }
 
 } // namespace
 
-double COddLastPeriodBehaviour::GetLastPeriodFraction(CBond* bond, const CTamberDate& s) const
+double COddLastPeriodBehaviour::GetLastPeriodFraction(const CBond* bond, const CTamberDate& s) const
 {
-    CheckBond(bond);
-    CCouponEvent* E = LastCoupon(bond);
-    const CTamberDate M = bond->GetMaturityDate();
-    if (!E || WholeDay(E->NominalEventDate) != WholeDay(M))
-        return 0.0;
-    const boost::shared_ptr<IDaysBasis> basis = bond->GetYieldBasis();
-    double numerator = basis->DaysBetween(E->AccrualStartDate, M);
-    if (WholeDay(s) >= WholeDay(E->AccrualStartDate))
-        numerator = E->Virtual ? basis->DaysBetween(bond->GetPenultimateCouponDate(), s) : basis->DaysBetween(s, M);
-    const double denominator = basis->DaysInPeriod(E->AccrualStartDate, E->AccrualEndDate, *bond->GetCouponFrequency());
-    return denominator > 0.0 ? numerator / denominator : 0.0;
+    const TInstrumentTerms t = WithLastStub(bond);
+    return LastPeriodFraction(TBondView{t, bond->DealMap}, s);
 }
 
-double COddLastPeriodBehaviour::GetLastPeriodCount(CBond* bond, const CTamberDate& s) const
+double COddLastPeriodBehaviour::GetLastPeriodCount(const CBond* bond, const CTamberDate& s) const
 {
-    CheckBond(bond);
-    const int32_t P = WholeDay(bond->GetPenultimateCouponDate());
-    const int32_t start = P < WholeDay(s) + 1 ? WholeDay(s) + 1 : P;
-    double count = 1.0;
-    bond->DealMap.ForEach(
-        TEventRange::Between(CTamberDate(static_cast<double>(start)), bond->GetMaturityDate(), EVENT_COUPON),
-        [&count](const DealMapEventPtr& e) {
-            if (!e->Virtual)
-                return false;
-            count += 1.0;
-            return true;
-        });
-    return count;
+    const TInstrumentTerms t = WithLastStub(bond);
+    return LastPeriodCount(TBondView{t, bond->DealMap}, s);
 }
 
-double COddLastPeriodBehaviour::GetFinalCoupon(CBond* bond, const CTamberDate&) const
+double COddLastPeriodBehaviour::GetFinalCoupon(const CBond* bond, const CTamberDate&) const
 {
-    CheckBond(bond);
-    CCouponEvent* E = LastCoupon(bond);
-    if (!E)
-        return 0.0;
-    const CDealMapEvent* fv = bond->DealMap.First(
-        TEventRange::Between(E->AccrualStartDate, E->AccrualEndDate, EVENT_FACEVALUE).WithPreceding().WithoutVirtual());
-    const double F = fv ? fv->Value : bond->GetFaceValue();
-    return F != 0.0 ? E->Value / F * 100.0 : 0.0;
+    const TInstrumentTerms t = WithLastStub(bond);
+    return FinalCoupon(TBondView{t, bond->DealMap});
 }
 
-double COddLastPeriodBehaviour::VirtualCountAfter(CBond* bond, const CTamberDate& s) const
+double COddLastPeriodBehaviour::GetPriceExponentShift(const CBond* bond, const CTamberDate& s) const
 {
-    CDealMap range;
-    bond->DealMap.ExtractRange(range, CTamberDate(static_cast<double>(WholeDay(bond->GetPenultimateCouponDate()) + 1)),
-                               bond->GetMaturityDate(), EVENT_COUPON, false, false);
-    double m = 0.0;
-    for (CDealMap::Position it = range.FindNext(EVENT_COUPON, s); it != range.End(); ++it) {
-        if (!it->second->Virtual)
-            break;
-        m += 1.0;
-    }
-    return m;
+    const TInstrumentTerms t = WithLastStub(bond);
+    return PriceExponentShift(TBondView{t, bond->DealMap}, s);
 }
 
-double COddLastPeriodBehaviour::GetPriceExponentShift(CBond* bond, const CTamberDate& s) const
+double COddLastPeriodBehaviour::GetDerivativeExponentShift(const CBond* bond, const CTamberDate& s) const
 {
-    const double f = GetLastPeriodFraction(bond, s);
-    const double k = GetLastPeriodCount(bond, s);
-    if (k <= 1.0)
-        return WholeDay(s) < WholeDay(bond->GetPenultimateCouponDate()) ? f : 1.0;
-    return VirtualCountAfter(bond, s) + f;
+    const TInstrumentTerms t = WithLastStub(bond);
+    return DerivativeExponentShift(TBondView{t, bond->DealMap}, s);
 }
 
-double COddLastPeriodBehaviour::GetDerivativeExponentShift(CBond* bond, const CTamberDate& s) const
+const LastPeriodBehaviourPtr& LastPeriodBehaviourFor(bool lastStub)
 {
-    const double f = GetLastPeriodFraction(bond, s);
-    const double k = GetLastPeriodCount(bond, s);
-    const bool beforePenultimate = WholeDay(s) < WholeDay(bond->GetPenultimateCouponDate());
-    if (k <= 1.0)
-        return beforePenultimate ? f : 0.0;
-    return beforePenultimate ? VirtualCountAfter(bond, s) + f : f;
+    static const LastPeriodBehaviourPtr odd(new COddLastPeriodBehaviour());
+    static const LastPeriodBehaviourPtr normal(new CNormalLastPeriodBehaviour());
+    return lastStub ? odd : normal;
 }

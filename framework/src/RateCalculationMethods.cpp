@@ -10,25 +10,27 @@ using namespace qvfw;
 
 namespace {
 
-// Calls f(event, next) for each rate and rate-set event of a period, the one in
-// force at its start first, with the event after it (null for the last). The
+// Calls f(position, event, next) for each rate and rate-set event of a period, the one
+// in force at its start first, with the event after it (null for the last). The
 // events are read in place: building a vector per coupon dominated the build.
 template <class F>
 void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, F f)
 {
     const CDealMapEvent* held = nullptr;
+    std::size_t heldAt = 0;
     const TEventRange range =
         TEventRange::Between(start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET)
             .WithPreceding()
             .WithoutVirtual();
-    map.ForEach(range, [&](const DealMapEventPtr& e) {
+    map.ForEach(range, [&](std::size_t at, const ConstDealMapEventPtr& e) {
         if (held)
-            f(*held, e.get());
+            f(heldAt, *held, e.get());
         held = e.get();
+        heldAt = at;
         return true;
     });
     if (held)
-        f(*held, nullptr);
+        f(heldAt, *held, nullptr);
 }
 
 const CRateSetEvent* AsRateSet(const CDealMapEvent* e)
@@ -53,7 +55,7 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
             product *= 1.0 + days * (1.0 / 365.0) * rate;
         }
     };
-    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
+    ForEachPeriodEvent(startDate, endDate, map, [&](std::size_t, const CDealMapEvent& e, const CDealMapEvent* next) {
         any = true;
         const CRateSetEvent* rs = AsRateSet(&e);
         if (next) {
@@ -140,25 +142,28 @@ bool CCompoundedRateCalculationMethod::PlanRate(const CTamberDate& startDate, co
     coupon.Compounded = true;
     coupon.AnyRateEvent = false;
     coupon.FirstStretch = static_cast<uint32_t>(plan.Stretches.size());
-    ForEachPeriodEvent(startDate, endDate, map, [&](const CDealMapEvent& e, const CDealMapEvent* next) {
-        coupon.AnyRateEvent = true;
-        double d = 0.0, y = 0.0;
-        // A stretch that counts no days adds nothing to the compounding.
-        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) && CCompounding::Counts(d, y))
-            plan.Stretches.push_back(TCouponPlan::TStretch{&e, d, y});
-    });
+    ForEachPeriodEvent(startDate, endDate, map,
+                       [&](std::size_t at, const CDealMapEvent& e, const CDealMapEvent* next) {
+                           coupon.AnyRateEvent = true;
+                           double d = 0.0, y = 0.0;
+                           // A stretch that counts no days adds nothing to the compounding.
+                           if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) &&
+                               CCompounding::Counts(d, y))
+                               plan.Stretches.push_back(TCouponPlan::TStretch{static_cast<uint32_t>(at), d, y});
+                       });
     coupon.StretchCount = static_cast<uint32_t>(plan.Stretches.size()) - coupon.FirstStretch;
     return true;
 }
 
-double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, double& days)
+double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, const CRateValues& values,
+                             double& days)
 {
     CCompounding compounding(days);
     if (coupon.AnyRateEvent) {
         compounding.Start();
         const TCouponPlan::TStretch* s = plan.Stretches.data() + coupon.FirstStretch;
         for (const TCouponPlan::TStretch* end = s + coupon.StretchCount; s != end; ++s)
-            compounding.Add(s->Days, s->Year, s->Rate->Value);
+            compounding.Add(s->Days, s->Year, values.At(s->Rate));
     }
     return compounding.Rate();
 }
@@ -173,7 +178,7 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
     TCouponPlan plan;
     TCouponPlan::TCoupon coupon;
     PlanRate(startDate, endDate, map, *basis, plan, coupon);
-    return PlannedCompoundedRate(plan, coupon, days);
+    return PlannedCompoundedRate(plan, coupon, CRateValues(map), days);
 }
 
 CCurveRateCalculationMethod::CCurveRateCalculationMethod(const boost::shared_ptr<IRate>& curve)

@@ -1,5 +1,4 @@
 #include "framework/RegularCouponsBehaviour.h"
-#include "framework/Bond.h"
 #include "framework/CouponAmountCalculators.h"
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <iterator>
+#include <memory>
 
 using namespace qvfw;
 
@@ -17,7 +17,8 @@ const char* const kSource = "RegularCouponsBehaviour";
 
 CTamberDate Whole(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
 
-CCouponEvent* AsCoupon(const DealMapEventPtr& e) { return static_cast<CCouponEvent*>(e.get()); }
+const CCouponEvent* AsCoupon(const ConstDealMapEventPtr& e) { return static_cast<const CCouponEvent*>(e.get()); }
+const CCouponEvent* AsCoupon(const CDealMapEvent* e) { return static_cast<const CCouponEvent*>(e); }
 
 // Whether the convention is plain and leaves every date as it is.
 bool LeavesDates(const IBusinessDayConvention& c) { return c.AsPlain() && c.GetCode() == BDC_NoAdjustment; }
@@ -34,10 +35,11 @@ bool MoveDatesAlike(const IBusinessDayConvention& a, const IBusinessDayConventio
     return a.Holidays().get() == b.Holidays().get() && a.WeekDays() == b.WeekDays();
 }
 
-template <class TInterface>
-TInterface* TermsOf(IInstrument* instrument)
+// The terms the behaviour reads, each interface it needs named when missing.
+void RequireBond(const TInstrumentTerms& t)
 {
-    return RequireInterface<TInterface>(instrument, kSource);
+    if (!t.Offers(TInstrumentTerms::HAS_BASIC_BOND))
+        throw MakeUnsupportedInterfaceError<IBasicBond>(kSource);
 }
 
 // The convention applied to a whole day. Leaving dates as they are gives back a whole
@@ -50,40 +52,46 @@ CTamberDate AdjustedWhole(const IBusinessDayConvention& convention, bool leavesD
     return convention.GetAdjustedBusinessDay(Whole(serial));
 }
 
-double PercentageOf(double amount, double face) { return face != 0.0 ? amount / face * 100.0 : 0.0; }
+double PercentageOf(double amount, double face) { return PercentageOfFace(amount, face); }
 
-// A regular coupon's figures as the adjustment sweep puts them, whichever path
-// worked them out: the amount is scaled by the factor at payment after its
-// percentage of the face value is taken.
-void PutFigures(CCouponEvent& e, double rate, double amount, double face, const IRate& amountFactor)
+// A regular coupon's figures as the adjustment sweep puts them: the amount is scaled by
+// the factor at payment after its percentage of the face value is taken.
+void PutCouponFigures(CCouponEvent& e, const TCouponFigures& figures, double amountFactor)
 {
-    e.RateUsed = rate;
-    e.Percentage = PercentageOf(amount, face);
-    e.Value = amount * amountFactor.Rate(e.ActualEventDate);
+    e.RateUsed = figures.Rate;
+    e.Percentage = PercentageOf(figures.Amount, figures.FaceValue);
+    e.Value = figures.Amount * amountFactor;
 }
 
 // The instrument's coupon-amount calculator, which every amount needs.
-CouponAmountCalculatorPtr AmountCalculatorOf(IInstrument* instrument)
+const ICouponAmountCalculator& AmountCalculatorOf(const TInstrumentTerms& t)
 {
-    const CouponAmountCalculatorPtr calc =
-        TermsOf<IHasCouponAmountCalculator>(instrument)->GetCouponAmountCalculator();
-    if (!calc)
+    if (!t.Offers(TInstrumentTerms::HAS_COUPON_CALCULATOR))
+        throw MakeUnsupportedInterfaceError<IHasCouponAmountCalculator>(kSource);
+    if (!t.CouponAmountCalculator)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
-    return calc;
+    return *t.CouponAmountCalculator;
 }
 
 // The first stub's adjustment runs until its coupon date has passed.
-bool FirstStubInPlay(IBasicBond& bond, const CTamberDate& valueDate)
+bool FirstStubInPlay(const TInstrumentTerms& t, const CTamberDate& valueDate)
 {
-    return bond.HasFirstStub() && WholeDay(valueDate) <= WholeDay(bond.GetFirstCouponDate());
+    return t.FirstStub && WholeDay(valueDate) <= WholeDay(t.FirstCouponDate);
 }
 
 } // namespace
 
 RegularCouponsParameters::RegularCouponsParameters(bool notionalEvents)
     : AccrualDaysByBasis(true), NotionalEvents(notionalEvents), InitialRateEvent(true), InitialFaceValueEvent(true),
-      BusinessDayConvention(boost::make_shared<CBDC_No_Adjustment>()), AmountFactor(boost::make_shared<CRate>(1.0))
+      BuildForward(false), BusinessDayConvention(boost::make_shared<CBDC_No_Adjustment>()),
+      AmountFactor(boost::make_shared<CRate>(1.0))
 {
+}
+
+RegularCouponsParameters& RegularCouponsParameters::WithoutBuildForward()
+{
+    BuildForward = false;
+    return *this;
 }
 
 RegularCouponsParameters& RegularCouponsParameters::WithoutInitialRateEvent()
@@ -116,7 +124,7 @@ RegularCouponsParameters& RegularCouponsParameters::WithRate(const boost::shared
 }
 
 CRegularCouponsBehaviour::CRegularCouponsBehaviour(const RegularCouponsParameters& p)
-    : m_AccrualDaysByBasis(p.AccrualDaysByBasis), m_InitialRateEvent(p.InitialRateEvent),
+    : BuildForward(p.BuildForward), m_AccrualDaysByBasis(p.AccrualDaysByBasis), m_InitialRateEvent(p.InitialRateEvent),
       m_InitialFaceValueEvent(p.InitialFaceValueEvent), m_NotionalEvents(p.NotionalEvents),
       m_AmountFactor(p.AmountFactor), m_BDC(p.BusinessDayConvention)
 {
@@ -124,19 +132,39 @@ CRegularCouponsBehaviour::CRegularCouponsBehaviour(const RegularCouponsParameter
         throw CInvalidParameterError("Error - the coupon parameters are incomplete", kSource);
 }
 
+void CRegularCouponsBehaviour::SetBusinessDayConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc)
+{
+    if (!bdc)
+        throw CInvalidParameterError("Error - the business day convention cannot be empty", kSource);
+    m_BDC = bdc;
+}
+
 bool CRegularCouponsBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
 {
-    IInstrument* i = instrument.get();
-    return i && dynamic_cast<IBasicBond*>(i) && dynamic_cast<IHasAdjustCouponsToEndOfMonth*>(i) &&
-           dynamic_cast<IHasBuildForward*>(i) && dynamic_cast<IHasCouponAmountCalculator*>(i);
+    if (!instrument)
+        return false;
+    const CTermsView t(instrument.get());
+    return t->Offers(TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_END_OF_MONTH | TInstrumentTerms::HAS_BUILD_FORWARD |
+                     TInstrumentTerms::HAS_COUPON_CALCULATOR);
 }
 
 CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
                                                        const IPeriodFrequency& frequency, int32_t start, int32_t end,
                                                        const IBusinessDayConvention& convention) const
 {
-    return MakeCouponEvent(map, accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
-                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
+    boost::shared_ptr<CCouponEvent> e = MakeCouponEvent(accrualBasis, frequency, start, end, convention);
+    CCouponEvent* coupon = e.get();
+    map.File(std::move(e));
+    return coupon;
+}
+
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const IDaysBasis& accrualBasis,
+                                                                         const IPeriodFrequency& frequency,
+                                                                         int32_t start, int32_t end,
+                                                                         const IBusinessDayConvention& convention) const
+{
+    return NewCouponEvent(accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+                          m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
 }
 
 bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& convention) const
@@ -144,11 +172,10 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
     return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
-CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
-                                                       const IPeriodFrequency& frequency, int32_t start, int32_t end,
-                                                       const CTamberDate& accrualStart, const CTamberDate& accrualEnd,
-                                                       const IBusinessDayConvention& convention,
-                                                       bool paysOnAccrualEnd) const
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(
+    const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency, int32_t start, int32_t end,
+    const CTamberDate& accrualStart, const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
+    bool paysOnAccrualEnd) const
 {
     boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
@@ -162,8 +189,7 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDa
     // moves dates exactly as it does, it is already adjusted.
     coupon->ActualEventDate =
         paysOnAccrualEnd ? accrualEnd : convention.GetAdjustedBusinessDay(coupon->NominalEventDate);
-    map.File(std::move(e));
-    return coupon;
+    return e;
 }
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
@@ -171,13 +197,13 @@ void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, co
     map.File(MakeEvent<CRateEvent>(date, date, rate));
 }
 
-void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue,
+void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, const TInstrumentTerms& bond, double faceValue,
                                                   const CTamberDate& date, bool startForm) const
 {
     boost::shared_ptr<CFaceValueEvent> e = MakeEvent<CFaceValueEvent>(date, date, m_NotionalEvents);
     e->Value = startForm ? faceValue : 0.0;
     e->Change = startForm ? faceValue : -faceValue;
-    e->ActualEventDate = bond.GetBusinessDayConvention()->GetAdjustedBusinessDay(date);
+    e->ActualEventDate = bond.BusinessDayConvention->GetAdjustedBusinessDay(date);
     map.File(std::move(e));
 }
 
@@ -185,33 +211,39 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
                                               const CTamberDate& valueDate, const CTamberDate&,
                                               const CTamberDate& periodStartDate, const CTamberDate&)
 {
-    IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const bool endOfMonth =
-        TermsOf<IHasAdjustCouponsToEndOfMonth>(instrument.get())->GetAdjustCouponsToEndOfMonth();
-    const bool forward = TermsOf<IHasBuildForward>(instrument.get())->GetBuildForward();
+    const CTermsView terms(instrument.get());
+    const TInstrumentTerms& bond = *terms;
+    RequireBond(bond);
+    if (!bond.Offers(TInstrumentTerms::HAS_END_OF_MONTH))
+        throw MakeUnsupportedInterfaceError<IHasAdjustCouponsToEndOfMonth>(kSource);
+    if (!bond.Offers(TInstrumentTerms::HAS_BUILD_FORWARD))
+        throw MakeUnsupportedInterfaceError<IHasBuildForward>(kSource);
+    const bool endOfMonth = bond.AdjustCouponsToEndOfMonth;
+    // The behaviour's own flag builds forward whatever the instrument says.
+    const bool forward = BuildForward || bond.BuildForward;
 
-    const int32_t D = WholeDay(bond.GetDatedDate());
-    const int32_t C = WholeDay(bond.GetFirstCouponDate());
-    const int32_t P = WholeDay(bond.GetPenultimateCouponDate());
-    const int32_t M = WholeDay(bond.GetMaturityDate());
-    const bool firstStub = bond.HasFirstStub();
-    const bool lastStub = bond.HasLastStub();
+    const int32_t D = WholeDay(bond.DatedDate);
+    const int32_t C = WholeDay(bond.FirstCouponDate);
+    const int32_t P = WholeDay(bond.PenultimateCouponDate);
+    const int32_t M = WholeDay(bond.MaturityDate);
+    const bool firstStub = bond.FirstStub;
+    const bool lastStub = bond.LastStub;
 
     int32_t W = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && W >= P)
         W = P - 1;
-    const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
+    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
     std::vector<int32_t> schedule;
     GenerateCouponDateList(schedule, W, D, C, P, M, forward, firstStub, lastStub, endOfMonth, frequency,
-                           bond.GetScheduleWalk());
+                           bond.ScheduleWalk);
 
     // Regular periods from A to Z.
     const int32_t A = C != 0 ? C : D;
     const int32_t Z = P != 0 ? P : M;
     const bool zInSchedule = std::binary_search(schedule.begin(), schedule.end(), Z);
-    const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
-    const boost::shared_ptr<IBusinessDayConvention> maturityBdc = bond.GetMaturityBDC();
-    const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
+    const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
+    const boost::shared_ptr<IBusinessDayConvention>& maturityBdc = bond.MaturityBDC;
+    const boost::shared_ptr<IDaysBasis>& accrualBasis = bond.AccrualBasis;
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
     if (it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
@@ -224,236 +256,223 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
             const CTamberDate accrualEnd = AdjustedWhole(*m_BDC, leavesDates, *next);
-            MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
-                            atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd);
+            map.File(NewCouponEvent(*accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
+                                    atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
             if (last)
                 break;
             accrualStart = accrualEnd;
         }
     }
 
-    const CTamberDate dated = bond.GetDatedDate();
+    const CTamberDate dated = bond.DatedDate;
     if (C != 0 && WholeDay(valueDate) <= C) {
         GenerateFirstStub(map, bond, schedule);
     } else {
         if (m_InitialFaceValueEvent)
-            MakeFaceValueEvent(map, bond, bond.GetFaceValue(), dated, true);
+            MakeFaceValueEvent(map, bond, bond.FaceValue, dated, true);
         if (m_InitialRateEvent)
-            MakeStartRateEvent(map, bond.GetCouponRate(), dated);
+            MakeStartRateEvent(map, bond.CouponRate, dated);
     }
+    // The final coupon of a last stub ends at maturity; it is filed there after the
+    // repayment unless its quasi period also ended there.
+    DealMapEventPtr finalCoupon;
     if (P != 0)
-        GenerateLastStub(map, bond, schedule);
-    MakeFaceValueEvent(map, bond, bond.GetFaceValue(), bond.GetMaturityDate(), false);
+        finalCoupon = GenerateLastStub(map, bond, schedule);
+    MakeFaceValueEvent(map, bond, bond.FaceValue, bond.MaturityDate, false);
+    if (finalCoupon)
+        map.File(std::move(finalCoupon));
 }
 
-void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, IBasicBond& bond,
+void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TInstrumentTerms& bond,
                                                  const std::vector<int32_t>& schedule) const
 {
-    const int32_t C = WholeDay(bond.GetFirstCouponDate());
-    const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
-    const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
-    const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
+    const int32_t C = WholeDay(bond.FirstCouponDate);
+    const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
+    const boost::shared_ptr<IDaysBasis>& accrualBasis = bond.AccrualBasis;
+    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), C);
     if (it == schedule.end() || *it != C || it == schedule.begin())
         return;
+    // Laid back from the first coupon date: the first one laid is the real first coupon,
+    // the periods before it are quasi-coupon periods folded into it.
+    CCouponEvent* real = nullptr;
     CCouponEvent* earliest = nullptr;
     while (it != schedule.begin()) {
         std::vector<int32_t>::const_iterator earlier = std::prev(it);
         earliest = MakeCouponEvent(map, *accrualBasis, *frequency, *earlier, *it, *bdc);
         earliest->Virtual = true;
+        if (!real)
+            real = earliest;
         it = earlier;
     }
-    earliest->StartDate = bond.GetDatedDate();
+    earliest->StartDate = bond.DatedDate;
     earliest->ActualDays = SerialOf(earliest->EndDate) - SerialOf(earliest->StartDate);
     if (m_InitialRateEvent)
-        MakeStartRateEvent(map, bond.GetCouponRate(), earliest->AccrualStartDate);
+        MakeStartRateEvent(map, bond.CouponRate, earliest->AccrualStartDate);
     if (m_InitialFaceValueEvent)
-        MakeFaceValueEvent(map, bond, bond.GetFaceValue(), earliest->AccrualStartDate, true);
-    if (WholeDay(earliest->EndDate) == C) {
-        earliest->Virtual = false;
-        return;
-    }
-    CDealMap copy;
-    map.CopyEventsOfKind(copy, EVENT_COUPON, false);
-    CDealMap::Position real = copy.FindPrevious(EVENT_COUPON, Whole(C + 1));
-    if (real != copy.End())
-        real->second->Virtual = false;
+        MakeFaceValueEvent(map, bond, bond.FaceValue, earliest->AccrualStartDate, true);
+    real->Virtual = false;
 }
 
-void CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, IBasicBond& bond,
-                                                const std::vector<int32_t>& schedule) const
+DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const TInstrumentTerms& bond,
+                                                           const std::vector<int32_t>& schedule) const
 {
-    const int32_t P = WholeDay(bond.GetPenultimateCouponDate());
-    const CTamberDate M = bond.GetMaturityDate();
-    const boost::shared_ptr<IBusinessDayConvention> bdc = bond.GetBusinessDayConvention();
-    const boost::shared_ptr<IDaysBasis> accrualBasis = bond.GetAccrualBasis();
-    const boost::shared_ptr<IPeriodFrequency> frequency = bond.GetCouponFrequency();
+    const int32_t P = WholeDay(bond.PenultimateCouponDate);
+    const CTamberDate M = bond.MaturityDate;
+    const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
+    const boost::shared_ptr<IDaysBasis>& accrualBasis = bond.AccrualBasis;
+    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), P);
     if (it == schedule.end() || *it != P)
-        return;
-    CCouponEvent* last = nullptr;
+        return DealMapEventPtr();
+    // The quasi-coupon periods from the penultimate date are filed as they are laid; the
+    // last, the real final coupon, ends at maturity and is dated there before it is
+    // filed, after the repayment at maturity.
+    boost::shared_ptr<CCouponEvent> last;
     for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
-        last = MakeCouponEvent(map, *accrualBasis, *frequency, *it, *next, *bdc);
+        if (last)
+            map.File(last);
+        last = MakeCouponEvent(*accrualBasis, *frequency, *it, *next, *bdc);
         last->Virtual = true;
     }
     if (!last)
-        return;
-    // The real final coupon ends at maturity but stays filed under the quasi date.
+        return DealMapEventPtr();
+    const bool quasiEndAtMaturity = SerialOf(last->NominalEventDate) == SerialOf(M);
     last->EndDate = M;
     last->NominalEventDate = M;
-    CTamberDate actual = bond.GetMaturityBDC()->GetAdjustedBusinessDay(M);
+    CTamberDate actual = bond.MaturityBDC->GetAdjustedBusinessDay(M);
     if (SerialOf(actual) > SerialOf(M))
         actual = M;
     last->ActualEventDate = actual;
     last->Virtual = false;
     last->ActualDays = SerialOf(last->EndDate) - SerialOf(last->StartDate);
-}
-
-void CRegularCouponsBehaviour::SetPercentage(CCouponEvent& e, double amount, double face) const
-{
-    e.Percentage = PercentageOf(amount, face);
+    if (quasiEndAtMaturity) {
+        map.File(std::move(last));
+        return DealMapEventPtr();
+    }
+    return last;
 }
 
 void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                             const CTamberDate& valueDate, const CTamberDate&, const CTamberDate&,
                                             const CTamberDate&)
 {
-    IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
-    // The plan of a frozen map stays with it for the revaluations; a map still open may
+    const CTermsView terms(instrument.get());
+    const TInstrumentTerms& bond = *terms;
+    RequireBond(bond);
+    const ICouponAmountCalculator& calc = AmountCalculatorOf(bond);
+    // The plan of a frozen map stays with it for the valuations; a map still open may
     // yet change, so its plan serves only this sweep.
-    TCouponPlan local;
-    TCouponPlan& plan = map.IsFrozen() ? map.BuildPlan().Coupons : local;
-    plan = TCouponPlan();
-    Plan(map, bond, *calc, plan);
-    plan.Calculator = calc;
+    const std::shared_ptr<TValuationPlan> built = std::make_shared<TValuationPlan>();
+    built->TermsRevision = bond.Revision;
+    TCouponPlan& plan = built->Coupons;
+    Plan(map, bond, calc, plan);
     plan.Complete = !StubInPlay(bond, valueDate);
-    PutAmounts(map, bond, *calc, plan);
+    PutAmounts(map, bond, calc, plan);
     if (FirstStubInPlay(bond, valueDate))
-        AdjustFirstStub(map, bond, *calc);
-    if (bond.HasLastStub())
-        AdjustLastStub(map, bond, *calc);
+        AdjustFirstStub(map, bond, calc);
+    if (bond.LastStub)
+        AdjustLastStub(map, bond, calc);
+    if (map.IsFrozen())
+        map.SetPlan(built);
 }
 
-bool CRegularCouponsBehaviour::StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const
+bool CRegularCouponsBehaviour::StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const
 {
-    return FirstStubInPlay(bond, valueDate) || bond.HasLastStub();
+    return FirstStubInPlay(bond, valueDate) || bond.LastStub;
 }
 
-bool CRegularCouponsBehaviour::CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument,
-                                                     const CTamberDate& valueDate) const
-{
-    return !StubInPlay(*TermsOf<IBasicBond>(instrument.get()), valueDate);
-}
-
-bool CRegularCouponsBehaviour::RecalculateAmounts(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                                                  const CTamberDate& valueDate) const
-{
-    IBasicBond& bond = *TermsOf<IBasicBond>(instrument.get());
-    const CouponAmountCalculatorPtr calc = AmountCalculatorOf(instrument.get());
-    if (StubInPlay(bond, valueDate))
-        return false;
-    // The build's plan, made by this calculator; a map without one (or with another
-    // calculator since) is planned afresh.
-    const TValuationPlan* built = map.Plan();
-    if (built && built->Coupons.Complete && built->Coupons.Calculator == calc) {
-        PutAmounts(map, bond, *calc, built->Coupons);
-        return true;
-    }
-    TCouponPlan plan;
-    Plan(map, bond, *calc, plan);
-    PutAmounts(map, bond, *calc, plan);
-    return true;
-}
-
-void CRegularCouponsBehaviour::Plan(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+void CRegularCouponsBehaviour::Plan(const CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                                     TCouponPlan& plan) const
 {
-    // In the order a re-filed copy of the coupons would have; a customised coupon keeps
-    // its value.
-    std::vector<CCouponEvent*> coupons;
+    // In the map's order; a customised coupon keeps its value.
+    std::vector<uint32_t> coupons;
     coupons.reserve(static_cast<std::size_t>(map.Count()));
-    map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
-        CCouponEvent* c = AsCoupon(e);
-        if (!c->Customised)
-            coupons.push_back(c);
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](std::size_t at, const ConstDealMapEventPtr& e) {
+        if (!e->Customised)
+            coupons.push_back(static_cast<uint32_t>(at));
         return true;
     });
-    calc.PlanAmounts(&bond, map, coupons, plan);
+    calc.PlanAmounts(bond, map, coupons, plan);
+    // What each amount is scaled by at its payment depends on nothing a valuation changes.
+    for (TCouponPlan::TCoupon& c : plan.Coupons)
+        c.AmountFactor = m_AmountFactor->Rate(map.At(c.Event).ActualEventDate);
 }
 
-void CRegularCouponsBehaviour::PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+void CRegularCouponsBehaviour::PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                                           const TCouponPlan& plan) const
 {
     std::vector<TCouponFigures> figures;
-    calc.PlannedAmounts(&bond, map, plan, figures);
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        PutFigures(*plan.Coupons[i].Event, figures[i].Rate, figures[i].Amount, figures[i].FaceValue,
-                   *m_AmountFactor);
+    calc.PlannedAmounts(bond, map, plan, TCouponMarket(), figures);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const TCouponPlan::TCoupon& c = plan.Coupons[i];
+        CCouponEvent& e = map.Edit(static_cast<const CCouponEvent&>(map.At(c.Event)));
+        PutCouponFigures(e, figures[i], c.AmountFactor);
+    }
 }
 
-void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, const TInstrumentTerms& bond,
+                                               const ICouponAmountCalculator& calc) const
 {
-    const CDealMap copy = map.Refiled(EVENT_COUPON);
-    CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, bond.GetFirstCouponDate().AddDays(1));
-    if (pos == copy.End())
+    CDealMap::Position pos = map.FindPrevious(EVENT_COUPON, bond.FirstCouponDate.AddDays(1));
+    if (pos == map.End())
         return;
-    CCouponEvent& e = *AsCoupon(pos->second);
-    const CTamberDate dated = bond.GetDatedDate();
+    CCouponEvent& e = map.Edit(*AsCoupon(pos->second));
+    const CTamberDate dated = bond.DatedDate;
     double rate = 0.0, face = 0.0, amount;
     if (WholeDay(e.StartDate) == WholeDay(dated)) {
-        amount = calc.CalculateShortFirstAmount(&bond, map, &e, rate, face);
+        amount = calc.ShortFirstAmount(bond, map, e, rate, face);
     } else {
-        CCouponEvent& v = *AsCoupon(copy.Begin()->second);
+        CCouponEvent& v = map.Edit(*AsCoupon(map.First(TEventRange::All(EVENT_COUPON))));
         double vRate = 0.0, vFace = 0.0;
-        v.Value = calc.CalculateShortFirstAmount(&bond, map, &v, vRate, vFace);
+        v.Value = calc.ShortFirstAmount(bond, map, v, vRate, vFace);
         v.RateUsed = vRate;
         v.StartDate = dated;
         v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
-        SetPercentage(v, v.Value, vFace);
-        amount = calc.CalculateLongFirstAmount(&bond, map, &e, rate, face);
+        v.Percentage = PercentageOf(v.Value, vFace);
+        amount = calc.LongFirstAmount(bond, map, e, rate, face);
     }
     e.Value = amount;
     e.RateUsed = rate;
     e.StartDate = dated;
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
-    SetPercentage(e, amount, face);
+    e.Percentage = PercentageOf(amount, face);
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }
 
-void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const
+void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTerms& bond,
+                                              const ICouponAmountCalculator& calc) const
 {
-    const CDealMap copy = map.Refiled(EVENT_COUPON);
-    const CTamberDate P = bond.GetPenultimateCouponDate();
-    const CTamberDate M = bond.GetMaturityDate();
-    CDealMap::Position pos = copy.FindPrevious(EVENT_COUPON, M.AddDays(1));
-    if (pos == copy.End())
+    const CTamberDate P = bond.PenultimateCouponDate;
+    const CTamberDate M = bond.MaturityDate;
+    CDealMap::Position pos = map.FindPrevious(EVENT_COUPON, M.AddDays(1));
+    if (pos == map.End())
         return;
-    CCouponEvent& e = *AsCoupon(pos->second);
+    CCouponEvent& e = map.Edit(*AsCoupon(pos->second));
     const bool shortStub = WholeDay(e.StartDate) == WholeDay(P);
     if (!shortStub) {
-        CDealMap::Position vp = copy.FindNext(EVENT_COUPON, P);
-        if (vp != copy.End()) {
-            CCouponEvent& v = *AsCoupon(vp->second);
+        CDealMap::Position vp = map.FindNext(EVENT_COUPON, P);
+        if (vp != map.End()) {
+            CCouponEvent& v = map.Edit(*AsCoupon(vp->second));
             double vRate = 0.0, vFace = 0.0;
-            v.Value = calc.CalculateAmount(&bond, map, &v, vRate, vFace);
+            v.Value = calc.Amount(bond, map, v, vRate, vFace);
             v.RateUsed = vRate;
             v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
-            SetPercentage(v, v.Value, vFace);
+            v.Percentage = PercentageOf(v.Value, vFace);
         }
     }
-    // The last stub's generation already dated it at maturity (its nominal date files
-    // it in the frozen map); the rest of its dates are completed here.
+    // The last stub's generation already dated it at maturity; the rest of its dates
+    // are completed here.
     e.StartDate = P;
     e.EndDate = M;
-    e.ActualEventDate = bond.GetMaturityBDC()->GetAdjustedBusinessDay(e.NominalEventDate);
+    e.ActualEventDate = bond.MaturityBDC->GetAdjustedBusinessDay(e.NominalEventDate);
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
     e.DiscountDate = M;
     double rate = 0.0, face = 0.0;
-    const double amount = shortStub ? calc.CalculateShortLastAmount(&bond, map, &e, rate, face)
-                                    : calc.CalculateLongLastAmount(&bond, map, &e, rate, face);
+    const double amount = shortStub ? calc.ShortLastAmount(bond, map, e, rate, face)
+                                    : calc.LongLastAmount(bond, map, e, rate, face);
     e.Value = amount;
     e.RateUsed = rate;
-    SetPercentage(e, amount, face);
+    e.Percentage = PercentageOf(amount, face);
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/Bond.h"
+#include "framework/BondMaths.h"
 #include "framework/DateUtil.h"
 #include "framework/RegularCouponsBehaviour.h"
 #include "../src/ScheduleDatesList.h"
@@ -234,13 +235,13 @@ TEST(BondCalculate, RiskMeasuresAtZeroPriceAreZeroNotInfinite)
 
 TEST(PerPeriodFactor, FrequenciesAndZeroCounts)
 {
-    EXPECT_DOUBLE_EQ(1.0 / 1.025, PerPeriodDiscountFactor(0.05, 2.0, 2.0));
-    EXPECT_DOUBLE_EQ(std::pow(1.05, -0.5), PerPeriodDiscountFactor(0.05, 1.0, 2.0));
+    EXPECT_DOUBLE_EQ(1.0 / 1.025, qvfw::PerPeriodDiscountFactor(0.05, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(std::pow(1.05, -0.5), qvfw::PerPeriodDiscountFactor(0.05, 1.0, 2.0));
     // No compounding count: compounding per coupon period, never a division by zero.
-    EXPECT_DOUBLE_EQ(1.0 / 1.025, PerPeriodDiscountFactor(0.05, 0.0, 2.0));
-    EXPECT_DOUBLE_EQ(1.0 / 1.05, PerPeriodDiscountFactor(0.05, 1.0, 0.0));
-    EXPECT_THROW(PerPeriodDiscountFactor(0.05, 0.0, 0.0), CInvalidParameterError);
-    EXPECT_EQ(1.0, PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(1.0 / 1.025, qvfw::PerPeriodDiscountFactor(0.05, 0.0, 2.0));
+    EXPECT_DOUBLE_EQ(1.0 / 1.05, qvfw::PerPeriodDiscountFactor(0.05, 1.0, 0.0));
+    EXPECT_THROW(qvfw::PerPeriodDiscountFactor(0.05, 0.0, 0.0), CInvalidParameterError);
+    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
 }
 
 TEST(BondCalculate, AnnualCompoundingOfSemiAnnualCouponsHasExactDerivatives)
@@ -310,10 +311,25 @@ TEST(BondDates, DerivationAndChecks)
         EXPECT_EQ(D(2014, 12, 31).GetSerial(), b.GetPenultimateCouponDate().GetSerial());
     }
     {
+        // A first coupon date without a dated date is refused when the dates are set,
+        // every time, and the bond keeps the dates it had.
         CBond b;
-        b.SetDates(CTamberDate(0.0), D(2013, 7, 15), CTamberDate(0.0), D(2014, 7, 15));
-        for (int i = 0; i < 2; ++i)
-            EXPECT_THROW(b.GetMaturityDate(), CInvalidParameterError);
+        semi(b);
+        b.SetDates(D(2013, 1, 15), CTamberDate(0.0), CTamberDate(0.0), D(2014, 7, 15));
+        for (int i = 0; i < 2; ++i) {
+            try {
+                b.SetDates(CTamberDate(0.0), D(2013, 7, 15), CTamberDate(0.0), D(2014, 7, 15));
+                ADD_FAILURE() << "a first coupon date without a dated date was taken";
+            } catch (const CInvalidParameterError& e) {
+                EXPECT_EQ("Error - if the First Coupon Date is specified, the Dated Date must also be specified",
+                          e.GetMessage());
+            }
+            EXPECT_EQ(D(2013, 1, 15).GetSerial(), b.GetDatedDate().GetSerial());
+            EXPECT_EQ(D(2014, 7, 15).GetSerial(), b.GetMaturityDate().GetSerial());
+            EXPECT_EQ(0.0, b.GetFirstCouponDate().GetSerial());
+            EXPECT_FALSE(b.HasFirstStub());
+            ASSERT_NE(nullptr, b.GetScheduleWalk()->StepsOf(*b.GetCouponFrequency(), qvfw::WholeDay(D(2014, 7, 15)), -1, false));
+        }
     }
     CBond b;
     struct Bad { CTamberDate d, f, p, m; const char* message; };
@@ -388,7 +404,7 @@ TEST(RegularCoupons, SemiAnnualBackwardScheduleEvents)
     CDealMap c;
     bond->DealMap.CopyEventsOfKind(c, EVENT_COUPON, false);
     EXPECT_EQ(2, c.Count());
-    EXPECT_EQ(D(2015, 1, 15).GetSerial(), static_cast<CCouponEvent&>(*c.Begin()->second).StartDate.GetSerial());
+    EXPECT_EQ(D(2015, 1, 15).GetSerial(), static_cast<const CCouponEvent&>(*c.Begin()->second).StartDate.GetSerial());
 }
 
 TEST(RegularCoupons, StubsAndMissingInterfaces)
@@ -398,19 +414,22 @@ TEST(RegularCoupons, StubsAndMissingInterfaces)
                             Basis_Act_Act_ICMA, D(2013, 6, 1));
     CDealMap c;
     bond->DealMap.CopyEventsOfKind(c, EVENT_COUPON, false);
-    CCouponEvent& v = static_cast<CCouponEvent&>(*c.Begin()->second);
-    CCouponEvent& r = static_cast<CCouponEvent&>(*std::next(c.Begin())->second);
+    const CCouponEvent& v = static_cast<const CCouponEvent&>(*c.Begin()->second);
+    const CCouponEvent& r = static_cast<const CCouponEvent&>(*std::next(c.Begin())->second);
     EXPECT_TRUE(v.Virtual);
     EXPECT_EQ(D(2013, 6, 1).GetSerial(), v.StartDate.GetSerial());
     EXPECT_FALSE(r.Virtual);
     EXPECT_NEAR(2.5 * 106.0 / 184.0 + 2.5, r.Value, 1e-12);
 
-    // Short last stub: filed under 15 Sep 2020, ends 1 May 2020.
+    // Short last stub: its quasi period ends 15 Sep 2020, the coupon 1 May 2020, where it
+    // is filed, after the repayment at maturity.
     BondPtr last = MakeBond(D(2018, 3, 15), CTamberDate(0.0), D(2020, 3, 15), D(2020, 5, 1), 0.05,
                             Basis_Act_Act_ICMA, D(2018, 3, 15));
     CDealMap::Position e = last->DealMap.Last();
     ASSERT_EQ(EVENT_COUPON, e->second->GetEventType());
-    EXPECT_EQ(D(2020, 9, 15).GetSerial(), e->first.GetSerial());
+    EXPECT_EQ(EVENT_FACEVALUE, std::prev(e)->second->GetEventType());
+    EXPECT_EQ(D(2020, 5, 1).GetSerial(), std::prev(e)->first.GetSerial());
+    EXPECT_EQ(D(2020, 5, 1).GetSerial(), e->first.GetSerial());
     EXPECT_EQ(D(2020, 5, 1).GetSerial(), e->second->NominalEventDate.GetSerial());
     EXPECT_FALSE(e->second->Virtual);
 
@@ -680,13 +699,6 @@ TEST(RegularCoupons, KeptScheduleStepsMatchFreshSteps)
 
 namespace {
 
-// The framework's yield calculator refusing to hold its price setup, so every call
-// works its own price setup out.
-class CPlainYieldCalculator : public CCompoundYieldCalculator {
-public:
-    bool HoldPriceSetup(bool) override { return false; }
-};
-
 void ExpectSameResult(const BondPriceResult& a, const BondPriceResult& b, const std::string& what)
 {
     EXPECT_EQ(a.CleanPrice, b.CleanPrice) << what;
@@ -703,32 +715,61 @@ void ExpectSameResult(const BondPriceResult& a, const BondPriceResult& b, const 
 
 } // namespace
 
-TEST(BondPricing, OneSetupPerPricingMatchesASetupPerCall)
+TEST(BondPricing, OneCalculatorSharedByBondsKeepsNothingBetweenThem)
 {
-    for (const TTermsCase& c : TermsCases()) {
-        const BondPtr held = MakeTermsBond(c, false);
-        const BondPtr plain = MakeTermsBond(c, false);
-        plain->SetCalculator(BondCalculatorPtr(new CPlainYieldCalculator()));
-        plain->SetFinalPeriodCalculator(BondCalculatorPtr(new CPlainYieldCalculator()));
-        const struct { double input; int32_t mode; } runs[] = {{0.05, 2}, {0.0, 2}, {98.5, 0}, {101.25, 1}};
-        for (const auto& r : runs) {
+    // Every bond priced with one calculator object, the bonds taken in turn, must give
+    // exactly what each bond gives with a calculator of its own: nothing one pricing
+    // works out may reach the next.
+    const std::vector<TTermsCase> cases = TermsCases();
+    const BondCalculatorPtr shared(new CCompoundYieldCalculator());
+    const struct { double input; int32_t mode; } runs[] = {{0.05, 2}, {0.0, 2}, {98.5, 0}, {101.25, 1}};
+    for (const auto& r : runs) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const TTermsCase& c = cases[i];
+            const TTermsCase& next = cases[(i + 1) % cases.size()];
+            const BondPtr own = MakeTermsBond(c, false);
+            const BondPtr sharing = MakeTermsBond(c, false);
+            const BondPtr other = MakeTermsBond(next, false);
+            sharing->SetCalculator(shared);
+            sharing->SetFinalPeriodCalculator(shared);
+            other->SetCalculator(shared);
+            other->SetFinalPeriodCalculator(shared);
             const std::string what = std::string(c.name) + " mode " + std::to_string(r.mode);
-            BondPriceResult a, b;
+            BondPriceResult a, b, ignored;
             try {
-                held->Calculate(a, c.settle, c.settle, r.input, r.mode);
+                other->Calculate(ignored, next.settle, next.settle, r.input, r.mode);
             } catch (const CTamberError&) {
-                EXPECT_THROW(plain->Calculate(b, c.settle, c.settle, r.input, r.mode), CTamberError) << what;
+            }
+            try {
+                own->Calculate(a, c.settle, c.settle, r.input, r.mode);
+            } catch (const CTamberError&) {
+                EXPECT_THROW(sharing->Calculate(b, c.settle, c.settle, r.input, r.mode), CTamberError) << what;
                 continue;
             }
-            plain->Calculate(b, c.settle, c.settle, r.input, r.mode);
+            sharing->Calculate(b, c.settle, c.settle, r.input, r.mode);
             ExpectSameResult(a, b, what);
         }
-        // A hold ends with its pricing: the calculator then reads a changed map afresh.
+    }
+    for (const TTermsCase& c : cases) {
+        // A changed map is read afresh by the same calculator.
+        const BondPtr held = MakeTermsBond(c, false);
         CCompoundYieldCalculator& calc = static_cast<CCompoundYieldCalculator&>(*held->GetCalculator());
         const double before = calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle);
-        for (CDealMap::Position it = held->DealMap.Begin(); it != held->DealMap.End(); ++it)
-            if (it->second->GetEventType() == EVENT_COUPON)
-                static_cast<CCouponEvent&>(*it->second).Percentage *= 2.0;
+        // The map's events are read only: the changed map is made of changed copies.
+        CDealMap changed;
+        for (CDealMap::Position it = held->DealMap.Begin(); it != held->DealMap.End(); ++it) {
+            const CDealMapEvent& e = *it->second;
+            if (const CCouponEvent* coupon = qvfw::EventAs<CCouponEvent>(&e)) {
+                boost::shared_ptr<CCouponEvent> twice(new CCouponEvent(*coupon));
+                twice->Percentage *= 2.0;
+                changed.Insert(twice);
+            } else if (const CFaceValueEvent* face = qvfw::EventAs<CFaceValueEvent>(&e)) {
+                changed.Insert(DealMapEventPtr(new CFaceValueEvent(*face)));
+            } else {
+                changed.Insert(DealMapEventPtr(new CRateEvent(static_cast<const CRateEvent&>(e))));
+            }
+        }
+        held->DealMap = changed;
         if (qvfw::WholeDay(c.settle) < qvfw::WholeDay(c.maturity) - 200) {
             EXPECT_NE(before, calc.CalculateDirtyPrice(held.get(), 0.05, c.settle, c.settle)) << c.name;
         }

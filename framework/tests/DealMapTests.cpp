@@ -132,9 +132,10 @@ TEST(DealMap, MovedEventStaysFiledButCopiesRefile)
     // ...but the copy files it under its new date.
     ASSERT_TRUE(copy.End() != copy.FindPrevious(EVENT_COUPON, D(2013, 6, 15)));
     EXPECT_EQ(b, copy.FindPrevious(EVENT_COUPON, D(2013, 6, 15))->second);
-    // Events are shared, not cloned.
-    copy.Begin()->second->Value = 7.0;
-    EXPECT_EQ(7.0, b->Value);
+    // Events are shared, not cloned: what the copy hands out is the same event.
+    b->Value = 7.0;
+    EXPECT_EQ(7.0, copy.Begin()->second->Value);
+    EXPECT_EQ(b.get(), copy.Begin()->second.get());
 }
 
 class DealMapQueries : public ::testing::Test {
@@ -239,17 +240,16 @@ TEST(DealMapExtract, RangesWithAndWithoutPrecedingEvent)
         {"closed ends", D(2013, 4, 1), D(2013, 10, 1), false, false, {D(2013, 4, 1), D(2013, 7, 1), D(2013, 10, 1)}},
     };
     for (const RangeCase& c : cases) {
-        CDealMap out;
-        m.ExtractRange(out, c.from, c.to, EVENT_COUPON, c.includePreceding, c.skipVirtual);
+        const CDealMap out = m.ExtractRange(c.from, c.to, EVENT_COUPON, c.includePreceding, c.skipVirtual);
         std::vector<double> want;
         for (const CTamberDate& d : c.expected)
             want.push_back(d.GetSerial());
         EXPECT_EQ(want, FiledSerials(out)) << c.name;
-        std::vector<DealMapEventPtr> fast;
+        std::vector<ConstDealMapEventPtr> fast;
         m.ForEach(TEventRange::Between(c.from, c.to, EVENT_COUPON)
                       .WithPreceding(c.includePreceding)
                       .WithoutVirtual(c.skipVirtual),
-                  [&fast](const DealMapEventPtr& e) {
+                  [&fast](const ConstDealMapEventPtr& e) {
                       fast.push_back(e);
                       return true;
                   });
@@ -271,14 +271,16 @@ TEST(DealMapExtract, SkipVirtualStillTakesVirtualPreceding)
     m.Insert(a);
     m.Insert(b);
     m.Insert(c);
-    CDealMap out;
-    m.ExtractRange(out, D(2013, 7, 1), D(2013, 12, 31), EVENT_COUPON, true, true);
+    const CDealMap out = m.ExtractRange(D(2013, 7, 1), D(2013, 12, 31), EVENT_COUPON, true, true);
     EXPECT_EQ(2, out.Count());
     EXPECT_EQ(a, out.Begin()->second);
     EXPECT_EQ(c, out.Last()->second);
-    // Output is added to, not cleared.
-    m.ExtractRange(out, D(2013, 4, 1), D(2013, 4, 1), EVENT_COUPON, false, false);
-    EXPECT_EQ(3, out.Count());
+    // Each extraction is a new map, and leaves the one it reads as it was.
+    const CDealMap one = m.ExtractRange(D(2013, 4, 1), D(2013, 4, 1), EVENT_COUPON, false, false);
+    ASSERT_EQ(1, one.Count());
+    EXPECT_EQ(a, one.Begin()->second);
+    EXPECT_EQ(2, out.Count());
+    EXPECT_EQ(3, m.Count());
 }
 
 TEST(DealMapExtract, ActualRangeJudgesActualDates)
@@ -289,8 +291,7 @@ TEST(DealMapExtract, ActualRangeJudgesActualDates)
     auto b = Coupon(D(2013, 7, 1), D(2013, 12, 31));
     m.Insert(a);
     m.Insert(b);
-    CDealMap out;
-    m.ExtractActualRange(out, D(2013, 7, 1), D(2013, 7, 31), EVENT_COUPON, false, false);
+    const CDealMap out = m.ExtractActualRange(D(2013, 7, 1), D(2013, 7, 31), EVENT_COUPON, false, false);
     ASSERT_EQ(1, out.Count());
     EXPECT_EQ(a, out.Begin()->second);
 }
@@ -407,7 +408,7 @@ TEST(CachingAllocator, CachedBlocksArePoisonedUnderTheSanitizer)
 
 TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
 {
-    std::vector<DealMapEventPtr> kept;
+    std::vector<ConstDealMapEventPtr> kept;
     {
         CDealMap m;
         for (int32_t i = 0; i < 200; ++i) {
@@ -416,7 +417,7 @@ TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
             c->Value = i;
             m.Insert(DealMapEventPtr(std::move(c)));
         }
-        m.ForEach(TEventRange::Between(D(2013, 7, 1), D(2014, 1, 1), EVENT_COUPON), [&kept](const DealMapEventPtr& e) {
+        m.ForEach(TEventRange::Between(D(2013, 7, 1), D(2014, 1, 1), EVENT_COUPON), [&kept](const ConstDealMapEventPtr& e) {
             kept.push_back(e);
             return true;
         });
@@ -429,8 +430,8 @@ TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
     // Blocks made here, freed there; that thread's cache goes back to free as it ends.
     std::thread other([&kept] {
         CDealMap m;
-        for (const DealMapEventPtr& e : kept)
-            m.Insert(e);
+        for (const ConstDealMapEventPtr& e : kept)
+            m.Insert(boost::const_pointer_cast<CDealMapEvent>(e));
         kept.clear();
     });
     other.join();
@@ -445,6 +446,62 @@ TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
 
 namespace {
 
+// What the extractions file, worked the plain way: the events of the mask in the
+// map's order, judged by the dates they were filed under or by their actual dates.
+std::vector<ConstDealMapEventPtr> ReferenceExtract(const CDealMap& m, double from, double to, int32_t mask,
+                                                   bool includePreceding, bool skipVirtual, bool actual)
+{
+    CDealMap temp;
+    for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
+        if (EventMatches(*it->second, mask)) {
+            // Filed under the date it was filed under in m.
+            const DealMapEventPtr e = boost::const_pointer_cast<CDealMapEvent>(it->second);
+            const CTamberDate nominal = e->NominalEventDate;
+            e->NominalEventDate = it->first;
+            temp.Insert(e);
+            e->NominalEventDate = nominal;
+        }
+    auto date = [actual](const TFiledEvent& e) {
+        return actual ? e.second->ActualEventDate.GetSerial() : e.first.GetSerial();
+    };
+    std::vector<ConstDealMapEventPtr> out;
+    CDealMap::Position firstTaken = temp.End();
+    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it) {
+        const double d = date(*it);
+        if (d > to)
+            break;
+        if (d >= from && !(skipVirtual && it->second->Virtual)) {
+            if (firstTaken == temp.End())
+                firstTaken = it;
+            out.push_back(it->second);
+        }
+    }
+    if (!includePreceding)
+        return out;
+    if (firstTaken != temp.End()) {
+        for (CDealMap::Position it = firstTaken;; --it) {
+            if (it->first.GetSerial() < from) {
+                out.push_back(it->second);
+                break;
+            }
+            if (it == temp.Begin())
+                break;
+        }
+        return out;
+    }
+    CDealMap::Position preceding = temp.End();
+    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it)
+        if (date(*it) < from)
+            preceding = it;
+    if (preceding != temp.End())
+        out.push_back(preceding->second);
+    return out;
+}
+
+} // namespace
+
+namespace {
+
 struct TScanCase {
     const char* name;
     double from, to;
@@ -452,19 +509,24 @@ struct TScanCase {
     bool skipVirtual;
 };
 
-std::vector<DealMapEventPtr> Events(const CDealMap& m)
+std::vector<ConstDealMapEventPtr> Events(const CDealMap& m)
 {
-    std::vector<DealMapEventPtr> out;
+    std::vector<ConstDealMapEventPtr> out;
     for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
         out.push_back(it->second);
     return out;
 }
 
-std::vector<DealMapEventPtr> Extracted(const CDealMap& m, const TScanCase& c, bool includePreceding)
+// The events a walk of the range takes, in the map's order: the preceding one first.
+std::vector<ConstDealMapEventPtr> Extracted(const CDealMap& m, const TScanCase& c, bool includePreceding)
 {
-    CDealMap out;
-    m.ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, includePreceding, c.skipVirtual);
-    return Events(out);
+    std::vector<ConstDealMapEventPtr> in = ReferenceExtract(m, c.from, c.to, c.mask, false, c.skipVirtual, false);
+    if (!includePreceding)
+        return in;
+    std::vector<ConstDealMapEventPtr> with = ReferenceExtract(m, c.from, c.to, c.mask, true, c.skipVirtual, false);
+    if (with.size() > in.size())
+        in.insert(in.begin(), with.back());
+    return in;
 }
 
 TEventRange RangeOf(const TScanCase& c, bool preceding)
@@ -477,9 +539,9 @@ TEventRange RangeOf(const TScanCase& c, bool preceding)
 void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const char* where)
 {
     for (const TScanCase& c : cases) {
-        const std::vector<DealMapEventPtr> want = Extracted(m, c, false);
-        std::vector<DealMapEventPtr> backward;
-        m.ForEachBackward(RangeOf(c, false), [&backward](const DealMapEventPtr& e) {
+        const std::vector<ConstDealMapEventPtr> want = Extracted(m, c, false);
+        std::vector<ConstDealMapEventPtr> backward;
+        m.ForEachBackward(RangeOf(c, false), [&backward](const ConstDealMapEventPtr& e) {
             backward.insert(backward.begin(), e);
             return true;
         });
@@ -489,9 +551,9 @@ void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const
         // Forward, with and without the event in force at the start, in full and
         // stopping at the first.
         for (const bool preceding : {false, true}) {
-            const std::vector<DealMapEventPtr> wanted = Extracted(m, c, preceding);
-            std::vector<DealMapEventPtr> forward;
-            m.ForEach(RangeOf(c, preceding), [&forward](const DealMapEventPtr& e) {
+            const std::vector<ConstDealMapEventPtr> wanted = Extracted(m, c, preceding);
+            std::vector<ConstDealMapEventPtr> forward;
+            m.ForEach(RangeOf(c, preceding), [&forward](const ConstDealMapEventPtr& e) {
                 forward.push_back(e);
                 return true;
             });
@@ -501,12 +563,12 @@ void CheckReadings(const CDealMap& m, const std::vector<TScanCase>& cases, const
         }
         // Stopping early hands over the last event first (the reference lasts only
         // for the call).
-        DealMapEventPtr last;
-        m.ForEachBackward(RangeOf(c, false), [&last](const DealMapEventPtr& e) {
+        ConstDealMapEventPtr last;
+        m.ForEachBackward(RangeOf(c, false), [&last](const ConstDealMapEventPtr& e) {
             last = e;
             return false;
         });
-        EXPECT_EQ(want.empty() ? DealMapEventPtr() : want.back(), last) << where << ": " << c.name;
+        EXPECT_EQ(want.empty() ? ConstDealMapEventPtr() : want.back(), last) << where << ": " << c.name;
     }
 }
 
@@ -554,11 +616,15 @@ TEST(DealMapWalk, ForwardBackwardAndCountsMatchTheExtraction)
     };
     CheckReadings(m, cases, "open");
     CheckReadings(FrozenCopy(m), cases, "frozen");
-    // A moved event is judged where it is now, open or frozen with it moved.
-    m.Last()->second->NominalEventDate = CTamberDate(jan + 50);
+    // The map has one order, the dates its events were filed under: an event whose
+    // nominal date its maker moves afterwards is still read where it was filed, open or
+    // frozen, and a copy files it under its new date.
+    boost::const_pointer_cast<CDealMapEvent>(m.Last()->second)->NominalEventDate = CTamberDate(jan + 50);
     CheckReadings(m, cases, "moved");
     CheckReadings(FrozenCopy(m), cases, "moved, frozen");
-    CheckReadings(m.Refiled(), cases, "moved, refiled");
+    CDealMap refiled;
+    m.CopyEventsOfKind(refiled, ~0, false);
+    CheckReadings(refiled, cases, "moved, copied");
     CheckReadings(CDealMap(), cases, "empty");
     CheckReadings(FrozenCopy(CDealMap()), cases, "empty, frozen");
 }
@@ -575,19 +641,20 @@ TEST(DealMapWalk, AFrozenMapRefusesFilingAndKeepsItsOrder)
     EXPECT_TRUE(m.IsFrozen());
     EXPECT_THROW(m.Insert(Coupon(D(2014, 1, 1), D(2014, 7, 1))), CProgramFlowError);
     EXPECT_THROW(m.File(Coupon(D(2014, 1, 1), D(2014, 7, 1))), CProgramFlowError);
-    // Filed order stays; the walk takes the events where they are, as does the re-file.
+    // The filed order stays, and the walk takes the events in it; a copy files the
+    // moved one under its new date.
     ASSERT_EQ(2, m.Count());
     EXPECT_EQ(a, m.Begin()->second);
     EXPECT_EQ(b, m.Last()->second);
-    std::vector<DealMapEventPtr> walked;
-    m.ForEach(TEventRange::All(EVENT_COUPON), [&walked](const DealMapEventPtr& e) {
+    std::vector<ConstDealMapEventPtr> walked;
+    m.ForEach(TEventRange::All(EVENT_COUPON), [&walked](const ConstDealMapEventPtr& e) {
         walked.push_back(e);
         return true;
     });
-    EXPECT_EQ((std::vector<DealMapEventPtr>{b, a}), walked);
-    const CDealMap refiled = m.Refiled(EVENT_COUPON);
-    EXPECT_TRUE(refiled.IsFrozen());
-    EXPECT_EQ((std::vector<DealMapEventPtr>{b, a}), Events(refiled));
+    EXPECT_EQ((std::vector<ConstDealMapEventPtr>{a, b}), walked);
+    CDealMap refiled;
+    m.CopyEventsOfKind(refiled, EVENT_COUPON, false);
+    EXPECT_EQ((std::vector<ConstDealMapEventPtr>{b, a}), Events(refiled));
     // A copy is frozen too, and shares the events.
     const CDealMap copy = m;
     EXPECT_TRUE(copy.IsFrozen());
@@ -596,53 +663,9 @@ TEST(DealMapWalk, AFrozenMapRefusesFilingAndKeepsItsOrder)
 
 namespace {
 
-// What the extractions file, worked the plain way: on a copy filed under the current
-// nominal dates, judged by the nominal or the actual dates.
-std::vector<DealMapEventPtr> ReferenceExtract(const CDealMap& m, double from, double to, int32_t mask,
-                                              bool includePreceding, bool skipVirtual, bool actual)
+std::vector<ConstDealMapEventPtr> Filed(const CDealMap& m)
 {
-    CDealMap temp;
-    m.CopyEventsOfKind(temp, mask, false);
-    auto date = [actual](const CDealMapEvent& e) {
-        return actual ? e.ActualEventDate.GetSerial() : e.NominalEventDate.GetSerial();
-    };
-    std::vector<DealMapEventPtr> out;
-    CDealMap::Position firstTaken = temp.End();
-    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it) {
-        const double d = date(*it->second);
-        if (d > to)
-            break;
-        if (d >= from && !(skipVirtual && it->second->Virtual)) {
-            if (firstTaken == temp.End())
-                firstTaken = it;
-            out.push_back(it->second);
-        }
-    }
-    if (!includePreceding)
-        return out;
-    if (firstTaken != temp.End()) {
-        for (CDealMap::Position it = firstTaken;; --it) {
-            if (it->first.GetSerial() < from) {
-                out.push_back(it->second);
-                break;
-            }
-            if (it == temp.Begin())
-                break;
-        }
-        return out;
-    }
-    CDealMap::Position preceding = temp.End();
-    for (CDealMap::Position it = temp.Begin(); it != temp.End(); ++it)
-        if (date(*it->second) < from)
-            preceding = it;
-    if (preceding != temp.End())
-        out.push_back(preceding->second);
-    return out;
-}
-
-std::vector<DealMapEventPtr> Filed(const CDealMap& m)
-{
-    std::vector<DealMapEventPtr> out;
+    std::vector<ConstDealMapEventPtr> out;
     for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
         out.push_back(it->second);
     return out;
@@ -650,7 +673,7 @@ std::vector<DealMapEventPtr> Filed(const CDealMap& m)
 
 } // namespace
 
-TEST(DealMapExtract, InPlaceWalksMatchTheRefiledCopy)
+TEST(DealMapExtract, ExtractionsMatchThePlainWalkOfTheFiledOrder)
 {
     CDealMap m;
     const double jan = D(2013, 1, 1).GetSerial();
@@ -670,29 +693,27 @@ TEST(DealMapExtract, InPlaceWalksMatchTheRefiledCopy)
         {jan - 100, jan, EVENT_COUPON}, {jan + 900, jan + 1000, EVENT_COUPON}, {jan + 300, jan + 300, EVENT_FACEVALUE},
         {jan + 400, jan + 200, EVENT_COUPON}, {jan, jan + 5000, EVENT_RATE},
     };
-    // The same events again, one of them moved after filing (events are shared by
-    // copies, so these are new ones).
+    // The same events again, one of them moved after filing, which leaves it where it
+    // was filed (events are shared by copies, so these are new ones).
     CDealMap moved;
     for (CDealMap::Position it = m.Begin(); it != m.End(); ++it) {
         const CCouponEvent* c = dynamic_cast<const CCouponEvent*>(it->second.get());
         moved.Insert(c ? DealMapEventPtr(new CCouponEvent(*c))
                        : DealMapEventPtr(new CFaceValueEvent(*static_cast<const CFaceValueEvent*>(it->second.get()))));
     }
-    moved.Last()->second->NominalEventDate = CTamberDate(jan + 100);
+    boost::const_pointer_cast<CDealMapEvent>(moved.Last()->second)->NominalEventDate = CTamberDate(jan + 100);
     const CDealMap frozen = FrozenCopy(m), frozenMoved = FrozenCopy(moved);
     for (const CDealMap* map : std::vector<const CDealMap*>{&m, &frozen, &moved, &frozenMoved})
         for (const TCase& c : cases)
             for (int flags = 0; flags < 8; ++flags) {
                 const bool preceding = flags & 1, skip = flags & 2, actual = flags & 4;
-                CDealMap out;
-                if (actual)
-                    map->ExtractActualRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
-                else
-                    map->ExtractRange(out, CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
+                const CDealMap out =
+                    actual ? map->ExtractActualRange(CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip)
+                           : map->ExtractRange(CTamberDate(c.from), CTamberDate(c.to), c.mask, preceding, skip);
                 CDealMap want;
-                for (const DealMapEventPtr& e :
+                for (const ConstDealMapEventPtr& e :
                      ReferenceExtract(*map, c.from, c.to, c.mask, preceding, skip, actual))
-                    want.Insert(e);
+                    want.Insert(boost::const_pointer_cast<CDealMapEvent>(e));
                 EXPECT_EQ(Filed(want), Filed(out)) << c.from - jan << ".." << c.to - jan << " flags " << flags;
             }
 }

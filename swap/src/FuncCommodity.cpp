@@ -6,6 +6,7 @@
 // curve. The floating and fixed forms differ only in the leg calculator and in the
 // figures it records.
 #include "ExportFrame.h"
+#include "LegValuation.h"
 
 #include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>
@@ -103,45 +104,24 @@ FRNPtr SetUpCommodityLeg(const TCommodityTerms& t)
     return leg;
 }
 
-// Discount rate, calculators and the one payment behaviour of a valuation; the
-// behaviour list is emptied first so that each valuation sees only its own price.
+// A set-up leg paying the price, made and built: its discount rate, calculators, its one
+// payment behaviour and the record of its payments' discount factors. Each valuation on
+// a price has a leg of its own.
 template <class TCalculator>
-void PrepareValuation(const BelmundRatePtr& price, const BelmundRatePtr& quantity,
-                      const BelmundRatePtr& zeroCurve, const FRNPtr& leg)
+FRNPtr MakeCommodityLeg(const TCommodityTerms& t, const BelmundRatePtr& price)
 {
-    leg->DealMapFactory = CDealMapFactory();
-    leg->SetDiscountRate(zeroCurve);
-    leg->SetCalculator(BondCalculatorPtr(new TCalculator(zeroCurve, false)));
-    leg->SetFinalPeriodCalculator(BondCalculatorPtr(new TCalculator(zeroCurve, false)));
+    const FRNPtr leg = SetUpCommodityLeg(t);
+    leg->SetDiscountRate(t.ZeroCurve);
+    leg->SetCalculator(BondCalculatorPtr(new TCalculator(t.ZeroCurve, false)));
+    leg->SetFinalPeriodCalculator(BondCalculatorPtr(new TCalculator(t.ZeroCurve, false)));
     leg->DealMapFactory.AddBehaviour(
-        boost::shared_ptr<IDealMapBehaviour>(new CRegularPaymentBehaviour(price, quantity, false)));
-}
-
-// Values a set-up leg on the price given. The recorded figures come from the
-// calculator that the note's calculation runs, which it chooses by the value date;
-// arming any other one would leave the figures of an earlier valuation (or none).
-template <class TCalculator>
-BondPriceResult ValueCommodityLeg(int32_t valueDate, int32_t settlementDate, int32_t maturityDate,
-                                  const BelmundRatePtr& quantity, const BelmundRatePtr& price,
-                                  const BelmundRatePtr& zeroCurve, const FRNPtr& leg,
-                                  boost::shared_ptr<TCalculator>& calculatorRun)
-{
-    PrepareValuation<TCalculator>(price, quantity, zeroCurve, leg);
-    const CTamberDate value = Serial(valueDate);
-    const CTamberDate settlement = Serial(settlementDate);
-    leg->DealMap = leg->DealMapFactory.BuildDealMap(value, settlement, settlement, Serial(maturityDate), leg);
-
-    const BondCalculatorPtr chosen =
-        leg->IsInFinalPeriod(value) ? leg->GetFinalPeriodCalculator() : leg->GetCalculator();
-    calculatorRun = boost::dynamic_pointer_cast<TCalculator>(chosen);
-    if (!calculatorRun)
-        throw CPointerConversionFailure(kSource);
-    calculatorRun->ArmCapture();
-
-    BondPriceResult result;
-    leg->Calculate(result, value, settlement, 0.0, 2);
-    result.Yield *= 10000.0;
-    return result;
+        boost::shared_ptr<IDealMapBehaviour>(new CRegularPaymentBehaviour(price, t.Quantity, false)));
+    leg->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(
+        new CPaymentDiscountBehaviour(t.ZeroCurve, BelmundRatePtr(new CRate(1.0)))));
+    const CTamberDate value = Serial(t.ValueDate);
+    const CTamberDate settlement = Serial(t.SettlementDate);
+    leg->DealMap = leg->DealMapFactory.BuildDealMap(value, settlement, settlement, Serial(t.MaturityDate), leg);
+    return leg;
 }
 
 // Price risk: half the fall in value when the price moves one unit of the fourth
@@ -162,22 +142,17 @@ void ReplaceWithPriceRisk(BondPriceResult& result, const BelmundRatePtr& price, 
 }
 
 // A new leg of the terms valued on their price, with its price risk. record receives
-// the calculator of that valuation (not of the shifted ones) to copy its figures out.
+// the figures of that valuation (not of the shifted ones).
 template <class TCalculator, class TRecord>
 BondPriceResult PriceCommodityLeg(const TCommodityTerms& t, TRecord record)
 {
-    const FRNPtr leg = SetUpCommodityLeg(t);
-    boost::shared_ptr<TCalculator> calculator;
-    BondPriceResult base = ValueCommodityLeg(t.ValueDate, t.SettlementDate, t.MaturityDate, t.Quantity, t.Price,
-                                             t.ZeroCurve, leg, calculator);
-    record(*calculator);
-    ReplaceWithPriceRisk(base, t.Price, [&](const BelmundRatePtr& shifted) {
-        boost::shared_ptr<TCalculator> unrecorded;
-        return ValueCommodityLeg(t.ValueDate, t.SettlementDate, t.MaturityDate, t.Quantity, shifted, t.ZeroCurve,
-                                 leg, unrecorded)
-            .DirtyAmount;
+    TLegPrice base = PriceMadeLeg(*MakeCommodityLeg<TCalculator>(t, t.Price), t.ValueDate, t.SettlementDate);
+    record(base.Value);
+    ReplaceWithPriceRisk(base.Result, t.Price, [&](const BelmundRatePtr& shifted) {
+        return PriceMadeLeg(*MakeCommodityLeg<TCalculator>(t, shifted), t.ValueDate, t.SettlementDate)
+            .Result.DirtyAmount;
     });
-    return base;
+    return base.Result;
 }
 
 // The schedule of a set-up leg. The floating form lists payments whose period starts
@@ -188,21 +163,13 @@ void WriteCommoditySchedule(const TCommodityTerms& t, bool includeSettlementDay,
 {
     CRowWriter<TCommodityCashflowRow> writer(rows, count, CRowWriter<TCommodityCashflowRow>::ResetCount);
 
-    const FRNPtr leg = SetUpCommodityLeg(t);
-    PrepareValuation<TCalculator>(t.Price, t.Quantity, t.ZeroCurve, leg);
-    const CTamberDate value = Serial(t.ValueDate);
-    const CTamberDate settlement = Serial(t.SettlementDate);
+    // The build records each payment's discount factor.
+    const FRNPtr leg = MakeCommodityLeg<TCalculator>(t, t.Price);
     const CTamberDate maturity = Serial(t.MaturityDate);
-    leg->DealMap = leg->DealMapFactory.BuildDealMap(value, settlement, settlement, maturity, leg);
-
-    // Pricing writes each payment's discount factor; the price itself is not needed.
-    if (t.SettlementDate < t.MaturityDate)
-        leg->PriceFromYield(value, settlement, 0.0);
 
     // In doubles: the day after the largest whole serial must not overflow.
     const double from = static_cast<double>(t.SettlementDate) + (includeSettlementDay ? 0.0 : 1.0);
-    CDealMap payments;
-    leg->DealMap.ExtractRange(payments, CTamberDate(from), maturity, EVENT_COUPON, false, true);
+    const CDealMap payments = leg->DealMap.ExtractRange(CTamberDate(from), maturity, EVENT_COUPON, false, true);
 
     for (CDealMap::Position it = payments.Begin(); it != payments.End() && writer.HasRoom(); ++it)
     {
@@ -274,9 +241,9 @@ BELMUND_API bool CommodityFloatingLeg(int32_t valueDate, int32_t settlementDate,
                                                paymentFrequency, businessDayConvention, buildForward, quantity,
                                                forwardPrices, zeroCurve, holidays);
         RequireResult(result);
-        *result = PriceCommodityLeg<CFloatingLegCalculator>(t, [&](const CFloatingLegCalculator& run) {
+        *result = PriceCommodityLeg<CFloatingLegCalculator>(t, [&](const TLegValue& run) {
             if (recordedValue)
-                *recordedValue = run.GetCapturedAnnuity();
+                *recordedValue = run.Value;
         });
         CheckFinitePrice(*result, {{recordedValue, "Recorded Value"}});
     });
@@ -295,11 +262,12 @@ BELMUND_API bool CommodityFixedLeg(int32_t valueDate, int32_t settlementDate, in
                                                paymentFrequency, businessDayConvention, buildForward, quantity,
                                                fixedPrice, zeroCurve, holidays);
         RequireResult(result);
-        *result = PriceCommodityLeg<CFixedLegCalculator>(t, [&](const CFixedLegCalculator& run) {
+        *result = PriceCommodityLeg<CFixedLegCalculator>(t, [&](const TLegValue& run) {
             if (recordedAnnuity)
-                *recordedAnnuity = run.GetCapturedAnnuity();
+                *recordedAnnuity = run.Annuity;
+            // No paid payment left: no ratio, reported as 0.0.
             if (recordedRatio)
-                *recordedRatio = run.GetCapturedRatio();
+                *recordedRatio = run.Annuity != 0.0 ? run.PrincipalValue / run.Annuity : 0.0;
         });
         CheckFinitePrice(*result, {{recordedAnnuity, "Recorded Annuity"}, {recordedRatio, "Recorded Ratio"}});
     });

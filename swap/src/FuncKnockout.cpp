@@ -41,13 +41,13 @@ int32_t CheckedWholeDays(double serial)
 // The conventions, then every date argument: each date is a date of the calendar
 // before the leg is made, so that later comparisons in whole days (the maps' of up to
 // twice the maturity too) are defined; then the payment frequency of the coupons.
-void CheckLegArguments(const TKnockoutLegTerms& t)
+void CheckLegArguments(const TLegArguments& a)
 {
-    CheckEndOfMonthConvention(t.ResetFrequency, t.BusinessDayCode);
-    CheckEndOfMonthConvention(t.PaymentFrequency, t.BusinessDayCode);
-    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
-                  t.MaturityDate);
-    CheckInterestPaymentFrequency(t.PaymentFrequency);
+    CheckEndOfMonthConvention(a.ResetFrequency, a.BusinessDayConvention);
+    CheckEndOfMonthConvention(a.PaymentFrequency, a.BusinessDayConvention);
+    CheckLegDates(a.ValueDate, a.SettlementDate, a.EffectiveDate, a.FirstCouponDate, a.PenultimateCouponDate,
+                  a.MaturityDate);
+    CheckInterestPaymentFrequency(a.PaymentFrequency);
 }
 
 template <class T>
@@ -63,23 +63,39 @@ void RequirePointer(const void* p)
         throw CNullPointerError(STR_NullPointer, kSource);
 }
 
-// The terms both knock-out leg makers take, from the exports' arguments (they are
-// checked from the record). BuildNow and the fixed leg's coupon rate are each
-// export's own.
-TKnockoutLegTerms KnockoutTerms(double valueDate, double settlementDate, double effectiveDate,
+// The schedule arguments both knock-out legs take; one day count serves all four.
+TLegArguments KnockoutArguments(double valueDate, double settlementDate, double effectiveDate,
                                 double firstCouponDate, double penultimateCouponDate, double maturityDate,
                                 int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
                                 int32_t dayCount, int32_t businessDayConvention, bool buildForward,
-                                const BelmundRatePtr& couponMargin, const BelmundRatePtr& notionalSchedule,
+                                const BelmundRatePtr& notionalSchedule, const BelmundHolidaysPtr& holidays)
+{
+    TLegArguments a;
+    a.ValueDate = valueDate;
+    a.SettlementDate = settlementDate;
+    a.EffectiveDate = effectiveDate;
+    a.FirstCouponDate = firstCouponDate;
+    a.PenultimateCouponDate = penultimateCouponDate;
+    a.MaturityDate = maturityDate;
+    a.ResetFrequency = resetFrequency;
+    a.PaymentFrequency = paymentFrequency;
+    a.NotionalPayment = notionalPayment;
+    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;
+    a.BusinessDayConvention = businessDayConvention;
+    a.BuildForward = buildForward;
+    a.NotionalSchedule = notionalSchedule;
+    a.Holidays = holidays;
+    return a;
+}
+
+// The terms of the knock-out leg makers: the schedule on the swap codes and the rate
+// sources; the fixed leg's coupon rate is its own.
+TKnockoutLegTerms KnockoutTerms(const TLegArguments& a, const BelmundRatePtr& couponMargin,
                                 const BelmundRatePtr& pastResetRate, const BelmundRatePtr& projectionCurve,
-                                const BelmundRatePtr& discountCurve, const BelmundRatePtr& knockoutRate,
-                                const BelmundHolidaysPtr& holidays)
+                                const BelmundRatePtr& discountCurve, const BelmundRatePtr& knockoutRate)
 {
     TKnockoutLegTerms terms;
-    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
-                   businessDayConvention, notionalSchedule, holidays);
-    terms.Basis = dayCount;
+    static_cast<TLegSchedule&>(terms) = LegScheduleOf(a, &GetSwapFrequency);
     terms.PastRates = pastResetRate;
     terms.ProjectionCurve = projectionCurve;
     terms.CouponMargin = couponMargin;
@@ -88,24 +104,38 @@ TKnockoutLegTerms KnockoutTerms(double valueDate, double settlementDate, double 
     return terms;
 }
 
+// A made and built knock-out leg of the terms on the curves given.
+FRNPtr KnockoutLegOn(TKnockoutLegTerms terms, bool fixedLeg, const BelmundRatePtr& projection,
+                     const BelmundRatePtr& discount)
+{
+    terms.ProjectionCurve = projection;
+    terms.DiscountCurve = discount;
+    terms.BuildNow = true;
+    const FRNPtr leg(new CFRN());
+    if (fixedLeg)
+        MakeKnockoutFixedLeg(terms, leg);
+    else
+        MakeKnockoutFloatingLeg(terms, leg);
+    return leg;
+}
+
 // The map of a made leg: a coupon row for each coupon listed, preceded by the initial
 // exchange when it is paid. Neither date of a row is bounded by the leg's dates.
-void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
+void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
                             double maturityDate, int32_t notionalPayment, bool exchangeNeedsZeroCurve,
                             const BelmundRatePtr& discountCurve, TRowBuffer* rows, int32_t* count)
 {
     CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
     const CTamberDate settlement(settlementDate);
 
-    // Pricing writes each coupon's discount factor; the price itself is not needed.
-    if (CheckedWholeDays(settlementDate) < CheckedWholeDays(maturityDate))
-        leg.PriceFromYield(CTamberDate(valueDate), settlement, 0.0);
+    // The build records each coupon's discount factor; the whole days are checked first.
+    CheckedWholeDays(settlementDate);
+    CheckedWholeDays(maturityDate);
 
     CTamberDate from(settlementDate + 1.0);
     if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
         from = leg.GetDatedDate();
-    CDealMap coupons;
-    leg.DealMap.ExtractActualRange(coupons, from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
+    const CDealMap coupons = leg.DealMap.ExtractActualRange(from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
     // The face value in force: a face-value event's value replaces the leg's own.
     CFaceValueLookup faceValues(leg.DealMap, kSource);
@@ -157,23 +187,23 @@ void WriteKnockoutCashflows(CFRN& leg, double valueDate, double settlementDate, 
     }
 }
 
-// The body of both knock-out maps, on terms not yet checked: the fixed leg's terms
-// carry its coupon rate. Only the floating leg's initial exchange asks for a zero
-// curve to discount on.
-void WriteKnockoutMap(TKnockoutLegTerms terms, bool fixedLeg, TRowBuffer* rows, int32_t* count)
+// The body of both knock-out maps, on arguments not yet checked; the fixed leg pays its
+// fixed rate. Only the floating leg's initial exchange asks for a zero curve to
+// discount on.
+void WriteKnockoutMap(const TLegArguments& a, const BelmundRatePtr& couponMargin, const BelmundRatePtr& pastResetRate,
+                      const BelmundRatePtr& projectionCurve, const BelmundRatePtr& discountCurve,
+                      const BelmundRatePtr& knockoutRate, const BelmundRatePtr& fixedRate, bool fixedLeg,
+                      TRowBuffer* rows, int32_t* count)
 {
-    CheckLegArguments(terms);
+    CheckLegArguments(a);
     CheckRowOutput(rows, count);
-    RequireObject(terms.DiscountCurve);
+    RequireObject(discountCurve);
 
-    const FRNPtr leg(new CFRN());
-    terms.BuildNow = true;
-    if (fixedLeg)
-        MakeKnockoutFixedLeg(terms, leg);
-    else
-        MakeKnockoutFloatingLeg(terms, leg);
-    WriteKnockoutCashflows(*leg, terms.ValueDate, terms.SettlementDate, terms.EffectiveDate, terms.MaturityDate,
-                           terms.NotionalPayment, !fixedLeg, terms.DiscountCurve, rows, count);
+    TKnockoutLegTerms terms = KnockoutTerms(a, couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate);
+    terms.FixedRate = fixedRate;
+    const FRNPtr leg = KnockoutLegOn(terms, fixedLeg, projectionCurve, discountCurve);
+    WriteKnockoutCashflows(*leg, a.ValueDate, a.SettlementDate, a.EffectiveDate, a.MaturityDate, a.NotionalPayment,
+                           !fixedLeg, discountCurve, rows, count);
 }
 
 }  // namespace
@@ -193,24 +223,32 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                           char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TKnockoutLegTerms legTerms =
-            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
-                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
-                          projectionCurve, discountCurve, knockoutRate, holidays);
-        CheckLegArguments(legTerms);
+        TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                            penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                            notionalPayment, dayCount, businessDayConvention, buildForward,
+                                            notionalSchedule, holidays);
+        CheckLegArguments(a);
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         RequirePointer(result);
         RequireObject(projectionCurve);
         RequireObject(discountCurve);
 
-        const FRNPtr leg(new CFRN());
-        legTerms.BuildNow = true;
-        MakeKnockoutFloatingLeg(legTerms, leg);
-
-        *result = PriceFloatingLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), resetOffset,
-                                   pastResetRate, projectionCurve, discountCurve, couponMargin, risk,
-                                   shiftProjection, recordedValue, leg);
+        // The price resets the offset's business days before each rate's start.
+        a.ResetOffset = resetOffset;
+        const TKnockoutLegTerms terms =
+            KnockoutTerms(a, couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate);
+        TLegPricing pricing;
+        pricing.ValueDate = valueDate;
+        pricing.SettlementDate = settlementDate;
+        pricing.NotionalPayment = notionalPayment;
+        pricing.ProjectionCurve = projectionCurve;
+        pricing.DiscountCurve = discountCurve;
+        pricing.PastRates = pastResetRate;
+        pricing.ExchangeRate = BelmundRatePtr(new CRate(1.0));
+        pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
+            return KnockoutLegOn(terms, false, projection, discount);
+        };
+        *result = PriceFloatingLeg(pricing, risk, shiftProjection, recordedValue);
         CheckFinitePrice(*result, {{recordedValue, "Recorded Value"}});
     });
 }
@@ -227,22 +265,33 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TKnockoutLegTerms legTerms =
-            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
-                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
-                          projectionCurve, discountCurve, knockoutRate, holidays);
-        legTerms.FixedRate = fixedCouponRate;
-        CheckLegArguments(legTerms);
+        const TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                                  penultimateCouponDate, maturityDate, resetFrequency,
+                                                  paymentFrequency, notionalPayment, dayCount,
+                                                  businessDayConvention, buildForward, notionalSchedule, holidays);
+        CheckLegArguments(a);
         RequirePointer(result);
         RequireObject(discountCurve);
 
-        // No BuildNow here, unlike the other three: the valuations build the deal map.
-        const FRNPtr leg(new CFRN());
-        MakeKnockoutFixedLeg(legTerms, leg);
-
-        *result = PriceFixedLeg(PricingTermsOf(legTerms, BelmundRatePtr(new CRate(1.0))), fixedCouponRate,
-                                discountCurve, risk, recordedAnnuity, recordedRatio, leg);
+        // The price fixes the rate sets of the fixed knock-out leg on its fixed rate once
+        // reset and projects them on the discount curve.
+        TKnockoutLegTerms terms =
+            KnockoutTerms(a, couponMargin, fixedCouponRate, discountCurve, discountCurve, knockoutRate);
+        terms.FixedRate = fixedCouponRate;
+        TLegPricing pricing;
+        pricing.ValueDate = valueDate;
+        pricing.SettlementDate = settlementDate;
+        pricing.NotionalPayment = notionalPayment;
+        pricing.ProjectionCurve = discountCurve;
+        pricing.DiscountCurve = discountCurve;
+        pricing.PastRates = fixedCouponRate;
+        pricing.ExchangeRate = BelmundRatePtr(new CRate(1.0));
+        pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
+            return KnockoutLegOn(terms, true, projection, discount);
+        };
+        // Its coupons pay the fixed rate whatever the leg's coupon rate: at a coupon rate of
+        // 1 it is the same leg, with the same annuity.
+        *result = PriceFixedLeg(pricing, risk, std::function<FRNPtr()>(), recordedAnnuity, recordedRatio);
         CheckFinitePrice(*result, {{recordedAnnuity, "Recorded Annuity"}, {recordedRatio, "Recorded Ratio"}});
     });
 }
@@ -258,11 +307,11 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                       notionalPayment, dayCount, businessDayConvention, buildForward,
-                                       couponMargin, notionalSchedule, pastResetRate, projectionCurve,
-                                       discountCurve, knockoutRate, holidays),
+        WriteKnockoutMap(KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                           notionalPayment, dayCount, businessDayConvention, buildForward,
+                                           notionalSchedule, holidays),
+                         couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, BelmundRatePtr(),
                          false, rows, count);
     });
 }
@@ -278,13 +327,12 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TKnockoutLegTerms legTerms =
-            KnockoutTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, notionalPayment, dayCount,
-                          businessDayConvention, buildForward, couponMargin, notionalSchedule, pastResetRate,
-                          projectionCurve, discountCurve, knockoutRate, holidays);
-        legTerms.FixedRate = fixedCouponRate;
-        WriteKnockoutMap(legTerms, true, rows, count);
+        WriteKnockoutMap(KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
+                                           notionalPayment, dayCount, businessDayConvention, buildForward,
+                                           notionalSchedule, holidays),
+                         couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, fixedCouponRate,
+                         true, rows, count);
     });
 }
 

@@ -21,9 +21,6 @@ namespace
 
 const char* const kSource = "FuncSwap";
 
-// Every leg maker of these exports passes the basis' own leap-year rule.
-const int32_t kLeapYearConvention = 4;
-
 void CheckLegConventions(int32_t resetFrequency, int32_t paymentFrequency, int32_t businessDayCode)
 {
     CheckEndOfMonthConvention(resetFrequency, businessDayCode);
@@ -49,21 +46,21 @@ void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate)
 
 // Where the listing of a leg's coupons starts: the day after settlement, or the dated
 // date while a first stub has not yet paid.
-CTamberDate ListingStartDate(CFRN& leg, double valueDate, double settlementDate)
+CTamberDate ListingStartDate(const CFRN& leg, double valueDate, double settlementDate)
 {
     if (leg.HasFirstStub() && WholeDays(valueDate) < WholeDays(leg.GetFirstCouponDate().GetSerial()))
         return leg.GetDatedDate();
     return DayAfter(settlementDate);
 }
 
-std::vector<CCouponEvent*> CouponsOf(const CDealMap& map)
+std::vector<const CCouponEvent*> CouponsOf(const CDealMap& map)
 {
-    std::vector<CCouponEvent*> coupons;
+    std::vector<const CCouponEvent*> coupons;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
     {
         if (!it->second)
             continue;  // an empty entry carries nothing to list
-        CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(it->second.get());
+        const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
         if (!coupon)
             throw CPointerConversionFailure(kSource);
         coupons.push_back(coupon);
@@ -72,17 +69,14 @@ std::vector<CCouponEvent*> CouponsOf(const CDealMap& map)
 }
 
 // The cash-flow map of a leg whose deal map is built: coupons with their face value,
-// the principal paid with them and their present values (recorded by one valuation).
-void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
+// the principal paid with them and their present values (the build records each
+// coupon's discount factor).
+void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
                        double maturityDate, int32_t notionalPayment, const IRate& discountCurve,
                        TRowBuffer* rows, int32_t* count)
 {
-    if (WholeDays(settlementDate) < WholeDays(maturityDate))
-        leg.PriceFromYield(CTamberDate(valueDate), CTamberDate(settlementDate), 0.0);
-
     const CDealMap& map = leg.DealMap;
-    CDealMap couponMap;
-    map.ExtractActualRange(couponMap, ListingStartDate(leg, valueDate, settlementDate),
+    const CDealMap couponMap = map.ExtractActualRange(ListingStartDate(leg, valueDate, settlementDate),
                            CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
     CFaceValueLookup faceValues(map, kSource);
@@ -109,7 +103,7 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
             numberingBase = 0;
     }
 
-    for (CCouponEvent* coupon : CouponsOf(couponMap))
+    for (const CCouponEvent* coupon : CouponsOf(couponMap))
     {
         if (!writer.HasRoom())
             break;
@@ -137,100 +131,96 @@ void WriteLegCashflows(CFRN& leg, double valueDate, double settlementDate, doubl
     }
 }
 
-// The terms of the floating leg maker, from the floating exports' arguments (they are
-// checked from the record). BuildNow and the exchange rate are each export's own.
-TFloatingLegTerms FloatingTerms(double valueDate, double settlementDate, double effectiveDate,
-                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
-                                int32_t resetFrequency, int32_t paymentFrequency,
-                                const BelmundRatePtr& couponMargin, const BelmundRatePtr& notionalSchedule,
-                                int32_t notionalPayment, const BelmundRatePtr& pastResetRates,
-                                const BelmundRatePtr& projectionCurve, const BelmundRatePtr& discountCurve,
-                                int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
-                                int32_t businessDayConvention, int32_t resetOffset, bool buildForward,
-                                const BelmundHolidaysPtr& holidays)
+// The schedule arguments of the interest-rate leg exports.
+TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                           double penultimateCouponDate, double maturityDate, bool buildForward,
+                           const BelmundHolidaysPtr& holidays)
+{
+    TLegArguments a;
+    a.ValueDate = valueDate;
+    a.SettlementDate = settlementDate;
+    a.EffectiveDate = effectiveDate;
+    a.FirstCouponDate = firstCouponDate;
+    a.PenultimateCouponDate = penultimateCouponDate;
+    a.MaturityDate = maturityDate;
+    a.BuildForward = buildForward;
+    a.Holidays = holidays;
+    return a;
+}
+
+// The checks of a leg's arguments, made before the leg is made; a fixed leg has no
+// reset offset.
+void CheckLegArguments(const TLegArguments& a, bool withResetOffset)
+{
+    CheckLegDates(a.ValueDate, a.SettlementDate, a.EffectiveDate, a.FirstCouponDate, a.PenultimateCouponDate,
+                  a.MaturityDate);
+    if (withResetOffset)
+        CheckBusinessDayCount(a.ResetOffset, "Reset Offset");
+    CheckLegConventions(a.ResetFrequency, a.PaymentFrequency, a.BusinessDayConvention);
+    CheckInterestPaymentFrequency(a.PaymentFrequency);
+}
+
+// The terms of the floating leg maker: the schedule on the swap codes and the rate
+// sources. BuildNow is each export's own.
+TFloatingLegTerms FloatingTerms(const TLegArguments& a, const BelmundRatePtr& couponMargin,
+                                const BelmundRatePtr& pastResetRates, const BelmundRatePtr& projectionCurve,
+                                const BelmundRatePtr& discountCurve)
 {
     TFloatingLegTerms terms;
-    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
-                   businessDayConvention, notionalSchedule, holidays);
-    terms.ResetBasis = resetBasis;
-    terms.AccrualBasis = accrualBasis;
-    terms.CouponBasis = couponBasis;
-    terms.YieldBasis = yieldBasis;
-    terms.ResetOffsetDays = resetOffset;
+    static_cast<TLegSchedule&>(terms) = LegScheduleOf(a, &GetSwapFrequency);
     terms.PastRates = pastResetRates;
     terms.ProjectionCurve = projectionCurve;
     terms.CouponMargin = couponMargin;
     terms.DiscountCurve = discountCurve;
-    terms.LeapYearConvention = kLeapYearConvention;
+    terms.ExchangeRate = NewRate(1.0);
     return terms;
 }
 
-// The terms of the fixed leg maker, from the fixed exports' arguments (they are checked
-// from the record). BuildNow and the exchange rate are each export's own.
-TFixedLegTerms FixedTerms(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                          double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
-                          int32_t paymentFrequency, const BelmundRatePtr& notionalSchedule,
-                          int32_t notionalPayment, const BelmundRatePtr& couponRate, const BelmundRatePtr& curve,
-                          int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
-                          int32_t businessDayConvention, bool equalCoupons, bool buildForward,
-                          const BelmundHolidaysPtr& holidays)
+// The terms of the fixed leg maker: the schedule on the library's frequency codes, one
+// basis for resets and accruals, the coupon rate and the one curve.
+TFixedLegTerms FixedTerms(const TLegArguments& a, const BelmundRatePtr& couponRate, const BelmundRatePtr& curve,
+                          bool equalCoupons)
 {
     TFixedLegTerms terms;
-    SetLegSchedule(terms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                   maturityDate, buildForward, resetFrequency, paymentFrequency, notionalPayment,
-                   businessDayConvention, notionalSchedule, holidays);
+    static_cast<TLegSchedule&>(terms) = LegScheduleOf(a, &GetFrequency);
     terms.EqualCoupons = equalCoupons;
-    terms.ResetAndAccrualBasis = resetAndAccrualBasis;
-    terms.CouponBasis = couponBasis;
-    terms.YieldBasis = yieldBasis;
     terms.CouponRate = couponRate;
     terms.Curve = curve;
-    terms.LeapYearConvention = kLeapYearConvention;
+    terms.ExchangeRate = NewRate(1.0);
     return terms;
 }
 
-// The checks of a leg's arguments, made from its maker's terms before the leg is made;
-// resetOffsetDays is null for a fixed leg, which has none.
-void CheckLegArguments(const TLegTerms& t, const int32_t* resetOffsetDays)
+// A made and built floating leg of the terms on the curves given.
+FRNPtr FloatingLegOn(TFloatingLegTerms terms, const BelmundRatePtr& projection, const BelmundRatePtr& discount)
 {
-    CheckLegDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateCouponDate,
-                  t.MaturityDate);
-    if (resetOffsetDays)
-        CheckBusinessDayCount(*resetOffsetDays, "Reset Offset");
-    CheckLegConventions(t.ResetFrequency, t.PaymentFrequency, t.BusinessDayCode);
-    CheckInterestPaymentFrequency(t.PaymentFrequency);
+    terms.ProjectionCurve = projection;
+    terms.DiscountCurve = discount;
+    terms.BuildNow = true;
+    const FRNPtr leg(new CFRN());
+    MakeFloatingLeg(terms, leg);
+    return leg;
 }
 
-void CheckFloatingArguments(const TFloatingLegTerms& t) { CheckLegArguments(t, &t.ResetOffsetDays); }
-void CheckFixedArguments(const TFixedLegTerms& t) { CheckLegArguments(t, nullptr); }
+// A made and built fixed leg of the terms on the curve given.
+FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
+{
+    terms.Curve = curve;
+    terms.BuildNow = true;
+    const FRNPtr leg(new CFRN());
+    MakeFixedLeg(terms, leg);
+    return leg;
+}
 
 // The schedule-only leg of the date exports: no notional, no rates of its own.
-FRNPtr MakeScheduleLeg(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                       double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
-                       int32_t paymentFrequency, int32_t businessDayCode, int32_t resetOffset, bool withRateSets,
-                       bool buildForward, const BelmundHolidaysPtr& holidays)
+FRNPtr MakeScheduleLeg(TLegArguments a, bool withRateSets)
 {
     const boost::shared_ptr<IRate> zero = NewRate(0.0);
-    const FRNPtr leg(new CFRN());
-    TFloatingLegTerms legTerms;
-    // The notional payment code stays the makers' own default.
-    SetLegSchedule(legTerms, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                   maturityDate, buildForward, resetFrequency, paymentFrequency, legTerms.NotionalPayment,
-                   businessDayCode, zero, holidays);
+    a.NotionalSchedule = zero;
+    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = 1;
+    TFloatingLegTerms legTerms = FloatingTerms(a, zero, zero, zero, zero);
     legTerms.NoRateSets = !withRateSets;
     legTerms.BuildNow = true;
-    legTerms.ResetBasis = 1;
-    legTerms.AccrualBasis = 1;
-    legTerms.CouponBasis = 1;
-    legTerms.YieldBasis = 1;
-    legTerms.ResetOffsetDays = resetOffset;
-    legTerms.PastRates = zero;
-    legTerms.ProjectionCurve = zero;
-    legTerms.CouponMargin = zero;
-    legTerms.DiscountCurve = zero;
-    legTerms.ExchangeRate = NewRate(1.0);
-    legTerms.LeapYearConvention = kLeapYearConvention;
+    const FRNPtr leg(new CFRN());
     MakeFloatingLeg(legTerms, leg);
     return leg;
 }
@@ -251,25 +241,35 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TFloatingLegTerms legTerms =
-            FloatingTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, couponMargin, notionalSchedule,
-                          notionalPayment, pastResetRates, projectionCurve, discountCurve, resetBasis,
-                          accrualBasis, couponBasis, yieldBasis, businessDayConvention, resetOffset,
-                          buildForward, holidays);
-        CheckFloatingArguments(legTerms);
+        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        a.ResetFrequency = resetFrequency;
+        a.PaymentFrequency = paymentFrequency;
+        a.BusinessDayConvention = businessDayConvention;
+        a.ResetOffset = resetOffset;
+        a.NotionalPayment = notionalPayment;
+        a.ResetBasis = resetBasis;
+        a.AccrualBasis = accrualBasis;
+        a.CouponBasis = couponBasis;
+        a.YieldBasis = yieldBasis;
+        a.NotionalSchedule = notionalSchedule;
+        CheckLegArguments(a, true);
         RequireResult(result);
 
-        // The leg's deal map is built by each valuation below, so the maker need not
-        // build one that the first valuation would replace unread.
-        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
-        const FRNPtr leg(new CFRN());
-        legTerms.ExchangeRate = exchangeRate;
-        MakeFloatingLeg(legTerms, leg);
-
-        *result = PriceFloatingLeg(PricingTermsOf(legTerms, exchangeRate), resetOffset, pastResetRates,
-                                   projectionCurve, discountCurve, couponMargin, risk, shiftProjection,
-                                   capturedValue, leg);
+        const TFloatingLegTerms terms =
+            FloatingTerms(a, couponMargin, pastResetRates, projectionCurve, discountCurve);
+        TLegPricing pricing;
+        pricing.ValueDate = valueDate;
+        pricing.SettlementDate = settlementDate;
+        pricing.NotionalPayment = notionalPayment;
+        pricing.ProjectionCurve = projectionCurve;
+        pricing.DiscountCurve = discountCurve;
+        pricing.PastRates = pastResetRates;
+        pricing.ExchangeRate = terms.ExchangeRate;
+        pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
+            return FloatingLegOn(terms, projection, discount);
+        };
+        *result = PriceFloatingLeg(pricing, risk, shiftProjection, capturedValue);
         CheckFinitePrice(*result, {{capturedValue, "Captured Value"}});
     });
 }
@@ -284,21 +284,41 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TFixedLegTerms legTerms =
-            FixedTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                       maturityDate, resetFrequency, paymentFrequency, notionalSchedule, notionalPayment,
-                       couponRate, curve, resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention,
-                       equalCoupons, buildForward, holidays);
-        CheckFixedArguments(legTerms);
+        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        a.ResetFrequency = resetFrequency;
+        a.PaymentFrequency = paymentFrequency;
+        a.BusinessDayConvention = businessDayConvention;
+        a.NotionalPayment = notionalPayment;
+        a.ResetBasis = resetAndAccrualBasis;
+        a.AccrualBasis = resetAndAccrualBasis;
+        a.CouponBasis = couponBasis;
+        a.YieldBasis = yieldBasis;
+        a.NotionalSchedule = notionalSchedule;
+        CheckLegArguments(a, false);
         RequireResult(result);
 
-        const boost::shared_ptr<IRate> exchangeRate = NewRate(1.0);
-        const FRNPtr leg(new CFRN());
-        legTerms.ExchangeRate = exchangeRate;
-        MakeFixedLeg(legTerms, leg);
-
-        *result = PriceFixedLeg(PricingTermsOf(legTerms, exchangeRate), couponRate, curve, risk, annuity, ratio,
-                                leg);
+        const TFixedLegTerms terms = FixedTerms(a, couponRate, curve, equalCoupons);
+        // The frequency codes a price accepts: it reads them as swap codes too.
+        GetSwapFrequency(resetFrequency);
+        GetSwapFrequency(paymentFrequency);
+        TLegPricing pricing;
+        pricing.ValueDate = valueDate;
+        pricing.SettlementDate = settlementDate;
+        pricing.NotionalPayment = notionalPayment;
+        pricing.ProjectionCurve = curve;
+        pricing.DiscountCurve = curve;
+        pricing.PastRates = couponRate;
+        pricing.ExchangeRate = terms.ExchangeRate;
+        pricing.Make = [&terms](const BelmundRatePtr&, const BelmundRatePtr& discount) {
+            return FixedLegOn(terms, discount);
+        };
+        const auto unitLeg = [&terms]() {
+            TFixedLegTerms unit = terms;
+            unit.CouponRate = NewRate(1.0);
+            return FixedLegOn(unit, unit.Curve);
+        };
+        *result = PriceFixedLeg(pricing, risk, unitLeg, annuity, ratio);
         CheckFinitePrice(*result, {{annuity, "Annuity"}, {ratio, "Ratio"}});
     });
 }
@@ -314,19 +334,23 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TFloatingLegTerms legTerms =
-            FloatingTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                          maturityDate, resetFrequency, paymentFrequency, couponMargin, notionalSchedule,
-                          notionalPayment, pastResetRates, projectionCurve, discountCurve, resetBasis,
-                          accrualBasis, couponBasis, yieldBasis, businessDayConvention, resetOffset,
-                          buildForward, holidays);
-        CheckFloatingArguments(legTerms);
+        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        a.ResetFrequency = resetFrequency;
+        a.PaymentFrequency = paymentFrequency;
+        a.BusinessDayConvention = businessDayConvention;
+        a.ResetOffset = resetOffset;
+        a.NotionalPayment = notionalPayment;
+        a.ResetBasis = resetBasis;
+        a.AccrualBasis = accrualBasis;
+        a.CouponBasis = couponBasis;
+        a.YieldBasis = yieldBasis;
+        a.NotionalSchedule = notionalSchedule;
+        CheckLegArguments(a, true);
         CheckRowOutput(rows, count);
 
-        const FRNPtr leg(new CFRN());
-        legTerms.BuildNow = true;
-        legTerms.ExchangeRate = NewRate(1.0);
-        MakeFloatingLeg(legTerms, leg);
+        const FRNPtr leg = FloatingLegOn(FloatingTerms(a, couponMargin, pastResetRates, projectionCurve, discountCurve),
+                                         projectionCurve, discountCurve);
         WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
                           *discountCurve, rows, count);
     });
@@ -341,18 +365,21 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TFixedLegTerms legTerms =
-            FixedTerms(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                       maturityDate, resetFrequency, paymentFrequency, notionalSchedule, notionalPayment,
-                       couponRate, curve, resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention,
-                       equalCoupons, buildForward, holidays);
-        CheckFixedArguments(legTerms);
+        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        a.ResetFrequency = resetFrequency;
+        a.PaymentFrequency = paymentFrequency;
+        a.BusinessDayConvention = businessDayConvention;
+        a.NotionalPayment = notionalPayment;
+        a.ResetBasis = resetAndAccrualBasis;
+        a.AccrualBasis = resetAndAccrualBasis;
+        a.CouponBasis = couponBasis;
+        a.YieldBasis = yieldBasis;
+        a.NotionalSchedule = notionalSchedule;
+        CheckLegArguments(a, false);
         CheckRowOutput(rows, count);
 
-        const FRNPtr leg(new CFRN());
-        legTerms.BuildNow = true;
-        legTerms.ExchangeRate = NewRate(1.0);
-        MakeFixedLeg(legTerms, leg);
+        const FRNPtr leg = FixedLegOn(FixedTerms(a, couponRate, curve, equalCoupons), curve);
         // The frequency codes the price accepts: its valuation reads them as swap codes
         // once the maker has read them.
         GetSwapFrequency(resetFrequency);
@@ -374,11 +401,13 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
         CRowWriter<TCouponDateRow> writer(rows, count, CRowWriter<TCouponDateRow>::ContinueCount);
 
-        const FRNPtr leg = MakeScheduleLeg(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                           businessDayConvention, 0, false, buildForward, holidays);
-        CDealMap couponMap;
-        leg->DealMap.ExtractRange(couponMap, ListingStartDate(*leg, valueDate, settlementDate),
+        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        a.ResetFrequency = resetFrequency;
+        a.PaymentFrequency = paymentFrequency;
+        a.BusinessDayConvention = businessDayConvention;
+        const FRNPtr leg = MakeScheduleLeg(a, false);
+        const CDealMap couponMap = leg->DealMap.ExtractRange(ListingStartDate(*leg, valueDate, settlementDate),
                                   CTamberDate(maturityDate), EVENT_COUPON, false, false);
 
         int32_t number = 1;
@@ -415,12 +444,16 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
         CRowWriter<TResetDateRow> writer(rows, count, CRowWriter<TResetDateRow>::ContinueCount);
 
-        const FRNPtr leg = MakeScheduleLeg(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                           businessDayConvention, resetOffset, true, buildForward, holidays);
+        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        a.ResetFrequency = resetFrequency;
+        a.PaymentFrequency = paymentFrequency;
+        a.BusinessDayConvention = businessDayConvention;
+        a.ResetOffset = resetOffset;
+        const FRNPtr leg = MakeScheduleLeg(a, true);
         CDealMap couponMap;
         leg->DealMap.CopyEventsOfKind(couponMap, EVENT_COUPON, false);
-        const std::vector<CCouponEvent*> coupons = CouponsOf(couponMap);
+        const std::vector<const CCouponEvent*> coupons = CouponsOf(couponMap);
 
         // From the start of the coupon period running at settlement.
         CTamberDate start = DayAfter(settlementDate);
@@ -440,8 +473,7 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
                 }
         }
 
-        CDealMap resetMap;
-        leg->DealMap.ExtractRange(resetMap, start, CTamberDate(maturityDate), EVENT_RATESET, false, true);
+        const CDealMap resetMap = leg->DealMap.ExtractRange(start, CTamberDate(maturityDate), EVENT_RATESET, false, true);
 
         int32_t number = 1;
         bool written = false;

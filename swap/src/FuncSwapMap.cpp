@@ -31,27 +31,36 @@ void RequireOutput(const void* output)
         throw CNullPointerError(kSource);
 }
 
-// One valuation of a definition's leg on its own rate sources; it fills every coupon
-// event's rate, amount, exchange rate and discount factor.
-BondPriceResult ValueDefinitionLeg(const SwapDefinition& definition, int32_t periodStart, int32_t valueDate,
-                                   int32_t settlementDate, const FRNPtr& leg, double* annuity, double* ratio,
+// The valuation of a definition's built leg on its own rate sources: the fixed leg's
+// annuity and ratio, the floating leg's value.
+BondPriceResult ValueDefinitionLeg(const SwapDefinitionPtr& definition, int32_t periodStart, int32_t valueDate,
+                                   int32_t settlementDate, const CFRN& leg, double* annuity, double* ratio,
                                    double* floatingValue)
 {
-    const CTamberDate start(AsDate(periodStart));
-    const double maturity = leg->GetMaturityDate().GetSerial();
-    if (definition.IsFixed)
-        return ValueFixedLeg(start, AsDate(valueDate), AsDate(settlementDate), maturity,
-                             definition.FixedLeg->CouponRate, leg->GetDiscountRate(), annuity, ratio, leg);
-    return ValueFloatingLeg(start, AsDate(valueDate), AsDate(settlementDate), maturity,
-                            definition.FloatingLeg->Margins, floatingValue, leg);
+    TLegPrice price = PriceMadeLeg(leg, AsDate(valueDate), AsDate(settlementDate));
+    TLegValue& v = price.Value;
+    // A coupon rate of 0 leaves amount / rate as 0 / 0: the annuity is taken from the
+    // same coupons paid at a rate of 1 instead.
+    if (definition->IsFixed && v.ZeroRateCoupons > 0)
+        v.Annuity = PriceMadeLeg(*MakeSwapLegs(periodStart, valueDate, settlementDate, definition,
+                                               boost::shared_ptr<IRate>(new CRate(1.0))),
+                                 AsDate(valueDate), AsDate(settlementDate))
+                        .Value.Annuity;
+    if (annuity)
+        *annuity = v.Annuity;
+    if (ratio)
+        *ratio = v.Annuity != 0.0 ? v.PrincipalValue / v.Annuity : 0.0;
+    if (floatingValue)
+        *floatingValue = v.Value;
+    return price.Result;
 }
 
 // The coupon events of a valued leg from its period start on, in map order.
 std::vector<const CCouponEvent*> CouponEvents(const CFRN& leg, int32_t periodStart, int32_t maturityDate,
                                               CDealMap& holder)
 {
-    leg.DealMap.ExtractActualRange(holder, DateOf(AsDate(periodStart)), DateOf(2.0 * AsDate(maturityDate)),
-                                   EVENT_COUPON, false, true);
+    holder = leg.DealMap.ExtractActualRange(DateOf(AsDate(periodStart)), DateOf(2.0 * AsDate(maturityDate)),
+                                            EVENT_COUPON, false, true);
     std::vector<const CCouponEvent*> coupons;
     for (CDealMap::Position it = holder.Begin(); it != holder.End(); ++it)
     {
@@ -81,8 +90,8 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
         CheckSwapDefinitionConventions(*definition);
         const CommonParameters& c = *definition->Common;
         const int32_t periodStart = SwapPeriodStart(definition, settlementDate);
+        // The build records every coupon's rate, amount, exchange rate and discount factor.
         const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, definition);
-        ValueDefinitionLeg(*definition, periodStart, valueDate, settlementDate, leg, nullptr, nullptr, nullptr);
 
         CDealMap holder;
         const std::vector<const CCouponEvent*> coupons = CouponEvents(*leg, periodStart, c.MaturityDate, holder);
@@ -175,7 +184,7 @@ BELMUND_API bool SwapLegValue(int32_t valueDate, int32_t settlementDate, SwapDef
         // Written only after the whole valuation, so that a failure leaves the outputs.
         double annuity = 0.0, ratio = 0.0, value = 0.0;
         const BondPriceResult priced =
-            ValueDefinitionLeg(*definition, periodStart, valueDate, settlementDate, leg, &annuity, &ratio, &value);
+            ValueDefinitionLeg(definition, periodStart, valueDate, settlementDate, *leg, &annuity, &ratio, &value);
         CheckFiniteResult(priced);
         CheckFinite(annuity, "Annuity");
         CheckFinite(ratio, "Ratio");
@@ -218,11 +227,10 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
         const CommonParameters& Y = *floatingLeg->Common;
         const int32_t pX = SwapPeriodStart(fixedLeg, settlementDate);
         const int32_t pY = SwapPeriodStart(floatingLeg, settlementDate);
-        const FRNPtr fixed = MakeSwapLegs(pX, valueDate, settlementDate, fixedLeg);
+        // Only the fixed leg's terms are read: its deal map is not built.
+        const FRNPtr fixed = MakeSwapLegs(pX, valueDate, settlementDate, fixedLeg, boost::shared_ptr<IRate>(), false);
         const FRNPtr floating = MakeSwapLegs(pY, valueDate, settlementDate, floatingLeg);
 
-        ValueFloatingLeg(CTamberDate(AsDate(pY)), AsDate(valueDate), AsDate(settlementDate), AsDate(Y.MaturityDate),
-                         floatingLeg->FloatingLeg->Margins, nullptr, floating);
         CDealMap holder;
         const std::vector<const CCouponEvent*> coupons = CouponEvents(*floating, pY, Y.MaturityDate, holder);
 

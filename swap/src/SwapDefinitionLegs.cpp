@@ -23,27 +23,38 @@ namespace
 
 const char* const kSource = "SwapDefinitionFns";
 
-// The day counts of a definition follow the basis' own leap-year rule, the only rule
-// the common library's bases support.
-const int32_t kLeapYearConvention = 4;
-
 double AsDate(int32_t serial) { return static_cast<double>(serial); }
 
-// What either leg maker takes from a definition's common terms: the schedule, and
-// the one accrual basis that the coupons and the yield count with, the exchange rate
-// and the leap-year rule. The leg kind's own fields are left to the caller.
+// What either leg maker takes from a definition's common terms: the schedule (regular
+// coupon dates adjusted or not as the definition says), the one accrual basis that the
+// coupons and the yield count with, the exchange rate. The leg kind's own fields are
+// left to the caller.
 template <class Terms>
-Terms CommonLegTerms(double valueDate, double settlementDate, const CommonParameters& c)
+Terms CommonLegTerms(double valueDate, double settlementDate, const CommonParameters& c, int32_t resetBasis)
 {
+    TLegArguments a;
+    a.ValueDate = valueDate;
+    a.SettlementDate = settlementDate;
+    a.EffectiveDate = AsDate(c.EffectiveDate);
+    a.FirstCouponDate = AsDate(c.FirstCouponDate);
+    a.PenultimateCouponDate = AsDate(c.PenultimateCouponDate);
+    a.MaturityDate = AsDate(c.MaturityDate);
+    a.BuildForward = c.DateGenerationFromStart;
+    a.ResetFrequency = c.ResetFrequency;
+    a.PaymentFrequency = c.PaymentFrequency;
+    a.BusinessDayConvention = c.BusinessDayConvention;
+    a.NotionalPayment = c.NotionalPayment;
+    a.ResetBasis = resetBasis;
+    a.AccrualBasis = c.AccrualBasis;
+    a.CouponBasis = c.AccrualBasis;
+    a.YieldBasis = c.AccrualBasis;
+    a.NotionalSchedule = c.NotionalSchedule;
+    a.Holidays = c.Holidays;
     Terms terms;
-    SetLegSchedule(terms, valueDate, settlementDate, AsDate(c.EffectiveDate), AsDate(c.FirstCouponDate),
-                   AsDate(c.PenultimateCouponDate), AsDate(c.MaturityDate), c.DateGenerationFromStart,
-                   c.ResetFrequency, c.PaymentFrequency, c.NotionalPayment, c.BusinessDayConvention,
-                   c.NotionalSchedule, c.Holidays);
-    terms.CouponBasis = c.AccrualBasis;
-    terms.YieldBasis = c.AccrualBasis;
+    static_cast<TLegSchedule&>(terms) = LegScheduleOf(a, &GetSwapFrequency);
+    if (!c.AdjustCouponDates)
+        terms.CouponDatesConvention = GetBDC(static_cast<int32_t>(BDC_NoAdjustment), c.Holidays);
     terms.ExchangeRate = c.ExchangeRateCurve;
-    terms.LeapYearConvention = kLeapYearConvention;
     return terms;
 }
 
@@ -106,64 +117,52 @@ int32_t SwapPeriodStart(const SwapDefinitionPtr& definition, int32_t date)
 }
 
 FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDate,
-                    const SwapDefinitionPtr& definition)
+                    const SwapDefinitionPtr& definition, const boost::shared_ptr<IRate>& trial, bool build)
 {
     CheckSwapDefinition(definition);
     const CommonParameters& c = *definition->Common;
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(c.NotionalPayment);
-    const CTamberDate start(AsDate(periodStart));
     const double value = AsDate(valueDate);
     const double settlement = AsDate(settlementDate);
-    const double maturity = AsDate(c.MaturityDate);
 
     const FRNPtr leg(new CFRN());
     if (definition->IsFixed)
     {
         const FixedLegParameters& f = *definition->FixedLeg;
-        TFixedLegTerms legTerms = CommonLegTerms<TFixedLegTerms>(value, settlement, c);
+        TFixedLegTerms legTerms = CommonLegTerms<TFixedLegTerms>(value, settlement, c, c.AccrualBasis);
         legTerms.EqualCoupons = f.EqualCoupons;
-        legTerms.ResetAndAccrualBasis = c.AccrualBasis;
-        legTerms.CouponRate = f.CouponRate;
+        legTerms.CouponRate = trial ? trial : f.CouponRate;
         legTerms.Curve = c.ZeroCurve;
         MakeFixedLeg(legTerms, leg);
-        MakeFixedLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
-                            c.BusinessDayConvention, flags.Notional, flags.InitialExchange, c.DateGenerationFromStart,
-                            c.AdjustCouponDates, c.NotionalSchedule, f.CouponRate, c.ZeroCurve, c.ExchangeRateCurve,
-                            c.Holidays, leg);
-        leg->SetCouponRate(f.CouponRate);
+        if (build)
+            BuildLegDealMap(legTerms, CTamberDate(AsDate(periodStart)), leg);
     }
     else
     {
         const FloatingLegParameters& f = *definition->FloatingLeg;
-        TFloatingLegTerms legTerms = CommonLegTerms<TFloatingLegTerms>(value, settlement, c);
-        legTerms.ResetBasis = f.ResetBasis;
-        legTerms.AccrualBasis = c.AccrualBasis;
+        TFloatingLegTerms legTerms = CommonLegTerms<TFloatingLegTerms>(value, settlement, c, f.ResetBasis);
         legTerms.ResetOffsetDays = f.ResetOffset;
         legTerms.PastRates = f.PastResetRates;
         legTerms.ProjectionCurve = f.ForecastCurve;
-        legTerms.CouponMargin = f.Margins;
+        legTerms.CouponMargin = trial ? trial : f.Margins;
         legTerms.DiscountCurve = c.ZeroCurve;
         legTerms.QDRXCoupons = true;
         MakeFloatingLeg(legTerms, leg);
-        MakeFloatingLegFactory(start, value, settlement, maturity, c.ResetFrequency, c.PaymentFrequency,
-                               c.BusinessDayConvention, f.ResetOffset, flags.Notional, flags.InitialExchange,
-                               c.DateGenerationFromStart, c.AdjustCouponDates, c.NotionalSchedule, f.PastResetRates,
-                               f.ForecastCurve, c.ZeroCurve, c.ExchangeRateCurve, c.Holidays, leg);
+        if (build)
+            BuildLegDealMap(legTerms, CTamberDate(AsDate(periodStart)), leg);
     }
     return leg;
 }
 
-AssetSwapSolver::AssetSwapSolver(bool payLegKnown, bool fixed, int32_t periodStart, int32_t valueDate,
-                                 int32_t settlementDate, double knownValue, const FRNPtr& leg)
+AssetSwapSolver::AssetSwapSolver(bool payLegKnown, int32_t periodStart, int32_t valueDate, int32_t settlementDate,
+                                 double knownValue, const SwapDefinitionPtr& definition)
     : m_PayLegKnown(payLegKnown),
-      m_Fixed(fixed),
       m_PeriodStart(periodStart),
       m_ValueDate(valueDate),
       m_SettlementDate(settlementDate),
       m_KnownValue(knownValue),
-      m_Leg(leg)
+      m_Definition(definition)
 {
-    if (!m_Leg)
+    if (!m_Definition)
         throw CNullPointerError(kSource);
 }
 
@@ -172,21 +171,17 @@ AssetSwapSolver::~AssetSwapSolver() {}
 double AssetSwapSolver::Evaluate(double x, int32_t /*id*/)
 {
     const boost::shared_ptr<IRate> trial(new CRate(x));
-    const CTamberDate start(AsDate(m_PeriodStart));
-    const double maturity = m_Leg->GetMaturityDate().GetSerial();
-    const BondPriceResult result =
-        m_Fixed ? ValueFixedLeg(start, AsDate(m_ValueDate), AsDate(m_SettlementDate), maturity, trial,
-                                m_Leg->GetDiscountRate(), nullptr, nullptr, m_Leg)
-                : ValueFloatingLeg(start, AsDate(m_ValueDate), AsDate(m_SettlementDate), maturity, trial, nullptr,
-                                   m_Leg);
-    const double v = result.CleanAmount;
+    const FRNPtr leg = MakeSwapLegs(m_PeriodStart, m_ValueDate, m_SettlementDate, m_Definition, trial);
+    const double v = PriceMadeLeg(*leg, AsDate(m_ValueDate), AsDate(m_SettlementDate)).Result.CleanAmount;
     return m_PayLegKnown ? v - m_KnownValue : m_KnownValue - v;
 }
 
-double AssetSwapSolver::Solve(int32_t periodStart, int32_t valueDate, int32_t settlementDate, const FRNPtr& leg,
-                              double knownValue, bool payLegKnown, bool fixed, double targetValue)
+double AssetSwapSolver::Solve(int32_t periodStart, int32_t valueDate, int32_t settlementDate,
+                              const SwapDefinitionPtr& definition, double knownValue, bool payLegKnown,
+                              double targetValue)
 {
-    AssetSwapSolver solver(payLegKnown, fixed, periodStart, valueDate, settlementDate, knownValue, leg);
+    const bool fixed = definition->IsFixed;
+    AssetSwapSolver solver(payLegKnown, periodStart, valueDate, settlementDate, knownValue, definition);
     const TSecantStart& s = fixed ? kFixedStart : kFloatingStart;
     double x = 0.0;
     try
@@ -223,9 +218,11 @@ extern "C" BELMUND_API bool FindSwapLeg(int32_t valueDate, int32_t settlementDat
         CheckSwapDefinitionTerms(valueDate, settlementDate, *unknownLeg);
         CheckSwapDefinitionConventions(*unknownLeg);
         const int32_t periodStart = SwapPeriodStart(unknownLeg, settlementDate);
-        const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, unknownLeg);
-        *result = AssetSwapSolver::Solve(periodStart, valueDate, settlementDate, leg, knownValue, payLegKnown,
-                                         unknownLeg->IsFixed, targetValue);
+        // The definition's own leg is made first: what its maker refuses is refused before
+        // a solve.
+        MakeSwapLegs(periodStart, valueDate, settlementDate, unknownLeg, boost::shared_ptr<IRate>(), false);
+        *result = AssetSwapSolver::Solve(periodStart, valueDate, settlementDate, unknownLeg, knownValue, payLegKnown,
+                                         targetValue);
         CheckFinite(*result, "Solved Value");
     });
 }

@@ -35,19 +35,21 @@ void CheckSwapDefinitionTerms(int32_t valueDate, int32_t settlementDate, const S
 // floating leg. A whole serial.
 int32_t SwapPeriodStart(const SwapDefinitionPtr& definition, int32_t date);
 
-// A configured leg: made by its leg maker and prepared by its factory step for the
-// definition's own rate sources. Its deal map is still empty; every caller values it
-// before reading events.
+// A definition's leg made by its leg maker on the definition's own rate sources and,
+// with build, its deal map built from the period start; trial (may be null) replaces
+// the fixed leg's coupon rate or the floating leg's margins.
 FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDate,
-                    const SwapDefinitionPtr& definition);
+                    const SwapDefinitionPtr& definition, const boost::shared_ptr<IRate>& trial = boost::shared_ptr<IRate>(),
+                    bool build = true);
 
-// The function that the leg solve hands to the secant solver: the unknown leg valued
-// at a trial coupon rate (fixed) or margin (floating), less or from the known value.
+// The function that the leg solve hands to the secant solver: the unknown leg made and
+// valued at a trial coupon rate (fixed) or margin (floating), less or from the known
+// value.
 class AssetSwapSolver : public IRootFinderEvaluatable
 {
 public:
-    AssetSwapSolver(bool payLegKnown, bool fixed, int32_t periodStart, int32_t valueDate,
-                    int32_t settlementDate, double knownValue, const FRNPtr& leg);
+    AssetSwapSolver(bool payLegKnown, int32_t periodStart, int32_t valueDate, int32_t settlementDate,
+                    double knownValue, const SwapDefinitionPtr& definition);
     ~AssetSwapSolver() override;
 
     // The received value less the paid value at the trial x; the id is not used.
@@ -56,17 +58,16 @@ public:
     // The coupon rate as a fraction (fixed) or the margin in basis points (floating) at
     // which the received leg less the paid leg equals the target. A solve that fails
     // raises CFailedToConverge with the solve message.
-    static double Solve(int32_t periodStart, int32_t valueDate, int32_t settlementDate, const FRNPtr& leg,
-                        double knownValue, bool payLegKnown, bool fixed, double targetValue);
+    static double Solve(int32_t periodStart, int32_t valueDate, int32_t settlementDate,
+                        const SwapDefinitionPtr& definition, double knownValue, bool payLegKnown, double targetValue);
 
 private:
     bool m_PayLegKnown;
-    bool m_Fixed;
     int32_t m_PeriodStart;
     int32_t m_ValueDate;
     int32_t m_SettlementDate;
     double m_KnownValue;
-    FRNPtr m_Leg;
+    SwapDefinitionPtr m_Definition;
 };
 
 // The message of a leg solve that does not succeed.

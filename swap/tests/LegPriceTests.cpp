@@ -66,6 +66,39 @@ INSTANTIATE_TEST_SUITE_P(Coupons, FixedLegValue,
                                            FixedCase{"CouponsByAccrual", false, Basis_Act_365F}),
                          ByCaseName());
 
+// A leg paying 0 has the annuity its dates, notionals and discount factors give (its
+// amounts over its rate would be 0 / 0), and the same annuity as the leg paying 1%.
+TEST(FixedLegAnnuity, AZeroRateLegHasTheTrueAnnuity)
+{
+    for (bool equal : {true, false})
+    {
+        SCOPED_TRACE(equal ? "equal coupons" : "coupons by days");
+        Leg leg;
+        leg.equalCoupons = equal;
+        leg.couponBasis = Basis_Act_365F;
+        const double N = 1000000.0;
+        const std::vector<double> dates = RegularPaymentDates(leg.effectiveDate, leg.maturityDate, 6);
+        double hand = 0.0, start = leg.effectiveDate;
+        for (double pay : dates)
+        {
+            hand += N * (equal ? 0.5 : (pay - start) / 365.0) * DF(leg.discount, leg.settlementDate, pay);
+            start = pay;
+        }
+        const double principal = N * DF(leg.discount, leg.settlementDate, leg.maturityDate);
+        leg.couponRate = Flat(0.0);
+        const PriceCall zero = FixedPrice(leg);
+        ASSERT_TRUE(zero.ok) << zero.error;
+        leg.couponRate = Flat(0.01);
+        const PriceCall one = FixedPrice(leg);
+        ASSERT_TRUE(one.ok) << one.error;
+        EXPECT_LT(RelativeDifference(zero.captured, hand), 1e-8);
+        EXPECT_LT(RelativeDifference(zero.captured, one.captured), 1e-12);
+        EXPECT_LT(RelativeDifference(zero.ratio, principal / hand), 1e-8);
+        EXPECT_LT(RelativeDifference(zero.result.DirtyAmount, principal), 1e-8);
+        EXPECT_LT(RelativeDifference(one.result.DirtyAmount - zero.result.DirtyAmount, 0.01 * one.captured), 1e-8);
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Floating legs.
 

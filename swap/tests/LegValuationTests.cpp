@@ -4,12 +4,19 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include <tovic/Calendar.h>
 #include <tovic/DaysBasis.h>
 #include <tovic/Rate.h>
 #include <tovic/TamberError.h>
 
+#include <framework/CurveShiftRisk.h>
+#include <framework/FrameworkErrors.h>
 #include <framework/legs/LegFactory.h>
+#include <framework/legs/LegValuation.h>
 
 #include "LegValuation.h"
 
@@ -34,125 +41,172 @@ struct LegTerms
 };
 
 // What both legs take from the terms: valued and settled on the value date, one
-// frequency for resets and payments, Act/365F coupons and yield, in the home currency.
-template <class TMakerTerms>
-TMakerTerms BaseTerms(const LegTerms& t, int32_t frequency, int32_t notionalPayment)
+// frequency for resets and payments, Act/365F throughout, in the home currency.
+TLegArguments Arguments(const LegTerms& t, int32_t frequency, int32_t notionalPayment)
 {
-    TMakerTerms terms;
-    terms.ValueDate = t.value;
-    terms.SettlementDate = t.value;
-    terms.EffectiveDate = t.effective;
-    terms.MaturityDate = t.maturity;
-    terms.ResetFrequency = frequency;
-    terms.PaymentFrequency = frequency;
-    terms.NotionalPayment = notionalPayment;
-    terms.CouponBasis = Basis_Act_365F;
-    terms.YieldBasis = Basis_Act_365F;
-    terms.NotionalSchedule = t.notional;
-    terms.ExchangeRate = boost::make_shared<CRate>(1.0);
-    terms.Holidays = t.holidays;
+    TLegArguments a;
+    a.ValueDate = t.value;
+    a.SettlementDate = t.value;
+    a.EffectiveDate = t.effective;
+    a.MaturityDate = t.maturity;
+    a.ResetFrequency = frequency;
+    a.PaymentFrequency = frequency;
+    a.NotionalPayment = notionalPayment;
+    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = Basis_Act_365F;
+    a.NotionalSchedule = t.notional;
+    a.Holidays = t.holidays;
+    return a;
+}
+
+TFloatingLegTerms FloatingTerms(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
+{
+    TFloatingLegTerms terms;
+    static_cast<TLegSchedule&>(terms) = LegScheduleOf(Arguments(t, 3, notionalPayment), &GetSwapFrequency);
+    terms.PastRates = t.past;
+    terms.ProjectionCurve = t.curve;
+    terms.CouponMargin = t.margin;
+    terms.DiscountCurve = t.curve;
+    terms.ExchangeRate = boost::make_shared<CRate>(exchangeRate);
+    terms.BuildNow = true;
     return terms;
 }
 
-FRNPtr FloatingLeg(const LegTerms& t, int32_t notionalPayment)
+TFixedLegTerms FixedTerms(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
 {
-    const FRNPtr leg(new CFRN());
-    TFloatingLegTerms legTerms = BaseTerms<TFloatingLegTerms>(t, 3, notionalPayment);
-    legTerms.ResetBasis = Basis_Act_365F;
-    legTerms.AccrualBasis = Basis_Act_365F;
-    legTerms.PastRates = t.past;
-    legTerms.ProjectionCurve = t.curve;
-    legTerms.CouponMargin = t.margin;
-    legTerms.DiscountCurve = t.curve;
-    MakeFloatingLeg(legTerms, leg);
-    return leg;
+    TFixedLegTerms terms;
+    static_cast<TLegSchedule&>(terms) = LegScheduleOf(Arguments(t, 2, notionalPayment), &GetFrequency);
+    terms.CouponRate = t.coupon;
+    terms.Curve = t.curve;
+    terms.ExchangeRate = boost::make_shared<CRate>(exchangeRate);
+    terms.BuildNow = true;
+    return terms;
 }
 
-FRNPtr FixedLeg(const LegTerms& t, int32_t notionalPayment)
+TLegPricing Pricing(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
 {
-    const FRNPtr leg(new CFRN());
-    TFixedLegTerms legTerms = BaseTerms<TFixedLegTerms>(t, 2, notionalPayment);
-    legTerms.ResetAndAccrualBasis = Basis_Act_365F;
-    legTerms.CouponRate = t.coupon;
-    legTerms.Curve = t.curve;
-    MakeFixedLeg(legTerms, leg);
-    return leg;
+    TLegPricing p;
+    p.ValueDate = t.value;
+    p.SettlementDate = t.value;
+    p.NotionalPayment = notionalPayment;
+    p.ProjectionCurve = t.curve;
+    p.DiscountCurve = t.curve;
+    p.PastRates = t.past;
+    p.ExchangeRate = boost::make_shared<CRate>(exchangeRate);
+    return p;
 }
 
-double ValueFloating(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
+BondPriceResult PriceFloating(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
 {
-    const FRNPtr leg = FloatingLeg(t, notionalPayment);
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const CTamberDate start = LegValuationPeriodStart(t.value, *leg, 3);
-    MakeFloatingLegFactory(start, t.value, t.value, t.maturity, 3, 3, 1, 0, flags.Notional, flags.InitialExchange,
-                           false, true, t.notional, t.past, t.curve, t.curve,
-                           boost::make_shared<CRate>(exchangeRate), t.holidays, leg);
+    const TFloatingLegTerms terms = FloatingTerms(t, notionalPayment, exchangeRate);
+    TLegPricing p = Pricing(t, notionalPayment, exchangeRate);
+    p.Make = [&terms](const boost::shared_ptr<IRate>& projection, const boost::shared_ptr<IRate>& discount) {
+        TFloatingLegTerms on = terms;
+        on.ProjectionCurve = projection;
+        on.DiscountCurve = discount;
+        const FRNPtr leg(new CFRN());
+        MakeFloatingLeg(on, leg);
+        return leg;
+    };
     double captured = 0.0;
-    const BondPriceResult r = ValueFloatingLeg(start, t.value, t.value, t.maturity, t.margin, &captured, leg);
+    const BondPriceResult r = PriceFloatingLeg(p, true, true, &captured);
     EXPECT_EQ(captured, r.DirtyAmount);
-    return r.DirtyAmount;
+    return r;
 }
 
-double ValueFixed(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
+BondPriceResult PriceFixed(const LegTerms& t, int32_t notionalPayment, double exchangeRate)
 {
-    const FRNPtr leg = FixedLeg(t, notionalPayment);
-    const TNotionalPaymentFlags flags = NotionalPaymentFlags(notionalPayment);
-    const CTamberDate start = LegValuationPeriodStart(t.value, *leg, 2);
-    MakeFixedLegFactory(start, t.value, t.value, t.maturity, 2, 2, 1, flags.Notional, flags.InitialExchange, false,
-                        true, t.notional, t.coupon, t.curve, boost::make_shared<CRate>(exchangeRate), t.holidays,
-                        leg);
-    return ValueFixedLeg(start, t.value, t.value, t.maturity, t.coupon, t.curve, nullptr, nullptr, leg).DirtyAmount;
+    const TFixedLegTerms terms = FixedTerms(t, notionalPayment, exchangeRate);
+    TLegPricing p = Pricing(t, notionalPayment, exchangeRate);
+    p.PastRates = t.coupon;
+    p.Make = [&terms](const boost::shared_ptr<IRate>&, const boost::shared_ptr<IRate>& discount) {
+        TFixedLegTerms on = terms;
+        on.Curve = discount;
+        const FRNPtr leg(new CFRN());
+        MakeFixedLeg(on, leg);
+        return leg;
+    };
+    return PriceFixedLeg(p, true, std::function<FRNPtr()>(), nullptr, nullptr);
 }
 
-// Every payment of the leg, coupons and principal alike, is converted once.
+// Every payment of the leg, coupons and principal alike, is converted once, on the
+// leg's own curves and on the shifted ones alike: the value and the value of a basis
+// point double with the exchange rate, the duration and convexity stay.
 TEST(LegValuation, ConvertsByTheExchangeRateOnce)
 {
     const LegTerms t;
     for (int32_t notionalPayment : {1, 2, 3})
     {
-        const double floating = ValueFloating(t, notionalPayment, 1.0);
-        EXPECT_NE(floating, 0.0);
-        EXPECT_NEAR(ValueFloating(t, notionalPayment, 2.0), 2.0 * floating, 1e-9 * std::fabs(floating))
-            << "NotionalPayment " << notionalPayment;
-        const double fixed = ValueFixed(t, notionalPayment, 1.0);
-        EXPECT_NEAR(ValueFixed(t, notionalPayment, 2.0), 2.0 * fixed, 1e-9 * std::fabs(fixed))
-            << "NotionalPayment " << notionalPayment;
+        for (bool floating : {true, false})
+        {
+            const BondPriceResult one = floating ? PriceFloating(t, notionalPayment, 1.0)
+                                                 : PriceFixed(t, notionalPayment, 1.0);
+            const BondPriceResult two = floating ? PriceFloating(t, notionalPayment, 2.0)
+                                                 : PriceFixed(t, notionalPayment, 2.0);
+            const std::string what =
+                std::string(floating ? "floating" : "fixed") + " NotionalPayment " + std::to_string(notionalPayment);
+            EXPECT_NE(one.DirtyAmount, 0.0) << what;
+            EXPECT_NEAR(two.DirtyAmount, 2.0 * one.DirtyAmount, 1e-9 * std::fabs(one.DirtyAmount)) << what;
+            EXPECT_NEAR(two.PVBP, 2.0 * one.PVBP, 1e-9 * std::fabs(one.PVBP)) << what;
+            EXPECT_NEAR(two.MacaulayDuration, one.MacaulayDuration, 1e-9 * std::fabs(one.MacaulayDuration))
+                << what;
+            EXPECT_NEAR(two.Convexity, one.Convexity, 1e-6 * (1.0 + std::fabs(one.Convexity))) << what;
+        }
     }
 }
 
 TEST(LegValuation, RefusesALegNotPreparedForIt)
 {
     const LegTerms t;
-    const CTamberDate start(t.value);
 
-    // No factory step: the behaviour list is empty.
-    FRNPtr fixed = FixedLeg(t, 2);
-    fixed->DealMapFactory = CDealMapFactory();
-    EXPECT_THROW(ValueFixedLeg(start, t.value, t.value, t.maturity, t.coupon, t.curve, nullptr, nullptr, fixed),
-                 CCollectionEmptyError);
+    // A leg with no calculator has no leg calculator to value it.
+    const FRNPtr bare(new CFRN());
+    bare->SetDates(CTamberDate(t.effective), CTamberDate(0.0), CTamberDate(0.0), CTamberDate(t.maturity));
+    EXPECT_THROW(PriceMadeLeg(*bare, t.value, t.value), CPointerConversionFailure);
 
-    // A floating leg's factory ends with its face-value behaviour, not a rate-set one.
-    FRNPtr floating = FloatingLeg(t, 2);
-    MakeFloatingLegFactory(start, t.value, t.value, t.maturity, 3, 3, 1, 0, false, false, false, true, t.notional,
-                           t.past, t.curve, t.curve, boost::make_shared<CRate>(1.0), t.holidays, floating);
-    EXPECT_THROW(ValueFixedLeg(start, t.value, t.value, t.maturity, t.coupon, t.curve, nullptr, nullptr, floating),
-                 CPointerConversionFailure);
+    // A leg with a first stub: only a new build gives the stub's amount, so a valuation
+    // that fixes its rate sets again is refused, and one that only discounts is not.
+    TFloatingLegTerms terms = FloatingTerms(t, 2, 1.0);
+    terms.FirstCouponDate = Serial(2024, 5, 15);
+    const FRNPtr stub(new CFRN());
+    MakeFloatingLeg(terms, stub);
+    EXPECT_FALSE(CLegValuation::CanRevalue(*stub));
+    TValuationContext market;
+    market.DiscountCurve = t.curve.get();
+    EXPECT_NO_THROW(CLegValuation(*stub, market, CTamberDate(t.value), CTamberDate(t.value), false));
+    market.ProjectionCurve = t.curve.get();
+    EXPECT_THROW(CLegValuation(*stub, market, CTamberDate(t.value), CTamberDate(t.value), false),
+                 CProgramFlowError);
 
-    // A fixed leg's calculators are not floating-leg calculators.
-    fixed = FixedLeg(t, 2);
-    MakeFixedLegFactory(start, t.value, t.value, t.maturity, 2, 2, 1, false, false, false, true, t.notional,
-                        t.coupon, t.curve, boost::make_shared<CRate>(1.0), t.holidays, fixed);
-    EXPECT_THROW(ValueFloatingLeg(start, t.value, t.value, t.maturity, t.margin, nullptr, fixed),
-                 CPointerConversionFailure);
+    // Without a stub the same valuation stands, and on the leg's own curves it gives the
+    // leg's own value.
+    const FRNPtr regular(new CFRN());
+    MakeFloatingLeg(FloatingTerms(t, 2, 1.0), regular);
+    ASSERT_TRUE(CLegValuation::CanRevalue(*regular));
+    market.PastRates = t.past.get();
+    market.CouponMargin = t.margin.get();
+    const double own = PriceMadeLeg(*regular, t.value, t.value).Value.Value;
+    const double revalued =
+        CLegValuation(*regular, market, CTamberDate(t.value), CTamberDate(t.value), false).Value().Value;
+    EXPECT_NEAR(revalued, own, 1e-12 * std::fabs(own));
 }
 
 TEST(LegValuation, RiskFormulas)
 {
-    const TShiftRiskFigures r = ShiftRiskFigures(100.0, 99.0, 101.0);
-    EXPECT_DOUBLE_EQ(r.PVBP, 1.0);
-    EXPECT_DOUBLE_EQ(r.MacaulayDuration, 100.0);
-    EXPECT_EQ(r.ModifiedDuration, 0.0);
+    // v0 = 100, up 99, down 101: a basis point is worth 1, the duration 1 / (100 bp).
+    const TCurveShiftFigures r = CurveShiftFigures(100.0, 99.0, 101.0);
+    EXPECT_DOUBLE_EQ(r.ValueChange, 1.0);
+    EXPECT_DOUBLE_EQ(r.Duration, 100.0);
     EXPECT_DOUBLE_EQ(r.Convexity, 0.0);
+    // A curved value: (101.5 - 200 + 99) / (100 * 1e-8).
+    EXPECT_NEAR(CurveShiftFigures(100.0, 99.0, 101.5).Convexity, 0.5 / 1e-6, 1e-6);
+
+    BondPriceResult base = {};
+    base.DirtyAmount = 100.0;
+    base.ModifiedDuration = 3.0;
+    ReplaceRiskFigures(base, [](double bp) { return 100.0 - bp; });
+    EXPECT_DOUBLE_EQ(base.PVBP, 1.0);
+    EXPECT_DOUBLE_EQ(base.MacaulayDuration, 100.0);
+    EXPECT_EQ(base.ModifiedDuration, 0.0);
 
     // A zero base value keeps the fields and values nothing shifted.
     BondPriceResult zero = {};

@@ -1,22 +1,31 @@
 #pragma once
 // Accrued interest by shape of coupon period, and the broken first period of the
-// compound-yield price.
+// compound-yield price: thin adapters over the maths of BondMaths.h.
+#include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
-#include "framework/PriceRecords.h"
+#include "framework/BondMaths.h"
 #include "framework/DealMapEvents.h"
+#include "framework/PriceRecords.h"
 
 class CBond;
 
 class IAccrualCalculator {
 public:
     virtual ~IAccrualCalculator() {}
-    virtual double GetAccruedAmount(CBond* bond, const CTamberDate& date) const = 0;
-    virtual double GetAccruedInterest(CBond* bond, const CTamberDate& date) const = 0;
-    virtual double GetReportedAccruedInterest(CBond* bond, const CTamberDate& date) const
+    // The figures on a bond's terms and deal map.
+    virtual double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const = 0;
+    virtual double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const = 0;
+    virtual double ReportedAccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const
     {
-        return GetAccruedInterest(bond, date);
+        return AccruedInterest(bond, date);
     }
-    virtual double GetAccruedDays(CBond* bond, const CTamberDate& date) const = 0;
+    virtual double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const = 0;
+
+    // The same of a bond ("Error - the accrual calculation needs a bond" for none).
+    double GetAccruedAmount(const CBond* bond, const CTamberDate& date) const;
+    double GetAccruedInterest(const CBond* bond, const CTamberDate& date) const;
+    double GetReportedAccruedInterest(const CBond* bond, const CTamberDate& date) const;
+    double GetAccruedDays(const CBond* bond, const CTamberDate& date) const;
 };
 
 typedef boost::shared_ptr<IAccrualCalculator> AccrualCalculatorPtr;
@@ -24,39 +33,33 @@ typedef boost::shared_ptr<IAccrualCalculator> AccrualCalculatorPtr;
 // Regular periods; the bond's default.
 class CNormalCouponAccrualCalculator : public IAccrualCalculator {
 public:
-    double GetAccruedAmount(CBond* bond, const CTamberDate& date) const override;
-    double GetAccruedInterest(CBond* bond, const CTamberDate& date) const override;
-    double GetAccruedDays(CBond* bond, const CTamberDate& date) const override;
-
-private:
-    double Accrued(CBond* bond, const CTamberDate& date, bool amount) const;
+    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override;
 };
 
 // A date inside an irregular first period.
 class CStubFirstAccrualCalculator : public IAccrualCalculator {
 public:
-    double GetAccruedAmount(CBond* bond, const CTamberDate& date) const override;
-    double GetAccruedInterest(CBond* bond, const CTamberDate& date) const override;
-    double GetAccruedDays(CBond* bond, const CTamberDate& date) const override;
+    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override;
 };
 
 // A date inside an irregular last period.
 class CStubLastCouponAccrualCalculator : public IAccrualCalculator {
 public:
-    double GetAccruedAmount(CBond* bond, const CTamberDate& date) const override;
-    double GetAccruedInterest(CBond* bond, const CTamberDate& date) const override;
-    double GetAccruedDays(CBond* bond, const CTamberDate& date) const override;
-
-private:
-    double Accrued(CBond* bond, const CTamberDate& date, bool amount) const;
+    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override;
 };
 
 // A regular final period accrues through the normal calculator; this one adds nothing.
 class CNormalLastCouponAccrualCalculator : public IAccrualCalculator {
 public:
-    double GetAccruedAmount(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetAccruedInterest(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetAccruedDays(CBond*, const CTamberDate&) const override { return 0.0; }
+    double AccruedAmount(const qvfw::TBondView&, const CTamberDate&) const override { return 0.0; }
+    double AccruedInterest(const qvfw::TBondView&, const CTamberDate&) const override { return 0.0; }
+    double AccruedDays(const qvfw::TBondView&, const CTamberDate&) const override { return 0.0; }
 };
 
 class IFirstPeriodCalculator {
@@ -68,13 +71,10 @@ public:
     virtual TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
                                                    const CTamberDate& settlementDate, double cleanPrice,
                                                    double dirtyPrice, double yield) const = 0;
-    virtual double GetFirstCouponAmount(CBond* bond, CCouponEvent* event, const CTamberDate& valueDate,
+    virtual double GetFirstCouponAmount(CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
                                         const CTamberDate& settlementDate) const = 0;
-    virtual double GetCouponAmount(CBond* bond, CCouponEvent* event, const CTamberDate& valueDate,
+    virtual double GetCouponAmount(CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
                                    const CTamberDate& settlementDate) const = 0;
-    // Whether CalculateDerivatives works the derivatives from the compound-yield price
-    // setup (DerivativesFromSetup), so that a setup already made may serve it.
-    virtual bool DerivesFromPriceSetup() const { return false; }
 };
 
 class CCompoundingInterestFirstPeriodCalculator : public IFirstPeriodCalculator {
@@ -84,35 +84,13 @@ public:
     double GetQuasiCouponCount(CBond* bond, const CTamberDate& settlementDate) const override;
     TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
-                                           double yield) const final;
-    bool DerivesFromPriceSetup() const final { return true; }
-    double GetFirstCouponAmount(CBond*, CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+                                           double yield) const override;
+    double GetFirstCouponAmount(CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
     {
         return event->Percentage;
     }
-    double GetCouponAmount(CBond*, CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetCouponAmount(CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
     {
         return event->Percentage;
     }
 };
-
-// The coupon terms of the compound-yield price at a settlement date: the number n
-// of regular periods still to discount and the first, second and later coupons.
-struct TCouponTerms {
-    int32_t N;
-    double C1, C2, C3;
-    double F;
-};
-TCouponTerms CollectCouponTerms(CBond* bond, const IFirstPeriodCalculator* firstPeriod, const CTamberDate& settlementDate,
-                                double lastPeriodCount);
-
-// Everything of the compound-yield price that does not depend on the yield, so a
-// solve reads the deal map once.
-struct TPriceSetup {
-    TCouponTerms terms;
-    double c, p, x;
-    double L3, L4, L5;
-};
-TPriceSetup MakePriceSetup(CBond* bond, const IFirstPeriodCalculator* firstPeriod, const CTamberDate& settlementDate);
-double PriceFromSetup(const TPriceSetup& setup, double yield);
-TPriceDerivatives DerivativesFromSetup(const TPriceSetup& setup, double yield, double dirtyPrice);

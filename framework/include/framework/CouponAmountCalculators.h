@@ -1,6 +1,7 @@
 #pragma once
-// Coupon-amount calculators: turn one coupon event into the amount paid and
-// report the rate and face value used.
+// Coupon-amount calculators: turn one coupon event into the amount paid and report the
+// rate and face value used. The maths reads the instrument's terms record; the forms
+// that take the instrument read it into its terms first.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,7 +9,6 @@
 #include "framework/DealMap.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/RateCalculationMethods.h"
-
 #include "framework/ValuationPlan.h"
 
 // A coupon's regular figures.
@@ -18,38 +18,60 @@ struct TCouponFigures {
     double Amount;
 };
 
+// An amount as a percentage of the face value it pays on (0 on no face value).
+inline double PercentageOfFace(double amount, double face) { return face != 0.0 ? amount / face * 100.0 : 0.0; }
+
+// What a valuation of a plan reads besides the plan and the map: the figures of the
+// map's rate events (the events' own where none are given) and the margin the floating
+// coupons pay (the instrument's where none is given).
+struct TCouponMarket {
+    const double* RateValues = nullptr;
+    const IRate* CouponMargin = nullptr;
+};
+
 class ICouponAmountCalculator {
 public:
     virtual ~ICouponAmountCalculator() {}
-    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                                   double& faceValue) const = 0;
-    virtual double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event) const
-    {
-        double rate = 0.0, face = 0.0;
-        return CalculateAmount(bond, map, event, rate, face);
-    }
-    virtual double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                             double& rate, double& faceValue) const = 0;
-    virtual double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                            double& rate, double& faceValue) const = 0;
-    virtual double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                            double& rate, double& faceValue) const = 0;
-    virtual double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event,
-                                           double& rate, double& faceValue) const = 0;
+
+    // The regular amount of a coupon, and the stubs', on the instrument's terms.
+    virtual double Amount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+                          double& faceValue) const = 0;
+    virtual double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
+                                    double& rate, double& faceValue) const = 0;
+    virtual double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
+                                   double& rate, double& faceValue) const = 0;
+    virtual double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
+                                   double& rate, double& faceValue) const = 0;
+    virtual double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
+                                  double& rate, double& faceValue) const = 0;
     virtual RateCalculationMethodPtr GetRateCalculationMethod() const = 0;
     virtual void SetRateCalculationMethod(const RateCalculationMethodPtr& method) = 0;
 
-    // Puts into the plan, in order, what the regular amount of each coupon reads,
-    // worked out once from the frozen map. A calculator that keeps no terms of its own
-    // plans nothing, and PlannedAmounts then asks CalculateAmount each time.
-    virtual void PlanAmounts(IBasicBond* bond, const CDealMap& map, const std::vector<CCouponEvent*>& coupons,
+    // Puts into the plan, in order, what the regular amount of each coupon (its position
+    // in the map) reads, worked out once from the frozen map. A calculator that keeps no
+    // terms of its own plans only the coupons, and PlannedAmounts then asks Amount.
+    virtual void PlanAmounts(const TInstrumentTerms& terms, const CDealMap& map, const std::vector<uint32_t>& coupons,
                              TCouponPlan& plan) const;
-    // The regular amount, rate and face value of every coupon of the plan on the
-    // current rate sources, in the plan's order: what CalculateAmount gives for each.
-    virtual void PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
-                                std::vector<TCouponFigures>& figures) const;
+    // The regular amount, rate and face value of every coupon of the plan on a market,
+    // in the plan's order: what Amount gives for each on the events' own rate figures.
+    virtual void PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+                                const TCouponMarket& market, std::vector<TCouponFigures>& figures) const;
     // Whether any amount reads the map's rate events (its rate method compounds them).
     virtual bool ReadsRateEvents() const;
+
+    // The same of an instrument ("Error - the coupon calculation needs an instrument and a
+    // coupon event" for none).
+    double CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
+                           double& faceValue) const;
+    double CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event) const;
+    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
+                                     double& faceValue) const;
+    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
+                                    double& faceValue) const;
+    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
+                                    double& faceValue) const;
+    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event, double& rate,
+                                   double& faceValue) const;
 };
 
 typedef boost::shared_ptr<ICouponAmountCalculator> CouponAmountCalculatorPtr;
@@ -58,20 +80,19 @@ typedef boost::shared_ptr<ICouponAmountCalculator> CouponAmountCalculatorPtr;
 class CNormalCouponAmountCalculator : public ICouponAmountCalculator {
 public:
     CNormalCouponAmountCalculator();
-    using ICouponAmountCalculator::CalculateAmount;
-    double CalculateAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                           double& faceValue) const final;
+    double Amount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+                  double& faceValue) const final;
     // Equal coupons are one amount, worked out once for the plan.
-    void PlannedAmounts(IBasicBond* bond, const CDealMap& map, const TCouponPlan& plan,
-                        std::vector<TCouponFigures>& figures) const final;
-    double CalculateShortFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                                     double& faceValue) const override;
-    double CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                                    double& faceValue) const override;
-    double CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                                    double& faceValue) const override;
-    double CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map, CCouponEvent* event, double& rate,
-                                   double& faceValue) const override;
+    void PlannedAmounts(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
+                        const TCouponMarket& market, std::vector<TCouponFigures>& figures) const final;
+    double ShortFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+                            double& faceValue) const override;
+    double LongFirstAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+                           double& faceValue) const override;
+    double ShortLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+                           double& faceValue) const override;
+    double LongLastAmount(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event, double& rate,
+                          double& faceValue) const override;
     RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
 
@@ -81,8 +102,8 @@ private:
 
 // Face value in force for a coupon, the two lookups the calculators share; each falls
 // back on the instrument's face value when the map holds no such event.
-double FaceValueOverPeriod(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
-double FaceValueBeforeEnd(IBasicBond* bond, const CDealMap& map, const CCouponEvent& event);
+double FaceValueOverPeriod(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event);
+double FaceValueBeforeEnd(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event);
 
 // The year a coupon period's days are divided by: the basis's coupon-period year at the
 // instrument's coupon frequency (Act/365L with annual coupons: 366 when the period holds
@@ -93,12 +114,12 @@ double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequen
 
 // Denominator of a stub: the coupon-period year, or with equal coupons the days of the
 // accrual period with the rate first divided by the periods per year.
-double StubDenominator(IBasicBond* bond, const CCouponEvent& event, double& rate);
+double StubDenominator(const TInstrumentTerms& terms, const CCouponEvent& event, double& rate);
 
 // The year a stub pays its rate over, as StubDenominator divides by it: the coupon-period
 // year, or with equal coupons the periods per year times the accrual period's days.
-double StubYear(IBasicBond* bond, const CCouponEvent& event);
+double StubYear(const TInstrumentTerms& terms, const CCouponEvent& event);
 
 // Sum of the values of virtual coupons folded into a long stub.
-double LongFirstStubSum(IBasicBond* bond, const CDealMap& map);
-double LongLastStubSum(IBasicBond* bond, const CDealMap& map, bool& found);
+double LongFirstStubSum(const TInstrumentTerms& terms, const CDealMap& map);
+double LongLastStubSum(const TInstrumentTerms& terms, const CDealMap& map, bool& found);

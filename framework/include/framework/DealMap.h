@@ -2,20 +2,23 @@
 // The date-ordered deal map of an instrument and the factory that builds it from an
 // ordered list of behaviours.
 //
-// A map is open while it is being built: behaviours file events into it and may still
-// move the dates of events already filed (an event stays where it was filed). The
-// factory freezes the map once every behaviour has generated its events: from then on
-// nothing is filed into it and no event's nominal date changes, so the map's order and
-// the order a re-filed copy would have (by the events' current nominal dates) are fixed.
-// The adjustment sweep that follows may still complete amounts and an irregular last
-// period's payment date; after the build no date changes at all. Every reading of a
-// range goes through ForEach and ForEachBackward, the one walk over the events.
+// A map has one order: its events by the date they were filed under (their nominal
+// date, which every behaviour decides before it files an event), events of one date
+// in the order they were filed. Every reading of a range goes through ForEach and
+// ForEachBackward, the one walk over it.
+//
+// A map is open while its behaviours generate events; the factory then freezes it
+// (nothing more is filed) and runs the adjustment sweep, in which behaviours complete
+// the figures of their events through Edit; at the end of the build the map is sealed.
+// Readers only ever see const events: what a valuation works out goes into its own
+// figures, never into the map.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #include <boost/shared_ptr.hpp>
@@ -26,19 +29,19 @@
 struct TValuationPlan;
 
 // An event as the map files it: the date it was filed under, the event and its kind.
-struct TFiledEvent : std::pair<CTamberDate, DealMapEventPtr> {
-    TFiledEvent(const CTamberDate& date, DealMapEventPtr event)
-        : std::pair<CTamberDate, DealMapEventPtr>(date, std::move(event)), Kind(second->GetEventType())
+struct TFiledEvent : std::pair<CTamberDate, ConstDealMapEventPtr> {
+    TFiledEvent(const CTamberDate& date, ConstDealMapEventPtr event)
+        : std::pair<CTamberDate, ConstDealMapEventPtr>(date, std::move(event)), Kind(second->GetEventType())
     {
     }
     int32_t Kind;
 };
 
-// A date range of a map's events: those of the kinds in Mask whose nominal (or, with
-// Actual, actual) date lies from From to To, both included, taken in the order a copy
-// re-filed at the events' nominal dates would hold them. With IncludePreceding the
-// nearest event before the range comes first; with SkipVirtual virtual events in the
-// range are left out. An unbounded range takes every event of its kinds.
+// A date range of a map's events: those of the kinds in Mask whose filed (or, with
+// Actual, actual) date lies from From to To, both included, in the map's order. With
+// IncludePreceding the nearest event before the range comes first; with SkipVirtual
+// virtual events in the range are left out. An unbounded range takes every event of
+// its kinds.
 struct TEventRange {
     double From = -std::numeric_limits<double>::infinity();
     double To = std::numeric_limits<double>::infinity();
@@ -92,8 +95,8 @@ public:
     ~CDealMap() override;
 
     // Files the event under its current NominalEventDate, after any events already
-    // filed under that date; returns its position. The map never re-sorts afterwards.
-    // A frozen map refuses (CProgramFlowError).
+    // filed under that date; returns its position. A frozen map refuses
+    // (CProgramFlowError).
     Position Insert(const DealMapEventPtr& event);
     // The same without the position, for the behaviours' runs of filings: the map puts
     // them in order when it is next read.
@@ -112,84 +115,90 @@ public:
     Position Last() const;
     int32_t Count() const;
     int32_t CountVirtual() const;
+    // The event at a position counted from the first (0 ... Count() - 1).
+    const CDealMapEvent& At(std::size_t position) const
+    {
+        Settle();
+        return *m_Events[position].second;
+    }
+    std::size_t PositionOf(Position p) const { return static_cast<std::size_t>(p - Begin()); }
 
+    // Files every event of the kinds into the target, in this map's order, each under
+    // its current nominal date.
     void CopyEventsOfKind(CDealMap& target, int32_t mask, bool skipVirtual) const;
+    // The first event of the kinds filed after the date, the last filed before it, and
+    // the last filed on or before it; End() when there is none.
     Position FindNext(int32_t mask, const CTamberDate& date) const;
     Position FindPrevious(int32_t mask, const CTamberDate& date) const;
+    Position FindOnOrBefore(int32_t mask, const CTamberDate& date) const;
+    // The last event of the kinds, in the map's order, whose actual date is before the
+    // date.
     Position FindPreviousActual(int32_t mask, const CTamberDate& date) const;
 
-    void ExtractRange(CDealMap& out, const CTamberDate& from, const CTamberDate& to, int32_t mask,
-                      bool includePreceding, bool skipVirtual) const;
-    void ExtractActualRange(CDealMap& out, const CTamberDate& from, const CTamberDate& to, int32_t mask,
-                            bool includePreceding, bool skipVirtual) const;
-
-    // The re-file step: a new frozen map of the events of the kinds in the mask, each
-    // filed under its current nominal date (in this map's order among equal dates).
-    CDealMap Refiled(int32_t mask = ~0) const;
+    // A new map of the events of the kinds whose filed (ExtractActualRange: actual)
+    // date lies from one date to the other, the nearest one before the range first in
+    // the walk when includePreceding (filed last), virtual events of the range left out
+    // when skipVirtual.
+    CDealMap ExtractRange(const CTamberDate& from, const CTamberDate& to, int32_t mask, bool includePreceding,
+                          bool skipVirtual) const;
+    CDealMap ExtractActualRange(const CTamberDate& from, const CTamberDate& to, int32_t mask,
+                                bool includePreceding, bool skipVirtual) const;
 
     // Ends the filing (the factory calls it once the generation sweep is done).
     void Freeze();
     bool IsFrozen() const { return m_Frozen; }
+    // Ends the build: no event of the map can be changed through it afterwards.
+    void Seal() { m_Sealed = true; }
+    bool IsSealed() const { return m_Sealed; }
+    // The event of this map to complete while it is built (the adjustment sweep); a
+    // sealed map refuses (CProgramFlowError).
+    template <class T>
+    T& Edit(const T& event)
+    {
+        RequireEditable();
+        return const_cast<T&>(event);
+    }
 
-    // Calls f(const DealMapEventPtr&) on each event of the range, in order, until f
-    // returns false.
+    // Calls f on each event of the range, in order, until f returns false: f(event) or
+    // f(position, event), the event a ConstDealMapEventPtr.
     template <class F>
     void ForEach(const TEventRange& range, F&& f) const;
     // The same last first; the preceding event is never taken.
     template <class F>
     void ForEachBackward(const TEventRange& range, F&& f) const;
     // The first event of the range, or null; the map keeps it alive.
-    CDealMapEvent* First(const TEventRange& range) const;
+    const CDealMapEvent* First(const TEventRange& range) const;
     std::size_t CountIn(const TEventRange& range) const;
 
     // What the build worked out once for valuations of this map (null on a map built
-    // by hand). Behaviours fill it while they build; a copy of the map shares it.
-    TValuationPlan& BuildPlan();
+    // by hand); a copy of the map shares it. Only a map not yet sealed takes one.
     const TValuationPlan* Plan() const { return m_Plan.get(); }
+    void SetPlan(std::shared_ptr<const TValuationPlan> plan);
 
     void Dump() const override;
     std::string DebugText() const override;
 
 private:
-    // The order a re-filed copy would have, as positions into the settled events.
-    class COrder {
-    public:
-        COrder(const CDealMap& map, int32_t mask)
-            : m_Events((map.Settle(), map.m_Events)), m_Index(nullptr), m_Kinds(map.m_Kinds)
-        {
-            if (!map.m_Frozen)
-                Refile(mask);
-            else if (!map.m_InNominalOrder)
-                m_Index = &map.m_NominalOrder;
-        }
-        COrder(const COrder&) = delete;
-        COrder& operator=(const COrder&) = delete;
-        std::size_t Size() const { return m_Index ? m_Index->size() : m_Events.size(); }
-        const TFiledEvent& At(std::size_t k) const { return m_Index ? m_Events[(*m_Index)[k]] : m_Events[k]; }
-        // Whether the map holds any event of the kinds in the mask.
-        bool Holds(int32_t mask) const { return (m_Kinds & mask) != 0; }
-
-    private:
-        // An open map may have moved events since they were filed: what is read is
-        // re-filed.
-        void Refile(int32_t mask);
-        const std::vector<TFiledEvent>& m_Events;
-        const std::vector<uint32_t>* m_Index;
-        std::vector<uint32_t> m_Own;
-        int32_t m_Kinds;
-    };
-    // Where the events of a range lie in an order: the preceding event (or none) and
-    // the stretch [First, Stop) that holds every event taken.
+    // Where the events of a range lie: the preceding event (or none) and the stretch
+    // [First, Stop) that holds every event taken.
     struct TSpan {
         std::size_t First;
         std::size_t Stop;
         std::ptrdiff_t Preceding;
     };
     // needStop: also find where the range ends (the first event past it).
-    static TSpan Span(const COrder& order, const TEventRange& range, bool needStop);
+    TSpan Span(const TEventRange& range, bool needStop) const;
     static double DateOf(const TFiledEvent& e, const TEventRange& range)
     {
-        return range.Actual ? e.second->ActualEventDate.GetSerial() : e.second->NominalEventDate.GetSerial();
+        return range.Actual ? e.second->ActualEventDate.GetSerial() : e.first.GetSerial();
+    }
+    template <class F>
+    static bool Call(F& f, std::size_t position, const TFiledEvent& e)
+    {
+        if constexpr (std::is_invocable_v<F&, std::size_t, const ConstDealMapEventPtr&>)
+            return f(position, e.second);
+        else
+            return f(e.second);
     }
     // Puts the pending events in order: every reading starts with it.
     void Settle() const
@@ -198,23 +207,22 @@ private:
             SettlePending();
     }
     void SettlePending() const;
-    void Extract(CDealMap& out, const TEventRange& range) const;
+    CDealMap Extract(const TEventRange& range) const;
+    void RequireEditable() const;
 
-    mutable std::vector<TFiledEvent> m_Events;   // in filed order
+    mutable std::vector<TFiledEvent> m_Events;   // in the map's order
     mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order: one run of dates
     mutable bool m_PendingDescending;            // the run is in strictly reverse date order
     int32_t m_Kinds;                             // every kind filed: a range of no such kind is empty at once
     bool m_Frozen;
-    bool m_InNominalOrder;                       // frozen: every event is filed under its nominal date
-    std::vector<uint32_t> m_NominalOrder;        // frozen, not in nominal order: the re-filed order
-    std::shared_ptr<TValuationPlan> m_Plan;
+    bool m_Sealed;
+    std::shared_ptr<const TValuationPlan> m_Plan;
 };
 
 // What FindPreviousActual finds, for many dates of one built map: the last event of
 // the kinds, in the map's order, whose actual date is before the date. Each look-up is
 // a search over the earliest actual date from each event on (those never fall along the
-// map); dates asked in increasing order move one cursor forward. The map's events and
-// their actual dates must stay as they are while the look-up is used.
+// map); dates asked in increasing order move one cursor forward.
 class CActualDateLookup {
 public:
     CActualDateLookup(const CDealMap& map, int32_t mask);
@@ -234,15 +242,16 @@ inline bool EventMatches(const CDealMapEvent& e, int32_t mask) { return (e.GetEv
 template <class F>
 void CDealMap::ForEach(const TEventRange& range, F&& f) const
 {
-    const COrder order(*this, range.Mask);
-    const TSpan span = Span(order, range, false);
-    if (span.Preceding >= 0 && !f(order.At(static_cast<std::size_t>(span.Preceding)).second))
+    Settle();
+    const TSpan span = Span(range, false);
+    if (span.Preceding >= 0 &&
+        !Call(f, static_cast<std::size_t>(span.Preceding), m_Events[static_cast<std::size_t>(span.Preceding)]))
         return;
-    const std::size_t n = order.Size();
+    const std::size_t n = m_Events.size();
     for (std::size_t k = span.First; k < n; ++k) {
-        const TFiledEvent& e = order.At(k);
-        // Nominal dates are in order: past the end no event of any kind is in range.
-        if (range.Bounded && !range.Actual && e.second->NominalEventDate.GetSerial() > range.To)
+        const TFiledEvent& e = m_Events[k];
+        // Filed dates are in order: past the end no event of any kind is in range.
+        if (range.Bounded && !range.Actual && e.first.GetSerial() > range.To)
             break;
         if ((e.Kind & range.Mask) == 0)
             continue;
@@ -255,7 +264,7 @@ void CDealMap::ForEach(const TEventRange& range, F&& f) const
         }
         if (range.SkipVirtual && e.second->Virtual)
             continue;
-        if (!f(e.second))
+        if (!Call(f, k, e))
             return;
     }
 }
@@ -263,14 +272,14 @@ void CDealMap::ForEach(const TEventRange& range, F&& f) const
 template <class F>
 void CDealMap::ForEachBackward(const TEventRange& range, F&& f) const
 {
-    const COrder order(*this, range.Mask);
-    const TSpan span = Span(order, range, true);
+    Settle();
+    const TSpan span = Span(range, true);
     for (std::size_t k = span.Stop; k-- > span.First;) {
-        const TFiledEvent& e = order.At(k);
+        const TFiledEvent& e = m_Events[k];
         if ((e.Kind & range.Mask) == 0 || (range.Bounded && !(DateOf(e, range) >= range.From)) ||
             (range.SkipVirtual && e.second->Virtual))
             continue;
-        if (!f(e.second))
+        if (!Call(f, k, e))
             return;
     }
 }
@@ -296,8 +305,8 @@ public:
     void AddBehaviour(const boost::shared_ptr<IDealMapBehaviour>& behaviour);
     int32_t BehaviourCount() const { return static_cast<int32_t>(m_Behaviours.size()); }
     boost::shared_ptr<IDealMapBehaviour> GetBehaviour(int32_t index) const;
-    // Generates every behaviour's events, freezes the map, then lets every behaviour
-    // adjust them.
+    // Generates every behaviour's events, freezes the map, lets every behaviour adjust
+    // them, and seals the map.
     CDealMap BuildDealMap(const CTamberDate& valueDate, const CTamberDate& settlementDate,
                           const CTamberDate& periodStartDate, const CTamberDate& horizonDate,
                           const boost::shared_ptr<IInstrument>& instrument) const;

@@ -98,6 +98,12 @@ public:
     // projected over it so that the coupon is the forward growth. 0: the year of the
     // rate's own dates.
     double CouponYear;
+    // Whether the build projected the rate (its reset was still to come), and the days
+    // and year it was projected over: a revaluation on another curve projects it over
+    // the same ones.
+    bool Projected;
+    double ProjectedDays;
+    double ProjectedYear;
 
     CRateSetEvent();
     // A rate set with its dates, filed at the start of its period and acting on the
@@ -105,7 +111,7 @@ public:
     CRateSetEvent(const CTamberDate& start, const CTamberDate& end, const CTamberDate& reset,
                   const CTamberDate& rateStart, const CTamberDate& rateEnd)
         : CRateEvent(start, end, 0.0), ResetDate(reset), RateStartDate(rateStart), RateEndDate(rateEnd),
-          CouponYear(0.0)
+          CouponYear(0.0), Projected(false), ProjectedDays(0.0), ProjectedYear(0.0)
     {
         NominalEventDate = start;
         ActualEventDate = rateStart;
@@ -134,7 +140,9 @@ public:
     int32_t GetEventType() const override { return EVENT_FACEVALUE; }
 };
 
+// The handle a behaviour makes an event with; a map hands its events out const.
 typedef boost::shared_ptr<CDealMapEvent> DealMapEventPtr;
+typedef boost::shared_ptr<const CDealMapEvent> ConstDealMapEventPtr;
 typedef boost::shared_ptr<CCouponEvent> CouponEventPtr;
 
 namespace qvfw {
@@ -158,7 +166,7 @@ T* EventAs(CDealMapEvent* e)
 template <class T>
 const T* EventAs(const CDealMapEvent* e)
 {
-    return EventAs<T>(const_cast<CDealMapEvent*>(e));
+    return e && (e->GetEventType() & T::Kind) != 0 ? static_cast<const T*>(e) : nullptr;
 }
 
 } // namespace qvfw

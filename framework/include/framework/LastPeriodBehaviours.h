@@ -1,6 +1,7 @@
 #pragma once
 // How the final coupon period enters the compound-yield price: a regular period
 // contributes nothing, an odd one its fraction, count, coupon and exponent shifts.
+// Thin adapters over the maths of BondMaths.h.
 #include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
 #include "framework/AccrualCalculators.h"
@@ -10,14 +11,14 @@ class CBond;
 class ILastPeriodBehaviour {
 public:
     virtual ~ILastPeriodBehaviour() {}
-    virtual double GetLastPeriodFraction(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetLastPeriodCount(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetFinalCoupon(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetPriceExponentShift(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetDerivativeExponentShift(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetAccruedAmount(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetAccruedInterest(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetAccruedDays(CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetLastPeriodFraction(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetLastPeriodCount(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetFinalCoupon(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetPriceExponentShift(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetDerivativeExponentShift(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetAccruedAmount(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetAccruedInterest(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetAccruedDays(const CBond* bond, const CTamberDate& settlementDate) const = 0;
     // Whether the behaviour is the one for an irregular last period.
     virtual bool ForLastStub() const = 0;
 };
@@ -26,17 +27,20 @@ typedef boost::shared_ptr<ILastPeriodBehaviour> LastPeriodBehaviourPtr;
 
 class CNormalLastPeriodBehaviour : public ILastPeriodBehaviour {
 public:
-    double GetLastPeriodFraction(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetLastPeriodCount(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetFinalCoupon(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetPriceExponentShift(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetDerivativeExponentShift(CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetAccruedAmount(CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedAmount(b, d); }
-    double GetAccruedInterest(CBond* b, const CTamberDate& d) const override
+    double GetLastPeriodFraction(const CBond*, const CTamberDate&) const override { return 0.0; }
+    double GetLastPeriodCount(const CBond*, const CTamberDate&) const override { return 0.0; }
+    double GetFinalCoupon(const CBond*, const CTamberDate&) const override { return 0.0; }
+    double GetPriceExponentShift(const CBond*, const CTamberDate&) const override { return 0.0; }
+    double GetDerivativeExponentShift(const CBond*, const CTamberDate&) const override { return 0.0; }
+    double GetAccruedAmount(const CBond* b, const CTamberDate& d) const override
+    {
+        return m_Accrual.GetAccruedAmount(b, d);
+    }
+    double GetAccruedInterest(const CBond* b, const CTamberDate& d) const override
     {
         return m_Accrual.GetAccruedInterest(b, d);
     }
-    double GetAccruedDays(CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
+    double GetAccruedDays(const CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
     bool ForLastStub() const override { return false; }
 
 private:
@@ -45,20 +49,26 @@ private:
 
 class COddLastPeriodBehaviour : public ILastPeriodBehaviour {
 public:
-    double GetLastPeriodFraction(CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetLastPeriodCount(CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetFinalCoupon(CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetPriceExponentShift(CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetDerivativeExponentShift(CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetAccruedAmount(CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedAmount(b, d); }
-    double GetAccruedInterest(CBond* b, const CTamberDate& d) const override
+    double GetLastPeriodFraction(const CBond* bond, const CTamberDate& settlementDate) const override;
+    double GetLastPeriodCount(const CBond* bond, const CTamberDate& settlementDate) const override;
+    double GetFinalCoupon(const CBond* bond, const CTamberDate& settlementDate) const override;
+    double GetPriceExponentShift(const CBond* bond, const CTamberDate& settlementDate) const override;
+    double GetDerivativeExponentShift(const CBond* bond, const CTamberDate& settlementDate) const override;
+    double GetAccruedAmount(const CBond* b, const CTamberDate& d) const override
+    {
+        return m_Accrual.GetAccruedAmount(b, d);
+    }
+    double GetAccruedInterest(const CBond* b, const CTamberDate& d) const override
     {
         return m_Accrual.GetAccruedInterest(b, d);
     }
-    double GetAccruedDays(CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
+    double GetAccruedDays(const CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
     bool ForLastStub() const override { return true; }
 
 private:
-    double VirtualCountAfter(CBond* bond, const CTamberDate& settlementDate) const;
     CStubLastCouponAccrualCalculator m_Accrual;
 };
+
+// The behaviour of a bond's final period: the odd one with a last stub. The
+// behaviours hold nothing, so one of each, made once, serves every bond.
+const LastPeriodBehaviourPtr& LastPeriodBehaviourFor(bool lastStub);

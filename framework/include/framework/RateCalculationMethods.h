@@ -26,9 +26,22 @@ public:
     }
 };
 
-// The compounded rate of a planned coupon on its rate events' current values, and the
-// days it counted: what the compounded method's CalculateRate gives on the basis.
-double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, double& days);
+// The figures a valuation reads of a map's rate events: its own, a value by position,
+// where it has them, else the events' own.
+class CRateValues {
+public:
+    explicit CRateValues(const CDealMap& map, const double* values = nullptr) : m_Map(map), m_Values(values) {}
+    double At(uint32_t position) const { return m_Values ? m_Values[position] : m_Map.At(position).Value; }
+
+private:
+    const CDealMap& m_Map;
+    const double* m_Values;
+};
+
+// The compounded rate of a planned coupon on its rate events' values, and the days it
+// counted: what the compounded method's CalculateRate gives on the basis.
+double PlannedCompoundedRate(const TCouponPlan& plan, const TCouponPlan::TCoupon& coupon, const CRateValues& values,
+                             double& days);
 
 typedef boost::shared_ptr<IRateCalculationMethod> RateCalculationMethodPtr;
 

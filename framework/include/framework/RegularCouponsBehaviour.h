@@ -1,6 +1,7 @@
 #pragma once
 // Lays out the coupon schedule of a bond, note or swap leg and, in the adjustment
-// sweep, asks the instrument's coupon-amount calculator for every amount.
+// sweep, asks the instrument's coupon-amount calculator for every amount; the terms of
+// the regular amounts stay with the map as its valuation plan.
 #include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/BusinessDay.h>
@@ -15,12 +16,16 @@ struct RegularCouponsParameters {
     bool NotionalEvents;
     bool InitialRateEvent;
     bool InitialFaceValueEvent;
+    // Builds the schedule forward whatever the instrument says; off, the instrument's
+    // own flag decides.
+    bool BuildForward;
     boost::shared_ptr<IBusinessDayConvention> BusinessDayConvention;
     boost::shared_ptr<IRate> AmountFactor;
 
     explicit RegularCouponsParameters(bool notionalEvents);
     RegularCouponsParameters& WithoutInitialRateEvent();
     RegularCouponsParameters& WithoutInitialFaceValueEvent();
+    RegularCouponsParameters& WithoutBuildForward();
     RegularCouponsParameters& WithBusinessDayConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc);
     RegularCouponsParameters& WithRate(const boost::shared_ptr<IRate>& factor);
 };
@@ -28,6 +33,11 @@ struct RegularCouponsParameters {
 class CRegularCouponsBehaviour : public IDealMapBehaviour {
 public:
     explicit CRegularCouponsBehaviour(const RegularCouponsParameters& parameters);
+
+    // The record's flag: set, the schedule is built forward from the dated date.
+    bool BuildForward;
+    // The convention the coupon dates are adjusted by (shared, never empty).
+    void SetBusinessDayConvention(const boost::shared_ptr<IBusinessDayConvention>& bdc);
 
     int32_t GetGenerationPhase() const override { return 1; }
     int32_t GetAdjustmentPhase() const override { return 4; }
@@ -39,42 +49,41 @@ public:
                       const CTamberDate& settlementDate, const CTamberDate& periodStartDate,
                       const CTamberDate& horizonDate) override;
 
-    // Works every coupon amount of a map this behaviour built out again, as the
-    // adjustment sweep does, for new rate sources: the build's coupon plan evaluated
-    // again. Returns false and touches nothing when a stub is in play: its adjustment
-    // moves the stub's own dates, so only a new build gives its amount.
-    bool RecalculateAmounts(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                            const CTamberDate& valueDate) const;
-    bool CanRecalculateAmounts(const boost::shared_ptr<IInstrument>& instrument, const CTamberDate& valueDate) const;
-
 private:
-    bool StubInPlay(IBasicBond& bond, const CTamberDate& valueDate) const;
+    bool StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const;
     // The plan of the map's regular coupons, and their figures from it.
-    void Plan(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc, TCouponPlan& plan) const;
-    void PutAmounts(const CDealMap& map, IBasicBond& bond, const ICouponAmountCalculator& calc,
+    void Plan(const CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
+              TCouponPlan& plan) const;
+    void PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                     const TCouponPlan& plan) const;
     // The bond's accrual basis and coupon frequency come in read once per build. The
     // map keeps the event alive.
     CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
                                   int32_t start, int32_t end, const IBusinessDayConvention& convention) const;
-    // The same with the accrual dates already adjusted by the behaviour's convention;
-    // paysOnAccrualEnd is PaysOnAccrualEnd(convention).
-    CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
-                                  int32_t start, int32_t end, const CTamberDate& accrualStart,
-                                  const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
-                                  bool paysOnAccrualEnd) const;
+    // The same, not yet filed.
+    boost::shared_ptr<CCouponEvent> MakeCouponEvent(const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
+                                                    int32_t start, int32_t end,
+                                                    const IBusinessDayConvention& convention) const;
+    // A coupon not yet filed with the accrual dates already adjusted by the behaviour's
+    // convention; paysOnAccrualEnd is PaysOnAccrualEnd(convention).
+    boost::shared_ptr<CCouponEvent> NewCouponEvent(const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
+                                                   int32_t start, int32_t end, const CTamberDate& accrualStart,
+                                                   const CTamberDate& accrualEnd,
+                                                   const IBusinessDayConvention& convention,
+                                                   bool paysOnAccrualEnd) const;
     // Whether the convention moves every date as the behaviour's own does, so that a
     // coupon's payment date is its adjusted accrual end.
     bool PaysOnAccrualEnd(const IBusinessDayConvention& convention) const;
     void MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const;
-    void MakeFaceValueEvent(CDealMap& map, IBasicBond& bond, double faceValue, const CTamberDate& date,
+    void MakeFaceValueEvent(CDealMap& map, const TInstrumentTerms& bond, double faceValue, const CTamberDate& date,
                             bool startForm) const;
     // The schedule as GenerateCouponDates orders it, held in a sorted vector.
-    void GenerateFirstStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
-    void GenerateLastStub(CDealMap& map, IBasicBond& bond, const std::vector<int32_t>& schedule) const;
-    void AdjustFirstStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
-    void AdjustLastStub(CDealMap& map, IBasicBond& bond, ICouponAmountCalculator& calc) const;
-    void SetPercentage(CCouponEvent& e, double amount, double face) const;
+    void GenerateFirstStub(CDealMap& map, const TInstrumentTerms& bond, const std::vector<int32_t>& schedule) const;
+    // Files the quasi-coupon periods of the last stub and returns its final coupon when
+    // that is still to be filed, after the repayment at maturity.
+    DealMapEventPtr GenerateLastStub(CDealMap& map, const TInstrumentTerms& bond, const std::vector<int32_t>& schedule) const;
+    void AdjustFirstStub(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc) const;
+    void AdjustLastStub(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc) const;
 
     bool m_AccrualDaysByBasis;
     bool m_InitialRateEvent;

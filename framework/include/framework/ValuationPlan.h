@@ -1,36 +1,11 @@
 #pragma once
-// What a deal map's build works out once for every valuation of the map: the day
-// counts of its rate fixings and the terms of its regular coupon amounts. The first
-// valuation and each revaluation on shifted curves evaluate the same plan; only the
-// rate sources (curves, past rates, margins) may differ between them. The plan points
-// into the map's events, which the map keeps alive, and the map is frozen, so nothing
-// the plan read can change while it is in use.
+// What a deal map's build works out once for every valuation of the map: the terms of
+// its regular coupon amounts, each naming the events it reads by their position in the
+// map. The plan is made with the map and never changes; a valuation on other rate
+// sources evaluates it on its own figures of the map's rate events.
 #include <cstdint>
 #include <vector>
-#include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
-
-class CCouponEvent;
-class CDealMapEvent;
-class CRateSetEvent;
-class ICouponAmountCalculator;
-class IDaysBasis;
-class IPeriodFrequency;
-
-// The rate fixings the rate-set behaviours laid, in the order they laid them.
-struct TRateSetPlan {
-    struct TFixing {
-        CRateSetEvent* Event;
-        bool Counted;       // the projected rate's days were counted (the reset was still to come)
-        double Days;
-        double DaysInYear;
-    };
-    // The day count and frequency the days were counted on; empty when fixings of
-    // different ones were laid, whose days are then counted again.
-    boost::shared_ptr<IDaysBasis> Basis;
-    boost::shared_ptr<IPeriodFrequency> Frequency;
-    std::vector<TFixing> Fixings;
-};
 
 // The regular (not customised) coupons of the map in the order their amounts are
 // worked out, each with what its amount reads.
@@ -38,13 +13,14 @@ struct TCouponPlan {
     // One compounded stretch of a coupon's rate: the rate event whose value it reads,
     // its days and its year.
     struct TStretch {
-        const CDealMapEvent* Rate;
+        uint32_t Rate;  // position of the rate event
         double Days;
         double Year;
     };
+    static constexpr int32_t kNone = -1;
     struct TCoupon {
-        CCouponEvent* Event = nullptr;
-        const CDealMapEvent* Face = nullptr;  // the face value it pays on; null: the instrument's
+        uint32_t Event = 0;          // position of the coupon
+        int32_t Face = kNone;        // position of the face value it pays on; none: the instrument's
         // The rate: compounded over the stretches when Compounded, else asked of the
         // calculator's rate method over RateStart to RateEnd.
         bool Compounded = false;
@@ -55,21 +31,19 @@ struct TCouponPlan {
         CTamberDate RateEnd;
         // The day counts of the amount's formula.
         double A = 0.0, B = 0.0, C = 0.0;
+        // What the amount is scaled by once its percentage of face is taken.
+        double AmountFactor = 1.0;
     };
-    // The calculator whose formulas these terms are for, and the day counts the terms
-    // were counted on (held, so that no other object can take their place at the same
-    // address): a plan whose instrument has other day counts now is planned afresh.
-    boost::shared_ptr<const ICouponAmountCalculator> Calculator;
-    boost::shared_ptr<IDaysBasis> ResetBasis;
-    boost::shared_ptr<IDaysBasis> CouponBasis;
     std::vector<TCoupon> Coupons;
     std::vector<TStretch> Stretches;
     // Every coupon's amount comes from the plan (no irregular period whose adjustment
-    // moves its own dates is in play).
+    // works its own amount out is in play).
     bool Complete = false;
 };
 
 struct TValuationPlan {
-    TRateSetPlan RateSets;
     TCouponPlan Coupons;
+    // The revision of the terms the plan was made on (TInstrumentTerms::Revision): a bond
+    // changed since gives its coupons on other terms, which the plan does not know.
+    uint64_t TermsRevision = 0;
 };

@@ -23,12 +23,13 @@ void RequireNotNull(const boost::shared_ptr<T>& p)
 } // namespace
 
 CFRN::CFRN()
-    : m_ResetMargin(new CRate(0.0)),
-      m_CouponMargin(new CRate(0.0)),
-      m_DiscountRate(new CRate(0.0)),
-      m_ResetBasis(CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault)),
-      m_DiscountMargin(0.0)
 {
+    m_Terms.Has |= TInstrumentTerms::HAS_FLOATING;
+    m_Terms.ResetMargin.reset(new CRate(0.0));
+    m_Terms.CouponMargin.reset(new CRate(0.0));
+    m_Terms.DiscountRate.reset(new CRate(0.0));
+    m_Terms.ResetBasis = CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, LeapYear_BasisDefault);
+    m_Terms.DiscountMargin = 0.0;
 }
 
 void CFRN::SetCalculator(const BondCalculatorPtr& calculator)
@@ -48,64 +49,49 @@ void CFRN::SetFinalPeriodCalculator(const BondCalculatorPtr& calculator)
 void CFRN::SetResetMargin(const boost::shared_ptr<IRate>& margin)
 {
     RequireNotNull(margin);
-    m_ResetMargin = margin;
+    m_Terms.ResetMargin = margin;
+    Revised();
 }
 
 void CFRN::SetCouponMargin(const boost::shared_ptr<IRate>& margin)
 {
     RequireNotNull(margin);
-    m_CouponMargin = margin;
+    m_Terms.CouponMargin = margin;
+    Revised();
 }
 
 void CFRN::SetDiscountRate(const boost::shared_ptr<IRate>& rate)
 {
     RequireNotNull(rate);
-    m_DiscountRate = rate;
+    m_Terms.DiscountRate = rate;
+    Revised();
 }
 
 void CFRN::SetResetBasis(const boost::shared_ptr<IDaysBasis>& basis)
 {
     RequireNotNull(basis);
-    m_ResetBasis = basis;
+    m_Terms.ResetBasis = basis;
+    Revised();
 }
 
-void CFRN::Calculate(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                     double input, int32_t mode)
-{
-    std::memset(&result, 0, sizeof(result));
-    if (WholeDay(valueDate) >= WholeDay(GetMaturityDate()))
-        return;
+namespace {
 
-    const BondCalculatorPtr chosen = IsInFinalPeriod(valueDate) ? m_FinalPeriodCalculator : m_Calculator;
+IFRNCalculator& RunningCalculator(const CFRN& note, const CTamberDate& valueDate)
+{
+    const BondCalculatorPtr chosen =
+        note.IsInFinalPeriod(valueDate) ? note.GetFinalPeriodCalculator() : note.GetCalculator();
     IFRNCalculator* calculator = dynamic_cast<IFRNCalculator*>(chosen.get());
     if (!calculator)
         throw CInvalidParameterError(kNeedsFRNCalculator, kSource);
+    return *calculator;
+}
 
-    const CTamberDate& A = valueDate;
-    const CTamberDate& B = settlementDate;
-    const double a0 = calculator->CalculateAccruedInterest(this, B, false);
-
-    double clean, dirty, accrued, margin;
-    if (mode == 0) {
-        clean = input;
-        margin = calculator->CalculateDiscountMargin(this, clean, a0, A, B);
-        dirty = calculator->CalculateDirtyPrice(this, margin, A, B);
-        accrued = dirty - clean;
-    } else if (mode == 1) {
-        dirty = input;
-        clean = input - a0;
-        margin = calculator->CalculateDiscountMargin(this, clean, a0, A, B);
-        accrued = calculator->CalculateAccruedInterest(this, B, true);
-    } else {
-        margin = input;
-        dirty = calculator->CalculateDirtyPrice(this, margin, A, B);
-        accrued = calculator->CalculateAccruedInterest(this, B, true);
-        clean = dirty - accrued;
-    }
-
-    const TPriceDerivatives d = calculator->CalculateDerivatives(this, A, B, clean, dirty, margin);
-    const TRiskMeasures r = calculator->CalculateRiskMeasures(this, A, B, clean, dirty, margin, &d);
-
+// The figures of a price, accrued amount and margin.
+void FillResult(BondPriceResult& result, IFRNCalculator& calculator, CFRN* note, const CTamberDate& A,
+                const CTamberDate& B, double clean, double dirty, double accrued, double margin)
+{
+    const TPriceDerivatives d = calculator.CalculateDerivatives(note, A, B, clean, dirty, margin);
+    const TRiskMeasures r = calculator.CalculateRiskMeasures(note, A, B, clean, dirty, margin, &d);
     result.CleanAmount = clean;
     result.DirtyAmount = dirty;
     result.AccruedAmount = accrued;
@@ -116,4 +102,49 @@ void CFRN::Calculate(BondPriceResult& result, const CTamberDate& valueDate, cons
     result.ModifiedDuration = r.ModifiedDuration;
     result.Convexity = r.Convexity;
     result.PVBP = r.PVBP;
+}
+
+} // namespace
+
+void CFRN::Calculate(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
+                     double input, int32_t mode)
+{
+    std::memset(&result, 0, sizeof(result));
+    if (WholeDay(valueDate) >= WholeDay(GetMaturityDate()))
+        return;
+    IFRNCalculator& calculator = RunningCalculator(*this, valueDate);
+    const CTamberDate& A = valueDate;
+    const CTamberDate& B = settlementDate;
+    if (mode != 0 && mode != 1) {
+        const double dirty = calculator.CalculateDirtyPrice(this, input, A, B);
+        CalculateAtValue(result, A, B, input, dirty);
+        return;
+    }
+    const double a0 = calculator.CalculateAccruedInterest(this, B, false);
+    double clean, dirty, accrued, margin;
+    if (mode == 0) {
+        clean = input;
+        margin = calculator.CalculateDiscountMargin(this, clean, a0, A, B);
+        dirty = calculator.CalculateDirtyPrice(this, margin, A, B);
+        accrued = dirty - clean;
+    } else {
+        dirty = input;
+        clean = input - a0;
+        margin = calculator.CalculateDiscountMargin(this, clean, a0, A, B);
+        accrued = calculator.CalculateAccruedInterest(this, B, true);
+    }
+    FillResult(result, calculator, this, A, B, clean, dirty, accrued, margin);
+}
+
+void CFRN::CalculateAtValue(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
+                            double margin, double dirty) const
+{
+    std::memset(&result, 0, sizeof(result));
+    if (WholeDay(valueDate) >= WholeDay(GetMaturityDate()))
+        return;
+    IFRNCalculator& calculator = RunningCalculator(*this, valueDate);
+    // The calculators take the note to read; none changes it.
+    CFRN* note = const_cast<CFRN*>(this);
+    const double accrued = calculator.CalculateAccruedInterest(note, settlementDate, true);
+    FillResult(result, calculator, note, valueDate, settlementDate, dirty - accrued, dirty, accrued, margin);
 }

@@ -6,8 +6,9 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include "framework/AccrualCalculators.h"
+#include "framework/Bond.h"
+#include "framework/BondMaths.h"
 #include "framework/DateUtil.h"
-#include "framework/legs/FRN.h"
 
 using namespace qvfw;
 
@@ -17,27 +18,38 @@ const char* const kSource = "FRNIterativeCalculator";
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
+// The margin's price of one note for the root finder.
+class CMarginSolve : public IRootFinderEvaluatable {
+public:
+    CMarginSolve(CFRNIterativeCalculator& calculator, CBond* bond, const CTamberDate& valueDate,
+                 const CTamberDate& settlementDate)
+        : m_Calculator(calculator), m_Bond(bond), m_ValueDate(valueDate), m_SettlementDate(settlementDate)
+    {
+    }
+    double Evaluate(double x, int32_t) override
+    {
+        return m_Calculator.CalculateDirtyPrice(m_Bond, x, m_ValueDate, m_SettlementDate);
+    }
+
+private:
+    CFRNIterativeCalculator& m_Calculator;
+    CBond* m_Bond;
+    CTamberDate m_ValueDate;
+    CTamberDate m_SettlementDate;
+};
+
 } // namespace
 
 CFRNIterativeCalculator::CFRNIterativeCalculator(const boost::shared_ptr<IRate>& curve, bool iterative)
-    : m_Bond(nullptr),
-      m_ValueDate(0.0),
-      m_SettlementDate(0.0),
-      m_Price(0.0),
-      m_AccruedInterest(0.0),
-      m_RateMethod(new CCompoundedRateCalculationMethod()),
-      m_Curve(curve),
-      m_Iterative(iterative),
-      m_ValueIgnoresMargin(false)
+    : m_RateMethod(new CCompoundedRateCalculationMethod()), m_Curve(curve), m_Iterative(iterative)
 {
 }
 
-CFRN* CFRNIterativeCalculator::RequireFRN(CBond* bond, const char* source)
+const TInstrumentTerms& CFRNIterativeCalculator::RequireFRN(const CBond* bond, const char* source)
 {
-    CFRN* frn = dynamic_cast<CFRN*>(bond);
-    if (!frn)
+    if (!bond || !bond->Terms().Offers(TInstrumentTerms::HAS_FLOATING))
         throw CInvalidParameterError("Error - the FRN Iterative Calculator can only be used to price FRNs", source);
-    return frn;
+    return bond->Terms();
 }
 
 double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, double accruedInterest,
@@ -49,25 +61,26 @@ double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, d
 double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
                                                     const CTamberDate& settlementDate)
 {
-    CFRN* frn = RequireFRN(bond, kSource);
+    const TInstrumentTerms& t = RequireFRN(bond, kSource);
+    const CDealMap& map = bond->DealMap;
     const CTamberDate& s = settlementDate;
-    const CTamberDate maturity = frn->GetMaturityDate();
+    const CTamberDate maturity = t.MaturityDate;
 
-    std::vector<DealMapEventPtr> coupons;
-    frn->DealMap.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const DealMapEventPtr& e) {
-        coupons.push_back(e);
+    std::vector<const CCouponEvent*> coupons;
+    map.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
+        coupons.push_back(EventAs<CCouponEvent>(e.get()));
         return true;
     });
 
-    const boost::shared_ptr<IBusinessDayConvention> bdc = frn->GetBusinessDayConvention();
-    const OffsetConventionPtr exDividend = frn->GetExDividendConvention();
-    const boost::shared_ptr<IRate> discountRate = frn->GetDiscountRate();
+    const boost::shared_ptr<IBusinessDayConvention>& bdc = t.BusinessDayConvention;
+    const boost::shared_ptr<IOffsetConvention>& exDividend = t.ExDividendConvention;
+    const boost::shared_ptr<IRate>& discountRate = t.DiscountRate;
     if (!bdc || !exDividend || !discountRate)
         throw CNullPointerError(kSource);
     const int32_t adjustedMaturity = WholeDay(bdc->GetAdjustedBusinessDay(maturity));
 
     // The face value in force on the day after settlement, else the note's own.
-    double F = FaceValueAtSettlement(frn, DayAfter(s));
+    double F = FaceValueAtSettlement(TBondView{t, map}, DayAfter(s));
 
     // Curve mode discounts every period on one shifted curve.
     boost::shared_ptr<IRate> shifted;
@@ -75,23 +88,22 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     boost::shared_ptr<IRate> couponMargin;
     boost::shared_ptr<IPeriodFrequency> couponFrequency;
     if (!m_Iterative) {
-        shifted = discountRate->Shift(margin * 10000.0);
+        shifted = (m_Curve ? m_Curve : discountRate)->Shift(margin * 10000.0);
     } else {
-        yieldBasis = frn->GetYieldBasis();
-        accrualBasis = frn->GetAccrualBasis();
-        couponMargin = frn->GetCouponMargin();
-        couponFrequency = frn->GetCouponFrequency();
+        yieldBasis = t.YieldBasis;
+        accrualBasis = t.AccrualBasis;
+        couponMargin = t.CouponMargin;
+        couponFrequency = t.CouponFrequency;
         if (!yieldBasis || !accrualBasis || !couponMargin || !couponFrequency)
             throw CNullPointerError(kSource);
     }
-    const CTamberDate dated = frn->GetDatedDate();
+    const CTamberDate dated = t.DatedDate;
 
     double df = 1.0;
     bool first = true;
     double sum = 0.0;
-    CActualDateLookup faceValues(frn->DealMap, EVENT_FACEVALUE);
-    for (const DealMapEventPtr& e : coupons) {
-        CCouponEvent* coupon = dynamic_cast<CCouponEvent*>(e.get());
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE);
+    for (const CCouponEvent* coupon : coupons) {
         if (!coupon)
             continue;
         CTamberDate end = coupon->AccrualEndDate;
@@ -130,15 +142,14 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
             }
         }
         first = false;
-        coupon->DiscountFactor = df;
 
         double amount = 0.0;
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->NominalEventDate))
                 amount = coupon->Value;
-            if (const CDealMapEvent* fvEvent = faceValues.LastBefore(DayAfter(coupon->ActualEventDate))) {
-                const CFaceValueEvent* fv = dynamic_cast<const CFaceValueEvent*>(fvEvent);
-                if (fv && fv->Value != F) {
+            if (const CFaceValueEvent* fv =
+                    EventAs<CFaceValueEvent>(faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
+                if (fv->Value != F) {
                     if (!fv->Notional)
                         amount += F - fv->Value;
                     F = fv->Value;
@@ -150,22 +161,11 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     return sum;
 }
 
-double CFRNIterativeCalculator::BaseAccruedAmount(CBond* bond, const CTamberDate& date)
+double CFRNIterativeCalculator::BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const
 {
-    if (bond->HasFirstStub() && WholeDay(date) < WholeDay(bond->GetFirstCouponDate())) {
-        CStubFirstAccrualCalculator stub;
-        return stub.GetAccruedAmount(bond, date);
-    }
-    if (bond->HasLastStub() && WholeDay(date) > WholeDay(bond->GetPenultimateCouponDate())) {
-        const LastPeriodBehaviourPtr last = bond->GetLastPeriodBehaviour();
-        if (!last)
-            throw CNullPointerError(kSource);
-        return last->GetAccruedAmount(bond, date);
-    }
-    const AccrualCalculatorPtr accrual = bond->GetAccrualCalculator();
-    if (!accrual)
+    if (!bond)
         throw CNullPointerError(kSource);
-    return accrual->GetAccruedAmount(bond, date);
+    return AccruedFigure(TBondView{bond->Terms(), bond->DealMap}, date, ACCRUED_AMOUNT);
 }
 
 double CFRNIterativeCalculator::CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool)
@@ -175,35 +175,18 @@ double CFRNIterativeCalculator::CalculateAccruedInterest(CBond* bond, const CTam
 
 double CFRNIterativeCalculator::CalculateAccruedDays(CBond* bond, const CTamberDate& date)
 {
-    if (bond->HasFirstStub() && WholeDay(date) < WholeDay(bond->GetFirstCouponDate())) {
-        CStubFirstAccrualCalculator stub;
-        return stub.GetAccruedDays(bond, date);
-    }
-    if (bond->HasLastStub() && WholeDay(date) > WholeDay(bond->GetPenultimateCouponDate())) {
-        const LastPeriodBehaviourPtr last = bond->GetLastPeriodBehaviour();
-        if (!last)
-            throw CNullPointerError(kSource);
-        return last->GetAccruedDays(bond, date);
-    }
-    const AccrualCalculatorPtr accrual = bond->GetAccrualCalculator();
-    if (!accrual)
+    if (!bond)
         throw CNullPointerError(kSource);
-    return accrual->GetAccruedDays(bond, date);
+    return AccruedFigure(TBondView{bond->Terms(), bond->DealMap}, date, ACCRUED_DAYS);
 }
 
 TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
-                                                                const CTamberDate& settlementDate, double,
-                                                                double dirtyPrice, double margin)
+                                                                const CTamberDate& settlementDate, double, double,
+                                                                double margin)
 {
-    double p0, p1, p2;
-    if (m_ValueIgnoresMargin) {
-        // Every revaluation would return this same value.
-        p0 = p1 = p2 = dirtyPrice;
-    } else {
-        p0 = CalculateDirtyPrice(bond, margin, valueDate, settlementDate);
-        p1 = CalculateDirtyPrice(bond, margin + 1e-6, valueDate, settlementDate);
-        p2 = CalculateDirtyPrice(bond, margin + 2e-6, valueDate, settlementDate);
-    }
+    const double p0 = CalculateDirtyPrice(bond, margin, valueDate, settlementDate);
+    const double p1 = CalculateDirtyPrice(bond, margin + 1e-6, valueDate, settlementDate);
+    const double p2 = CalculateDirtyPrice(bond, margin + 2e-6, valueDate, settlementDate);
     TPriceDerivatives d;
     d.FirstDerivative = (p1 - p0) * 1000000.0;
     d.SecondDerivative = ((p2 - p1) * 1000000.0 - d.FirstDerivative) * 1000000.0;
@@ -219,7 +202,10 @@ TRiskMeasures CFRNIterativeCalculator::CalculateRiskMeasures(CBond* bond, const 
                                     ? *derivatives
                                     : CalculateDerivatives(bond, valueDate, settlementDate, cleanPrice, dirtyPrice,
                                                            margin);
-    const double price = bond->GetRiskPriceBasis() == 1 ? dirtyPrice : cleanPrice;
+    if (!bond)
+        throw CNullPointerError(kSource);
+    const TInstrumentTerms& t = bond->Terms();
+    const double price = t.RiskPriceBasis == 1 ? dirtyPrice : cleanPrice;
     TRiskMeasures r;
     if (price == 0.0) {
         r.ModifiedDuration = 0.0;
@@ -228,12 +214,9 @@ TRiskMeasures CFRNIterativeCalculator::CalculateRiskMeasures(CBond* bond, const 
         r.ModifiedDuration = -d.FirstDerivative / price;
         r.Convexity = d.SecondDerivative / price;
     }
-    const boost::shared_ptr<IDaysBasis> yieldBasis = bond->GetYieldBasis();
-    const boost::shared_ptr<IPeriodFrequency> frequency = bond->GetCouponFrequency();
-    if (!yieldBasis || !frequency)
+    if (!t.YieldBasis || !t.CouponFrequency)
         throw CNullPointerError(kSource);
-    const double p =
-        frequency->GetPeriodsInYear(yieldBasis->BasisDaysInYear(settlementDate, bond->GetMaturityDate()));
+    const double p = t.CouponFrequency->GetPeriodsInYear(t.YieldBasis->BasisDaysInYear(settlementDate, t.MaturityDate));
     r.MacaulayDuration = (margin / (100.0 * p) + 1.0) * r.ModifiedDuration;
     r.PVBP = d.FirstDerivative * -0.0001;
     return r;
@@ -243,33 +226,16 @@ double CFRNIterativeCalculator::CalculateDiscountMargin(CBond* bond, double clea
                                                         const CTamberDate& valueDate,
                                                         const CTamberDate& settlementDate)
 {
-    m_Bond = bond;
-    m_ValueDate = valueDate;
-    m_SettlementDate = settlementDate;
-    m_AccruedInterest = accruedInterest;
     const double target = cleanPrice + accruedInterest;
     // The root finder raises CFailedToConverge when no margin within the limits
     // reproduces the price; that is passed on, never returned as a margin.
+    CMarginSolve solve(*this, bond, valueDate, settlementDate);
     CBisection solver;
-    const double margin = solver.Solve(this, 1.0, 0.0, true, 10.0, true, -10.0, target, 1e-9, 100, 1);
+    const double margin = solver.Solve(&solve, 1.0, 0.0, true, 10.0, true, -10.0, target, 1e-9, 100, 1);
     // The bracket can also close on a pole of the iterative chain, where the price
     // jumps across the target without meeting it: such a margin is no solution.
-    const double error = std::fabs(Evaluate(margin, 1) - target);
+    const double error = std::fabs(solve.Evaluate(margin, 1) - target);
     if (!(error <= 1e-6 * std::max(1.0, std::fabs(target))))
         throw CFailedToConverge(kSource);
     return margin;
-}
-
-double CFRNIterativeCalculator::Evaluate(double x, int32_t)
-{
-    if (!m_Bond)
-        return 0.0;
-    return CalculateDirtyPrice(m_Bond, x, m_ValueDate, m_SettlementDate);
-}
-
-double CFRNIterativeCalculator::Derivative(double x, int32_t)
-{
-    if (!m_Bond)
-        return 0.0;
-    return CalculateDerivatives(m_Bond, m_ValueDate, m_SettlementDate, 0.0, m_Price, x).FirstDerivative;
 }

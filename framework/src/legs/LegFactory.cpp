@@ -6,8 +6,8 @@
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
 #include "framework/PriceRounding.h"
-#include "framework/legs/PaymentBehaviours.h"
 #include "framework/legs/FloatingCouponAmountCalculators.h"
+#include "framework/legs/PaymentBehaviours.h"
 
 using namespace qvfw;
 
@@ -22,16 +22,6 @@ void RequireNotNull(const boost::shared_ptr<T>& p)
 {
     if (!p)
         throw CInvalidParameterError(STR_NullPointer, kSource);
-}
-
-boost::shared_ptr<CRegularCouponsBehaviour> MakeCouponsBehaviour(bool notionalFlag,
-                                                                 const IBusinessDayConventionPtr& bdc)
-{
-    // The coupon amounts stay in the leg's currency: the leg calculators convert
-    // every payment once, so the behaviour gets no amount factor.
-    RegularCouponsParameters parameters(notionalFlag);
-    parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(bdc);
-    return boost::shared_ptr<CRegularCouponsBehaviour>(new CRegularCouponsBehaviour(parameters));
 }
 
 void CheckDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
@@ -62,6 +52,9 @@ boost::shared_ptr<IRate> ZeroRate() { return boost::shared_ptr<IRate>(new CRate(
 
 OffsetConventionPtr NoOffset() { return OffsetConventionPtr(new CNoOffsetConvention()); }
 
+// Whether a code is one of the month-end conventions, which also roll the coupon dates.
+bool IsEndOfMonthCode(int32_t code) { return code >= 6 && code <= 8; }
+
 } // namespace
 
 TNotionalPaymentFlags NotionalPaymentFlags(int32_t notionalPayment)
@@ -81,9 +74,16 @@ CTamberDate LegPeriodStart(double settlementDate, const IPeriodFrequency& paymen
     return b < a ? b : a;
 }
 
-bool UsesCouponBasedRateSets(CFRN& leg, const CTamberDate& periodStart)
+bool UsesCouponBasedRateSets(const CFRN& leg, const CTamberDate& periodStart)
 {
     return (leg.HasFirstStub() && WholeDay(periodStart) < WholeDay(leg.GetDatedDate())) || leg.HasLastStub();
+}
+
+void BuildLegDealMap(const TLegSchedule& s, const CTamberDate& periodStart, const FRNPtr& leg)
+{
+    RequireNotNull(leg);
+    leg->DealMap = leg->DealMapFactory.BuildDealMap(CTamberDate(s.ValueDate), CTamberDate(s.SettlementDate),
+                                                    periodStart, CTamberDate(s.MaturityDate), leg);
 }
 
 void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
@@ -96,25 +96,28 @@ void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
     RequireNotNull(d.ForwardCurve);
     RequireNotNull(d.CouponsBehaviour);
     RequireNotNull(d.ResetOffsetConvention);
-    if (!d.Frequencies)
-        throw CInvalidParameterError(STR_NullPointer, kSource);
+    RequireNotNull(d.PaymentFrequency);
+    RequireNotNull(d.ResetFrequency);
+    RequireNotNull(d.BusinessDayConvention);
+    RequireNotNull(d.ResetBasis);
+    RequireNotNull(d.AccrualBasis);
+    RequireNotNull(d.CouponBasis);
+    RequireNotNull(d.YieldBasis);
 
-    const int32_t couponCode = d.CouponBusinessDayCode;
-    const bool endOfMonth = couponCode >= 6 && couponCode <= 8;
-    const IBusinessDayConventionPtr bdc = d.CouponBDC ? d.CouponBDC : GetBDC(couponCode, d.Holidays);
+    const IBusinessDayConventionPtr& bdc = d.BusinessDayConvention;
+    const int32_t couponCode = bdc->GetCode();
+    const bool endOfMonth = IsEndOfMonthCode(couponCode);
     leg->SetBusinessDayConvention(bdc);
     // Off the month-end codes the maturity convention is the coupon one.
     leg->SetMaturityBDC(endOfMonth ? GetNonEOMBDC(couponCode, d.Holidays) : bdc);
     leg->SetAdjustCouponsToEndOfMonth(endOfMonth);
     // The conventions and frequencies hold no state of their own, so one object serves every holder.
-    const IPeriodFrequencyPtr resetFrequency = d.Frequencies(d.ResetFrequencyCode);
-    leg->SetCompoundingFrequency(resetFrequency);
-    leg->SetCouponFrequency(d.Frequencies(d.PaymentFrequencyCode));
-    const LeapYearConventionEnum leap = static_cast<LeapYearConventionEnum>(d.LeapYearConvention);
-    leg->SetAccrualBasis(CDaysBasisFactory::GetDaysBasis(d.AccrualBasis, leap));
-    leg->SetCouponBasis(CDaysBasisFactory::GetDaysBasis(d.CouponBasis, leap));
-    leg->SetYieldBasis(CDaysBasisFactory::GetDaysBasis(d.YieldBasis, leap));
-    leg->SetResetBasis(CDaysBasisFactory::GetDaysBasis(d.ResetBasis, leap));
+    leg->SetCompoundingFrequency(d.ResetFrequency);
+    leg->SetCouponFrequency(d.PaymentFrequency);
+    leg->SetAccrualBasis(d.AccrualBasis);
+    leg->SetCouponBasis(d.CouponBasis);
+    leg->SetYieldBasis(d.YieldBasis);
+    leg->SetResetBasis(d.ResetBasis);
     leg->SetEqualCoupons(d.EqualCoupons);
     leg->SetExDividendConvention(d.ExDividendConvention);
     leg->SetFaceValue(d.NotionalSchedule->Rate(CTamberDate(d.ValueDate)));
@@ -130,23 +133,21 @@ void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
     leg->SetCalculator(d.Calculator);
     leg->SetFinalPeriodCalculator(d.FinalPeriodCalculator);
 
+    // The direction before the dates, so that the stubs are derived once.
+    leg->SetBuildForward(d.BuildForward);
     leg->SetDates(CTamberDate(d.EffectiveDate), CTamberDate(d.FirstCouponDate), CTamberDate(d.PenultimateCouponDate),
                   CTamberDate(d.MaturityDate));
-    leg->SetBuildForward(d.BuildForward);
 
-    const IPeriodFrequencyPtr couponFrequency = leg->GetCouponFrequency();
-    const CTamberDate periodStart = LegPeriodStart(d.SettlementDate, *couponFrequency, *resetFrequency);
+    const CTamberDate periodStart = LegPeriodStart(d.SettlementDate, *d.PaymentFrequency, *d.ResetFrequency);
 
-    if (!d.NoRateSets) {
-        const IBusinessDayConventionPtr rateSetBDC =
-            d.RateSetBusinessDayCode == couponCode ? bdc : GetBDC(d.RateSetBusinessDayCode, d.Holidays);
+    // Coupons that read no rate set have no use for one.
+    if (!d.NoRateSets && d.CouponAmountCalculator && d.CouponAmountCalculator->ReadsRateEvents()) {
         boost::shared_ptr<IDealMapBehaviour> rateSets;
         if (d.ForceCouponBasedResets || UsesCouponBasedRateSets(*leg, periodStart)) {
-            leg->SetCompoundingFrequency(d.Frequencies(d.PaymentFrequencyCode));
-            rateSets.reset(
-                new CCouponBasedRateSetBehaviour(rateSetBDC, d.ResetOffsetConvention, d.ForwardCurve, d.PastRates));
+            leg->SetCompoundingFrequency(d.PaymentFrequency);
+            rateSets.reset(new CCouponBasedRateSetBehaviour(bdc, d.ResetOffsetConvention, d.ForwardCurve, d.PastRates));
         } else {
-            rateSets.reset(new CPeriodicRateSetBehaviour(rateSetBDC, d.ResetOffsetConvention, resetFrequency,
+            rateSets.reset(new CPeriodicRateSetBehaviour(bdc, d.ResetOffsetConvention, d.ResetFrequency,
                                                          d.ForwardCurve, d.PastRates, d.BuildForward));
         }
         leg->DealMapFactory.AddBehaviour(rateSets);
@@ -154,44 +155,38 @@ void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
     leg->DealMapFactory.AddBehaviour(d.CouponsBehaviour);
     if (d.AddFaceValueBehaviour)
         leg->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(
-            new CCouponBasedFaceValueBehaviour(d.NotionalSchedule, d.NotionalFlag)));
+            new CCouponBasedFaceValueBehaviour(d.NotionalSchedule, NotionalPaymentFlags(d.NotionalPayment).Notional)));
+    if (d.RecordingDiscountCurve)
+        leg->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(
+            new CPaymentDiscountBehaviour(d.RecordingDiscountCurve, d.RecordingExchangeRate)));
 
     if (d.BuildDealMapNow)
-        leg->DealMap = leg->DealMapFactory.BuildDealMap(CTamberDate(d.ValueDate), CTamberDate(d.SettlementDate),
-                                                        periodStart, CTamberDate(d.MaturityDate), leg);
+        BuildLegDealMap(d, periodStart, leg);
 }
 
 namespace {
 
 // The part of a leg definition every maker fills alike from its terms.
-TLegDefinition DefinitionOf(const TLegTerms& t, const IBusinessDayConventionPtr& couponBDC)
+TLegDefinition DefinitionOf(const TLegTerms& t)
 {
+    RequireNotNull(t.BusinessDayConvention);
     const TNotionalPaymentFlags flags = NotionalPaymentFlags(t.NotionalPayment);
     TLegDefinition d;
-    d.ValueDate = t.ValueDate;
-    d.SettlementDate = t.SettlementDate;
-    d.EffectiveDate = t.EffectiveDate;
-    d.FirstCouponDate = t.FirstCouponDate;
-    d.PenultimateCouponDate = t.PenultimateCouponDate;
-    d.MaturityDate = t.MaturityDate;
-    d.BuildForward = t.BuildForward;
+    static_cast<TLegSchedule&>(d) = t;
     d.NoRateSets = t.NoRateSets;
-    d.NotionalFlag = flags.Notional;
     d.BuildDealMapNow = t.BuildNow;
-    d.ResetFrequencyCode = t.ResetFrequency;
-    d.PaymentFrequencyCode = t.PaymentFrequency;
-    d.RateSetBusinessDayCode = t.BusinessDayCode;
-    d.CouponBusinessDayCode = t.BusinessDayCode;
-    d.NotionalSchedule = t.NotionalSchedule;
-    d.Holidays = t.Holidays;
-    d.CouponsBehaviour = MakeCouponsBehaviour(flags.Notional, couponBDC);
+    // The coupon amounts stay in the leg's currency: the leg calculators convert every
+    // payment once, so the behaviour gets no amount factor.
+    RegularCouponsParameters parameters(flags.Notional);
+    parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(
+        t.CouponDatesConvention ? t.CouponDatesConvention : t.BusinessDayConvention);
+    d.CouponsBehaviour.reset(new CRegularCouponsBehaviour(parameters));
     d.ExDividendConvention = NoOffset();
-    d.ResetOffsetConvention = NoOffset();
-    d.CouponBDC = couponBDC;
+    // Built also for an offset of 0, which leaves each reset on its period's start.
+    d.ResetOffsetConvention.reset(new CBusinessDaysOffsetConvention(
+        IBusinessDayConventionPtr(new CBDC_No_Adjustment(t.Holidays)), t.ResetOffsetDays));
     return d;
 }
-
-DaysBasisEnum Basis(int32_t code) { return static_cast<DaysBasisEnum>(code); }
 
 } // namespace
 
@@ -200,29 +195,23 @@ void MakeFloatingLeg(const TFloatingLegTerms& t, const FRNPtr& leg)
     RequireNotNull(t.DiscountCurve);
     RequireNotNull(t.ExchangeRate);
     const bool initialExchange = NotionalPaymentFlags(t.NotionalPayment).InitialExchange;
-    TLegDefinition d = DefinitionOf(t, GetBDC(t.BusinessDayCode, t.Holidays));
-    d.ResetBasis = Basis(t.ResetBasis);
-    d.AccrualBasis = Basis(t.AccrualBasis);
-    d.CouponBasis = Basis(t.CouponBasis);
-    d.YieldBasis = Basis(t.YieldBasis);
+    TLegDefinition d = DefinitionOf(t);
     d.PastRates = t.PastRates;
     d.ForwardCurve = t.ProjectionCurve;
     d.ResetMargin = ZeroRate();
     d.CouponMargin = t.CouponMargin;
     d.DiscountRate = t.DiscountCurve;
+    d.RecordingDiscountCurve = t.DiscountCurve;
+    d.RecordingExchangeRate = t.ExchangeRate;
     d.Calculator.reset(new CFloatingLegCalculator(t.DiscountCurve, initialExchange, t.ExchangeRate));
     d.FinalPeriodCalculator.reset(new CFloatingLegCalculator(t.DiscountCurve, initialExchange, t.ExchangeRate));
     // The coupon calculator keeps its compounded rate method, so every coupon is built
-    // from the leg's rate sets: the projection curve of the rate-set behaviour
-    // (replaceable per valuation) drives the forecasts.
+    // from the leg's rate sets: the projection curve of the rate-set behaviour drives
+    // the forecasts.
     if (t.QDRXCoupons)
         d.CouponAmountCalculator.reset(new CQDRXCouponAmountCalculator());
     else
         d.CouponAmountCalculator.reset(new CFRNCouponAmountCalculator());
-    if (t.ResetOffsetDays > 0)
-        d.ResetOffsetConvention.reset(new CBusinessDaysOffsetConvention(t.ResetOffsetDays, t.Holidays));
-    d.Frequencies = &GetSwapFrequency;
-    d.LeapYearConvention = t.LeapYearConvention;
     CreateFRN(d, leg);
 }
 
@@ -233,16 +222,15 @@ void MakeFixedLeg(const TFixedLegTerms& t, const FRNPtr& leg)
     RequireNotNull(t.ExchangeRate);
     RequireNotNull(leg);
     const bool initialExchange = NotionalPaymentFlags(t.NotionalPayment).InitialExchange;
-    TLegDefinition d = DefinitionOf(t, GetBDC(t.BusinessDayCode, t.Holidays));
-    d.ResetBasis = Basis(t.ResetAndAccrualBasis);
-    d.AccrualBasis = Basis(t.ResetAndAccrualBasis);
-    d.CouponBasis = Basis(t.CouponBasis);
-    d.YieldBasis = Basis(t.YieldBasis);
+    TLegDefinition d = DefinitionOf(t);
+    d.EqualCoupons = t.EqualCoupons;
     d.PastRates = t.CouponRate;
     d.ForwardCurve = t.Curve;
     d.ResetMargin = ZeroRate();
     d.CouponMargin = d.ResetMargin;
     d.DiscountRate = t.Curve;
+    d.RecordingDiscountCurve = t.Curve;
+    d.RecordingExchangeRate = t.ExchangeRate;
     d.Calculator.reset(new CFixedLegCalculator(t.Curve, initialExchange, t.ExchangeRate));
     d.FinalPeriodCalculator.reset(new CFixedLegCalculator(t.Curve, initialExchange, t.ExchangeRate));
     if (t.EqualCoupons)
@@ -251,8 +239,6 @@ void MakeFixedLeg(const TFixedLegTerms& t, const FRNPtr& leg)
         d.CouponAmountCalculator.reset(new CFRNCouponAmountCalculator());
     d.CouponAmountCalculator->SetRateCalculationMethod(
         RateCalculationMethodPtr(new CCurveRateCalculationMethod(t.CouponRate)));
-    d.Frequencies = &GetFrequency;
-    d.LeapYearConvention = t.LeapYearConvention;
     // Equal coupons pay the leg's own coupon rate, so the leg must carry it.
     leg->SetCouponRate(t.CouponRate);
     CreateFRN(d, leg);
@@ -266,18 +252,17 @@ template <class TLegCalculator>
 void CreateKnockoutLeg(const TKnockoutLegTerms& t, const boost::shared_ptr<IRate>& paidRate, const FRNPtr& leg)
 {
     const bool initialExchange = NotionalPaymentFlags(t.NotionalPayment).InitialExchange;
-    TLegDefinition d = DefinitionOf(t, GetBDC(t.BusinessDayCode, t.Holidays));
-    d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis(t.Basis);
+    TLegDefinition d = DefinitionOf(t);
     d.PastRates = t.PastRates;
     d.ForwardCurve = t.ProjectionCurve;
     d.ResetMargin = ZeroRate();
     d.CouponMargin = t.CouponMargin;
     d.DiscountRate = t.DiscountCurve;
+    d.RecordingDiscountCurve = t.DiscountCurve;
+    d.RecordingExchangeRate.reset(new CRate(1.0));
     d.Calculator.reset(new TLegCalculator(t.DiscountCurve, initialExchange));
     d.FinalPeriodCalculator.reset(new TLegCalculator(t.DiscountCurve, initialExchange));
     d.CouponAmountCalculator.reset(new CKnockoutCouponCalculator(t.KnockoutLevel, paidRate));
-    d.Frequencies = &GetSwapFrequency;
-    d.LeapYearConvention = 4;
     CreateFRN(d, leg);
 }
 
@@ -317,10 +302,15 @@ void RequireBehaviours(const CDealMapFactory& factory)
 
 } // namespace
 
-FRNCalculatorPtr GetValuationCalculator(CFRN& leg, const CTamberDate& valueDate)
+FRNCalculatorPtr GetValuationCalculator(const CFRN& leg, const CTamberDate& valueDate)
 {
     return RequireCast<IFRNCalculator>(leg.IsInFinalPeriod(valueDate) ? leg.GetFinalPeriodCalculator()
                                                                       : leg.GetCalculator());
+}
+
+LegCalculatorPtr RequireLegCalculator(const BondCalculatorPtr& calculator)
+{
+    return RequireCast<CLegCalculatorBase>(calculator);
 }
 
 FixedLegCalculatorPtr RequireFixedLegCalculator(const BondCalculatorPtr& calculator)

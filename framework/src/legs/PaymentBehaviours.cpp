@@ -53,28 +53,34 @@ CRegularPaymentBehaviour::CRegularPaymentBehaviour(const boost::shared_ptr<IRate
 
 bool CRegularPaymentBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
 {
-    return dynamic_cast<IBasicBond*>(instrument.get()) != nullptr &&
-           dynamic_cast<IHasBuildForward*>(instrument.get()) != nullptr;
+    if (!instrument)
+        return false;
+    const CTermsView t(instrument.get());
+    return t->Offers(TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_BUILD_FORWARD);
 }
 
 void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                               const CTamberDate& valueDate, const CTamberDate&,
                                               const CTamberDate& periodStartDate, const CTamberDate&)
 {
-    IBasicBond* bond = RequireInterface<IBasicBond>(instrument.get(), kPaymentSource);
-    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(instrument.get(), kPaymentSource);
+    const CTermsView terms(instrument.get());
+    const TInstrumentTerms& bond = *terms;
+    if (!bond.Offers(TInstrumentTerms::HAS_BASIC_BOND))
+        throw MakeUnsupportedInterfaceError<IBasicBond>(kPaymentSource);
+    if (!bond.Offers(TInstrumentTerms::HAS_BUILD_FORWARD))
+        throw MakeUnsupportedInterfaceError<IHasBuildForward>(kPaymentSource);
 
-    const boost::shared_ptr<IPeriodFrequency> frequency = bond->GetCouponFrequency();
-    const boost::shared_ptr<IBusinessDayConvention> bdc = bond->GetBusinessDayConvention();
+    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
+    const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
     if (!frequency || !bdc)
         throw CInvalidParameterError(STR_InvalidParameter, STR_Unknown);
 
-    const int32_t dated = WholeDay(bond->GetDatedDate());
-    const int32_t first = WholeDay(bond->GetFirstCouponDate());
-    const int32_t penultimate = WholeDay(bond->GetPenultimateCouponDate());
-    const int32_t maturity = WholeDay(bond->GetMaturityDate());
-    const bool firstStub = bond->HasFirstStub();
-    const bool lastStub = bond->HasLastStub();
+    const int32_t dated = WholeDay(bond.DatedDate);
+    const int32_t first = WholeDay(bond.FirstCouponDate);
+    const int32_t penultimate = WholeDay(bond.PenultimateCouponDate);
+    const int32_t maturity = WholeDay(bond.MaturityDate);
+    const bool firstStub = bond.FirstStub;
+    const bool lastStub = bond.LastStub;
 
     int32_t w = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && w >= penultimate)
@@ -82,7 +88,7 @@ void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 
     // Payments never roll to month ends.
     const TCouponSchedule schedule = GenerateCouponDates(w, dated, first, penultimate, maturity,
-                                                         forward->GetBuildForward(), firstStub, lastStub, false,
+                                                         bond.BuildForward, firstStub, lastStub, false,
                                                          frequency);
 
     const int32_t a = first != 0 ? first : dated;
@@ -120,10 +126,10 @@ namespace {
 
 // The events of one kind in the order a re-filed copy of them would hold them. The
 // map keeps them alive.
-std::vector<CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
+std::vector<const CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 {
-    std::vector<CDealMapEvent*> events;
-    map.ForEach(TEventRange::All(mask), [&events](const DealMapEventPtr& e) {
+    std::vector<const CDealMapEvent*> events;
+    map.ForEach(TEventRange::All(mask), [&events](const ConstDealMapEventPtr& e) {
         events.push_back(e.get());
         return true;
     });
@@ -137,7 +143,7 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
                                                     const CTamberDate&)
 {
     // Gathered first: the new events go into the same map.
-    for (CDealMapEvent* e : EventsOfKind(map, EVENT_COUPON)) {
+    for (const CDealMapEvent* e : EventsOfKind(map, EVENT_COUPON)) {
         const CCouponEvent* coupon = EventAs<CCouponEvent>(e);
         if (!coupon)
             continue;
@@ -153,11 +159,11 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&)
 {
     double previous = 0.0;
-    for (CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
-        CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
+    for (const CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
+        const CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
         if (!p)
             continue;
-        CFaceValueEvent& fv = *p;
+        CFaceValueEvent& fv = map.Edit(*p);
         if (previous == 0.0) {
             fv.Change = fv.Value;
             fv.PercentageChange = 100.0;
@@ -166,5 +172,39 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
             fv.PercentageChange = fv.Change / previous * 100.0;
         }
         previous = fv.Value;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+CPaymentDiscountBehaviour::CPaymentDiscountBehaviour(const boost::shared_ptr<IRate>& discountCurve,
+                                                     const boost::shared_ptr<IRate>& exchangeRate)
+    : m_DiscountCurve(discountCurve), m_ExchangeRate(exchangeRate)
+{
+    if (!discountCurve || !exchangeRate)
+        throw CInvalidParameterError(STR_NullPointer, "PaymentDiscountBehaviour");
+}
+
+void CPaymentDiscountBehaviour::AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
+                                             const CTamberDate&, const CTamberDate& settlementDate, const CTamberDate&,
+                                             const CTamberDate&)
+{
+    const CTermsView terms(instrument.get());
+    const CTamberDate maturity = terms->MaturityDate;
+    // On or past maturity there is nothing left to discount.
+    if (!(WholeDay(settlementDate) < WholeDay(maturity)))
+        return;
+    const CTamberDate after(static_cast<double>(WholeDay(settlementDate) + 1));
+    const CTamberDate horizon(2.0 * maturity.GetSerial());
+    std::vector<const CCouponEvent*> coupons;
+    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                [&coupons](const ConstDealMapEventPtr& e) {
+                    coupons.push_back(static_cast<const CCouponEvent*>(e.get()));
+                    return true;
+                });
+    for (const CCouponEvent* c : coupons) {
+        CCouponEvent& e = map.Edit(*c);
+        e.DiscountFactor = m_DiscountCurve->DiscountFactor(settlementDate, e.ActualEventDate);
+        e.ExchangeRate = m_ExchangeRate->Rate(e.ActualEventDate);
     }
 }

@@ -68,35 +68,29 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past,
     return value;
 }
 
-// Every rate set of the map fixed again from the context's rate sources; the dates
-// stay as they were built. The build's plan gives each fixing's days when they were
-// counted on the context's day count and frequency; a map without a plan (one not
-// made by the factory) is read in its order and counted afresh.
-void RefixRateSets(CDealMap& map, const TRateSetContext& c)
+// Every rate set of the map fixed again from the context's rate sources into the
+// figures by position; the dates are the build's, and a projected rate's days are
+// those the build counted.
+void RefixRateSets(const CDealMap& map, const TRateSetContext& c, double* values)
 {
-    auto refix = [&c](CRateSetEvent& e, const TRateSetPlan::TFixing* planned) {
+    const std::size_t n = static_cast<std::size_t>(map.Count());
+    for (std::size_t at = 0; at < n; ++at) {
+        const CDealMapEvent& event = map.At(at);
+        if (event.GetEventType() != EVENT_RATESET)
+            continue;
+        const CRateSetEvent& e = static_cast<const CRateSetEvent&>(event);
         const bool past = ResetIsPast(c, e);
         double days = 0.0, daysInYear = 0.0;
         if (!past) {
-            if (planned && planned->Counted) {
-                days = planned->Days;
-                daysInYear = planned->DaysInYear;
+            if (e.Projected) {
+                days = e.ProjectedDays;
+                daysInYear = e.ProjectedYear;
             } else {
                 ForwardDays(c, e, days, daysInYear);
             }
         }
-        e.Value = RateSetValue(c, e, past, days, daysInYear);
-    };
-    if (const TValuationPlan* plan = map.Plan()) {
-        const TRateSetPlan& p = plan->RateSets;
-        const bool sameDays = p.Basis == c.Basis && p.Frequency == c.Frequency;
-        for (const TRateSetPlan::TFixing& f : p.Fixings)
-            refix(*f.Event, sameDays ? &f : nullptr);
-        return;
+        values[at] = RateSetValue(c, e, past, days, daysInYear);
     }
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (it->Kind == EVENT_RATESET)
-            refix(static_cast<CRateSetEvent&>(*it->second), nullptr);
 }
 
 // The business-day adjustments of the last period laid: one period's end is the
@@ -136,8 +130,8 @@ private:
 };
 
 // A rate set over start to end; couponYear, when not 0, the year its coupon pays it over.
-void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, TRateSetPlan& plan,
-                   const CTamberDate& start, const CTamberDate& end, double couponYear = 0.0)
+void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, const CTamberDate& start,
+                   const CTamberDate& end, double couponYear = 0.0)
 {
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
@@ -160,43 +154,22 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     if (!past)
         ForwardDays(c, *e, days, daysInYear);
     e->Value = RateSetValue(c, *e, past, days, daysInYear);
-    plan.Fixings.push_back(TRateSetPlan::TFixing{e.get(), !past, days, daysInYear});
+    e->Projected = !past;
+    e->ProjectedDays = days;
+    e->ProjectedYear = daysInYear;
     map.File(std::move(e));
-}
-
-// The plan the rate sets about to be laid go into, counted on the context's day
-// count and frequency.
-TRateSetPlan& StartPlan(CDealMap& map, const TRateSetContext& c, size_t expected)
-{
-    TRateSetPlan& plan = map.BuildPlan().RateSets;
-    if (plan.Fixings.empty()) {
-        plan.Basis = c.Basis;
-        plan.Frequency = c.Frequency;
-    } else if (plan.Basis != c.Basis || plan.Frequency != c.Frequency) {
-        plan.Basis.reset();
-        plan.Frequency.reset();
-    }
-    plan.Fixings.reserve(plan.Fixings.size() + expected);
-    return plan;
-}
-
-const IRate* ResetMarginOf(IInstrument* instrument)
-{
-    IHasResetMargin* has = InterfaceCast<IHasResetMargin>(instrument);
-    return has ? has->GetResetMargin().get() : nullptr;
 }
 
 // What the behaviours' fixings share; they differ in the day count and frequency
 // of the projected rate and in clamping a period's start.
-TRateSetContext MakeContext(IInstrument* inst, IHasDatedDate* dated, IHasMaturityDate* maturity,
-                            const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+TRateSetContext MakeContext(const TInstrumentTerms& t, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
                             const IOffsetConvention* resetOffset, const IRate* forwardCurve, const IRate* pastRates,
                             const boost::shared_ptr<IDaysBasis>& basis,
                             const boost::shared_ptr<IPeriodFrequency>& frequency, bool clampStartOnPeriodStart)
 {
     TRateSetContext c;
-    c.DatedDate = dated->GetDatedDate();
-    c.MaturityDate = maturity->GetMaturityDate();
+    c.DatedDate = t.DatedDate;
+    c.MaturityDate = t.MaturityDate;
     c.ValueDate = valueDate;
     c.BDC = bdc;
     c.ResetOffset = resetOffset;
@@ -204,9 +177,17 @@ TRateSetContext MakeContext(IInstrument* inst, IHasDatedDate* dated, IHasMaturit
     c.PastRates = pastRates;
     c.Basis = basis;
     c.Frequency = frequency;
-    c.ResetMargin = ResetMarginOf(inst);
+    c.ResetMargin = t.Offers(TInstrumentTerms::HAS_RESET_MARGIN) ? t.ResetMargin.get() : nullptr;
     c.ClampStartOnPeriodStart = clampStartOnPeriodStart;
     return c;
+}
+
+// A term the behaviour needs, named when the instrument lacks its interface.
+template <class TInterface>
+void RequireTerm(const TInstrumentTerms& t, uint32_t has, const char* source)
+{
+    if (!t.Offers(has))
+        throw MakeUnsupportedInterfaceError<TInterface>(source);
 }
 
 } // namespace
@@ -225,43 +206,27 @@ CCouponBasedRateSetBehaviour::CCouponBasedRateSetBehaviour(const boost::shared_p
     RequireNotNull(pastRates, kCouponBasedSource);
 }
 
-void CCouponBasedRateSetBehaviour::SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve)
-{
-    RequireNotNull(forwardCurve, kCouponBasedSource);
-    m_ForwardCurve = forwardCurve;
-}
-
-void CCouponBasedRateSetBehaviour::SetPastRates(const boost::shared_ptr<IRate>& pastRates)
-{
-    RequireNotNull(pastRates, kCouponBasedSource);
-    m_PastRates = pastRates;
-}
-
 bool CCouponBasedRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
 {
-    RequireInterface<IHasDatedDate>(instrument.get(), kCouponBasedSource);
-    RequireInterface<IHasMaturityDate>(instrument.get(), kCouponBasedSource);
-    return dynamic_cast<IHasAccrualBasis*>(instrument.get()) != nullptr &&
-           dynamic_cast<IHasCouponFrequency*>(instrument.get()) != nullptr;
+    const CTermsView t(instrument.get());
+    RequireTerm<IHasDatedDate>(*t, TInstrumentTerms::HAS_DATED_DATE, kCouponBasedSource);
+    RequireTerm<IHasMaturityDate>(*t, TInstrumentTerms::HAS_MATURITY_DATE, kCouponBasedSource);
+    return t->Offers(TInstrumentTerms::HAS_ACCRUAL_BASIS | TInstrumentTerms::HAS_COUPON_FREQUENCY);
 }
 
 namespace {
 
-TRateSetContext CouponBasedContext(IInstrument* inst, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
-                                   const IOffsetConvention* resetOffset, const IRate* forwardCurve,
-                                   const IRate* pastRates)
+TRateSetContext CouponBasedContext(const TInstrumentTerms& t, const CTamberDate& valueDate,
+                                   const IBusinessDayConvention* bdc, const IOffsetConvention* resetOffset,
+                                   const IRate* forwardCurve, const IRate* pastRates)
 {
-    IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kCouponBasedSource);
-    IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kCouponBasedSource);
-    IHasAccrualBasis* accrual = RequireInterface<IHasAccrualBasis>(inst, kCouponBasedSource);
-    IHasCouponFrequency* frequency = RequireInterface<IHasCouponFrequency>(inst, kCouponBasedSource);
-
-    const boost::shared_ptr<IDaysBasis> basis = accrual->GetAccrualBasis();
-    const boost::shared_ptr<IPeriodFrequency> freq = frequency->GetCouponFrequency();
-    RequireNotNull(basis, kCouponBasedSource);
-    RequireNotNull(freq, kCouponBasedSource);
-
-    return MakeContext(inst, dated, maturity, valueDate, bdc, resetOffset, forwardCurve, pastRates, basis, freq,
+    RequireTerm<IHasDatedDate>(t, TInstrumentTerms::HAS_DATED_DATE, kCouponBasedSource);
+    RequireTerm<IHasMaturityDate>(t, TInstrumentTerms::HAS_MATURITY_DATE, kCouponBasedSource);
+    RequireTerm<IHasAccrualBasis>(t, TInstrumentTerms::HAS_ACCRUAL_BASIS, kCouponBasedSource);
+    RequireTerm<IHasCouponFrequency>(t, TInstrumentTerms::HAS_COUPON_FREQUENCY, kCouponBasedSource);
+    RequireNotNull(t.AccrualBasis, kCouponBasedSource);
+    RequireNotNull(t.CouponFrequency, kCouponBasedSource);
+    return MakeContext(t, valueDate, bdc, resetOffset, forwardCurve, pastRates, t.AccrualBasis, t.CouponFrequency,
                        true);
 }
 
@@ -285,35 +250,36 @@ bool YearFollowsDates(const IDaysBasis& basis)
 // (the coupon's accrual period): the coupon that starts on the dated date of a first stub
 // in play, and the one that ends at maturity of a last stub. A fixing projected over the
 // stub's own dates would pay the forward growth times the ratio of the two years.
-double StubCouponYear(IBasicBond* bond, const CCouponEvent& coupon, const CTamberDate& valueDate)
+double StubCouponYear(const TInstrumentTerms& t, const CCouponEvent& coupon, const CTamberDate& valueDate)
 {
-    if (!bond)
+    if (!t.Offers(TInstrumentTerms::HAS_BASIC_BOND))
         return 0.0;
-    const boost::shared_ptr<IDaysBasis> basis = bond->GetCouponBasis();
-    if (!basis || !bond->GetCouponFrequency() || !YearFollowsDates(*basis))
+    if (!t.CouponBasis || !t.CouponFrequency || !YearFollowsDates(*t.CouponBasis))
         return 0.0;
-    const int32_t first = WholeDay(bond->GetFirstCouponDate());
-    const bool firstStub = bond->HasFirstStub() && WholeDay(valueDate) <= first &&
-                           WholeDay(coupon.StartDate) == WholeDay(bond->GetDatedDate()) &&
-                           WholeDay(coupon.EndDate) <= first;
-    const bool lastStub = bond->HasLastStub() && WholeDay(coupon.EndDate) == WholeDay(bond->GetMaturityDate());
-    return firstStub || lastStub ? StubYear(bond, coupon) : 0.0;
+    const int32_t first = WholeDay(t.FirstCouponDate);
+    const bool firstStub = t.FirstStub && WholeDay(valueDate) <= first &&
+                           WholeDay(coupon.StartDate) == WholeDay(t.DatedDate) && WholeDay(coupon.EndDate) <= first;
+    const bool lastStub = t.LastStub && WholeDay(coupon.EndDate) == WholeDay(t.MaturityDate);
+    return firstStub || lastStub ? StubYear(t, coupon) : 0.0;
 }
 
 } // namespace
 
-void CCouponBasedRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                                                 const CTamberDate& valueDate) const
+void CCouponBasedRateSetBehaviour::RefixRateSets(const CDealMap& map, const TInstrumentTerms& t,
+                                                 const CTamberDate& valueDate, const IRate& forwardCurve,
+                                                 const IRate& pastRates, double* values) const
 {
-    ::RefixRateSets(map, CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                            m_ForwardCurve.get(), m_PastRates.get()));
+    ::RefixRateSets(map,
+                    CouponBasedContext(t, valueDate, m_BDC.get(), m_ResetOffset.get(), &forwardCurve, &pastRates),
+                    values);
 }
 
 void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                                   const CTamberDate& valueDate, const CTamberDate&,
                                                   const CTamberDate&, const CTamberDate&)
 {
-    const TRateSetContext c = CouponBasedContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
+    const CTermsView terms(instrument.get());
+    const TRateSetContext c = CouponBasedContext(*terms, valueDate, m_BDC.get(), m_ResetOffset.get(),
                                                  m_ForwardCurve.get(), m_PastRates.get());
 
     // The coupons are gathered first: inserting while walking the same map would
@@ -327,11 +293,9 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
             coupons.push_back(coupon);
     }
     CAdjustedDates adjusted(*c.BDC);
-    TRateSetPlan& plan = StartPlan(map, c, coupons.size());
-    IBasicBond* bond = InterfaceCast<IBasicBond>(instrument.get());
     for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, plan, coupon->StartDate, coupon->AccrualEndDate,
-                      StubCouponYear(bond, *coupon, valueDate));
+        InsertRateSet(map, c, adjusted, coupon->StartDate, coupon->AccrualEndDate,
+                      StubCouponYear(*terms, *coupon, valueDate));
 }
 
 // ---------------------------------------------------------------------------
@@ -355,73 +319,58 @@ CPeriodicRateSetBehaviour::CPeriodicRateSetBehaviour(const boost::shared_ptr<IBu
     RequireNotNull(pastRates, kPeriodicSource);
 }
 
-void CPeriodicRateSetBehaviour::SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve)
-{
-    RequireNotNull(forwardCurve, kPeriodicSource);
-    m_ForwardCurve = forwardCurve;
-}
-
-void CPeriodicRateSetBehaviour::SetPastRates(const boost::shared_ptr<IRate>& pastRates)
-{
-    RequireNotNull(pastRates, kPeriodicSource);
-    m_PastRates = pastRates;
-}
-
 bool CPeriodicRateSetBehaviour::SupportsInstrument(const boost::shared_ptr<IInstrument>& instrument) const
 {
-    IInstrument* inst = instrument.get();
-    return dynamic_cast<IHasDatedDate*>(inst) && dynamic_cast<IHasMaturityDate*>(inst) &&
-           dynamic_cast<IHasBuildForward*>(inst) && dynamic_cast<IHasResetBasis*>(inst) &&
-           dynamic_cast<IHasCompoundingFrequency*>(inst);
+    if (!instrument)
+        return false;
+    const CTermsView t(instrument.get());
+    return t->Offers(TInstrumentTerms::HAS_DATED_DATE | TInstrumentTerms::HAS_MATURITY_DATE | TInstrumentTerms::HAS_BUILD_FORWARD |
+                     TInstrumentTerms::HAS_RESET_BASIS | TInstrumentTerms::HAS_COMPOUNDING);
 }
 
 namespace {
 
-TRateSetContext PeriodicContext(IInstrument* inst, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
+TRateSetContext PeriodicContext(const TInstrumentTerms& t, const CTamberDate& valueDate, const IBusinessDayConvention* bdc,
                                 const IOffsetConvention* resetOffset, const IRate* forwardCurve,
                                 const IRate* pastRates)
 {
-    IHasDatedDate* dated = RequireInterface<IHasDatedDate>(inst, kPeriodicSource);
-    IHasMaturityDate* maturity = RequireInterface<IHasMaturityDate>(inst, kPeriodicSource);
+    RequireTerm<IHasDatedDate>(t, TInstrumentTerms::HAS_DATED_DATE, kPeriodicSource);
+    RequireTerm<IHasMaturityDate>(t, TInstrumentTerms::HAS_MATURITY_DATE, kPeriodicSource);
     // Only the build reads it, but an instrument missing several terms is told of the
     // same one first either way.
-    RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
-    IHasResetBasis* resetBasis = RequireInterface<IHasResetBasis>(inst, kPeriodicSource);
-    IHasCompoundingFrequency* compounding = RequireInterface<IHasCompoundingFrequency>(inst, kPeriodicSource);
-
-    const boost::shared_ptr<IDaysBasis> basis = resetBasis->GetResetBasis();
-    const boost::shared_ptr<IPeriodFrequency> compoundingFrequency = compounding->GetCompoundingFrequency();
-    RequireNotNull(basis, kPeriodicSource);
-    RequireNotNull(compoundingFrequency, kPeriodicSource);
-
-    return MakeContext(inst, dated, maturity, valueDate, bdc, resetOffset, forwardCurve, pastRates, basis,
-                       compoundingFrequency, false);
+    RequireTerm<IHasBuildForward>(t, TInstrumentTerms::HAS_BUILD_FORWARD, kPeriodicSource);
+    RequireTerm<IHasResetBasis>(t, TInstrumentTerms::HAS_RESET_BASIS, kPeriodicSource);
+    RequireTerm<IHasCompoundingFrequency>(t, TInstrumentTerms::HAS_COMPOUNDING, kPeriodicSource);
+    RequireNotNull(t.ResetBasis, kPeriodicSource);
+    RequireNotNull(t.CompoundingFrequency, kPeriodicSource);
+    return MakeContext(t, valueDate, bdc, resetOffset, forwardCurve, pastRates, t.ResetBasis, t.CompoundingFrequency,
+                       false);
 }
 
 } // namespace
 
-void CPeriodicRateSetBehaviour::RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                                              const CTamberDate& valueDate) const
+void CPeriodicRateSetBehaviour::RefixRateSets(const CDealMap& map, const TInstrumentTerms& t,
+                                              const CTamberDate& valueDate, const IRate& forwardCurve,
+                                              const IRate& pastRates, double* values) const
 {
-    ::RefixRateSets(map, PeriodicContext(instrument.get(), valueDate, m_BDC.get(), m_ResetOffset.get(),
-                                         m_ForwardCurve.get(), m_PastRates.get()));
+    ::RefixRateSets(map, PeriodicContext(t, valueDate, m_BDC.get(), m_ResetOffset.get(), &forwardCurve, &pastRates),
+                    values);
 }
 
 void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                                const CTamberDate& valueDate, const CTamberDate&,
                                                const CTamberDate& periodStartDate, const CTamberDate& horizonDate)
 {
-    IInstrument* inst = instrument.get();
-    const TRateSetContext c = PeriodicContext(inst, valueDate, m_BDC.get(), m_ResetOffset.get(),
+    const CTermsView terms(instrument.get());
+    const TRateSetContext c = PeriodicContext(*terms, valueDate, m_BDC.get(), m_ResetOffset.get(),
                                               m_ForwardCurve.get(), m_PastRates.get());
-    IHasBuildForward* forward = RequireInterface<IHasBuildForward>(inst, kPeriodicSource);
 
     const CTamberDate& D = c.DatedDate;
     const CTamberDate& M = c.MaturityDate;
     const int32_t w0 = std::max(WholeDay(periodStartDate), WholeDay(D));
     const int32_t w1 = std::min(WholeDay(horizonDate), WholeDay(M));
     const IPeriodFrequency& f = *m_ResetFrequency;
-    const bool buildForward = forward->GetBuildForward();
+    const bool buildForward = terms->BuildForward;
 
     // Every period is counted from its anchor, never from the previous period, so
     // that month-end clipping does not drift.
@@ -443,10 +392,8 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     }
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
-    // A rough count of the periods in the window, so the plan grows at most once or twice.
-    TRateSetPlan& plan = StartPlan(map, c, w1 > w0 ? static_cast<size_t>(w1 - w0) / 90 + 2 : 2);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, adjusted, plan, S, T);
+        InsertRateSet(map, c, adjusted, S, T);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);
@@ -457,4 +404,12 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
         ++k;
         --j;
     }
+}
+
+const IRateSetSources* FindRateSetBehaviour(const CDealMapFactory& factory)
+{
+    for (int32_t i = 0; i < factory.BehaviourCount(); ++i)
+        if (const IRateSetSources* sources = dynamic_cast<const IRateSetSources*>(factory.GetBehaviour(i).get()))
+            return sources;
+    return nullptr;
 }

@@ -47,11 +47,11 @@ public:
 // Answers its rate as every forward rate, so projected values are easy to tell.
 boost::shared_ptr<IRate> Probe(double r) { return boost::shared_ptr<IRate>(new CProbeRate(r)); }
 
-std::vector<boost::shared_ptr<CRateSetEvent>> RateSets(const CDealMap& map)
+std::vector<boost::shared_ptr<const CRateSetEvent>> RateSets(const CDealMap& map)
 {
-    std::vector<boost::shared_ptr<CRateSetEvent>> out;
+    std::vector<boost::shared_ptr<const CRateSetEvent>> out;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (auto r = boost::dynamic_pointer_cast<CRateSetEvent>(it->second))
+        if (auto r = boost::dynamic_pointer_cast<const CRateSetEvent>(it->second))
             out.push_back(r);
     return out;
 }
@@ -148,18 +148,26 @@ TEST_F(RateSetTest, CouponBasedSetsClampToTheDatedDateAndMaturityAndSkipEmptyCou
     EXPECT_DOUBLE_EQ(sets[1]->Value, 0.04);
 }
 
-TEST_F(RateSetTest, ReplacedForwardCurveDrivesTheNextBuild)
+TEST_F(RateSetTest, AnotherForwardCurveFixesTheBuiltMapWithoutChangingIt)
 {
     note->SetBuildForward(true);
-    auto behaviour = Periodic(Flat(0.05), Flat(0.01));
-    behaviour->SetForwardCurve(Probe(0.07));
+    auto behaviour = Periodic(Probe(0.05), Flat(0.01));
     CDealMap map;
     behaviour->GenerateEvents(map, note, D(2019, 12, 1), D(2019, 12, 1), D(2020, 1, 1), D(2021, 1, 1));
-    const auto sets = RateSets(map);
-    ASSERT_EQ(sets.size(), 4u);
-    for (const auto& s : sets)
-        EXPECT_DOUBLE_EQ(s->Value, 0.07);
-    EXPECT_THROW(behaviour->SetPastRates(boost::shared_ptr<IRate>()), CInvalidParameterError);
+    ASSERT_EQ(RateSets(map).size(), 4u);
+    // The fixings on the other curve go into the figures given; the map keeps the
+    // build's, and every other figure is left as it was.
+    std::vector<double> values(static_cast<size_t>(map.Count()), -1.0);
+    behaviour->RefixRateSets(map, note->Terms(), D(2019, 12, 1), *Probe(0.07), *Flat(0.01), values.data());
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (map.At(k).GetEventType() == EVENT_RATESET) {
+            EXPECT_DOUBLE_EQ(values[k], 0.07) << k;
+            EXPECT_DOUBLE_EQ(map.At(k).Value, 0.05) << k;
+        } else {
+            EXPECT_EQ(values[k], -1.0) << k;
+        }
+    }
+    EXPECT_THROW(Periodic(Flat(0.05), boost::shared_ptr<IRate>()), CInvalidParameterError);
 }
 
 // An instrument that offers no terms at all.
@@ -231,11 +239,11 @@ boost::shared_ptr<IRate> StepSchedule(const std::vector<std::pair<CTamberDate, d
     return c;
 }
 
-std::vector<boost::shared_ptr<CFaceValueEvent>> FaceValues(const CDealMap& map)
+std::vector<boost::shared_ptr<const CFaceValueEvent>> FaceValues(const CDealMap& map)
 {
-    std::vector<boost::shared_ptr<CFaceValueEvent>> out;
+    std::vector<boost::shared_ptr<const CFaceValueEvent>> out;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (auto f = boost::dynamic_pointer_cast<CFaceValueEvent>(it->second))
+        if (auto f = boost::dynamic_pointer_cast<const CFaceValueEvent>(it->second))
             out.push_back(f);
     return out;
 }
@@ -279,9 +287,10 @@ TEST(FaceValueBehaviourTest, AZeroFaceValueIsFollowedByAFullChange)
     EXPECT_DOUBLE_EQ(fv[1]->PercentageChange, 100.0);
 }
 
-TEST(FaceValueBehaviourTest, AFaceValueMovedAfterFilingIsTakenInItsNewPlace)
+TEST(FaceValueBehaviourTest, AFaceValueIsTakenWhereItWasFiled)
 {
-    // Changes follow the order of a copy filed under the current dates, not the map's.
+    // The map has one order: changes follow it, even for an event whose maker moved its
+    // date after filing it.
     CDealMap map;
     const DealMapEventPtr first(new CFaceValueEvent(D(2020, 1, 1), D(2020, 1, 1), 100.0));
     const DealMapEventPtr moved(new CFaceValueEvent(D(2020, 7, 1), D(2020, 7, 1), 80.0));
@@ -298,10 +307,10 @@ TEST(FaceValueBehaviourTest, AFaceValueMovedAfterFilingIsTakenInItsNewPlace)
     const CFaceValueEvent& b = static_cast<const CFaceValueEvent&>(*last);
     const CFaceValueEvent& c = static_cast<const CFaceValueEvent&>(*moved);
     EXPECT_DOUBLE_EQ(a.Change, 100.0);
-    EXPECT_DOUBLE_EQ(b.Change, -50.0);
-    EXPECT_DOUBLE_EQ(b.PercentageChange, -50.0);
-    EXPECT_DOUBLE_EQ(c.Change, 30.0);
-    EXPECT_DOUBLE_EQ(c.PercentageChange, 60.0);
+    EXPECT_DOUBLE_EQ(c.Change, -20.0);
+    EXPECT_DOUBLE_EQ(c.PercentageChange, -20.0);
+    EXPECT_DOUBLE_EQ(b.Change, -30.0);
+    EXPECT_DOUBLE_EQ(b.PercentageChange, -37.5);
 }
 
 // A monthly commodity leg from 1 February 2020.
@@ -313,16 +322,16 @@ protected:
         leg->SetCouponFrequency(IPeriodFrequencyPtr(new CMonthlyFrequency()));
         leg->SetBuildForward(true);
     }
-    std::vector<boost::shared_ptr<CCouponEvent>> Build(const CTamberDate& valueDate)
+    std::vector<boost::shared_ptr<const CCouponEvent>> Build(const CTamberDate& valueDate)
     {
         CRegularPaymentBehaviour behaviour(
             StepSchedule({{D(2020, 2, 1), 70.0}, {D(2020, 3, 1), 80.0}, {D(2020, 4, 1), 90.0}}), Flat(1000.0),
             false);
         CDealMap map;
         behaviour.GenerateEvents(map, leg, valueDate, valueDate, valueDate, leg->GetMaturityDate());
-        std::vector<boost::shared_ptr<CCouponEvent>> out;
+        std::vector<boost::shared_ptr<const CCouponEvent>> out;
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-            out.push_back(boost::dynamic_pointer_cast<CCouponEvent>(it->second));
+            out.push_back(boost::dynamic_pointer_cast<const CCouponEvent>(it->second));
         return out;
     }
     FRNPtr leg;

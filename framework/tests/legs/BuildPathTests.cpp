@@ -197,7 +197,7 @@ CDealMap LegLikeMap(double from, int32_t periods)
 
 } // namespace
 
-TEST(BuildPaths, FaceValueChangesFollowTheRefiledOrder)
+TEST(BuildPaths, FaceValueChangesFollowTheMapsOrder)
 {
     const boost::shared_ptr<IRate> notional(new CRate(1000.0));
     CCouponBasedFaceValueBehaviour behaviour(notional, true);
@@ -206,28 +206,33 @@ TEST(BuildPaths, FaceValueChangesFollowTheRefiledOrder)
     for (int variant = 0; variant < 4; ++variant) {
         SCOPED_TRACE(variant);
         CDealMap m = LegLikeMap(45000.0, 8);
-        // Expected: the face values in the order a re-filed copy has them.
+        // Expected: the face values in the map's order, the dates they were filed
+        // under.
         if (variant >= 2) {
-            // Moved after filing, while the map is still being built.
+            // Moved after filing by the one that made it, while the map is still being
+            // built: it is still read where it was filed.
             CDealMap::Position it = m.Begin();
             while (it->second->GetEventType() != EVENT_FACEVALUE)
                 ++it;
-            it->second->NominalEventDate = CTamberDate(45000.0 + 91.0 * 6 + 1.0);
+            boost::const_pointer_cast<CDealMapEvent>(it->second)->NominalEventDate =
+                CTamberDate(45000.0 + 91.0 * 6 + 1.0);
         }
         // The adjustment runs on the map as the factory leaves it, or on one still open.
         if (variant % 2 == 1)
             m.Freeze();
-        CDealMap refiled;
-        m.CopyEventsOfKind(refiled, EVENT_FACEVALUE, false);
+        std::vector<const CFaceValueEvent*> inOrder;
+        for (CDealMap::Position it = m.Begin(); it != m.End(); ++it)
+            if (it->Kind == EVENT_FACEVALUE)
+                inOrder.push_back(static_cast<const CFaceValueEvent*>(it->second.get()));
         std::vector<double> values;
-        for (CDealMap::Position it = refiled.Begin(); it != refiled.End(); ++it)
-            values.push_back(it->second->Value);
+        for (const CFaceValueEvent* fv : inOrder)
+            values.push_back(fv->Value);
 
         behaviour.AdjustEvents(m, none, d, d, d, d);
         size_t i = 0;
         double previous = 0.0;
-        for (CDealMap::Position it = refiled.Begin(); it != refiled.End(); ++it, ++i) {
-            const CFaceValueEvent& fv = static_cast<const CFaceValueEvent&>(*it->second);
+        for (; i < inOrder.size(); ++i) {
+            const CFaceValueEvent& fv = *inOrder[i];
             const double change = previous == 0.0 ? values[i] : values[i] - previous;
             const double percentage = previous == 0.0 ? 100.0 : change / previous * 100.0;
             EXPECT_EQ(change, fv.Change) << i;

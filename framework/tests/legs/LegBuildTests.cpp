@@ -92,9 +92,13 @@ FRNPtr MadeLeg(const TBuildCase& c, const TSources& s)
     const TLegShape& l = c.Leg;
     FRNPtr leg(new CFRN());
     TFixedLegTerms legTerms = ShapeTerms<TFixedLegTerms>(l);
-    legTerms.ResetAndAccrualBasis = Basis_30_360_US;
-    legTerms.CouponBasis = Basis_30_360_US;
-    legTerms.YieldBasis = Basis_30_360_US;
+    // A fixed leg's frequencies are the library's codes.
+    legTerms.ResetFrequency = GetFrequency(l.ResetFrequency);
+    legTerms.PaymentFrequency = GetFrequency(l.PaymentFrequency);
+    legTerms.BusinessDayConvention = Convention(l.BusinessDay, s.HolidayList);
+    legTerms.ResetBasis = legTerms.AccrualBasis = Basis(Basis_30_360_US);
+    legTerms.CouponBasis = Basis(Basis_30_360_US);
+    legTerms.YieldBasis = Basis(Basis_30_360_US);
     legTerms.NotionalSchedule = s.Notional;
     legTerms.CouponRate = s.CouponRate;
     legTerms.Curve = s.Curve;
@@ -125,11 +129,12 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
     d.PenultimateCouponDate = l.PenultimateCoupon.GetSerial();
     d.MaturityDate = l.Maturity.GetSerial();
     d.BuildForward = l.BuildForward;
-    d.NotionalFlag = flags.Notional;
-    d.ResetFrequencyCode = l.ResetFrequency;
-    d.PaymentFrequencyCode = l.PaymentFrequency;
-    d.RateSetBusinessDayCode = l.BusinessDay;
-    d.CouponBusinessDayCode = l.BusinessDay;
+    d.NotionalPayment = l.NotionalPayment;
+    // Frequencies of the fixed leg's library codes, or of the swap codes.
+    IPeriodFrequencyPtr (*frequencies)(int32_t) = c.Fixed ? &GetFrequency : &GetSwapFrequency;
+    d.ResetFrequency = frequencies(l.ResetFrequency);
+    d.PaymentFrequency = frequencies(l.PaymentFrequency);
+    d.BusinessDayConvention = GetBDC(l.BusinessDay, s.HolidayList);
     d.NotionalSchedule = s.Notional;
     d.ForwardCurve = s.Curve;
     d.ResetMargin = zero;
@@ -137,21 +142,25 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
     d.Holidays = s.HolidayList;
     d.CouponsBehaviour = coupons;
     d.ExDividendConvention = none;
-    d.LeapYearConvention = 4;
+    // The build records each coupon's discount factor at its settlement, as the makers'
+    // legs do.
+    d.RecordingDiscountCurve = s.Curve;
+    d.RecordingExchangeRate = Flat(1.0);
     if (c.Fixed) {
+        // A fixed leg's coupons read no rate set: it lays none.
+        d.NoRateSets = true;
         CouponAmountCalculatorPtr amounts(new CNormalCouponAmountCalculator());
         amounts->SetRateCalculationMethod(RateCalculationMethodPtr(new CCurveRateCalculationMethod(s.CouponRate)));
         leg->SetCouponRate(s.CouponRate);
-        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis_30_360_US;
+        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis(Basis_30_360_US);
         d.PastRates = s.CouponRate;
         d.CouponMargin = zero;
         d.Calculator.reset(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
         d.FinalPeriodCalculator.reset(new CFixedLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
         d.CouponAmountCalculator = amounts;
         d.ResetOffsetConvention = none;
-        d.Frequencies = &GetFrequency;
     } else {
-        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = c.FloatingBasis;
+        d.ResetBasis = d.AccrualBasis = d.CouponBasis = d.YieldBasis = Basis(c.FloatingBasis);
         d.PastRates = s.PastRates;
         d.CouponMargin = s.Margin;
         d.Calculator.reset(new CFloatingLegCalculator(s.Curve, flags.InitialExchange, Flat(1.0)));
@@ -161,7 +170,6 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
             l.ResetOffsetDays > 0
                 ? OffsetConventionPtr(new CBusinessDaysOffsetConvention(l.ResetOffsetDays, s.HolidayList))
                 : none;
-        d.Frequencies = &GetSwapFrequency;
     }
     CreateFRN(d, leg);
     // The schedule is derived from the stored dates again after a new convention,
@@ -281,6 +289,11 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
         if (qvfw::WholeDay(e.RateEndDate) != qvfw::WholeDay(e.EndDate))
             ++moved;
     }
+    if (c.Fixed) {
+        // A fixed leg's coupons read no rate set, so it lays none.
+        EXPECT_EQ(sets, 0);
+        return;
+    }
     EXPECT_GT(sets, 2);
     // The holiday cases must move some period ends, or the cache was never tried.
     if (c.Leg.Holidays && c.Leg.BusinessDay != 1) {
@@ -302,33 +315,68 @@ TEST_P(LegBuildTest, RefixedRateSetsAreThoseOfANewBuildOnTheNewCurve)
     moved.Curve = Curve(c.Leg.Value, 0.027);
     const FRNPtr rebuilt = MadeLeg(c, moved);
 
-    Refix(leg, moved.Curve, c.Leg.Value);
-    const std::vector<const CRateSetEvent*> refixed = RateSetsOf(leg->DealMap);
-    const std::vector<const CRateSetEvent*> expected = RateSetsOf(rebuilt->DealMap);
-    ASSERT_EQ(refixed.size(), expected.size());
-    for (size_t i = 0; i < refixed.size(); ++i)
-        EXPECT_TRUE(SameBits(refixed[i]->Value, expected[i]->Value))
-            << "rate set " << i << ": " << refixed[i]->Value << " against " << expected[i]->Value;
+    if (c.Fixed) {
+        // Nothing to fix again: a fixed leg lays no rate sets.
+        EXPECT_TRUE(RateSetsOf(leg->DealMap).empty());
+        EXPECT_FALSE(FindRateSetBehaviour(leg->DealMapFactory));
+        return;
+    }
+    const std::vector<double> refixed = Refix(leg, moved.Curve, c.Leg.Value);
+    ASSERT_EQ(leg->DealMap.Count(), rebuilt->DealMap.Count());
+    size_t k = 0, sets = 0;
+    for (CDealMap::Position a = leg->DealMap.Begin(), b = rebuilt->DealMap.Begin(); a != leg->DealMap.End();
+         ++a, ++b, ++k) {
+        ASSERT_EQ(a->Kind, b->Kind) << k;
+        if (a->Kind != EVENT_RATESET)
+            continue;
+        ++sets;
+        EXPECT_TRUE(SameBits(refixed[k], b->second->Value))
+            << "event " << k << ": " << refixed[k] << " against " << b->second->Value;
+    }
+    EXPECT_GT(sets, 2u);
 }
 
-TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
+TEST_P(LegBuildTest, RateSetsLaidOnOtherDatesAreRefixedOnTheirOwnDates)
 {
     const TBuildCase& c = GetParam();
     const TSources s(c);
     const FRNPtr leg = MadeLeg(c, s);
     const bool couponBased =
         boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(leg->DealMapFactory.GetBehaviour(0)) != nullptr;
-    std::vector<const CRateSetEvent*> sets = RateSetsOf(leg->DealMap);
-    ASSERT_GE(sets.size(), 6u);
-    // Moved after the build, as a customised schedule would be, and the map filed
-    // again by the explicit step: the new map's fixings are counted on the new dates.
-    const_cast<CRateSetEvent*>(sets[2])->RateEndDate = sets[2]->RateEndDate.AddDays(1);
-    const_cast<CRateSetEvent*>(sets[4])->RateStartDate = sets[4]->RateStartDate.AddDays(-2);
-    const_cast<CRateSetEvent*>(sets.back())->RateEndDate = sets.back()->RateEndDate.AddDays(3);
-    leg->DealMap = leg->DealMap.Refiled();
+    if (c.Fixed) {
+        EXPECT_TRUE(RateSetsOf(leg->DealMap).empty());
+        return;
+    }
+    ASSERT_GE(RateSetsOf(leg->DealMap).size(), 6u);
+    // Laid again with other dates, as a customised schedule would lay them (a map's
+    // events never change once built): these fixings are counted on their own dates.
+    CDealMap customised;
+    std::vector<const CRateSetEvent*> sets;
+    for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it) {
+        if (it->Kind != EVENT_RATESET) {
+            customised.Insert(boost::const_pointer_cast<CDealMapEvent>(it->second));
+            continue;
+        }
+        boost::shared_ptr<CRateSetEvent> e(new CRateSetEvent(static_cast<const CRateSetEvent&>(*it->second)));
+        e->Projected = false;
+        const size_t k = sets.size();
+        const bool last = k + 1 == RateSetsOf(leg->DealMap).size();
+        if (k == 2 || last)
+            e->RateEndDate = e->RateEndDate.AddDays(last ? 3 : 1);
+        if (k == 4)
+            e->RateStartDate = e->RateStartDate.AddDays(-2);
+        sets.push_back(e.get());
+        customised.Insert(e);
+    }
+    leg->DealMap = customised;
 
     const boost::shared_ptr<IRate> curve = Curve(c.Leg.Value, 0.027);
-    Refix(leg, curve, c.Leg.Value);
+    const std::vector<double> refixed = Refix(leg, curve, c.Leg.Value);
+    std::vector<size_t> positions;
+    for (size_t k = 0; k < static_cast<size_t>(leg->DealMap.Count()); ++k)
+        if (leg->DealMap.At(k).GetEventType() == EVENT_RATESET)
+            positions.push_back(k);
+    ASSERT_EQ(positions.size(), sets.size());
 
     const boost::shared_ptr<IDaysBasis> basis = couponBased ? leg->GetAccrualBasis() : leg->GetResetBasis();
     const boost::shared_ptr<IPeriodFrequency> frequency =
@@ -346,8 +394,9 @@ TEST_P(LegBuildTest, RateSetsWhoseDatesMovedAreRefixedOnTheirNewDates)
                                          ? e.CouponYear
                                          : basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *frequency));
         // The makers' reset margin is zero.
-        EXPECT_TRUE(SameBits(e.Value, expected + 0.0)) << "rate set " << i << ": " << e.Value << " against "
-                                                        << expected;
+        const double fixed = refixed[positions[i]];
+        EXPECT_TRUE(SameBits(fixed, expected + 0.0)) << "rate set " << i << ": " << fixed << " against "
+                                                      << expected;
     }
 }
 

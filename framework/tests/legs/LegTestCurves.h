@@ -17,6 +17,9 @@
 #include "framework/legs/FRN.h"
 #include "framework/legs/LegFactory.h"
 #include "framework/legs/RateSetBehaviours.h"
+#include <tovic/BusinessDay.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/Frequency.h>
 
 namespace legtest {
 
@@ -53,18 +56,36 @@ inline boost::shared_ptr<IRate> YearlySteps(const CTamberDate& base, int32_t fir
 }
 
 inline CTamberDate FifteenthOfMarch(int32_t year) { return D(year, 3, 15); }
+
+// The schedule objects of codes: a swap frequency code, a day-count enumerator (on the
+// basis' own leap-year rule), a business-day code of the holidays.
+inline IPeriodFrequencyPtr SwapFrequency(int32_t code) { return GetSwapFrequency(code); }
+inline IDaysBasisPtr Basis(int32_t code) { return CDaysBasisFactory::GetDaysBasis(code); }
+inline IBusinessDayConventionPtr Convention(int32_t code, const boost::shared_ptr<CDateVector>& holidays)
+{
+    return GetBDC(code, holidays);
+}
+
+// The four day counts of a leg at once.
+inline void SetBases(TLegSchedule& s, int32_t reset, int32_t accrual, int32_t coupon, int32_t yield)
+{
+    s.ResetBasis = Basis(reset);
+    s.AccrualBasis = Basis(accrual);
+    s.CouponBasis = Basis(coupon);
+    s.YieldBasis = Basis(yield);
+}
 inline CTamberDate LastOfFebruary(int32_t year) { return D(year, 2, 29 - (year % 4 != 0)); }
 
 inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The events of one kind in a map, in map order.
 template <class TEvent>
-std::vector<TEvent*> EventsOf(const CDealMap& map, int32_t kind)
+std::vector<const TEvent*> EventsOf(const CDealMap& map, int32_t kind)
 {
-    std::vector<TEvent*> out;
+    std::vector<const TEvent*> out;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (it->second->GetEventType() == kind)
-            out.push_back(static_cast<TEvent*>(it->second.get()));
+            out.push_back(static_cast<const TEvent*>(it->second.get()));
     return out;
 }
 
@@ -99,10 +120,11 @@ TTerms ShapeTerms(const TLegShape& l)
     terms.MaturityDate = l.Maturity.GetSerial();
     terms.BuildForward = l.BuildForward;
     terms.BuildNow = true;
-    terms.ResetFrequency = l.ResetFrequency;
-    terms.PaymentFrequency = l.PaymentFrequency;
+    terms.ResetFrequency = SwapFrequency(l.ResetFrequency);
+    terms.PaymentFrequency = SwapFrequency(l.PaymentFrequency);
     terms.NotionalPayment = l.NotionalPayment;
-    terms.BusinessDayCode = l.BusinessDay;
+    terms.BusinessDayConvention = Convention(l.BusinessDay, nullptr);
+    terms.ResetOffsetDays = l.ResetOffsetDays;
     return terms;
 }
 
@@ -132,11 +154,10 @@ inline TFixedLegTerms BaseFixedTerms(const CTamberDate& value, const CTamberDate
                                      const boost::shared_ptr<CDateVector>& holidays)
 {
     TFixedLegTerms terms = DatedTerms<TFixedLegTerms>(value, settlement, effective, maturity, notional, holidays);
-    terms.ResetFrequency = 2;
-    terms.PaymentFrequency = 2;
-    terms.ResetAndAccrualBasis = Basis_30_360_US;
-    terms.CouponBasis = Basis_30_360_US;
-    terms.YieldBasis = Basis_30_360_US;
+    terms.ResetFrequency = GetFrequency(2);
+    terms.PaymentFrequency = GetFrequency(2);
+    SetBases(terms, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US);
+    terms.BusinessDayConvention = Convention(1, holidays);
     terms.Curve = curve;
     return terms;
 }
@@ -151,12 +172,10 @@ inline TFloatingLegTerms BaseFloatingTerms(const CTamberDate& value, const CTamb
 {
     TFloatingLegTerms terms =
         DatedTerms<TFloatingLegTerms>(value, settlement, effective, maturity, notional, holidays);
-    terms.ResetFrequency = 3;
-    terms.PaymentFrequency = 3;
-    terms.ResetBasis = Basis_Act_360;
-    terms.AccrualBasis = Basis_Act_360;
-    terms.CouponBasis = Basis_Act_360;
-    terms.YieldBasis = Basis_Act_360;
+    terms.ResetFrequency = SwapFrequency(3);
+    terms.PaymentFrequency = SwapFrequency(3);
+    SetBases(terms, Basis_Act_360, Basis_Act_360, Basis_Act_360, Basis_Act_360);
+    terms.BusinessDayConvention = Convention(1, holidays);
     terms.ResetOffsetDays = 2;
     terms.PastRates = Flat(0.03);
     terms.ProjectionCurve = curve;
@@ -175,11 +194,8 @@ inline FRNPtr MadeFloatingLeg(const TLegShape& l, int32_t resetBasis, int32_t co
 {
     FRNPtr leg(new CFRN());
     TFloatingLegTerms legTerms = ShapeTerms<TFloatingLegTerms>(l);
-    legTerms.ResetBasis = resetBasis;
-    legTerms.AccrualBasis = couponBasis;
-    legTerms.CouponBasis = couponBasis;
-    legTerms.YieldBasis = couponBasis;
-    legTerms.ResetOffsetDays = l.ResetOffsetDays;
+    SetBases(legTerms, resetBasis, couponBasis, couponBasis, couponBasis);
+    legTerms.BusinessDayConvention = Convention(l.BusinessDay, holidays);
     legTerms.NotionalSchedule = notional;
     legTerms.PastRates = pastRates;
     legTerms.ProjectionCurve = curve;
@@ -192,12 +208,16 @@ inline FRNPtr MadeFloatingLeg(const TLegShape& l, int32_t resetBasis, int32_t co
     return leg;
 }
 
-// The leg's rate sets fixed again on a new forward curve, as of the value date.
-inline void Refix(const FRNPtr& leg, const boost::shared_ptr<IRate>& curve, const CTamberDate& value)
+// The leg's rate sets fixed again on a new forward curve, as of the value date: the
+// fixings by position, every other event's value as built.
+inline std::vector<double> Refix(const FRNPtr& leg, const boost::shared_ptr<IRate>& curve, const CTamberDate& value)
 {
     const boost::shared_ptr<IRateSetSources> sources = FindRateSetSources(leg->DealMapFactory);
-    sources->SetForwardCurve(curve);
-    sources->RefixRateSets(leg->DealMap, leg, value);
+    std::vector<double> values;
+    for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it)
+        values.push_back(it->second->Value);
+    sources->RefixRateSets(leg->DealMap, leg->Terms(), value, *curve, *sources->GetPastRates(), values.data());
+    return values;
 }
 
 } // namespace legtest

@@ -15,13 +15,20 @@
 #include "framework/legs/LegFactory.h"
 #include "framework/legs/PaymentBehaviours.h"
 #include "framework/legs/FloatingCouponAmountCalculators.h"
+#include "framework/legs/LegValuation.h"
+
+#include "LegTestCurves.h"
 
 void PrintTo(const CTamberDate& d, std::ostream* os);
 
 namespace {
 
-CTamberDate D(int y, int m, int d) { return CTamberDate(y, m, d); }
-boost::shared_ptr<IRate> Flat(double r) { return boost::shared_ptr<IRate>(new CRate(r)); }
+using legtest::D;
+using legtest::Flat;
+using legtest::SwapFrequency;
+using legtest::Basis;
+using legtest::Convention;
+using legtest::SetBases;
 
 const double kNotional = 1000000.0;
 const int32_t kSemiAnnual = 2;
@@ -83,10 +90,10 @@ TTerms BaseTerms(double value, double effective, double maturity)
     terms.EffectiveDate = effective;
     terms.MaturityDate = maturity;
     terms.BuildNow = true;
-    terms.ResetFrequency = kSemiAnnual;
-    terms.PaymentFrequency = kSemiAnnual;
+    terms.ResetFrequency = SwapFrequency(kSemiAnnual);
+    terms.PaymentFrequency = SwapFrequency(kSemiAnnual);
     terms.NotionalPayment = 2;
-    terms.BusinessDayCode = kNoAdjustment;
+    terms.BusinessDayConvention = Convention(kNoAdjustment, terms.Holidays);
     terms.NotionalSchedule = Flat(kNotional);
     return terms;
 }
@@ -95,9 +102,9 @@ TTerms BaseTerms(double value, double effective, double maturity)
 TFixedLegTerms BaseFixedTerms(double value, double effective, double maturity)
 {
     TFixedLegTerms terms = BaseTerms<TFixedLegTerms>(value, effective, maturity);
-    terms.ResetAndAccrualBasis = kAct365;
-    terms.CouponBasis = kAct365;
-    terms.YieldBasis = kAct365;
+    terms.ResetBasis = terms.AccrualBasis = Basis(kAct365);
+    terms.CouponBasis = Basis(kAct365);
+    terms.YieldBasis = Basis(kAct365);
     terms.CouponRate = Flat(0.04);
     terms.Curve = Flat(0.03);
     terms.ExchangeRate = Flat(1.0);
@@ -120,10 +127,10 @@ TTerms WithFloatingSources(TTerms terms)
 TFloatingLegTerms BaseFloatingTerms(double value, double effective, double maturity)
 {
     TFloatingLegTerms terms = WithFloatingSources(BaseTerms<TFloatingLegTerms>(value, effective, maturity));
-    terms.ResetBasis = kAct365;
-    terms.AccrualBasis = kAct365;
-    terms.CouponBasis = kAct365;
-    terms.YieldBasis = kAct365;
+    terms.ResetBasis = Basis(kAct365);
+    terms.AccrualBasis = Basis(kAct365);
+    terms.CouponBasis = Basis(kAct365);
+    terms.YieldBasis = Basis(kAct365);
     terms.ExchangeRate = Flat(1.0);
     return terms;
 }
@@ -132,7 +139,7 @@ TFloatingLegTerms BaseFloatingTerms(double value, double effective, double matur
 TKnockoutLegTerms BaseKnockoutTerms(double value, double effective, double maturity)
 {
     TKnockoutLegTerms terms = WithFloatingSources(BaseTerms<TKnockoutLegTerms>(value, effective, maturity));
-    terms.Basis = kAct365;
+    SetBases(terms, kAct365, kAct365, kAct365, kAct365);
     terms.KnockoutLevel = Flat(0.05);
     return terms;
 }
@@ -177,15 +184,16 @@ TEST_F(FixedLegTest, MatchesDiscountingItsCashFlowsByHand)
     expected += principal;
 
     FixedLegCalculatorPtr calculator = RequireFixedLegCalculator(GetValuationCalculator(*leg, value));
-    calculator->ArmCapture();
+    const TLegValue v = calculator->ValueLeg(*leg, value);
     ExpectRelative(LegValue(leg, value, value), expected, 1e-8);
-    ExpectRelative(calculator->GetCapturedAnnuity(), annuity, 1e-8);
-    ExpectRelative(calculator->GetCapturedRatio(), principal / annuity, 1e-8);
+    ExpectRelative(v.Value, expected, 1e-8);
+    ExpectRelative(v.Annuity, annuity, 1e-8);
+    ExpectRelative(v.PrincipalValue / v.Annuity, principal / annuity, 1e-8);
 
-    // An unarmed valuation leaves the recorded figures alone.
-    Make(Flat(1.0));
+    // The calculator keeps nothing of a valuation: one at another date leaves the
+    // figures of this one as they are.
     LegValue(leg, value, D(2021, 2, 1));
-    ExpectRelative(calculator->GetCapturedAnnuity(), annuity, 1e-12);
+    EXPECT_EQ(v.Annuity, calculator->ValueLeg(*leg, value).Annuity);
 }
 
 TEST_F(FixedLegTest, NotionalPaymentDecidesThePrincipalFlows)
@@ -259,7 +267,7 @@ TEST_F(FloatingLegTest, AnotherCurrencyIsConvertedExactlyOnce)
     const CDealMap& map = foreign->DealMap;
     int coupons = 0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
-        if (auto c = boost::dynamic_pointer_cast<CCouponEvent>(it->second)) {
+        if (auto c = boost::dynamic_pointer_cast<const CCouponEvent>(it->second)) {
             EXPECT_DOUBLE_EQ(c->ExchangeRate, 2.0);
             EXPECT_LT(c->Value, kNotional * 0.05);
             ++coupons;
@@ -278,24 +286,22 @@ TEST_F(FloatingLegTest, TheProjectionCurveDrivesTheForecasts)
     EXPECT_GT(shifted - base, kNotional * 0.005 * 3.0 * 0.85);
     EXPECT_LT(shifted - base, kNotional * 0.005 * 3.0 * 1.05);
 
-    // Replacing the source of the made leg's rate sets moves it the same way.
-    FindRateSetSources(leg->DealMapFactory)->SetForwardCurve(up);
-    leg->DealMap = leg->DealMapFactory.BuildDealMap(value, value, LegPeriodStart(value.GetSerial(),
-                                                                               *leg->GetCouponFrequency(),
-                                                                               *leg->GetCompoundingFrequency()),
-                                                    maturity, leg);
-    ExpectRelative(LegValue(leg, value, value), shifted, 1e-12);
+    // The made leg valued on a market projecting on the curve up moves the same way,
+    // and is left as it was built.
+    TValuationContext market;
+    market.DiscountCurve = curve.get();
+    market.ProjectionCurve = up.get();
+    ExpectRelative(CLegValuation(*leg, market, value, value, false).Value().Value, shifted, 1e-12);
+    EXPECT_EQ(LegValue(leg, value, value), base);
 }
 
-TEST_F(FloatingLegTest, CaptureRecordsTheValueOfTheArmedValuation)
+TEST_F(FloatingLegTest, TheValuationGivesTheLegsValue)
 {
     const boost::shared_ptr<IRate> curve = MakeCurve(value);
     FRNPtr leg = Make(curve, curve, Flat(1.0));
     FloatingLegCalculatorPtr calculator = RequireFloatingLegCalculator(GetValuationCalculator(*leg, value));
-    EXPECT_DOUBLE_EQ(calculator->GetCapturedAnnuity(), 0.0);
-    calculator->ArmCapture();
     const double v = LegValue(leg, value, value);
-    EXPECT_DOUBLE_EQ(calculator->GetCapturedAnnuity(), v);
+    EXPECT_DOUBLE_EQ(calculator->ValueLeg(*leg, value).Value, v);
     // The margin has no effect on a leg, so its derivatives are zero.
     BondPriceResult r;
     leg->Calculate(r, value, value, 0.01, 2);
@@ -473,7 +479,7 @@ TEST(CreateFRNTest, NotionalPaymentFlagsAndEndOfMonth)
     FRNPtr leg(new CFRN());
     TFixedLegTerms legTerms =
         BaseFixedTerms(D(2020, 1, 31).GetSerial(), D(2020, 1, 31).GetSerial(), D(2023, 1, 31).GetSerial());
-    legTerms.BusinessDayCode = 7;
+    legTerms.BusinessDayConvention = Convention(7, legTerms.Holidays);
     MakeFixedLeg(legTerms, leg);
     EXPECT_TRUE(leg->GetAdjustCouponsToEndOfMonth());
 }
@@ -571,15 +577,18 @@ TEST(LegMakerTest, RateSetBehaviourFollowsTheStubsAndThePeriodStart)
             BaseFloatingTerms(D(2020, 2, 14).GetSerial(), D(2020, 3, 16).GetSerial(), D(2023, 3, 16).GetSerial());
         legTerms.FirstCouponDate = c.first;
         legTerms.BuildNow = false;
-        legTerms.ResetFrequency = 3;
+        legTerms.ResetFrequency = SwapFrequency(3);
         MakeFloatingLeg(legTerms, leg);
-        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
+        // The rate sets, the coupons, the face values and the discount factors recorded
+        // at the build's settlement.
+        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 4);
         const auto first = leg->DealMapFactory.GetBehaviour(0);
         EXPECT_EQ(boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(first) != nullptr, c.couponBased);
         EXPECT_EQ(boost::dynamic_pointer_cast<CPeriodicRateSetBehaviour>(first) != nullptr, !c.couponBased);
         EXPECT_TRUE(boost::dynamic_pointer_cast<CRegularCouponsBehaviour>(leg->DealMapFactory.GetBehaviour(1)));
         EXPECT_TRUE(
             boost::dynamic_pointer_cast<CCouponBasedFaceValueBehaviour>(leg->DealMapFactory.GetBehaviour(2)));
+        EXPECT_TRUE(boost::dynamic_pointer_cast<CPaymentDiscountBehaviour>(leg->DealMapFactory.GetBehaviour(3)));
         EXPECT_EQ(leg->GetCompoundingFrequency()->GetFrequency(), c.compounding);
         EXPECT_EQ(leg->DealMap.Count(), 0);  // not built
     }
@@ -612,13 +621,16 @@ TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
         BaseFloatingTerms(D(2020, 1, 15).GetSerial(), D(2020, 1, 15).GetSerial(), D(2021, 1, 15).GetSerial());
     legTerms.NoRateSets = true;
     legTerms.NotionalPayment = 1;
-    legTerms.ResetBasis = legTerms.AccrualBasis = legTerms.CouponBasis = legTerms.YieldBasis = 0;
+    legTerms.ResetBasis = legTerms.AccrualBasis = legTerms.CouponBasis = legTerms.YieldBasis = Basis(0);
     legTerms.NotionalSchedule = Flat(0.0);
     legTerms.PastRates = Flat(0.0);
     legTerms.ProjectionCurve = Flat(0.0);
     legTerms.DiscountCurve = Flat(0.0);
     MakeFloatingLeg(legTerms, leg);
-    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 2);
+    // The coupons, the face values and the recorded discount factors: no rate sets.
+    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
+    for (int32_t k = 0; k < leg->DealMapFactory.BehaviourCount(); ++k)
+        EXPECT_FALSE(boost::dynamic_pointer_cast<IRateSetSources>(leg->DealMapFactory.GetBehaviour(k))) << k;
     CDealMap coupons;
     leg->DealMap.CopyEventsOfKind(coupons, EVENT_COUPON | EVENT_RATESET, false);
     EXPECT_EQ(coupons.Count(), 2);
@@ -659,11 +671,12 @@ TEST(LegMakerTest, AKnockoutFixedLegPayingNothingRecordsFiniteFigures)
         MakeKnockoutFixedLeg(legTerms, fixed);
     }
     FixedLegCalculatorPtr calculator = RequireFixedLegCalculator(GetValuationCalculator(*fixed, D(2020, 1, 15)));
-    calculator->ArmCapture();
     const double value = LegValue(fixed, D(2020, 1, 15), D(2020, 1, 15));
+    const TLegValue v = calculator->ValueLeg(*fixed, D(2020, 1, 15));
     EXPECT_TRUE(std::isfinite(value));
-    EXPECT_TRUE(std::isfinite(calculator->GetCapturedAnnuity()));
-    EXPECT_TRUE(std::isfinite(calculator->GetCapturedRatio()));
+    EXPECT_TRUE(std::isfinite(v.Annuity));
+    EXPECT_EQ(0.0, v.Annuity);
+    EXPECT_GT(v.ZeroRateCoupons, 0);
 }
 
 } // namespace

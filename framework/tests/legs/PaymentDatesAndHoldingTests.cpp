@@ -85,7 +85,7 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
     legTerms.PenultimateCouponDate = c.Penultimate.GetSerial();
     legTerms.BuildNow = false;
     legTerms.NotionalPayment = 2;
-    legTerms.BusinessDayCode = c.LegCode;
+    legTerms.BusinessDayConvention = Convention(c.LegCode, legTerms.Holidays);
     legTerms.ProjectionCurve = Flat(0.03);
     MakeFloatingLeg(legTerms, leg);
 
@@ -121,12 +121,15 @@ TEST_P(PaymentDateTest, EachCouponIsPaidOnItsNominalDateMovedByThePaymentConvent
             continue;
         const CCouponEvent& e = static_cast<const CCouponEvent&>(*it->second);
         const std::string at = "coupon filed on " + std::to_string(it->first.GetWholeSerial());
+        // The last stub's final coupon keeps its own rule, outside the regular periods:
+        // it accrues to its quasi-coupon date and is filed under its own, maturity.
+        if (lastStub && !(e.NominalEventDate.GetSerial() < maturity.GetSerial())) {
+            EXPECT_EQ(maturity.GetSerial(), it->first.GetSerial()) << at;
+            continue;
+        }
         EXPECT_EQ(couponsBdc->GetAdjustedBusinessDay(CTamberDate(it->first.GetSerial())).GetSerial(),
                   e.AccrualEndDate.GetSerial())
             << at;
-        // The last stub's final coupon keeps its own rule, outside the regular periods.
-        if (lastStub && !(e.NominalEventDate.GetSerial() < maturity.GetSerial()))
-            continue;
         const IBusinessDayConvention& rule =
             e.NominalEventDate.GetSerial() >= maturity.GetSerial() ? atMaturity : payment;
         EXPECT_EQ(rule.GetAdjustedBusinessDay(e.NominalEventDate).GetSerial(), e.ActualEventDate.GetSerial()) << at;
@@ -197,7 +200,7 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
             TFixedLegTerms legTerms =
                 BaseFixedTerms(value, settlement, effective, maturity, notional, curve, holidays);
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = 3;
+            legTerms.BusinessDayConvention = Convention(3, legTerms.Holidays);
             legTerms.CouponRate = Flat(0.045);
             MakeFixedLeg(legTerms, leg);
         }
@@ -206,7 +209,7 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
             TFloatingLegTerms legTerms =
                 BaseFloatingTerms(value, settlement, effective, maturity, notional, curve, holidays);
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = 3;
+            legTerms.BusinessDayConvention = Convention(3, legTerms.Holidays);
             MakeFloatingLeg(legTerms, leg);
         }
     if (leg->DealMap.Count() == 0)
@@ -219,10 +222,10 @@ TEST_P(HoldingTest, NoOffsetValuesAsAZeroDayOffsetToTheBit)
         out.clear();
         if (c.Fixed) {
             const FixedLegCalculatorPtr fixed = RequireFixedLegCalculator(calculator);
-            fixed->ArmCapture();
             out.push_back(fixed->CalculateDirtyPrice(leg.get(), 0.0, value, settlement));
-            out.push_back(fixed->GetCapturedAnnuity());
-            out.push_back(fixed->GetCapturedRatio());
+            const TLegValue v = fixed->ValueLeg(*leg, settlement);
+            out.push_back(v.Annuity);
+            out.push_back(v.Annuity != 0.0 ? v.PrincipalValue / v.Annuity : 0.0);
         } else {
             out.push_back(
                 RequireFloatingLegCalculator(calculator)->CalculateDirtyPrice(leg.get(), 0.0, value, settlement));

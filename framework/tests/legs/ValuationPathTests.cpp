@@ -40,10 +40,9 @@ double ReferenceCompoundedRate(const CTamberDate& startDate, const CTamberDate& 
     const double start = startDate.GetSerial();
     const double end = endDate.GetSerial();
     const boost::shared_ptr<IPeriodFrequency> frequency = GetFrequency(0);
-    CDealMap extracted;
-    map.ExtractRange(extracted, startDate, CTamberDate(static_cast<double>(static_cast<int32_t>(std::trunc(end)) - 1)),
+    const CDealMap extracted = map.ExtractRange(startDate, CTamberDate(static_cast<double>(static_cast<int32_t>(std::trunc(end)) - 1)),
                      EVENT_RATE | EVENT_RATESET, true, true);
-    std::vector<DealMapEventPtr> events;
+    std::vector<ConstDealMapEventPtr> events;
     for (CDealMap::Position it = extracted.Begin(); it != extracted.End(); ++it)
         events.push_back(it->second);
     if (events.empty())
@@ -132,11 +131,10 @@ std::vector<CDealMap> RateMaps()
     maps[4].Insert(RateSet(D(2024, 2, 29), D(2024, 3, 15), D(2024, 6, 14), 0.036));
     maps[4].Insert(RateSet(D(2024, 2, 29), D(2024, 3, 31), D(2024, 6, 30), 0.05, true));
     maps[4].Insert(RateSet(D(2024, 5, 31), D(2024, 5, 31), D(2024, 8, 30), 0.034));
-    // Sets whose nominal dates moved after filing, one of them past its neighbour.
+    // Sets filed under other dates than their rates start on, one of them past its
+    // neighbour.
     for (std::size_t i = 0; i + 1 < sizeof(quarters) / sizeof(quarters[0]); ++i)
-        maps[5].Insert(RateSet(quarters[i], quarters[i], quarters[i + 1], 0.02 + 0.002 * i));
-    for (CDealMap::Position it = maps[5].Begin(); it != maps[5].End(); ++it)
-        it->second->NominalEventDate = it->second->NominalEventDate.AddDays(it == maps[5].Begin() ? 100 : 3);
+        maps[5].Insert(RateSet(quarters[i].AddDays(i == 0 ? 100 : 3), quarters[i], quarters[i + 1], 0.02 + 0.002 * i));
     return maps;
 }
 
@@ -184,7 +182,8 @@ TEST(CompoundedRateTest, AgreesToTheBitWithTheWalkOverEveryStretch)
                 EXPECT_EQ(expectedDays, days) << "map " << m << ", basis " << code << ", from "
                                               << p.Start.GetWholeSerial();
                 // On the map as a build leaves it, frozen.
-                const CDealMap frozen = maps[m].Refiled();
+                CDealMap frozen = maps[m];
+                frozen.Freeze();
                 double frozenDays = unset;
                 EXPECT_EQ(expected, method.CalculateRate(p.Start, p.End, frozen, basis, frozenDays))
                     << "frozen, map " << m << ", basis " << code << ", from " << p.Start.GetWholeSerial();
@@ -216,13 +215,11 @@ TReferenceValue ReferenceValue(CFRN& leg, const IRate& curve, bool initialExchan
     TReferenceValue v;
     const CTamberDate after = DayAfter(s);
     const CTamberDate dated = leg.GetDatedDate();
-    CDealMap coupons;
-    leg.DealMap.ExtractActualRange(coupons, after, CTamberDate(2.0 * leg.GetMaturityDate().GetSerial()),
+    const CDealMap coupons = leg.DealMap.ExtractActualRange(after, CTamberDate(2.0 * leg.GetMaturityDate().GetSerial()),
                                    EVENT_COUPON, false, false);
     double F = leg.GetFaceValue();
     bool notional = false;
-    CDealMap inForce;
-    leg.DealMap.ExtractRange(inForce, after, after, EVENT_FACEVALUE, true, true);
+    const CDealMap inForce = leg.DealMap.ExtractRange(after, after, EVENT_FACEVALUE, true, true);
     if (inForce.Count() > 0) {
         F = inForce.Begin()->second->Value;
         notional = static_cast<const CFaceValueEvent*>(inForce.Begin()->second.get())->Notional;
@@ -281,31 +278,50 @@ struct TLegCase {
     double CouponRate;
 };
 
-// Moves the events so that the map's order is no longer its events' dates: first
-// only actual dates (a face value's earlier than its neighbour's, coupons paid before
-// the ones before them), then also one coupon away from the date it is filed under,
-// which the explicit re-file step then files where it now is.
+// A copy of an event of a leg's map, to be changed and filed in another.
+DealMapEventPtr CopyOf(const CDealMapEvent& e)
+{
+    if (const CCouponEvent* c = qvfw::EventAs<CCouponEvent>(&e))
+        return DealMapEventPtr(new CCouponEvent(*c));
+    if (const CFaceValueEvent* f = qvfw::EventAs<CFaceValueEvent>(&e))
+        return DealMapEventPtr(new CFaceValueEvent(*f));
+    if (e.GetEventType() == EVENT_RATESET)
+        return DealMapEventPtr(new CRateSetEvent(static_cast<const CRateSetEvent&>(e)));
+    return DealMapEventPtr(new CRateEvent(static_cast<const CRateEvent&>(e)));
+}
+
+// The map laid again with events whose dates no longer follow its order: first only
+// actual dates (a face value's earlier than its neighbour's, coupons paid before the
+// ones before them), then also one coupon filed away from where its neighbours put it.
 void MoveEvents(CDealMap& map, int32_t stage)
 {
+    if (stage == 0)
+        return;
+    CDealMap moved;
     std::vector<CDealMapEvent*> faceValues, coupons;
+    std::vector<DealMapEventPtr> events;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        events.push_back(CopyOf(*it->second));
         if (it->second->GetEventType() == EVENT_FACEVALUE)
-            faceValues.push_back(it->second.get());
+            faceValues.push_back(events.back().get());
         if (it->second->GetEventType() == EVENT_COUPON && !it->second->Virtual)
-            coupons.push_back(it->second.get());
+            coupons.push_back(events.back().get());
     }
     ASSERT_GE(faceValues.size(), 4u);
     ASSERT_GE(coupons.size(), 12u);
+    // Stage 2 starts from the map stage 1 left.
     if (stage == 1) {
         faceValues[3]->ActualEventDate = faceValues[1]->ActualEventDate.AddDays(-3);
         coupons[2]->ActualEventDate = coupons[1]->ActualEventDate.AddDays(-1);
         // Paid years early, under an earlier notional step.
         coupons[11]->ActualEventDate = coupons[3]->ActualEventDate.AddDays(-1);
     }
-    if (stage == 2) {
+    if (stage == 2)
         coupons[3]->NominalEventDate = coupons[3]->NominalEventDate.AddDays(40);
-        map = map.Refiled();
-    }
+    for (DealMapEventPtr& e : events)
+        moved.File(std::move(e));
+    moved.Freeze();
+    map = moved;
 }
 
 void PrintTo(const TLegCase& c, std::ostream* os) { *os << c.Name; }
@@ -334,7 +350,7 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
                 BaseFixedTerms(value, c.Settlement, effective, maturity, notional, curve, holidays);
             legTerms.FirstCouponDate = first;
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = businessDay;
+            legTerms.BusinessDayConvention = Convention(businessDay, legTerms.Holidays);
             legTerms.CouponRate = Flat(c.CouponRate);
             MakeFixedLeg(legTerms, leg);
         }
@@ -344,7 +360,7 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
                 BaseFloatingTerms(value, c.Settlement, effective, maturity, notional, curve, holidays);
             legTerms.FirstCouponDate = first;
             legTerms.NotionalPayment = c.NotionalPayment;
-            legTerms.BusinessDayCode = businessDay;
+            legTerms.BusinessDayConvention = Convention(businessDay, legTerms.Holidays);
             MakeFloatingLeg(legTerms, leg);
         }
     if (leg->DealMap.Count() == 0)
@@ -359,12 +375,13 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
         const TReferenceValue expected = ReferenceValue(*leg, *curve, initialExchange, c.Settlement);
         if (c.Fixed) {
             const FixedLegCalculatorPtr fixed = RequireFixedLegCalculator(calculator);
-            fixed->ArmCapture();
             EXPECT_EQ(expected.Sum, fixed->CalculateDirtyPrice(leg.get(), 0.0, value, c.Settlement));
+            const TLegValue v = fixed->ValueLeg(*leg, c.Settlement);
+            EXPECT_EQ(expected.Sum, v.Value);
+            EXPECT_EQ(expected.ZeroRateCoupons, v.ZeroRateCoupons);
             if (expected.ZeroRateCoupons == 0) {
-                EXPECT_EQ(expected.Annuity, fixed->GetCapturedAnnuity());
-                EXPECT_EQ(expected.Annuity != 0.0 ? expected.PrincipalValue / expected.Annuity : 0.0,
-                          fixed->GetCapturedRatio());
+                EXPECT_EQ(expected.Annuity, v.Annuity);
+                EXPECT_EQ(expected.PrincipalValue, v.PrincipalValue);
             }
         } else {
             EXPECT_EQ(expected.Sum, RequireFloatingLegCalculator(calculator)

@@ -8,7 +8,9 @@
 
 #include <framework/DealMapEvents.h>
 #include <framework/legs/LegFactory.h>
+#include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>
+#include <tovic/Frequency.h>
 #include <tovic/Rate.h>
 #include <tovic/TamberError.h>
 
@@ -113,14 +115,14 @@ KORRINT_API bool CreateSwapMap(double valueDate, double settlementDate, double e
         terms.BuildForward = generateFromEffectiveDate;
         terms.NoRateSets = true;
         terms.BuildNow = true;
-        terms.ResetFrequency = resetFrequency;
-        terms.PaymentFrequency = paymentFrequency;
-        terms.BusinessDayCode = businessDayConvention;
+        terms.ResetFrequency = GetFrequency(resetFrequency);
+        terms.PaymentFrequency = GetFrequency(paymentFrequency);
         terms.NotionalSchedule = notionalSchedule;
         terms.Holidays = holidays ? holidays : boost::make_shared<CDateVector>();
-        terms.ResetAndAccrualBasis = basis;
-        terms.CouponBasis = basis;
-        terms.YieldBasis = basis;
+        terms.BusinessDayConvention = GetBDC(businessDayConvention, terms.Holidays);
+        // One day count for the resets, the accruals, the coupons and the yield.
+        terms.ResetBasis = CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(basis), LeapYear_BasisDefault);
+        terms.AccrualBasis = terms.CouponBasis = terms.YieldBasis = terms.ResetBasis;
         terms.CouponRate = boost::make_shared<CRate>(0.05);
         terms.Curve = zeroCurve;
         terms.ExchangeRate = boost::make_shared<CRate>(1.0);

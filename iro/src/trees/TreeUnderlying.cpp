@@ -33,7 +33,7 @@ int32_t CTreeUnderlying::Adjust(int32_t date) const
 void CTreeUnderlying::CollectPayments(int32_t start, std::vector<TTreeDatePair>& out) const
 {
     if (m_Bond) {
-        m_Bond->DealMap.ForEach(TEventRange::All(EVENT_COUPON).WithoutVirtual(), [&](const DealMapEventPtr& e) {
+        m_Bond->DealMap.ForEach(TEventRange::All(EVENT_COUPON).WithoutVirtual(), [&](const ConstDealMapEventPtr& e) {
             const int32_t nominal = WholeDay(e->NominalEventDate);
             if (nominal > start && nominal <= m_Maturity)
                 out.push_back(TTreeDatePair {nominal, WholeDay(e->ActualEventDate)});
@@ -54,7 +54,7 @@ void CTreeUnderlying::CollectCoupons(int32_t from, int32_t to, std::vector<TTree
     if (!m_Bond || to < from)
         return;
     // Whole days compared: a bond has a few dozen coupons, so the walk takes them all.
-    m_Bond->DealMap.ForEach(TEventRange::All(EVENT_COUPON).WithoutVirtual(), [&](const DealMapEventPtr& e) {
+    m_Bond->DealMap.ForEach(TEventRange::All(EVENT_COUPON).WithoutVirtual(), [&](const ConstDealMapEventPtr& e) {
         const CCouponEvent* c = qvfw::EventAs<CCouponEvent>(e.get());
         const int32_t nominal = WholeDay(e->NominalEventDate);
         if (c && nominal >= from && nominal <= to)

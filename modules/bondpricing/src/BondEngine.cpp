@@ -52,18 +52,6 @@ PPHRoundingConventionPtr MakeRounding(const TPPHRounding& r)
 BondCalculatorPtr Flow(EFlowConvention convention) { return boost::make_shared<CFlowYieldCalculator>(convention); }
 BondCalculatorPtr Compound() { return boost::make_shared<CCompoundYieldCalculator>(); }
 
-void CheckFigures(const BondPriceResult& r)
-{
-    const double figures[] = {
-        r.CleanAmount, r.CleanPrice,      r.DirtyAmount,      r.DirtyPrice,       r.AccruedAmount,    r.AccruedInterest,
-        r.Yield,       r.FirstDerivative, r.SecondDerivative, r.MacaulayDuration, r.ModifiedDuration, r.Convexity,
-        r.PVBP};
-    for (double x : figures)
-        if (!std::isfinite(x))
-            throw CFailedToConverge("Error - the bond's figures at this price or yield are not finite numbers",
-                                    kModuleSource);
-}
-
 // The coupon events after settlement that pay (virtual ones left out).
 std::vector<const CCouponEvent*> PayingCoupons(CBond& bond, const CTamberDate& s)
 {
@@ -81,6 +69,17 @@ std::vector<const CCouponEvent*> PayingCoupons(CBond& bond, const CTamberDate& s
 }
 
 } // namespace
+
+void CheckFinitePriceResult(const BondPriceResult& r, const char* message)
+{
+    const double figures[] = {
+        r.CleanAmount, r.CleanPrice,      r.DirtyAmount,      r.DirtyPrice,       r.AccruedAmount,    r.AccruedInterest,
+        r.Yield,       r.FirstDerivative, r.SecondDerivative, r.MacaulayDuration, r.ModifiedDuration, r.Convexity,
+        r.PVBP};
+    for (double x : figures)
+        if (!std::isfinite(x))
+            throw CFailedToConverge(message, kModuleSource);
+}
 
 TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double faceValue, double couponRate,
                            const bond::HolidaysPtr& holidays)
@@ -237,7 +236,7 @@ BondPriceResult CBondEngine::FromYield(double yield)
     CheckYieldDomain(yield);
     BondPriceResult r;
     m_Bond->Calculate(r, m_Settlement, m_Settlement, yield, 2);
-    CheckFigures(r);
+    CheckFinitePriceResult(r, "Error - the bond's figures at this price or yield are not finite numbers");
     return r;
 }
 
@@ -247,7 +246,7 @@ BondPriceResult CBondEngine::FromCleanPrice(double cleanPrice)
     BondPriceResult r;
     m_Bond->Calculate(r, m_Settlement, m_Settlement, cleanPrice, 0);
     Polish(r, cleanPrice);
-    CheckFigures(r);
+    CheckFinitePriceResult(r, "Error - the bond's figures at this price or yield are not finite numbers");
     return r;
 }
 

@@ -77,6 +77,10 @@ private:
     CTamberDate m_Settlement;
 };
 
+// Refuses a result with a figure that is not finite, with the message given
+// (CFailedToConverge).
+void CheckFinitePriceResult(const BondPriceResult& r, const char* message);
+
 // The price vector of a bond's figures (qvmod::bond::PriceFigure order).
 void WritePriceVector(const BondPriceResult& r, double* priceVector);
 

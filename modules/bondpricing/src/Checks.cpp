@@ -38,4 +38,10 @@ double CheckPositive(double x, const char* name)
     return x;
 }
 
+void CheckStorage(const void* p, const char* name)
+{
+    if (!p)
+        Refuse(std::string("Error - the ") + name + " is missing");
+}
+
 } // namespace qvbond

@@ -16,5 +16,7 @@ double CheckOptionalDate(double serial, const char* name);
 double CheckFinite(double x, const char* name);
 // A finite number greater than zero.
 double CheckPositive(double x, const char* name);
+// Result storage the caller must give: "Error - the <name> is missing" when it is null.
+void CheckStorage(const void* p, const char* name);
 
 } // namespace qvbond

@@ -1,5 +1,6 @@
-// The module's exports: each runs its work in the one guarded body and writes the
-// caller's storage only once every figure is in hand.
+// The module's exports of bonds and the money market (the floating-rate notes' are in
+// FRNExports.cpp): each runs its work in the one guarded body and writes the caller's
+// storage only once every figure is in hand.
 #include <string>
 #include "BondEngine.h"
 #include "Checks.h"
@@ -11,12 +12,6 @@ namespace bond = qvmod::bond;
 using qvmod::GuardedExport;
 
 namespace {
-
-void CheckStorage(const void* p, const char* name)
-{
-    if (!p)
-        throw CInvalidParameterError(std::string("Error - the ") + name + " is missing", kModuleSource);
-}
 
 TBondTerms MarketTerms(int32_t country, double settlementDate, double datedDate, double firstCouponDate,
                        double penultimateCouponDate, double maturityDate, double faceValue, double couponRate,
@@ -81,17 +76,6 @@ void WriteEquivalentYields(const TBondTerms& terms, int32_t priceMethod, double 
     CheckStorage(yields, "equivalent-yield vector");
     CBondEngine engine(terms);
     engine.EquivalentYields(engine.FromPriceOrYield(priceMethod, priceOrYield), yields);
-}
-
-// The floating-rate notes wait for the framework's reshaped note: until then each export
-// answers with this text and writes nothing.
-bool NotAvailable(char* errorText)
-{
-    return GuardedExport(errorText, [] {
-        throw CInvalidParameterError("Error - floating-rate notes are not available in this build of the Bond "
-                                     "Pricing module",
-                                     kModuleSource);
-    });
 }
 
 void CopyServiceText(char* to, const char* text) { qvmod::CopyBoundedText(to, bond::kBondServiceTextSize, text); }
@@ -244,72 +228,3 @@ QVMOD_API bool MoneyMarketConvertToDiscountRate(double yield, double settlementD
         *result = MoneyMarketDiscountRateOfYield(yield, settlementDate, maturityDate, basis);
     });
 }
-
-// ---- floating-rate notes (not available yet)
-
-// The customised notes' terms are declared by name once, in the contract; here none is read.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-
-QVMOD_API bool FRNStandardPrice(int32_t, double, double, double, double, double, int32_t, double, double, double,
-                                bond::RatePtr, bond::RatePtr, int32_t, int32_t, bond::HolidaysPtr, double*,
-                                char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNStandardDiscountMargin(int32_t, double, double, double, double, double, int32_t, double, double,
-                                         double, bond::RatePtr, bond::RatePtr, int32_t, int32_t, bond::HolidaysPtr,
-                                         double*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNStandardDateTable(int32_t, double, double, double, double, int32_t, double, double, double,
-                                    bond::RatePtr, int32_t, bond::HolidaysPtr, TRowBuffer*, int32_t*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNStandardCouponTable(int32_t, double, double, double, double, int32_t, double, double, double,
-                                      bond::RatePtr, int32_t, int32_t, bond::HolidaysPtr, TRowBuffer*, int32_t*,
-                                      char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNCustomPrice(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNCustomDiscountMargin(double, QVMOD_FRN_CUSTOM_TERMS, double*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNCustomCashflowMap(double, QVMOD_FRN_CUSTOM_TERMS, TRowBuffer*, int32_t*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNCustomResetDates(double, double, double, double, double, double, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t, bond::HolidaysPtr, int32_t, TRowBuffer*, int32_t*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNCustomCouponDates(double, double, double, double, double, double, int32_t, int32_t, int32_t,
-                                    bond::HolidaysPtr, int32_t, TRowBuffer*, int32_t*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-QVMOD_API bool FRNCustomResetMap(double, double, double, double, double, double, int32_t, bond::RatePtr, bond::RatePtr,
-                                 bond::RatePtr, int32_t, int32_t, int32_t, int32_t, int32_t, bond::HolidaysPtr, int32_t,
-                                 TRowBuffer*, int32_t*, char* errorText)
-{
-    return NotAvailable(errorText);
-}
-
-#pragma GCC diagnostic pop

@@ -1,6 +1,6 @@
 // The module as the add-in binds it: every export by name from the loaded library and
-// nothing else of the core visible; the floating-rate notes' "not available" answer; row
-// copies bounded by the caller's capacity; a null holiday set read as an empty one; missing
+// nothing else of the core visible; the floating-rate notes through it; row copies bounded
+// by the caller's capacity; a null holiday set read as an empty one; missing
 // result storage refused.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include <tovic/Rate.h>
 
 #include "BondTestSupport.h"
 
@@ -69,39 +71,34 @@ TEST(ModuleContract, LoadedModuleOffersEveryExportAndNoCoreSymbol)
         EXPECT_EQ(linked.figures[k], figures[k]);
 }
 
-// The floating-rate notes answer "not available" and write nothing, not even the row count.
-TEST(ModuleContract, FloatingRateNotesAreNotAvailableYet)
+// The floating-rate notes through the bound slots give the figures of the linked calls.
+TEST(ModuleContract, FloatingRateNotesThroughTheLoadedModule)
 {
-    const std::string text = "Error - floating-rate notes are not available in this build of the Bond Pricing module";
-    const bond::RatePtr rate;
+    const CLoadedModule module;
+    ASSERT_TRUE(module.Loaded()) << dlerror();
+    const bond::RatePtr curve = boost::make_shared<CRate>(0.04);
     const bond::HolidaysPtr holidays = NoHolidays();
-    double v[bond::kPriceFigureCount] = {};
-    TFRNCustomCashflowRow rows[3] = {};
-    TRowBuffer buffer {rows, 2};
+    const double s = Serial(2026, 7, 10), e = Serial(2024, 3, 15), m = Serial(2029, 3, 15);
+    double loaded[bond::kPriceFigureCount] = {};
+    double linked[bond::kPriceFigureCount] = {};
+    char error[qvmod::kModuleErrorTextSize] = {};
+    ASSERT_TRUE(bond::Entry<bond::FRNStandardPrice_Fn>(module.Find("FRNStandardPrice"))(
+        1, 20.0, s, s, e, m, 3, 10.0, 1000000.0, 0.039, curve, curve, 2, 1, holidays, loaded, error))
+        << error;
+    ASSERT_TRUE(FRNStandardPrice(1, 20.0, s, s, e, m, 3, 10.0, 1000000.0, 0.039, curve, curve, 2, 1, holidays, linked,
+                                 error))
+        << error;
+    for (int32_t k = 0; k < bond::kPriceFigureCount; ++k)
+        EXPECT_EQ(linked[k], loaded[k]) << k;
+
+    TFRNCustomResetRow rows[4] = {};
+    TRowBuffer buffer {rows, 3};
     int32_t count = 0;
-    char e[10][qvmod::kModuleErrorTextSize] = {};
-    const bool results[] = {
-        FRNStandardPrice(1, 0, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, rate, 0, 1, holidays, v, e[0]),
-        FRNStandardDiscountMargin(1, 99, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, rate, 0, 1, holidays, v, e[1]),
-        FRNStandardDateTable(1, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, 1, holidays, &buffer, &count, e[2]),
-        FRNStandardCouponTable(1, 1, 1, 1, 2, 2, 0, 100, 0.03, rate, 0, 1, holidays, &buffer, &count, e[3]),
-        FRNCustomPrice(0, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0, holidays, 1,
-                       0, 1, v, e[4]),
-        FRNCustomDiscountMargin(99, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0,
-                                holidays, 1, 0, 1, v, e[5]),
-        FRNCustomCashflowMap(0, 1, 1, 1, 0, 0, 2, 2, 2, rate, rate, rate, 1, 0, rate, rate, 0, 0, 0, 0, 1, 1, 0,
-                             holidays, 1, 0, 1, &buffer, &count, e[6]),
-        FRNCustomResetDates(1, 1, 1, 0, 0, 2, 2, 2, 1, 1, 0, holidays, 1, &buffer, &count, e[7]),
-        FRNCustomCouponDates(1, 1, 1, 0, 0, 2, 2, 2, 1, holidays, 1, &buffer, &count, e[8]),
-        FRNCustomResetMap(1, 1, 1, 0, 0, 2, 2, rate, rate, rate, 0, 0, 0, 1, 0, holidays, 1, &buffer, &count, e[9]),
-    };
-    for (int k = 0; k < 10; ++k) {
-        EXPECT_FALSE(results[k]) << k;
-        EXPECT_EQ(text, e[k]) << k;
-    }
-    EXPECT_EQ(0, count);
-    for (double x : v)
-        EXPECT_EQ(0.0, x);
+    ASSERT_TRUE(bond::Entry<bond::FRNCustomResetMap_Fn>(module.Find("FRNCustomResetMap"))(
+        s, s, e, 0, 0, m, 3, curve, curve, curve, 2, 2, 2, 1, 0, holidays, 1, &buffer, &count, error))
+        << error;
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(0, rows[3].Row); // the spare row
 }
 
 // A map writes the first `capacity` rows and no more; the caller's spare row stays as it was.
@@ -163,6 +160,13 @@ TEST(ModuleContract, NullHolidaySetMeansNoHolidays)
     g.businessDayConvention = 2;
     g.holidays.reset();
     EXPECT_TRUE(GenericPrice(g, 0.04).ok);
+    // A note on a business-day convention, which reads the holidays.
+    const bond::RatePtr curve = boost::make_shared<CRate>(0.04);
+    double v[bond::kPriceFigureCount] = {};
+    char error[qvmod::kModuleErrorTextSize] = {};
+    EXPECT_TRUE(FRNStandardPrice(1, 0.0, b.settlement, b.settlement, b.dated, b.maturity, 2, 0.0, 100.0, 0.04, curve,
+                                 curve, 2, 2, nullptr, v, error))
+        << error;
 }
 
 // Every export refuses to write to storage that is not there.

@@ -96,6 +96,56 @@
 // YieldType 1 a redemption yield, 2 a discount rate. A coupon instrument pays its principal
 // and one coupon (couponRate over the dated date to maturity) at maturity; a discount
 // instrument pays its principal.
+// Floating-rate notes (FRNStandard*, FRNCustom*). Margins are in basis points: the
+// quoted margin of a standard note, the discount margin in and out (place 6 of the price
+// vector); the customised notes' margin schedules come as fractions (the add-in has scaled
+// them). Rates are fractions. The notional is an amount of money; prices and accrued
+// interest per 100 of the notional in force at settlement, places 1, 3, 5 the amounts.
+//   model                  1 every flow discounted on the discount curve shifted by the
+//                          discount margin (IRate::Shift); 2 iterative: the period running at
+//                          settlement at the discount curve's forward rate plus the margin,
+//                          every later period at its own coupon rate less the coupon margin
+//                          plus the margin. The customised notes value as model 1 on their
+//                          zero curve.
+//   resetFrequency, paymentFrequency  1 annual, 2 semi-annual, 3 quarterly, 4 monthly,
+//                          5 weekly, 6 daily
+//   lastResetRate          the rate of every reset on or before the valuation date (the
+//                          standard notes; the customised ones take a dated schedule)
+//   forecastRate           projects the later resets: simple forward rates over each reset
+//                          period on the reset day count; the coupon is the rate (plus the
+//                          reset margin, compounded over the coupon's resets) plus the coupon
+//                          margin, times the coupon day count's fraction, on the face value
+//   businessDayConvention  worksheet codes 1 to 8; the customised notes take one for the
+//                          reset periods' dates and one for the coupon dates
+//   notionalFlag           1 each fall of the notional schedule is repaid when it happens,
+//                          0 only the notional in force at maturity is repaid
+//   resetCycle             1 the schedule runs forward from the effective date, 0 backward
+//                          from maturity (the standard notes: backward); the last argument but
+//                          the rows of FRNCustomResetMap is this flag
+//   exCouponType, exCouponDays  the generic bonds' ex-date convention and unit (1 none)
+//   reserved               not read
+// Places 9 to 12 are the framework's: modified duration -(dP/dm)/P and convexity
+// (d2P/dm2)/P on the dirty amount P, m the margin as a fraction; the Macaulay duration is
+// the modified duration times (1 + m / (100 p)), p coupons a year; PVBP is dP/dm x -0.0001
+// in money. 7 and 8 are dP/dm and d2P/dm2 per 100. A discount margin must be above -10000
+// basis points (-100%); a clean price that no margin from there to 100000 gives fails
+// ("the discount margin solve did not converge"), and so does a margin at which the note
+// is worth nothing or less.
+// Table rows, each numbered from 1 (Row), of the flows or dates still to come at settlement:
+//   TFRNStandardDateRow    each coupon: Date1 its reset date, Date2 its payment date;
+//                          Required: the reset is on or before the valuation date
+//   TFRNStandardCouponRow  each flow: payment date, coupon rate, coupon, coupon + principal
+//   TFRNCustomResetDateRow each reset: reset date, rate start, rate end; Required as above
+//   TFRNCustomCouponDateRow  each coupon: accrual start (the effective date for a first
+//                          stub), payment date
+//   TFRNCustomCashflowRow  each flow: payment date, accrual start, accrual end (the date it
+//                          is discounted from), coupon rate, coupon, principal
+//   TFRNCustomResetRow     each reset: reset date, rate start, rate end, rate (the past or
+//                          forecast rate plus the reset margin)
+// The resets listed are those of the coupons still to be paid, from the start of the
+// coupon period running at settlement. A coupon the seller keeps (settlement ex-coupon)
+// is no flow.
+//
 // ---------------------------------------------------------------------------------------
 #pragma once
 
@@ -405,8 +455,7 @@ typedef bool MoneyMarketConvertToDiscountRate_Fn(double yield, double settlement
                                                  double* result, char* errorText);
 
 // ---------------------------------------------------------------------------------------
-// Floating-rate notes. Not available in this build: every one fails with the module's
-// "not available" text (the names are bound all the same).
+// Floating-rate notes (see the conventions above). priceVector: double[13].
 typedef bool FRNStandardPrice_Fn(int32_t model, double discountMargin, double valuationDate,
                                  double settlementDate, double effectiveDate, double maturityDate,
                                  int32_t resetFrequency, double quotedMargin, double notional,
@@ -466,7 +515,7 @@ typedef bool FRNCustomResetMap_Fn(double valuationDate, double settlementDate, d
                                   RatePtr resetMargin, RatePtr pastResetRates, RatePtr zeroCurve,
                                   int32_t resetBasis, int32_t accrualBasis, int32_t yieldBasis,
                                   int32_t businessDayConvention, int32_t resetOffset,
-                                  HolidaysPtr holidays, int32_t reserved, TRowBuffer* rows,
+                                  HolidaysPtr holidays, int32_t resetCycle, TRowBuffer* rows,
                                   int32_t* rowCount, char* errorText);
 
 }  // extern "C"

@@ -23,26 +23,24 @@ public:
     // calculator for the value date is refused rather than reported as worth zero.
     void Calculate(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
                    double input, int32_t mode) override;
+    // The figures of margin mode for a dirty amount the caller already valued at that
+    // margin on the calculator Calculate runs: its accrued interest, derivatives and
+    // risk measures. The note is only read.
+    void CalculateAtValue(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
+                          double margin, double dirtyAmount) const;
 
-    boost::shared_ptr<IDaysBasis> GetResetBasis() const override { return m_ResetBasis; }
-    boost::shared_ptr<IRate> GetResetMargin() const override { return m_ResetMargin; }
-    boost::shared_ptr<IRate> GetCouponMargin() const override { return m_CouponMargin; }
-    double GetDiscountMargin() const override { return m_DiscountMargin; }
-    boost::shared_ptr<IRate> GetDiscountRate() const override { return m_DiscountRate; }
+    boost::shared_ptr<IDaysBasis> GetResetBasis() const override { return m_Terms.ResetBasis; }
+    boost::shared_ptr<IRate> GetResetMargin() const override { return m_Terms.ResetMargin; }
+    boost::shared_ptr<IRate> GetCouponMargin() const override { return m_Terms.CouponMargin; }
+    double GetDiscountMargin() const override { return m_Terms.DiscountMargin; }
+    boost::shared_ptr<IRate> GetDiscountRate() const override { return m_Terms.DiscountRate; }
 
     // The pointer setters refuse an empty pointer; none makes the dates stale.
     void SetResetMargin(const boost::shared_ptr<IRate>& margin);
     void SetCouponMargin(const boost::shared_ptr<IRate>& margin);
     void SetDiscountRate(const boost::shared_ptr<IRate>& rate);
     void SetResetBasis(const boost::shared_ptr<IDaysBasis>& basis);
-    void SetDiscountMargin(double margin) { m_DiscountMargin = margin; }
-
-private:
-    boost::shared_ptr<IRate> m_ResetMargin;
-    boost::shared_ptr<IRate> m_CouponMargin;
-    boost::shared_ptr<IRate> m_DiscountRate;
-    boost::shared_ptr<IDaysBasis> m_ResetBasis;
-    double m_DiscountMargin;
+    void SetDiscountMargin(double margin) { m_Terms.DiscountMargin = margin; Revised(); }
 };
 
 typedef boost::shared_ptr<CFRN> FRNPtr;

@@ -50,3 +50,25 @@ private:
     boost::shared_ptr<IRate> m_NotionalSchedule;
     bool m_Notional;
 };
+
+// Records each coupon's discount factor and conversion on a leg's own curves at the
+// build's settlement date, in the last adjustment phase: the figures its cash-flow maps
+// read. Coupons paid on or before the settlement date keep none; a valuation on another
+// market has figures of its own.
+class CPaymentDiscountBehaviour : public IDealMapBehaviour {
+public:
+    CPaymentDiscountBehaviour(const boost::shared_ptr<IRate>& discountCurve, const boost::shared_ptr<IRate>& exchangeRate);
+
+    int32_t GetGenerationPhase() const override { return 64; }
+    int32_t GetAdjustmentPhase() const override { return 64; }
+    bool SupportsInstrument(const boost::shared_ptr<IInstrument>&) const override { return true; }
+    void GenerateEvents(CDealMap&, const boost::shared_ptr<IInstrument>&, const CTamberDate&, const CTamberDate&,
+                        const CTamberDate&, const CTamberDate&) override {}
+    void AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument, const CTamberDate& valueDate,
+                      const CTamberDate& settlementDate, const CTamberDate& periodStartDate,
+                      const CTamberDate& horizonDate) override;
+
+private:
+    boost::shared_ptr<IRate> m_DiscountCurve;
+    boost::shared_ptr<IRate> m_ExchangeRate;
+};

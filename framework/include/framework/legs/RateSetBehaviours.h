@@ -8,23 +8,26 @@
 #include <tovic/Frequency.h>
 #include <tovic/Rate.h>
 #include "framework/DealMap.h"
+#include "framework/InstrumentTerms.h"
 #include "framework/OffsetConventions.h"
 
-// The two rate sources of a rate-set behaviour, replaceable between builds so that
-// one leg can be valued on shifted curves.
+// The two rate sources a rate-set behaviour fixes its rate sets from, and the fixing of
+// a map it built on others.
 class IRateSetSources {
 public:
     virtual ~IRateSetSources() {}
-    virtual void SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve) = 0;
-    virtual void SetPastRates(const boost::shared_ptr<IRate>& pastRates) = 0;
     virtual boost::shared_ptr<IRate> GetForwardCurve() const = 0;
     virtual boost::shared_ptr<IRate> GetPastRates() const = 0;
-    // Fixes every rate set of a map built with this behaviour again from the current
-    // rate sources, as a new build with them would, leaving every date as it is: the
-    // build's plan of the fixings evaluated again.
-    virtual void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                               const CTamberDate& valueDate) const = 0;
+    // What every rate set of a map built with this behaviour fixes at on other rate
+    // sources, as a new build with them would: values[k] for the rate set at position
+    // k, every other figure left as it is. The map stays as it was built.
+    virtual void RefixRateSets(const CDealMap& map, const TInstrumentTerms& instrument, const CTamberDate& valueDate,
+                               const IRate& forwardCurve, const IRate& pastRates, double* values) const = 0;
 };
+
+class CDealMapFactory;
+// The first rate-set behaviour of a factory, or null.
+const IRateSetSources* FindRateSetBehaviour(const CDealMapFactory& factory);
 
 // One rate set for every coupon event already in the map (ActualDays above 0).
 class CCouponBasedRateSetBehaviour : public IDealMapBehaviour, public IRateSetSources {
@@ -43,12 +46,10 @@ public:
     void AdjustEvents(CDealMap&, const boost::shared_ptr<IInstrument>&, const CTamberDate&, const CTamberDate&,
                       const CTamberDate&, const CTamberDate&) override {}
 
-    void SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve) override;
-    void SetPastRates(const boost::shared_ptr<IRate>& pastRates) override;
     boost::shared_ptr<IRate> GetForwardCurve() const override { return m_ForwardCurve; }
     boost::shared_ptr<IRate> GetPastRates() const override { return m_PastRates; }
-    void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                       const CTamberDate& valueDate) const override;
+    void RefixRateSets(const CDealMap& map, const TInstrumentTerms& instrument, const CTamberDate& valueDate,
+                       const IRate& forwardCurve, const IRate& pastRates, double* values) const override;
 
 private:
     boost::shared_ptr<IRate> m_ForwardCurve;
@@ -77,12 +78,10 @@ public:
     void AdjustEvents(CDealMap&, const boost::shared_ptr<IInstrument>&, const CTamberDate&, const CTamberDate&,
                       const CTamberDate&, const CTamberDate&) override {}
 
-    void SetForwardCurve(const boost::shared_ptr<IRate>& forwardCurve) override;
-    void SetPastRates(const boost::shared_ptr<IRate>& pastRates) override;
     boost::shared_ptr<IRate> GetForwardCurve() const override { return m_ForwardCurve; }
     boost::shared_ptr<IRate> GetPastRates() const override { return m_PastRates; }
-    void RefixRateSets(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
-                       const CTamberDate& valueDate) const override;
+    void RefixRateSets(const CDealMap& map, const TInstrumentTerms& instrument, const CTamberDate& valueDate,
+                       const IRate& forwardCurve, const IRate& pastRates, double* values) const override;
     boost::shared_ptr<IPeriodFrequency> GetResetFrequency() const { return m_ResetFrequency; }
     bool GetBuildForwardFlag() const { return m_BuildForward; }
 

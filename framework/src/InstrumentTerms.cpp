@@ -1,0 +1,110 @@
+#include "framework/InstrumentTerms.h"
+
+#include <tovic/Interfaces.h>
+
+namespace {
+
+// Every term the object offers, each interface asked once.
+template <class TFrom>
+TInstrumentTerms ReadAll(const TFrom& from)
+{
+    TInstrumentTerms t;
+    if (const IBasicBond* b = dynamic_cast<const IBasicBond*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_BASIC_BOND | TInstrumentTerms::HAS_DATED_DATE | TInstrumentTerms::HAS_MATURITY_DATE |
+                 TInstrumentTerms::HAS_ACCRUAL_BASIS | TInstrumentTerms::HAS_COUPON_FREQUENCY;
+        t.DatedDate = b->GetDatedDate();
+        t.FirstCouponDate = b->GetFirstCouponDate();
+        t.PenultimateCouponDate = b->GetPenultimateCouponDate();
+        t.MaturityDate = b->GetMaturityDate();
+        t.FirstStub = b->HasFirstStub();
+        t.LastStub = b->HasLastStub();
+        t.CouponFrequency = b->GetCouponFrequency();
+        t.AccrualBasis = b->GetAccrualBasis();
+        t.CouponBasis = b->GetCouponBasis();
+        t.BusinessDayConvention = b->GetBusinessDayConvention();
+        t.MaturityBDC = b->GetMaturityBDC();
+        t.FaceValue = b->GetFaceValue();
+        t.CouponRate = b->GetCouponRate();
+        t.EqualCoupons = b->GetEqualCoupons();
+        t.ScheduleWalk = b->GetScheduleWalk();
+    } else {
+        if (const IHasDatedDate* d = dynamic_cast<const IHasDatedDate*>(&from)) {
+            t.Has |= TInstrumentTerms::HAS_DATED_DATE;
+            t.DatedDate = d->GetDatedDate();
+        }
+        if (const IHasMaturityDate* m = dynamic_cast<const IHasMaturityDate*>(&from)) {
+            t.Has |= TInstrumentTerms::HAS_MATURITY_DATE;
+            t.MaturityDate = m->GetMaturityDate();
+        }
+        if (const IHasAccrualBasis* a = dynamic_cast<const IHasAccrualBasis*>(&from)) {
+            t.Has |= TInstrumentTerms::HAS_ACCRUAL_BASIS;
+            t.AccrualBasis = a->GetAccrualBasis();
+        }
+        if (const IHasCouponFrequency* f = dynamic_cast<const IHasCouponFrequency*>(&from)) {
+            t.Has |= TInstrumentTerms::HAS_COUPON_FREQUENCY;
+            t.CouponFrequency = f->GetCouponFrequency();
+        }
+    }
+    if (const IHasBuildForward* f = dynamic_cast<const IHasBuildForward*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_BUILD_FORWARD;
+        t.BuildForward = f->GetBuildForward();
+    }
+    if (const IHasAdjustCouponsToEndOfMonth* e = dynamic_cast<const IHasAdjustCouponsToEndOfMonth*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_END_OF_MONTH;
+        t.AdjustCouponsToEndOfMonth = e->GetAdjustCouponsToEndOfMonth();
+    }
+    if (const IHasCompoundingFrequency* c = dynamic_cast<const IHasCompoundingFrequency*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_COMPOUNDING;
+        t.CompoundingFrequency = c->GetCompoundingFrequency();
+    }
+    if (const IHasCouponAmountCalculator* c = dynamic_cast<const IHasCouponAmountCalculator*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_COUPON_CALCULATOR;
+        t.CouponAmountCalculator = c->GetCouponAmountCalculator();
+    }
+    if (const IHasResetBasis* r = dynamic_cast<const IHasResetBasis*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_RESET_BASIS;
+        t.ResetBasis = r->GetResetBasis();
+    }
+    if (const IHasResetMargin* r = dynamic_cast<const IHasResetMargin*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_RESET_MARGIN;
+        t.ResetMargin = r->GetResetMargin();
+    }
+    if (const IHasCouponMargin* c = dynamic_cast<const IHasCouponMargin*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_COUPON_MARGIN;
+        t.CouponMargin = c->GetCouponMargin();
+    }
+    if (const IHasDiscountMargin* d = dynamic_cast<const IHasDiscountMargin*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_DISCOUNT_MARGIN;
+        t.DiscountMargin = d->GetDiscountMargin();
+    }
+    if (const IHasDiscountRate* d = dynamic_cast<const IHasDiscountRate*>(&from)) {
+        t.Has |= TInstrumentTerms::HAS_DISCOUNT_RATE;
+        t.DiscountRate = d->GetDiscountRate();
+    }
+    if (dynamic_cast<const IHasFinalPeriodCalculator*>(&from))
+        t.Has |= TInstrumentTerms::HAS_FINAL_CALCULATOR;
+    return t;
+}
+
+} // namespace
+
+TInstrumentTerms ReadTerms(const IInstrument& instrument) { return ReadAll(instrument); }
+
+CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&m_Own)
+{
+    if (!instrument)
+        return;
+    const IBasicBond* bond = dynamic_cast<const IBasicBond*>(instrument);
+    if (const TInstrumentTerms* kept = bond ? bond->GetTerms() : nullptr)
+        m_Terms = kept;
+    else
+        m_Own = ReadAll(*instrument);
+}
+
+CTermsView::CTermsView(const IBasicBond& bond) : m_Terms(&m_Own)
+{
+    if (const TInstrumentTerms* kept = bond.GetTerms())
+        m_Terms = kept;
+    else
+        m_Own = ReadAll(bond);
+}

@@ -1,0 +1,177 @@
+#include "framework/legs/LegValuation.h"
+
+#include <tovic/Strings.h>
+#include <tovic/TamberError.h>
+#include "framework/Bond.h"
+#include "framework/CouponAmountCalculators.h"
+#include "framework/DateUtil.h"
+#include "framework/FrameworkErrors.h"
+#include "framework/OffsetConventions.h"
+#include "framework/ValuationPlan.h"
+#include "framework/legs/LegFactory.h"
+#include "framework/legs/RateSetBehaviours.h"
+
+using namespace qvfw;
+
+namespace {
+
+CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
+
+// A coupon's amount and rate: the valuation's where it has them, else the event's.
+struct TCouponAt {
+    const CCouponEvent* Event;
+    std::size_t Position;
+};
+
+} // namespace
+
+TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, const CTamberDate& s, bool initialExchange,
+                           const IRate& discountCurve, const IRate& exchangeRate, const TEventFigures* figures,
+                           TEventFigures* out)
+{
+    TLegValue v;
+    const CTamberDate after = DayAfter(s);
+    const CTamberDate dated = terms.DatedDate;
+    const CTamberDate horizon(2.0 * terms.MaturityDate.GetSerial());
+    const IOffsetConvention* exDividend = terms.ExDividendConvention.get();
+    if (!exDividend)
+        throw CNullPointerError("LegCalculator");
+
+    // The coupons paid in the range, in the order of the actual-date range walk; the
+    // face value in force on the day after settlement; and the face value in force at
+    // each payment, found by moving forward rather than by a search.
+    std::vector<TCouponAt> coupons;
+    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                [&coupons](std::size_t at, const ConstDealMapEventPtr& e) {
+                    coupons.push_back(TCouponAt{static_cast<const CCouponEvent*>(e.get()), at});
+                    return true;
+                });
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE);
+    const CFaceValueEvent* inForce = static_cast<const CFaceValueEvent*>(
+        map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual()));
+
+    // With no offset a coupon's offset date is its own date: the test is a comparison
+    // of whole days, asked of no convention.
+    const bool noOffset = exDividend->IsNoOffset();
+    const bool inclusive = exDividend->IsInclusive();
+    const int32_t settlementDay = WholeDay(s);
+
+    double F = terms.FaceValue;
+    bool notional = false;
+    if (inForce) {
+        F = inForce->Value;
+        notional = inForce->Notional;
+    }
+
+    // Every amount and principal flow is converted by the exchange rate exactly here, once.
+    if (initialExchange && !notional && WholeDay(s) < WholeDay(dated)) {
+        const double d0 = discountCurve.DiscountFactor(s, dated);
+        v.Value = -F * d0 * exchangeRate.Rate(dated);
+        v.PrincipalValue = -F * d0;
+    }
+
+    for (const TCouponAt& at : coupons) {
+        const CCouponEvent& coupon = *at.Event;
+        const double D = discountCurve.DiscountFactor(s, coupon.ActualEventDate);
+        const double X = exchangeRate.Rate(coupon.ActualEventDate);
+
+        double amount = 0.0;
+        if (!coupon.Virtual) {
+            const double value = figures ? figures[at.Position].Value : coupon.Value;
+            const double rateUsed = figures ? figures[at.Position].RateUsed : coupon.RateUsed;
+            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon.ActualEventDate)
+                                                    : settlementDay < WholeDay(coupon.ActualEventDate))
+                                       : exDividend->IsBeforeOffsetDate(s, coupon.ActualEventDate);
+            if (held)
+                amount = value;
+            if (rateUsed != 0.0)
+                v.Annuity += X * amount * D / rateUsed;
+            else
+                ++v.ZeroRateCoupons;
+            const CFaceValueEvent* fv =
+                static_cast<const CFaceValueEvent*>(faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
+            if (fv && fv->Value != F) {
+                if (!fv->Notional) {
+                    amount += F - fv->Value;
+                    v.PrincipalValue += (F - fv->Value) * X * D;
+                }
+                F = fv->Value;
+            }
+        }
+        const double present = X * amount * D;
+        v.Value += present;
+        if (out) {
+            TEventFigures& o = out[at.Position];
+            o.DiscountFactor = D;
+            o.ExchangeRate = X;
+            o.PresentValue = present;
+        }
+    }
+    return v;
+}
+
+bool CLegValuation::CanRevalue(const CBond& leg)
+{
+    const TValuationPlan* plan = leg.DealMap.Plan();
+    return plan && plan->Coupons.Complete && plan->TermsRevision == leg.Terms().Revision;
+}
+
+CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, const CTamberDate& valueDate,
+                             const CTamberDate& settlementDate, bool initialExchange)
+{
+    if (!market.DiscountCurve)
+        throw CNullPointerError(STR_NullPointer, "LegValuation");
+    const TInstrumentTerms& terms = leg.Terms();
+    const CDealMap& map = leg.DealMap;
+    const std::size_t n = static_cast<std::size_t>(map.Count());
+    m_Figures.resize(n);
+    for (std::size_t at = 0; at < n; ++at) {
+        const CDealMapEvent& e = map.At(at);
+        TEventFigures& f = m_Figures[at];
+        f.Value = e.Value;
+        if (const CCouponEvent* coupon = EventAs<CCouponEvent>(&e)) {
+            f.RateUsed = coupon->RateUsed;
+            f.Percentage = coupon->Percentage;
+        }
+    }
+    if (market.ProjectionCurve || market.PastRates || market.CouponMargin) {
+        if (!CanRevalue(leg))
+            throw CProgramFlowError("Error - the leg's stubs, or terms changed since its build, are worked out only "
+                                    "by a new build: it cannot be valued on other rate sources",
+                                    "LegValuation");
+        std::vector<double> rates(n);
+        for (std::size_t at = 0; at < n; ++at)
+            rates[at] = m_Figures[at].Value;
+        // The rate sets fixed again on the market's rate sources, the build's where it
+        // gives none.
+        if (market.ProjectionCurve || market.PastRates) {
+            if (const IRateSetSources* sources = FindRateSetBehaviour(leg.DealMapFactory)) {
+                const IRate& forward = market.ProjectionCurve ? *market.ProjectionCurve : *sources->GetForwardCurve();
+                const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
+                sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
+                for (std::size_t at = 0; at < n; ++at)
+                    if (map.At(at).GetEventType() == EVENT_RATESET)
+                        m_Figures[at].Value = rates[at];
+            }
+        }
+        const TCouponPlan& plan = map.Plan()->Coupons;
+        if (!terms.CouponAmountCalculator)
+            throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>("LegValuation");
+        TCouponMarket coupons;
+        coupons.RateValues = rates.data();
+        coupons.CouponMargin = market.CouponMargin;
+        std::vector<TCouponFigures> amounts;
+        terms.CouponAmountCalculator->PlannedAmounts(terms, map, plan, coupons, amounts);
+        for (std::size_t i = 0; i < amounts.size(); ++i) {
+            const TCouponPlan::TCoupon& c = plan.Coupons[i];
+            TEventFigures& f = m_Figures[c.Event];
+            f.RateUsed = amounts[i].Rate;
+            f.Percentage = PercentageOfFace(amounts[i].Amount, amounts[i].FaceValue);
+            f.Value = amounts[i].Amount * c.AmountFactor;
+        }
+    }
+    const CRate unit(1.0);
+    m_Value = ValueLegPayments(terms, map, settlementDate, initialExchange, *market.DiscountCurve,
+                               market.ExchangeRate ? *market.ExchangeRate : static_cast<const IRate&>(unit),
+                               m_Figures.data(), m_Figures.data());
+}
