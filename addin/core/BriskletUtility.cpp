@@ -215,6 +215,23 @@ double ReadDateArgument(const XLOPER& argument)
     return ReadDateValue(argument);
 }
 
+std::string MissingDateText(const std::string& name)
+{
+    return "Error - the " + name + " is missing";
+}
+
+double RequireDate(double serial, const char* name, const char* source)
+{
+    if (serial == 0.0)
+        throw CInvalidParameterError(MissingDateText(name), source);
+    return serial;
+}
+
+double ReadRequiredDate(const XLOPER& argument, const char* name)
+{
+    return RequireDate(ReadDateArgument(argument), name);
+}
+
 void ReadDatePair(const XLOPER& argument, double& first, double& second)
 {
     const CXlValue values = CoerceArgument(argument);
@@ -364,7 +381,12 @@ boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument)
         CheckDateSerial(NumberOf(argument));
         holidays->Add(NumberOf(argument));
     }
-    // Anything else is an omitted holidays argument: the empty set.
+    else if ((argument.xltype & xltypeKindMask) == xltypeStr || (argument.xltype & xltypeKindMask) == xltypeErr)
+    {
+        // A text or an error value is a mistyped list, not an omitted one.
+        throw CInvalidParameterError(kHolidaysNotDatesText, kSource);
+    }
+    // Anything else (omitted, empty, an array) is an omitted holidays argument: the empty set.
     return holidays;
 }
 
@@ -394,7 +416,15 @@ void ReadNumberColumn(const XLOPER& argument, const TColumnTexts& texts, bool st
         }
         const CXlValue values(argument);
         if (values.Rows() == 1 && values.Cols() == 1)
+        {
+            // An array constant of one number, {100}, is that number, as one cell holding it is.
+            if (values.IsArray() && IsNumber(values.At(0, 0)))
+            {
+                add(NumberOf(values.At(0, 0)));
+                return;
+            }
             throw CInvalidParameterError(texts.numeric, kSource);
+        }
         throw CInvalidParameterError(texts.shape, kSource);
     }
     const CXlValue values = CoerceArgument(argument);

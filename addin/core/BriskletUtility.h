@@ -78,6 +78,15 @@ double ReadDateArgument(const XLOPER& argument);
 // The same rule for one value taken from a coerced range.
 double ReadDateValue(const XLOPER& value);
 
+// A date the function cannot do without. The readers give 0.0 for an empty cell or a
+// missing argument, by which an optional date is omitted; a required date that reads as
+// 0.0 is refused naming the argument, "Error - the <name> is missing", instead of being
+// taken as 30 December 1899. RequireDate checks a date already read (a B argument, a
+// range's cell) and returns it.
+std::string MissingDateText(const std::string& name);
+double RequireDate(double serial, const char* name, const char* source = brisklet::kSource);
+double ReadRequiredDate(const XLOPER& argument, const char* name);
+
 // One row or column of two cells gives both; a single value gives (date, 0.0); any other
 // shape gives (0.0, 0.0).
 void ReadDatePair(const XLOPER& argument, double& first, double& second);
@@ -111,7 +120,11 @@ int32_t CheckIntegerRange(int32_t value, int32_t low, int32_t high, const std::s
 
 // ---- holidays, rate lists, number vectors --------------------------------------------------
 
-// Always a new set: the numeric cells of a one-column range, a single number, or empty.
+// Always a new set: the numeric cells of a one-column range, a single number, or empty
+// (an omitted or empty argument, or an array: as documented, an array gives no holidays).
+// A text or an error value is refused with kHolidaysNotDatesText.
+inline constexpr char kHolidaysNotDatesText[] =
+    "Error - the Holidays must be a range 1 cell wide or a single date, not a text or an error value";
 boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument);
 
 // One number or the numeric cells of one column, at least one.
@@ -134,6 +147,10 @@ const XLOPER& ArgumentOrMissing(const XLOPER* argument) noexcept;
 }
 
 inline double ReadDateArgument(const XLOPER* a) { return ReadDateArgument(brisklet::ArgumentOrMissing(a)); }
+inline double ReadRequiredDate(const XLOPER* a, const char* name)
+{
+    return ReadRequiredDate(brisklet::ArgumentOrMissing(a), name);
+}
 inline void ReadDatePair(const XLOPER* a, double& f, double& s) { ReadDatePair(brisklet::ArgumentOrMissing(a), f, s); }
 inline void ReadTwoOrFourDates(const XLOPER* a, double& d1, double& d2, double& d3, double& d4)
 {

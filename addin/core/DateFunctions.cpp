@@ -140,7 +140,7 @@ QV_FUNCTION(oGetFwdDate, kUtilityCategory, 2183, kNeedsNothing, kAnyModule,
                (J, BusDayCon, "The business day convention")
                (R, Holidays, "A list of holidays")) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(StartDate);
+    const double start = ReadRequiredDate(StartDate, "StartDate");
     const boost::shared_ptr<CDateVector> set = ReadHolidays(Holidays);
     const double date = ForwardDateBeforeAdjustment(start, OffsetNumber, OffsetType, *set);
     result.SetNumber(GetBDC(BusDayCon, set)->GetAdjustedBusinessDay(CTamberDate(date)).GetSerial());
@@ -154,7 +154,7 @@ QV_FUNCTION(oBusDayAdjust, kUtilityCategory, 2565, kNeedsNothing, kAnyModule,
                (J, BusDayCon, "The business day convention")
                (R, Holidays, "A list of holidays")) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(StartDate);
+    const double start = ReadRequiredDate(StartDate, "StartDate");
     const IBusinessDayConventionPtr convention = GetBDC(BusDayCon, ReadHolidays(Holidays));
     result.SetNumber(convention->GetAdjustedBusinessDay(CTamberDate(start)).GetSerial());
   });
@@ -236,7 +236,8 @@ QV_FUNCTION(oGetCmbHolidays, kUtilityCategory, 4005, kNeedsNothing, kAnyModule,
     const XLOPER& argument = brisklet::ArgumentOrMissing(ListNames);
     // The size of the argument itself (a reference's own size), not of its values.
     const qvxll::CXlValue shape(argument);
-    if (shape.Rows() <= 0 || shape.Cols() <= 0)
+    // An omitted argument names no list at all: said, rather than answered by an empty column.
+    if (shape.Rows() <= 0 || shape.Cols() <= 0 || shape.Kind() == xltypeMissing || shape.Kind() == xltypeNil)
       throw CInvalidParameterError("Error - the ListNames parameter must contain at least one value");
     const qvxll::CXlValue values = brisklet::CoerceArgument(argument, kBuiltInSource);
     std::vector<std::string> names;
@@ -276,8 +277,8 @@ QV_FUNCTION(oGetDIP, kUtilityCategory, 2181, kNeedsNothing, kAnyModule,
             "Calculates the number of days in a period using a given day counting convention",
             R, QV_DAY_COUNT_ARGUMENTS) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(StartDate);
-    const double end = ReadDateArgument(EndDate);
+    const double start = ReadRequiredDate(StartDate, "StartDate");
+    const double end = ReadRequiredDate(EndDate, "EndDate");
     result.SetNumber(BasisFor(AccrualBasis)->DaysBetween(CTamberDate(start), CTamberDate(end)));
   });
 }
@@ -286,8 +287,8 @@ QV_FUNCTION(oGetDIY, kUtilityCategory, 2182, kNeedsNothing, kAnyModule,
             "Calculates the number of days in a year using a given day counting convention",
             R, QV_DAY_COUNT_ARGUMENTS) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double start = ReadDateArgument(StartDate);
-    const double end = ReadDateArgument(EndDate);
+    const double start = ReadRequiredDate(StartDate, "StartDate");
+    const double end = ReadRequiredDate(EndDate, "EndDate");
     result.SetNumber(BasisFor(AccrualBasis)->BasisDaysInYear(CTamberDate(start), CTamberDate(end)));
   });
 }
@@ -301,9 +302,9 @@ QV_FUNCTION(oGetAI, kUtilityCategory, 2185, kNeedsNothing, kAnyModule,
                (J, Frequency, "The period frequency (eg annual, semi-annual, etc)")
                (J, AccrualBasis, "The accrual basis")) {
   return WorksheetBody([&](qvxll::CXlValue& result) {
-    const double settle = ReadDateArgument(SettlementDate);
-    const double start = ReadDateArgument(StartDate);
-    const double end = ReadDateArgument(EndDate);
+    const double settle = ReadRequiredDate(SettlementDate, "SettlementDate");
+    const double start = ReadRequiredDate(StartDate, "StartDate");
+    const double end = ReadRequiredDate(EndDate, "EndDate");
     result.SetNumber(AccruedInterest(settle, start, end, CouponAmount, Frequency, AccrualBasis));
   });
 }

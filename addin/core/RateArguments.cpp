@@ -1,6 +1,7 @@
 #include "BriskletUtility.h"
 
 #include <new>
+#include <string>
 
 #include "qv/xll/Services.h"
 #include "tovic/DaysBasis.h"
@@ -31,6 +32,49 @@ constexpr char kExerciseWidth2[] =
 constexpr char kExerciseEmpty[] = "Error - you must specify at least one value for the exercise schedule";
 
 bool IsSingle(const CXlValue& v) { return v.Rows() == 1 && v.Cols() == 1; }
+
+// A reader told which worksheet argument it reads names it in its messages; without a
+// name they speak of the kind of object, as the readers always have.
+std::string RateInvalidText(const char* name)
+{
+    if (!name)
+        return kRateInvalid;
+    return std::string("Error - an invalid value was supplied for the ") + name +
+           ".  Enter a number, or a range of dates and numbers two columns wide";
+}
+std::string RateShapeText(const char* name)
+{
+    if (!name)
+        return kRateShape;
+    return std::string("Error - the ") + name +
+           " must be entered as either a single cell, or a range of cells two columns wide";
+}
+std::string RateEmptyText(const char* name)
+{
+    if (!name)
+        return kRateEmpty;
+    return std::string("Error - you must specify at least one date and value in the ") + name;
+}
+std::string DividendInvalidText(const char* name)
+{
+    if (!name)
+        return kDividendInvalid;
+    return std::string("Error - an invalid value was supplied for the ") + name +
+           ".  Enter a number, or a range of dates and amounts two columns wide";
+}
+std::string ZeroInvalidText(const char* name)
+{
+    if (!name)
+        return kZeroInvalid;
+    return std::string("Error - an invalid value was supplied for the ") + name +
+           ".  Enter a rate, or a zero curve: a range of dates and rates";
+}
+std::string ZeroSizeText(const char* name)
+{
+    if (!name)
+        return kZeroSize;
+    return std::string("Error - the ") + name + " range is not a valid size for a zero curve (2 or 3 columns)";
+}
 
 boost::shared_ptr<IDaysBasis> Actual365()
 {
@@ -138,7 +182,7 @@ boost::shared_ptr<IRate> MakeFlatRate(double value, bool continuous)
 }
 
 boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberDate& baseDate,
-                                          bool continuous)
+                                          bool continuous, const char* name)
 {
     return Guarded([&]() -> boost::shared_ptr<IRate> {
         const bool reference = IsReference(argument);
@@ -146,11 +190,11 @@ boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberD
         if (IsSingle(values))
         {
             if (!IsNumber(values))
-                throw CInvalidParameterError(kRateInvalid, kSource);
+                throw CInvalidParameterError(RateInvalidText(name), kSource);
             return MakeFlatRate(NumberOf(values), continuous);
         }
         if (!reference || values.Cols() != 2)
-            throw CInvalidParameterError(kRateShape, kSource);
+            throw CInvalidParameterError(RateShapeText(name), kSource);
         boost::shared_ptr<IPeriodFrequency> frequency;
         if (continuous)
             frequency.reset(new CContinuousFrequency());
@@ -160,14 +204,15 @@ boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberD
             baseDate, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()), frequency,
             Actual365()));
         if (AddDatedRows(*curve, values) == 0)
-            throw CInvalidParameterError(kRateEmpty, kSource);
+            throw CInvalidParameterError(RateEmptyText(name), kSource);
         curve->SetEndExtrapolation(
             boost::shared_ptr<IInterpolationMethod>(new BestFitInterpolationMethod(curve)));
         return curve;
     });
 }
 
-boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTamberDate& baseDate)
+boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTamberDate& baseDate,
+                                              const char* name)
 {
     return Guarded([&]() -> boost::shared_ptr<IRate> {
         const bool reference = IsReference(argument);
@@ -181,12 +226,12 @@ boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTam
         }
         if (IsSingle(values) && IsNumber(values))
             return MakeFlatRate(NumberOf(values));
-        throw CInvalidParameterError(kDividendInvalid, kSource);
+        throw CInvalidParameterError(DividendInvalidText(name), kSource);
     });
 }
 
 boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER& argument, const CTamberDate& baseDate,
-                                       bool linearExtrapolation)
+                                       bool linearExtrapolation, const char* name)
 {
     return Guarded([&]() -> boost::shared_ptr<IRate> {
         const bool reference = IsReference(argument);
@@ -196,15 +241,15 @@ boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER& argument, const CTamberDate
         if (IsSingle(values))
         {
             if (!IsNumber(values))
-                throw CZeroCurveError(kZeroInvalid, kSource);
+                throw CZeroCurveError(ZeroInvalidText(name), kSource);
             // One number stands for the whole curve: the floor of its rows holds for it.
             CheckZeroCurveRate(NumberOf(values));
             return MakeFlatRate(NumberOf(values));
         }
         if (!reference)
-            throw CZeroCurveError(kZeroInvalid, kSource);
+            throw CZeroCurveError(ZeroInvalidText(name), kSource);
         if (values.Cols() != 2 && values.Cols() != 3)
-            throw CZeroCurveError(kZeroSize, kSource);
+            throw CZeroCurveError(ZeroSizeText(name), kSource);
         return BuildZeroCurve(values, baseDate, linearExtrapolation);
     });
 }

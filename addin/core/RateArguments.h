@@ -21,19 +21,22 @@ boost::shared_ptr<IRate> MakeFlatRate(double value, bool continuous = false);
 // A discount, risk-free, carry or coupon rate: one number, or a two-column range of
 // (date, rate) rows read as a linearly interpolated curve with a best-fit line beyond its
 // last date. `continuous` makes the rates continuously compounded instead of annually.
+// `name`, where given, is the worksheet argument read, named in the messages of a value
+// that is no rate ("Spot", "NetCarry"); without it they speak of "the Rate Curve".
 boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberDate& baseDate,
-                                          bool continuous = false);
+                                          bool continuous = false, const char* name = nullptr);
 
 // One amount, or a two-column range of (date, amount) rows paid on their dates only; a
 // range without such rows gives an empty schedule.
-boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTamberDate& baseDate);
+boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTamberDate& baseDate,
+                                              const char* name = nullptr);
 
 // One number (a flat rate), or a range of two columns (date, rate) or three (date, rate,
 // discount factor), read as a linearly interpolated zero curve held flat beyond its first
 // and last rows. `linearExtrapolation` instead continues the interpolation's straight line
 // beyond both ends.
 boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER& argument, const CTamberDate& baseDate,
-                                       bool linearExtrapolation = false);
+                                       bool linearExtrapolation = false, const char* name = nullptr);
 // The range form only: always a true curve.
 boost::shared_ptr<CZeroCurve> ReadZeroCurveRange(const XLOPER& argument,
                                                  const CTamberDate& baseDate,
@@ -51,18 +54,19 @@ namespace brisklet {
 const XLOPER& ArgumentOrMissing(const XLOPER* argument) noexcept;
 }
 inline boost::shared_ptr<IRate> ReadRateArgument(const XLOPER* a, const CTamberDate& b,
-                                                 bool continuous = false)
+                                                 bool continuous = false, const char* name = nullptr)
 {
-    return ReadRateArgument(brisklet::ArgumentOrMissing(a), b, continuous);
+    return ReadRateArgument(brisklet::ArgumentOrMissing(a), b, continuous, name);
 }
-inline boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER* a, const CTamberDate& b)
+inline boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER* a, const CTamberDate& b,
+                                                     const char* name = nullptr)
 {
-    return ReadDividendSchedule(brisklet::ArgumentOrMissing(a), b);
+    return ReadDividendSchedule(brisklet::ArgumentOrMissing(a), b, name);
 }
 inline boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER* a, const CTamberDate& b,
-                                              bool linearExtrapolation = false)
+                                              bool linearExtrapolation = false, const char* name = nullptr)
 {
-    return ReadZeroCurve(brisklet::ArgumentOrMissing(a), b, linearExtrapolation);
+    return ReadZeroCurve(brisklet::ArgumentOrMissing(a), b, linearExtrapolation, name);
 }
 inline boost::shared_ptr<CZeroCurve> ReadZeroCurveRange(const XLOPER* a, const CTamberDate& b,
                                                         bool linearExtrapolation = false)

@@ -216,7 +216,7 @@ QV_FUNCTION(oShiftZC, quorvane::kUtilityCategory, 2184, quorvane::kNeedsNothing,
                (R, ZeroCurve, "The zero curve"))
 {
     return WorksheetBody([&](qvxll::CXlValue& result) {
-        const double base = ReadDateArgument(ValueDate);
+        const double base = ReadRequiredDate(ValueDate, "ValueDate");
         const boost::shared_ptr<IRate> curve = ReadZeroCurve(ZeroCurve, CTamberDate(base));
         const boost::shared_ptr<IRate> shifted = curve->Shift(Shift);
 
@@ -273,8 +273,8 @@ QV_FUNCTION(oGetDiscountFactor, quorvane::kUtilityCategory, 3605, quorvane::kNee
                (J, InterpMethod, "Interpolate discount factors or rates?"))
 {
     return WorksheetBody(OutOfMemoryPolicy(), [&](qvxll::CXlValue& result) {
-        const double value = ReadDateArgument(ValueDate);
-        const double maturity = ReadDateArgument(MaturityDate);
+        const double value = ReadRequiredDate(ValueDate, "ValueDate");
+        const double maturity = ReadRequiredDate(MaturityDate, "MaturityDate");
         const boost::shared_ptr<CZeroCurve> zc = ReadZeroCurveRange(ZeroCurve, CTamberDate(value));
         zc->SetInterpolateDiscountFactors(InterpMethod == 2);
         result.SetNumber(zc->DiscountFactor(CTamberDate(maturity)));
@@ -306,11 +306,10 @@ QV_FUNCTION(oGetFwdRate, quorvane::kUtilityCategory, 3627, quorvane::kNeedsNothi
         const boost::shared_ptr<CZeroCurve> curve =
             boost::dynamic_pointer_cast<CZeroCurve>(ReadZeroCurve(Rates, CTamberDate(value)));
         // A single number gives a flat rate, which has no rows to bound the period.
-        if (!curve || curve->IsEmpty())
-        {
-            result.SetError(xlerrValue);
-            return;
-        }
+        if (!curve)
+            throw CInvalidParameterError(kForwardRatesNotACurveText, kSource);
+        if (curve->IsEmpty())
+            throw CInvalidParameterError(kForwardRatesEmptyText, kSource);
         curve->SetInterpolateDiscountFactors(InterpMethod == 2);
 
         const double base = std::trunc(curve->GetBaseDate().GetSerial());
@@ -384,8 +383,8 @@ QV_FUNCTION(oFRA, quorvane::kIROPricingCategory, 3499, quorvane::kIROPricingBit 
         MessagePolicy(
             "Error - An unknown error occurred while calculating the value for the oFwd function"),
         [&](qvxll::CXlValue& result) {
-            const double settle = ReadDateArgument(SettlementDate);
-            const double maturity = ReadDateArgument(MaturityDate);
+            const double settle = ReadRequiredDate(SettlementDate, "SettlementDate");
+            const double maturity = ReadRequiredDate(MaturityDate, "MaturityDate");
             result.SetNumber(
                 ForwardRateAgreementValue(settle, maturity, ContractRate, RiskfreeRate, AccrualBasis));
         });
@@ -402,7 +401,7 @@ QV_FUNCTION(oExtrapFx, quorvane::kUtilityCategory, 3499, quorvane::kQuorvaneSwit
     return WorksheetBody(
         MessagePolicy("Error - An unknown error occurred while calculated the extrapolated points"),
         [&](qvxll::CXlValue& result) {
-            const double value = ReadDateArgument(ValueDate);
+            const double value = ReadRequiredDate(ValueDate, "ValueDate");
             const boost::shared_ptr<CRateCurve> curve =
                 boost::dynamic_pointer_cast<CRateCurve>(ReadRateArgument(FxCurve, CTamberDate(value)));
             // One number is no curve to extrapolate: say so rather than leave the cell blank.

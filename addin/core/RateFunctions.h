@@ -29,6 +29,13 @@ double ConvertCompoundedRate(double rate, const IPeriodFrequencyPtr& frequencyIn
                              const IDaysBasisPtr& basisIn, const IPeriodFrequencyPtr& frequencyOut,
                              const IDaysBasisPtr& basisOut);
 
+// oGetFwdRate's Rates must be a zero curve with rows to bound the rate period: one number
+// (a flat rate) and a range without a row of a date and a rate are refused with these.
+inline constexpr char kForwardRatesNotACurveText[] =
+    "Error - the Rates must be a zero curve (a range of dates and rates): one rate has no rows to bound the rate "
+    "period";
+inline constexpr char kForwardRatesEmptyText[] = "Error - the Rates zero curve holds no row of a date and a rate";
+
 // The value per unit of notional of a forward rate agreement from settle to maturity:
 // (r - c) t / (1 + r t), r and c the continuous equivalents of the annually compounded
 // actual/365 risk-free and contract rates, t the accrual basis' year fraction. The

@@ -95,6 +95,9 @@ static_assert(kErrorTextSize == qvmod::kModuleErrorTextSize && kErrorTextSize ==
 // spreadsheet's own filler below them.
 inline constexpr int32_t kMaxTableRows = 10000;
 
+// What a table shows when its export succeeded without a single row.
+inline constexpr char kNoRowsText[] = "Error - the pricing module returned no rows for this table";
+
 inline constexpr char kNoCallerRangeText[] =
     "Error - unable to get a reference to the Excel workbook range this function was called from";
 
@@ -402,9 +405,14 @@ class CTableRows {
   const Row& operator[](int32_t i) const { return rows_[static_cast<std::size_t>(i)]; }
 
   // The result: the calling range's rows by the table's columns; put(row, line) writes
-  // each row the export wrote, the rest are empty texts.
+  // each row the export wrote, the rest are empty texts. An export that succeeds without
+  // writing a row gets kNoRowsText, never a range of empty texts that reads as an answer.
   template <class Put>
   void Show(Put&& put) {
+    if (Written() == 0) {
+      call_.ShowText(kNoRowsText);
+      return;
+    }
     ShowTable(call_.Result(), capacity_, columns_, Written(),
               [&](int32_t i, CTableLine& line) { put(rows_[static_cast<std::size_t>(i)], line); });
   }

@@ -104,10 +104,6 @@ TBondDates ReadBondDates(const XLOPER* value) {
   return d;
 }
 
-void RequireDate(double serial, const char* name) {
-  if (serial == 0.0) throw CInvalidParameterError(std::string("Error - the ") + name + " is missing", "BondFunctions");
-}
-
 void RequirePositiveAmount(double amount, const char* name) {
   if (!(amount > 0.0) || !std::isfinite(amount))
     throw CInvalidParameterError(std::string("Error - the ") + name + " must be greater than zero", "BondFunctions");

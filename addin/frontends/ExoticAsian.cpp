@@ -34,7 +34,10 @@ void ContinuousAverage(CWorksheetCall& call, const CRequest& request, int32_t ca
   const double expiry = ReadDateArgument(expiryDate);
   const double ta = YearFraction(start, expiry);
   const double t = YearFraction(value, expiry);
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  // The averaging starts on the IssueDate (Levy, GAR1), or on the AverageStartDate after it
+  // (Turnbull and Wakeman, whose IssueDate is read and passed nowhere).
+  const char* startName = unpassedDate ? "AverageStartDate" : "IssueDate";
+  request.Checks(call, value, expiry).Date(start, startName).Volatility(volatility, "Volatility");
   request.Price<ValueExport, ImpliedExport>(call, isCall, spot, averageSpot, strike, ta, t, riskFree, carry,
                                             volatility);
 }
@@ -48,7 +51,7 @@ void Curran(CWorksheetCall& call, const CRequest& request, int32_t callPut, XLOP
   const double expiry = ReadDateArgument(expiryDate);
   const double t = YearFraction(value, expiry);
   const double tf = YearFraction(value, first);
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Date(first, "FirstAvgDate").Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(CurranAAO), QV_EXPORT(CurranAAOImp)>(call, isCall, spot, strike, riskFree, carry,
                                                               volatility, t, tf, timeBetweenAvgs, numberOfAvgs);
 }
@@ -62,7 +65,7 @@ void DiscreteAverageRate(CWorksheetCall& call, const CRequest& request, int32_t 
   const double issue = ReadDateArgument(issueDate);
   const double expiry = ReadDateArgument(expiryDate);
   const std::vector<double> fixings = exotic::FixingWindow(fixDates, issue, expiry);
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Date(issue, "IssueDate").Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(DiscreteGeometricAvgSpot), QV_EXPORT(DiscreteGeometricAvgSpotImp)>(
       call, isCall, issue, value, expiry, spot, averageSpot, strike, riskFree, carry, volatility, &fixings);
 }
@@ -77,7 +80,7 @@ void DiscreteAverageStrike(CWorksheetCall& call, const CRequest& request, int32_
   const double issue = ReadDateArgument(issueDate);
   const double expiry = ReadDateArgument(expiryDate);
   const std::vector<double> fixings = exotic::FixingWindow(fixDates, value, expiry);
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Date(issue, "IssueDate").Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(DiscreteGeometricAvgStrike), QV_EXPORT(DiscreteGeometricAvgStrikeImp)>(
       call, isCall, issue, value, expiry, spot, averageSpot, riskFree, carry, volatility, pastFixes, &fixings);
 }

@@ -38,7 +38,7 @@ bool PrepareRun(CWorksheetCall& call, const CRequest& request, TMonteCarloRun& r
   run.expiry = ReadDateArgument(expiryDate);
   ReadNumberVector(fixDates, "FixDates", run.fixings);
   if (simulations < 1) throw CInvalidParameterError(kSimulationsText, exotic::kAsianMCUnit);
-  request.Checks(call, run.value, run.expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, run.value, run.expiry).Date(run.issue, "IssueDate").Volatility(volatility, "Volatility");
   run.simulations = call.InWizard() ? exotic::kSimulationsInWizard : simulations;
   if (!exotic::ConfirmRun(run.fixings.size(), run.simulations)) {
     call.ShowText(exotic::kCancelledText);

@@ -119,7 +119,7 @@ QV_FUNCTION(oX_LookBarrier, kExoticOptionsCategory, 2656, kExoticOptionsBit, kNe
     const double expiry = ReadDateArgument(ExpiryDate);
     const double tb = YearFraction(value, barrierEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call, value, expiry).Volatility(Volatility, "Volatility");
+    request.Checks(call, value, expiry).Date(barrierEnd, "BarrierEndDate").Volatility(Volatility, "Volatility");
     request.Price<QV_EXPORT(LookBarrierOption), void>(call, s.first, s.second, Spot, Strike, Barrier, RiskFree,
                                                       Carry, Volatility, tb, t);
   });

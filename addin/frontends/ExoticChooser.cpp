@@ -26,7 +26,7 @@ void SimpleChooser(CWorksheetCall& call, const CRequest& request, XLOPER* valueD
   const double expiry = ReadDateArgument(expiryDate);
   const double tc = YearFraction(value, choice);
   const double t = YearFraction(value, expiry);
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Date(choice, "ChoiceDate").Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(SimpleChooserOption), QV_EXPORT(SimpleChooserOptionImp)>(call, spot, strike, riskFree,
                                                                                   carry, volatility, tc, t);
 }
@@ -43,6 +43,7 @@ void ComplexChooser(CWorksheetCall& call, const CRequest& request, XLOPER* value
   const double tPut = YearFraction(value, expiryPut);
   request.Checks(call)
       .ValueDate(value)
+      .Date(choice, "ChoiceDate")
       .Expiry(value, expiryCall, "ExpiryDateCall")
       .Expiry(value, expiryPut, "ExpiryDatePut")
       .Volatility(volatility, "Volatility");
@@ -80,6 +81,8 @@ void CompoundOption(CWorksheetCall& call, const CRequest& request, int32_t callP
   const double value = ReadDateArgument(valueDate);
   const double expiry = ReadDateArgument(expiryDate);
   const double expiryUL = ReadDateArgument(expiryDateUL);
+  // A missing date is said before the order of the two expiries is judged on it.
+  request.Checks(call).ValueDate(value).Date(expiry, "ExpiryDate").Date(expiryUL, "ExpiryDateUL");
   if (!(expiryUL > expiry)) throw CInvalidParameterError(kUnderlyingExpiryText, exotic::kVariousUnit);
   const double t = YearFraction(value, expiry);
   const double tul = YearFraction(value, expiryUL);

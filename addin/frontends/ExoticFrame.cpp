@@ -63,11 +63,16 @@ bool CDealChecks::Solved(const char* name) const noexcept {
 }
 
 const CDealChecks& CDealChecks::ValueDate(double valueDate) const {
-  if (valueDate == 0.0) throw CInvalidParameterError(kValueDateMissingText, unit_);
+  return Date(valueDate, "ValueDate");
+}
+
+const CDealChecks& CDealChecks::Date(double date, const char* name) const {
+  RequireDate(date, name, unit_);
   return *this;
 }
 
 const CDealChecks& CDealChecks::Expiry(double valueDate, double expiryDate, const char* expiryName) const {
+  Date(expiryDate, expiryName);
   if (expiryDate < valueDate) throw CInvalidParameterError(NegativeExpiryText(expiryName), unit_);
   return *this;
 }

@@ -105,7 +105,10 @@ class CDealChecks {
 
   // A missing (or zero) ValueDate would measure every time from 30 December 1899.
   const CDealChecks& ValueDate(double valueDate) const;
-  // A time to expiry below zero: an expiry date before the ValueDate.
+  // Any other date the deal needs, missing (or zero): "Error - the <name> is missing".
+  const CDealChecks& Date(double date, const char* name) const;
+  // A missing expiry date (as Date), or a time to expiry below zero: an expiry date before
+  // the ValueDate.
   const CDealChecks& Expiry(double valueDate, double expiryDate, const char* expiryName) const;
   // Above zero.
   const CDealChecks& Volatility(double volatility, const char* name) const;

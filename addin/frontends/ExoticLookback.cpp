@@ -82,7 +82,7 @@ QV_FUNCTION(oX_Lookback_FLStrike, kExoticOptionsCategory, 2684, kExoticOptionsBi
     const double expiry = ReadDateArgument(ExpiryDate);
     const double end = ReadDateArgument(LookbackEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call, value, expiry).Volatility(Volatility, "Volatility");
+    request.Checks(call, value, expiry).Date(end, "LookbackEnd").Volatility(Volatility, "Volatility");
     if (end < expiry) {
       const double te = YearFraction(value, end);
       const double lambda = 1.0;
@@ -109,7 +109,7 @@ QV_FUNCTION(oX_ExtremeSpread, kExoticOptionsCategory, 2686, kExoticOptionsBit, k
     const double firstPeriodEnd = ReadDateArgument(FirstPeriodEndDate);
     const double tp = YearFraction(value, firstPeriodEnd);
     const double t = YearFraction(value, expiry);
-    request.Checks(call, value, expiry).Volatility(Volatility, "Volatility");
+    request.Checks(call, value, expiry).Date(firstPeriodEnd, "FirstPeriodEndDate").Volatility(Volatility, "Volatility");
     request.Price<QV_EXPORT(ExtremeSpreadOption), void>(call, isCall, reversed, Spot, ObservedMin, ObservedMax,
                                                         RiskFree, Carry, Volatility, tp, t);
   });

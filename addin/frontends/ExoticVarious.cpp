@@ -56,7 +56,7 @@ void ForwardStart(CWorksheetCall& call, const CRequest& request, int32_t callPut
   const double expiry = ReadDateArgument(expiryDate);
   const double t = YearFraction(value, expiry);
   const double ts = YearFraction(value, start);
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Date(start, "StartDate").Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(ForwardStartOption), QV_EXPORT(ForwardStartOptionImp)>(call, isCall, spot, moneyness,
                                                                                 riskFree, carry, volatility, ts, t);
 }
@@ -72,7 +72,7 @@ void TimeSwitch(CWorksheetCall& call, const CRequest& request, int32_t callPut, 
   if (periods <= 0) throw CInvalidParameterError(kPeriodsText, exotic::kVariousUnit);
   const double t = YearFraction(value, expiry);
   const double dt = YearFraction(issue, expiry) / periods;
-  request.Checks(call, value, expiry).Volatility(volatility, "Volatility");
+  request.Checks(call, value, expiry).Date(issue, "IssueDate").Volatility(volatility, "Volatility");
   request.Price<QV_EXPORT(TimeSwitchOption), QV_EXPORT(TimeSwitchOptionImp)>(
       call, isCall, spot, strike, payoff, dt, riskFree, carry, volatility, t, currentPayoffs);
 }

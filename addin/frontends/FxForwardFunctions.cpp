@@ -41,8 +41,8 @@ QV_FUNCTION(oFxFwd, kVanillaOptionsCategory, 4001, kVanillaOptionsBit | kQuorvan
                (J, Output, "The desired output: 0 - all values 1 - fair forward value  2 - fair basis point "
                            "value")) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
-    const double settlement = ReadDateArgument(SettlementDate);
-    const double maturity = ReadDateArgument(MaturityDate);
+    const double settlement = ReadRequiredDate(SettlementDate, "SettlementDate");
+    const double maturity = ReadRequiredDate(MaturityDate, "MaturityDate");
     CheckAccrualBasis(AccrualDom);
     CheckAccrualBasis(AccrualFor);
     // The module fills the vector as the output flag asks; the add-in shows it as it is.

@@ -45,6 +45,7 @@ XLOPER* ClosedFormImplied(const TReadingOrder& order, int32_t callPut, ObservedA
                           double maturityDate, XLOPER* spot, double exercise, double volatility, XLOPER* riskFree,
                           XLOPER* second) noexcept {
   return ImpliedBody([&](CWorksheetCall& call, double* solved, double* value) {
+    RequireLifeDates(valueDate, maturityDate);
     const TRateArguments rates = ReadRates(order, valueDate, {spot, riskFree, second, ObservedCell(observed)});
     const auto [s, x, v] = Places<Solve>(rates.spot, exercise, volatility, Observed(observed, rates));
     call.Invoke<Export>(IsCall(callPut), valueDate, maturityDate, s, x, v, rates.riskFree, rates.second, kFixedOne,
@@ -59,6 +60,7 @@ XLOPER* BlackImplied(const TReadingOrder& order, int32_t callPut, double observe
                      double maturityDate, XLOPER* forward, double exercise, double volatility,
                      XLOPER* riskFree) noexcept {
   return ImpliedBody([&](CWorksheetCall& call, double* solved, double* value) {
+    RequireLifeDates(valueDate, maturityDate);
     const TRateArguments rates = ReadRates(order, valueDate, {forward, riskFree});
     const auto [f, x, v] = Places<Solve>(rates.spot, exercise, volatility, observed);
     call.Invoke<Export>(IsCall(callPut), valueDate, maturityDate, f, x, v, rates.riskFree, kFixedOne, solved, value,
@@ -73,6 +75,7 @@ XLOPER* BinomialImplied(const TReadingOrder& order, int32_t callPut, int32_t exe
                         double valueDate, double maturityDate, XLOPER* spot, double exercise, double volatility,
                         XLOPER* riskFree, XLOPER* netCarry, int32_t steps) noexcept {
   return ImpliedBody([&](CWorksheetCall& call, double* solved, double* value) {
+    RequireLifeDates(valueDate, maturityDate);
     const int32_t lattice = CapStepsInWizard(call, steps, kBinomialStepsInWizard);
     const TRateArguments rates = ReadRates(order, valueDate, {spot, riskFree, netCarry});
     CheckSteps(lattice);
@@ -88,6 +91,7 @@ XLOPER* VariableStepImplied(const TReadingOrder& order, int32_t callPut, int32_t
                             double valueDate, double maturityDate, XLOPER* spot, double exercise, double volatility,
                             XLOPER* riskFree, XLOPER* dividends, XLOPER* exerciseDates, int32_t steps) noexcept {
   return ImpliedBody([&](CWorksheetCall& call, double* solved, double* value) {
+    RequireLifeDates(valueDate, maturityDate);
     const int32_t lattice = CapStepsInWizard(call, steps, kBinomialStepsInWizard);
     const TRateArguments paid = ReadRates(Order(kDividends), valueDate, {nullptr, nullptr, dividends});
     const RatePtr dates = ReadBermudanDates(exerciseStyle, exerciseDates, valueDate);
@@ -106,6 +110,7 @@ XLOPER* RollGeskeWhaleyImplied(const TReadingOrder& order, double observed, doub
                                XLOPER* spot, double exercise, double volatility, XLOPER* riskFree,
                                double dividendDate, double dividendAmount) noexcept {
   return ImpliedBody([&](CWorksheetCall& call, double* solved, double* value) {
+    RequireLifeDates(valueDate, maturityDate);
     const TRateArguments rates = ReadRates(order, valueDate, {spot, riskFree});
     const auto [s, x, v] = Places<Solve>(rates.spot, exercise, volatility, observed);
     call.Invoke<Export>(valueDate, maturityDate, s, x, v, rates.riskFree, dividendDate, dividendAmount, kFixedOne,
@@ -121,6 +126,7 @@ XLOPER* WarrantImplied(const TReadingOrder& order, double observed, double value
                        XLOPER* spot, double exercise, double stdDev, XLOPER* riskFree, double outstandingShares,
                        double warrants, double sharesPerWarrant, XLOPER* dividendSchedule) noexcept {
   return ImpliedBody([&](CWorksheetCall& call, double* solved, double* value) {
+    RequireLifeDates(valueDate, maturityDate);
     const TRateArguments rates = ReadRates(order, valueDate, {spot, riskFree});
     const qvmod::vanilla::RateCurvePtr dividends = ReadWarrantDividends(dividendSchedule, valueDate);
     const auto [s, x, v] = Places<Solve>(rates.spot, exercise, stdDev, observed);
@@ -228,7 +234,7 @@ QV_FUNCTION_NAMED(BLACK_IV, "oBLACK_IV", kVanillaOptionsCategory, 405, kVanillaO
                   "Computes the implied volatility for the Black (1976) model",
                   R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD
                      QV_ARG_EXERCISE QV_ARG_RISKFREE) {
-  return BlackImplied<QV_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kSpot, kRiskFree), CallPut,
+  return BlackImplied<QV_EXPORT(BLACK_IV), ESolve::Volatility>(Order(kForward, kRiskFree), CallPut,
                                                                        OptionValue, ValueDate, MaturityDate, Forward,
                                                                        Exercise, kNone, RiskFree);
 }
@@ -246,7 +252,7 @@ QV_FUNCTION_NAMED(BLACK_IX, "oBLACK_IX", kVanillaOptionsCategory, 407, kVanillaO
                   "Computes the implied strike price for the Black (1976) model",
                   R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE) {
-  return BlackImplied<QV_EXPORT(BLACK_IX), ESolve::Strike>(Order(kSpot, kRiskFree), CallPut, OptionValue,
+  return BlackImplied<QV_EXPORT(BLACK_IX), ESolve::Strike>(Order(kForward, kRiskFree), CallPut, OptionValue,
                                                                    ValueDate, MaturityDate, Forward, kNone,
                                                                    Volatility, RiskFree);
 }
@@ -354,7 +360,7 @@ QV_FUNCTION_NAMED(GK_IS, "oGK_IS", kVanillaOptionsCategory, 417, kVanillaOptions
                   R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_EXERCISE
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IS), ESolve::Spot>(
-      Order(kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
+      Order(kDomesticRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, nullptr, Exercise,
       Volatility, RiskFree_D, RiskFree_F);
 }
 
@@ -363,7 +369,7 @@ QV_FUNCTION_NAMED(GK_IV, "oGK_IV", kVanillaOptionsCategory, 418, kVanillaOptions
                   R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT
                      QV_ARG_EXERCISE QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IV), ESolve::Volatility>(
-      Order(kSpot, kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
+      Order(kSpot, kDomesticRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, Exercise, kNone,
       RiskFree_D, RiskFree_F);
 }
 
@@ -372,7 +378,7 @@ QV_FUNCTION_NAMED(GK_IX, "oGK_IX", kVanillaOptionsCategory, 419, kVanillaOptions
                   R, QV_ARG_CALLPUT QV_ARG_OBSERVED QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FX_SPOT
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE_D QV_ARG_RISKFREE_F) {
   return ClosedFormImplied<QV_EXPORT(GK_IX), ESolve::Strike>(
-      Order(kSpot, kRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
+      Order(kSpot, kDomesticRiskFree, kForeignRiskFree), CallPut, OptionValue, ValueDate, MaturityDate, Spot, kNone,
       Volatility, RiskFree_D, RiskFree_F);
 }
 

@@ -18,7 +18,7 @@ namespace vanillafe {
 IExerciseStylePtr MakeExerciseStyle(int32_t startDay, int32_t expiryDay, int32_t style, XLOPER* schedule) {
   const CTamberDate start(static_cast<double>(startDay));
   const CTamberDate expiry(static_cast<double>(expiryDay));
-  const boost::shared_ptr<IRate> strikes = ReadRateArgument(schedule, start);
+  const boost::shared_ptr<IRate> strikes = ReadRateArgument(schedule, start, false, "ExerciseSchedule");
   switch (style) {
     case qvmod::vanilla::VanillaStyle_European:
       return IExerciseStylePtr(new CEuropeanExercise(start, expiry, strikes->Rate(expiry)));
@@ -66,8 +66,8 @@ QV_FUNCTION_NAMED(Trinomial, "oTRI", kVanillaOptionsCategory, 427, kVanillaOptio
                      QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_STEPS QV_ARG_FLAG_SEE_HELP) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
     const int32_t lattice = CapStepsInWizard(call, Steps, kTrinomialStepsInWizard);
-    const double value = ReadDateArgument(ValueDate);
-    const double maturity = ReadDateArgument(MaturityDate);
+    const double value = ReadRequiredDate(ValueDate, "ValueDate");
+    const double maturity = ReadRequiredDate(MaturityDate, "MaturityDate");
     std::vector<double> figures;
     if (value > maturity) {
       // A maturity before the valuation date is a mistyped date, not an option worth 0.
@@ -76,12 +76,12 @@ QV_FUNCTION_NAMED(Trinomial, "oTRI", kVanillaOptionsCategory, 427, kVanillaOptio
       figures.assign(kExpiredFigureCount, 0.0);
     } else {
       const CTamberDate base(value);
-      const RatePtr paid = ReadDividendSchedule(Dividends, base);
+      const RatePtr paid = ReadDividendSchedule(Dividends, base, "Dividends");
       const IExerciseStylePtr style = MakeExerciseStyle(WholeDay(value), WholeDay(maturity), ExerciseStyle,
                                                         ExerciseSchedule);
-      const RatePtr underlying = ReadRateArgument(Spot, base);
-      const RatePtr vol = ReadRateArgument(Volatility, base);
-      const RatePtr rate = ReadZeroCurve(RiskFree, base);
+      const RatePtr underlying = ReadRateArgument(Spot, base, false, "Spot");
+      const RatePtr vol = ReadRateArgument(Volatility, base, false, "Volatility");
+      const RatePtr rate = ReadZeroCurve(RiskFree, base, false, "RiskFree");
       CheckSteps(lattice);
       call.Invoke<QV_EXPORT(TrinomialOption)>(IsCall(CallPut), value, maturity, underlying, style, vol, rate,
                                                       paid, lattice, OutputFlag, &figures, call.ErrorText());

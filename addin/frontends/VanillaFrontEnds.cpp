@@ -55,9 +55,13 @@ TRateArguments ReadRates(const TReadingOrder& order, double valueDate, const TRa
     XLOPER* cell = CellOf(cells, read.place);
     RatePtr& rate = PlaceOf(rates, read.place);
     switch (read.reader) {
-      case EReader::Rate: rate = ReadRateArgument(cell, base); break;
-      case EReader::ZeroCurve: rate = ReadZeroCurve(cell, base); break;
-      case EReader::Dividends: rate = ReadDividendSchedule(cell, base); break;
+      case EReader::Rate: rate = ReadRateArgument(cell, base, false, read.name); break;
+      case EReader::ZeroCurve: rate = ReadZeroCurve(cell, base, false, read.name); break;
+      case EReader::Dividends: rate = ReadDividendSchedule(cell, base, read.name); break;
+      case EReader::RiskFreeAgain:
+        if (!rates.riskFree) throw CProgramFlowError("the riskfree rate is read before it is passed again", "VanillaOptions");
+        rate = rates.riskFree;
+        break;
     }
   }
   return rates;
@@ -69,9 +73,14 @@ RatePtr ReadBermudanDates(int32_t exerciseStyle, XLOPER* exerciseDates, double v
   return RatePtr(new CRate(0.0));
 }
 
+void RequireLifeDates(double valueDate, double maturityDate) {
+  RequireDate(valueDate, "ValueDate", "VanillaOptions");
+  RequireDate(maturityDate, "MaturityDate", "VanillaOptions");
+}
+
 qvmod::vanilla::RateCurvePtr ReadWarrantDividends(XLOPER* dividendSchedule, double valueDate) {
-  const qvmod::vanilla::RateCurvePtr curve =
-      boost::dynamic_pointer_cast<CRateCurve>(ReadDividendSchedule(dividendSchedule, CTamberDate(valueDate)));
+  const qvmod::vanilla::RateCurvePtr curve = boost::dynamic_pointer_cast<CRateCurve>(
+      ReadDividendSchedule(dividendSchedule, CTamberDate(valueDate), "DividendSchedule"));
   if (!curve) throw CInvalidParameterError(kDividendsNotACurveText, kWarrantSource);
   return curve;
 }

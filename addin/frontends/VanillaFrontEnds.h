@@ -34,14 +34,18 @@ inline constexpr int32_t kFixedOne = qvmod::vanilla::kVanillaContractVersion;
 enum ERatePlace : uint8_t { kSpotPlace, kRiskFreePlace, kSecondPlace, kObservedPlace, kRatePlaceCount };
 
 enum class EReader : uint8_t {
-  Rate,       // ReadRateArgument, annual compounding
-  ZeroCurve,  // ReadZeroCurve
-  Dividends,  // ReadDividendSchedule
+  Rate,           // ReadRateArgument, annual compounding
+  ZeroCurve,      // ReadZeroCurve
+  Dividends,      // ReadDividendSchedule
+  RiskFreeAgain,  // the riskfree place's object, read once before it: one argument, one rate
 };
 
+// A read: where it goes, by which reader, and the worksheet argument it reads, which the
+// reader's messages name.
 struct TRateRead {
   ERatePlace place;
   EReader reader;
+  const char* name;
 };
 
 // A member's rate arguments in its reading order: the first reader that fails decides
@@ -62,13 +66,18 @@ constexpr TReadingOrder Order(R... reads) {
 }
 
 // The reads of the family, named after the worksheet arguments they read.
-inline constexpr TRateRead kSpot{kSpotPlace, EReader::Rate};
-inline constexpr TRateRead kRiskFree{kRiskFreePlace, EReader::ZeroCurve};
-inline constexpr TRateRead kCarry{kSecondPlace, EReader::Rate};            // NetCarry
-inline constexpr TRateRead kForeignRiskFree{kSecondPlace, EReader::ZeroCurve};
-inline constexpr TRateRead kDividends{kSecondPlace, EReader::Dividends};
-inline constexpr TRateRead kRiskFreeAsRate{kSecondPlace, EReader::Rate};  // BS: RiskFree again
-inline constexpr TRateRead kObserved{kObservedPlace, EReader::Rate};
+inline constexpr TRateRead kSpot{kSpotPlace, EReader::Rate, "Spot"};
+inline constexpr TRateRead kForward{kSpotPlace, EReader::Rate, "Forward"};  // Black
+inline constexpr TRateRead kRiskFree{kRiskFreePlace, EReader::ZeroCurve, "RiskFree"};
+inline constexpr TRateRead kDomesticRiskFree{kRiskFreePlace, EReader::ZeroCurve, "RiskFree_D"};
+inline constexpr TRateRead kCarry{kSecondPlace, EReader::Rate, "NetCarry"};
+inline constexpr TRateRead kForeignRiskFree{kSecondPlace, EReader::ZeroCurve, "RiskFree_F"};
+inline constexpr TRateRead kDividends{kSecondPlace, EReader::Dividends, "Dividends"};
+// BS: the carry is the riskfree rate itself, the zero curve read once (a range read again
+// as a rate curve would extrapolate differently past its last row, so the carry would not
+// be the rate).
+inline constexpr TRateRead kRiskFreeAsRate{kSecondPlace, EReader::RiskFreeAgain, "RiskFree"};
+inline constexpr TRateRead kObserved{kObservedPlace, EReader::Rate, "OptionValue"};
 
 struct TRateArguments {
   RatePtr spot, riskFree, second, observed;
@@ -82,13 +91,19 @@ struct TRateCells {
   XLOPER* observed = nullptr;
 };
 
-// Reads the places of the order, in its order, on the valuation date.
+// Reads the places of the order, in its order, on the valuation date; RiskFreeAgain takes
+// the riskfree place's object, which the order must read before it.
 TRateArguments ReadRates(const TReadingOrder& order, double valueDate, const TRateCells& cells);
 
 // The exercise dates of the variable-timestep binomial: read only for a Bermudan option
 // (style 3); for any other style the argument is left unread and a flat 0.0 goes in its
 // place.
 RatePtr ReadBermudanDates(int32_t exerciseStyle, XLOPER* exerciseDates, double valueDate);
+
+// The dates every member needs: a ValueDate or MaturityDate that reads as 0 (an empty cell,
+// an omitted argument) is refused naming it, "Error - the ValueDate is missing", before the
+// module would value a life from 30 December 1899.
+void RequireLifeDates(double valueDate, double maturityDate);
 
 // The warrant model's dividends, which must be a (date, amount) curve: a single number is
 // refused with kDividendsNotACurveText.

@@ -34,7 +34,7 @@ struct TClosedFormModel {
 
 constexpr TClosedFormModel kBAWModel{kWithPhi, Order(kSpot, kCarry, kRiskFree)};
 constexpr TClosedFormModel kGBSModel{kWithPhi, Order(kSpot, kCarry, kRiskFree)};
-constexpr TClosedFormModel kGKModel{kWithPhi, Order(kSpot, kRiskFree, kForeignRiskFree)};
+constexpr TClosedFormModel kGKModel{kWithPhi, Order(kSpot, kDomesticRiskFree, kForeignRiskFree)};
 constexpr TClosedFormModel kBSddModel{kWithPhi, Order(kDividends, kRiskFree, kSpot)};
 constexpr TClosedFormModel kBSModel{kWithoutPhi, Order(kSpot, kRiskFree, kRiskFreeAsRate)};
 
@@ -43,6 +43,7 @@ XLOPER* ClosedFormPrice(const TClosedFormModel& model, int32_t callPut, double v
                         XLOPER* spot, double exercise, double volatility, XLOPER* riskFree, XLOPER* second,
                         int32_t outputFlag) noexcept {
   return PriceBody(model.figures, outputFlag, [&](CWorksheetCall& call, double* figures) {
+    RequireLifeDates(valueDate, maturityDate);
     const TRateArguments rates = ReadRates(model.order, valueDate, {spot, riskFree, second});
     call.Invoke<Export>(IsCall(callPut), valueDate, maturityDate, rates.spot, exercise, volatility, rates.riskFree,
                         rates.second, kFixedOne, outputFlag, figures, call.ErrorText());
@@ -92,7 +93,8 @@ QV_FUNCTION_NAMED(BS, "oBS", kVanillaOptionsCategory, 390, kVanillaOptionsBit, k
                   "cashflows",
                   R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_FLAG6) {
-  // The riskfree rate is passed twice: as a zero curve and, in the carry's place, as a rate.
+  // The riskfree rate is passed twice, the one object read from it in both places: the
+  // discounting and, in the carry's place, the carry b = r.
   return ClosedFormPrice<QV_EXPORT(BS)>(kBSModel, CallPut, ValueDate, MaturityDate, Spot, Exercise,
                                                 Volatility, RiskFree, RiskFree, OutputFlag);
 }
@@ -104,7 +106,8 @@ QV_FUNCTION_NAMED(BLACK, "oBLACK", kVanillaOptionsCategory, 391, kVanillaOptions
                   R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_FORWARD QV_ARG_EXERCISE
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_FLAG6) {
   return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
-    const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Forward, RiskFree});
+    RequireLifeDates(ValueDate, MaturityDate);
+    const TRateArguments rates = ReadRates(Order(kForward, kRiskFree), ValueDate, {Forward, RiskFree});
     call.Invoke<QV_EXPORT(BLACK)>(IsCall(CallPut), ValueDate, MaturityDate, rates.spot, Exercise, Volatility,
                                           rates.riskFree, kFixedOne, OutputFlag, figures, call.ErrorText());
   });
@@ -119,6 +122,7 @@ QV_FUNCTION_NAMED(BIN, "oBIN", kVanillaOptionsCategory, 392, kVanillaOptionsBit,
                   R, QV_ARG_CALLPUT QV_ARG_STYLE2 QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_STEPS QV_ARG_FLAG6) {
   return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    RequireLifeDates(ValueDate, MaturityDate);
     const int32_t lattice = CapStepsInWizard(call, Steps, kBinomialStepsInWizard);
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree, kCarry), ValueDate, {Spot, RiskFree, NetCarry});
     CheckSteps(lattice);
@@ -135,6 +139,7 @@ QV_FUNCTION_NAMED(BIN2, "oBIN2", kVanillaOptionsCategory, 393, kVanillaOptionsBi
                      QV_ARG_VOLATILITY QV_ARG_RISKFREE QV_ARG_DIVIDENDS_LATTICE QV_ARG_EXERCISEDATES
                      QV_ARG_STEPS QV_ARG_FLAG_SEE_HELP) {
   return PriceBody(kWithoutPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    RequireLifeDates(ValueDate, MaturityDate);
     const int32_t lattice = CapStepsInWizard(call, Steps, kBinomialStepsInWizard);
     const TRateArguments paid = ReadRates(Order(kDividends), ValueDate, {nullptr, nullptr, Dividends});
     const RatePtr dates = ReadBermudanDates(ExerciseStyle, ExerciseDates, ValueDate);
@@ -154,6 +159,7 @@ QV_FUNCTION_NAMED(RGW, "oRGW", kVanillaOptionsCategory, 394, kVanillaOptionsBit,
                   R, QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY
                      QV_ARG_RISKFREE QV_ARG_DIVIDEND_DATE QV_ARG_DIVIDEND_AMOUNT QV_ARG_FLAG7) {
   return PriceBody(kWithPhi, OutputFlag, [&](CWorksheetCall& call, double* figures) {
+    RequireLifeDates(ValueDate, MaturityDate);
     const TRateArguments rates = ReadRates(Order(kRiskFree, kSpot), ValueDate, {Spot, RiskFree});
     call.Invoke<QV_EXPORT(RGW)>(ValueDate, MaturityDate, rates.spot, Exercise, Volatility, rates.riskFree,
                                         DividendDate, DividendAmount, kFixedOne, OutputFlag, figures,
@@ -170,6 +176,7 @@ QV_FUNCTION_NAMED(BSw, "oBSw", kVanillaOptionsCategory, 395, kVanillaOptionsBit,
                      QV_ARG_STDDEV QV_ARG_RISKFREE QV_ARG_SHARES QV_ARG_WARRANTS QV_ARG_SHARES_PER_WARRANT
                      QV_ARG_DIVIDEND_SCHEDULE QV_ARG_FLAG7) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
+    RequireLifeDates(ValueDate, MaturityDate);
     const TRateArguments rates = ReadRates(Order(kSpot, kRiskFree), ValueDate, {Spot, RiskFree});
     const qvmod::vanilla::RateCurvePtr dividends = ReadWarrantDividends(DividendSchedule, ValueDate);
     // The module fills the vector with the figures to show, whatever the flag.

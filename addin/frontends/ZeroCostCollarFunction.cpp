@@ -35,6 +35,7 @@ QV_FUNCTION(oGBS_ZCC, kVanillaOptionsCategory, 426, kVanillaOptionsBit, kNeedsNo
             R, QV_ARG_CALLPUT QV_ARG_VALUEDATE QV_ARG_MATURITY QV_ARG_SPOT QV_ARG_EXERCISE QV_ARG_VOLATILITY
                QV_ARG_RISKFREE QV_ARG_NETCARRY QV_ARG_FLAG_SEE_HELP) {
   return WorksheetBody(kVanillaFamily, [&](CWorksheetCall& call) {
+    RequireLifeDates(ValueDate, MaturityDate);
     const TRateArguments rates = ReadRates(Order(kSpot, kCarry, kRiskFree), ValueDate, {Spot, RiskFree, NetCarry});
     // A place the module leaves unwritten shows #NUM!, never a stale or zero figure.
     const qvmod::vanilla::CollarResultsPtr record(new CGBSCollarResults);

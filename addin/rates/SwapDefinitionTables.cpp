@@ -283,7 +283,13 @@ SwapDefinitionPtr ReadSwapDefinition(int32_t valueDate, const XLOPER& tableArgum
   common->ZeroCurve = ReadZeroCurve(RestoreSwapArgument(Cell(table, 13)), base);
   SetCurveInterpolation(common->ZeroCurve, interpMethod);
   common->ExchangeRateCurve = ReadRateArgument(RestoreSwapArgument(Cell(table, 14)), base);
-  common->Holidays = ReadHolidays(RestoreSwapArgument(Cell(table, 15)));
+  // Omitted holidays were captured as a blank text: they stay omitted (restored, the blank
+  // would be an error value, which the holidays reader refuses as a mistyped list).
+  const XLOPER& holidaysCell = Cell(table, 15);
+  const bool noHolidays = TextOfCell(holidaysCell).find_first_not_of(' ') == std::string::npos &&
+                          (holidaysCell.xltype & xltypeKindMask) != xltypeNum &&
+                          (holidaysCell.xltype & xltypeKindMask) != xltypeInt;
+  common->Holidays = noHolidays ? ReadHolidays(CXlValue::Missing()) : ReadHolidays(RestoreSwapArgument(holidaysCell));
 
   ValidateNotionalPayment(common->NotionalPayment);
   CheckAccrualBasis(accrualBasis);

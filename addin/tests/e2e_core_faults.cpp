@@ -73,8 +73,10 @@ TEST_F(CoreFaultsThroughHost, WeekDaysBefore1900) {
   // One business day back from Monday 1 January 1900: Friday 29 December 1899.
   EXPECT_EQ("-1", Eval("oGetFwdDate(2, -1, 2, 1, )"));
   EXPECT_EQ("-5", Eval("oGetFwdDate(2, -5, 2, 1, )"));  // Monday 25 December 1899
-  // Saturday 30 December 1899 rolls to Monday.
-  EXPECT_EQ("2", Eval("oBusDayAdjust(0, 2, )"));
+  // Sunday 31 December 1899 rolls to Monday; serial 0 itself is what an empty date reads
+  // as, which a required date refuses.
+  EXPECT_EQ("2", Eval("oBusDayAdjust(1, 2, )"));
+  EXPECT_EQ("Error - the StartDate is missing", Eval("oBusDayAdjust(0, 2, )"));
   // A date before serial 0 is not taken as an argument: a message.
   ExpectMessage(Eval("oBusDayAdjust(-1, 2, )"));
   // A holiday rule counting weekdays from Sunday 24 December 1899 (serial -6): the
@@ -199,6 +201,31 @@ TEST_F(CoreFaultsThroughHost, ShortMessagesForHugeNumbers) {
     EXPECT_LT(m.size(), 100u) << m;
   }
   ExpectMessage(CalcCsv("A1: 45000\nB1: -1e300\nA2: 46000\nB2: 0.05\nD1: =oGetDiscountFactor(45000, 45500, A1:B2, 1)\n")[0][3]);
+}
+
+}  // namespace
+
+namespace {
+
+// Messages that name what the user typed, where a bare #VALUE!, a blank column or the
+// wrong argument's words were shown: holidays given as a text or an error value (which
+// were taken for no holidays; an array constant still gives none, as documented), one
+// number as oGetFwdRate's curve, a price series of one array constant, no list names.
+TEST_F(CoreFaultsThroughHost, UtilityMessagesNameWhatWasTyped) {
+  const std::string holidays = "Error - the Holidays must be a range 1 cell wide or a single date, not a text or an "
+                               "error value";
+  EXPECT_EQ(holidays, Eval("oBusDayAdjust(45000,2,\"45001\")"));
+  EXPECT_EQ(holidays, Eval("oGetFwdDate(45000,1,2,1,#N/A)"));
+  EXPECT_EQ("45000", Eval("oBusDayAdjust(45000,2,{45001})"));
+  EXPECT_EQ("45000", Eval("oBusDayAdjust(45000,2,)"));
+  EXPECT_EQ("Error - the Rates must be a zero curve (a range of dates and rates): one rate has no rows to bound the "
+            "rate period",
+            Eval("oGetFwdRate(45645,46377,46560,3,0.04,7)"));
+  // {100} is one price, read as a cell holding it is (it was told that only numbers may be
+  // included); a volatility of one price is 0, as documented.
+  EXPECT_EQ("0", Eval("oVol_EWMA({100},252,0.94,1)"));
+  EXPECT_EQ("Error - the ListNames parameter must contain at least one value",
+            Eval("oGetCmbHolidays(45658,46022,)", "--caller 3x1"));
 }
 
 }  // namespace

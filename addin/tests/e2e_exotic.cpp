@@ -667,6 +667,46 @@ TEST_F(ExoticThroughHost, MessagesInTheCellAndInTheDialog) {
   }
 }
 
+// Faults of the module seen through the host: a time switch valued on its issue date has
+// the theta of the day passing (it was -48.86 a day on a 4.74 option), the module's own
+// binary value at S = X gives a volatility back, a holder-extendible deal without the
+// classic critical prices and an American exchange with CarryOne < RiskFree <= CarryTwo
+// are priced as the module prices them directly, and the refusals read as the system's
+// words (no "inf"; no 0 +- 0 for a Monte Carlo run that never reached the money).
+TEST_F(ExoticThroughHost, TheMendedOptionFaultsShowThroughTheHost) {
+  QvExoticFigures direct;
+  char error[qvmod::kModuleErrorTextSize] = {};
+  ASSERT_TRUE(QV_DIRECT(TimeSwitchOption)(true, 100, 100, 10, 0.25, 0.05, 0.03, 0.25, 1.0, 0, &direct, error, 4))
+      << error;
+  const double theta = Number(Eval("oX_TimeSwitch(1,45000,45000,45365,100,100,0.05,0.03,0.25,10,4,0,4)"));
+  ExpectClose(direct[0], theta, "theta on the issue date");
+  EXPECT_LT(std::fabs(theta), 1e-2);
+
+  const std::string binary = "oX_Binary(2,1,45000,45330,101,101,10,0.05,0.03,{V},1)";
+  const double implied = Number(
+      Eval("oX_Binary_Imp(" + Replace(binary, "{V}", "0.25") + ",2,1,45000,45330,101,101,10,0.05,0.03,0,0)"));
+  // The lower of the two volatilities that give the value: 2 b / 0.25 at S = X.
+  EXPECT_NEAR(implied, 0.06 / 0.25, 1e-9);
+  ExpectClose(Number(Eval(Replace(binary, "{V}", "0.25"))),
+              Number(Eval(Replace(binary, "{V}", std::to_string(implied)))), "the implied volatility's value");
+
+  ASSERT_TRUE(QV_DIRECT(HolderExtendibleOption)(true, 100, 100, 105, 12, 0.05, 0.05, 0.25, Years(45000, 45091),
+                                                Years(45000, 45182), &direct, error, 1))
+      << error;
+  ExpectClose(direct[0], Number(Eval("oX_Extendible(1,1,45000,45091,45182,12,100,100,105,0.05,0.05,0.25,1)")),
+              "a holder-extendible never extended");
+  ASSERT_TRUE(QV_DIRECT(AmericanAssetExchangeCall)(101, 103, 1, 1, 0.03, 0.01, 0.05, 0.25, 0.35, kT, 0.4, &direct,
+                                                   error, 1))
+      << error;
+  ExpectClose(direct[0], Number(Eval("oX_Exchange(45000,45330,2,101,103,1,1,0.03,0.01,0.05,0.25,0.35,0.4,1)")),
+              "an American exchange whose ratio rate is below 0");
+
+  EXPECT_EQ("Error - no strike between 0.001 and 1000 times the Spot gives the option value",
+            Eval("oX_SoftBarrier_Imp(0.890306345086207,1,45000,45330,1e308,80,90,0.05,0.03,0.25)"));
+  EXPECT_EQ(0u, Eval("oX_Asian_ARO_MC(1,45000,44946,45330,101,99.5,300,0.05,0.03,0.25,45330,1000,0)")
+                    .rfind("Error - none of the 1000 simulated paths ends in the money", 0));
+}
+
 // In the dialog a Monte Carlo run takes two simulations: its standard error is that of two
 // paths, the module's own for the same run of two.
 TEST_F(ExoticThroughHost, TheDialogRunsTwoSimulations) {

@@ -95,6 +95,9 @@ const std::string kDividendCells = "D1: 45100\nE1: 1.5\nD2: 45250\nE2: 1.5\n";
 const std::string kExerciseCells = "F1: 45100\nF2: 45200\nF3: 45365\n";
 constexpr char kSix[] = "Invalid value for OutputFlag parameter - use a value between 0 and 6, inclusive.";
 constexpr char kSeven[] = "Invalid value for OutputFlag parameter - use a value between 0 and 7, inclusive.";
+// oBSw shows the module's own refusal, which begins as every module message does.
+constexpr char kSevenFromTheModule[] =
+    "Error - Invalid value for OutputFlag parameter - use a value between 0 and 7, inclusive.";
 
 TEST_F(VanillaThroughHost, EveryOutputFlagShowsItsFigureOfTheFullColumn) {
   const TFlagCase cases[] = {
@@ -109,7 +112,7 @@ TEST_F(VanillaThroughHost, EveryOutputFlagShowsItsFigureOfTheFullColumn) {
       {"oBIN2", "2,3,45000,45365,100,95,0.25,0.05,D1:E2,F1:F3,200", 6, kSix, kDividendCells + kExerciseCells},
       {"oTRI", "2,3,45000,45365,100,95,0.25,0.05,D1:E2,200", 6,
        "Error - Invalid value for OutputFlag parameter. Use a value between 0 and 6, inclusive", kDividendCells},
-      {"oBSw", "45000,45365,30,35,0.3,0.05,1000000,100000,1,D1:E2", 6, nullptr, kDividendCells},
+      {"oBSw", "45000,45365,30,35,0.3,0.05,1000000,100000,1,D1:E2", 7, kSevenFromTheModule, kDividendCells},
       {"oFxFwd", "45000,45365,1.1,0.05,0.03,4,4", 2, nullptr, ""},
   };
   for (const TFlagCase& c : cases) {
@@ -302,7 +305,12 @@ TEST_F(VanillaThroughHost, BadArgumentsGiveTheReadersMessageAndValueErrorInTheDi
       {"oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,0,0)", "Error - The Dividends parameter must be a curve"},
       {"oBIN(1,2,45000,45365,100,95,0.25,0.05,0.02,0,0)", STR_StepsLessThanOne},
       {"oTRI(1,2,45001,45000,100,100,0.2,0.05,0,50,0)", "Error - the Maturity Date must not be before the Value Date"},
-      {"oBS(1,45000,45365,100,95,0.25,{1,2,3,4},0)", "Error - an invalid value was supplied for the Zero Curve"},
+      {"oBS(1,45000,45365,\"abc\",95,0.25,0.05,1)",
+       "Error - an invalid value was supplied for the Spot.  Enter a number, or a range of dates and numbers two "
+       "columns wide"},
+      {"oBS(1,45000,45365,100,95,0.25,{1,2,3,4},0)",
+       "Error - an invalid value was supplied for the RiskFree.  Enter a rate, or a zero curve: a range of dates and "
+       "rates"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -340,6 +348,48 @@ TEST_F(VanillaThroughHost, TheModulesRefusalsAreShownAsItsText) {
     EXPECT_NE(std::string::npos, text.find(c.names)) << text;
     EXPECT_EQ("#VALUE!", Wizard(c.formula));
   }
+}
+
+// Faults of the module seen through the host: oBSw_IV of oBSw's own price with an empty
+// dividend range gives the standard deviation back (its fixed point was not found), the
+// lattice gives no advice that cannot help, the collar says its bought option has no
+// value instead of speaking of an observed value, and oBSw refuses a flag in the module's
+// words.
+TEST_F(VanillaThroughHost, TheMendedWarrantLatticeAndCollarFaultsShowThroughTheHost) {
+  const std::vector<double> implied = EvalColumn(
+      "oBSw_IV(oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,1),45000,45365,30,35,0.05,1000000,100000,1,"
+      "Z90:AA91)",
+      "--caller 2x1");
+  ASSERT_EQ(2u, implied.size());
+  ExpectClose(0.3, implied[0], 1e-9, "the standard deviation back");
+  ExpectClose(Number(Eval("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,1)")), implied[1], 1e-9,
+              "its warrant price");
+  EXPECT_EQ(7u, EvalColumn("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,0)").size());
+  EXPECT_EQ(0u, Eval("oBIN(1,1,45000,45365,100,95,1e308,0.05,0.03,100,1)")
+                    .rfind("Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs at any "
+                           "number of Steps up to 10000",
+                           0));
+  EXPECT_EQ("Error - the option bought has no finite value for these inputs",
+            Eval("oGBS_ZCC(1,45000,45365,100,95,0.25,0.05,1e308,0)"));
+  EXPECT_EQ(kSevenFromTheModule, Eval("oBSw(45000,45365,30,35,0.3,0.05,1000000,100000,1,Z90:AA91,8)"));
+}
+
+// oBS with RiskFree a zero curve that ends before maturity: the curve's rate beyond its
+// last row discounts, and the carry is that same rate (the range was read a second time
+// as a rate curve, whose fitted line beyond the last row gave another carry: 31.675 here
+// where 22.086 is right). Against the closed form at r = -ln(DF) / T, DF the curve's own
+// discount factor read by oGetDiscountFactor, b = r, to 1e-10.
+TEST_F(VanillaThroughHost, BlackScholesOnAShortZeroCurveReadsOneRate) {
+  const std::string book =
+      "D5: 45030\nE5: 0.04\nD6: 45200\nE6: 0.06\n"
+      "A1: =oBS(1,45000,45730,100,95,0.25,D5:E6,1)\nA2: =oGetDiscountFactor(45000,45730,D5:E6,1)\n"
+      "A3: =oBS(2,45000,45730,100,95,0.25,D5:E6,1)\n";
+  const auto rows = CalcCsv(book);
+  ASSERT_GE(rows.size(), 3u);
+  const double t = 2.0, r = -std::log(Number(rows[1][0])) / t;
+  ExpectClose(Gbs(true, 100, 95, t, r, r, 0.25).value, Number(rows[0][0]), 1e-10, "the call");
+  ExpectClose(Gbs(false, 100, 95, t, r, r, 0.25).value, Number(rows[2][0]), 1e-10, "the put");
+  ExpectClose(std::log(1.06), r, 1e-12, "the curve held flat at its last rate");
 }
 
 // The example workbook calculates to figures throughout.

@@ -407,8 +407,8 @@ TEST_F(BondFrontEnds, CashflowMapsAreSizedAndBoundedByTheCallingRange) {
       {2, 4, kRowsWritten, "[" + row(0) + ";" + row(1) + "]"},
       // A module that claims more rows than it was given room for shows no more than the range.
       {2, 4, 50, "[" + row(0) + ";" + row(1) + "]"},
-      // Nor a count below zero.
-      {2, 4, -7, "[" + filler + ";" + filler + "]"},
+      // Nor a count below zero, which leaves no row to show: the frame says so.
+      {2, 4, -7, "Error - the pricing module returned no rows for this table"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.callerRows);

@@ -704,7 +704,7 @@ TEST_F(ExoticFrontEnds, InputsThatMakeNoDealAreRefused) {
        [&] { return oX_Barrier(1, 1, 1, &vd, &dayBefore, 101, 102, 90, 3, 0.05, 0.03, 0.25, 0); },
        "Error - the time to expiry (ValueDate to ExpiryDate) is negative"},
       {"missing expiry", [&] { return oX_Asian_Levy(1, &vd, &id, &missing, 101, 99.5, 102, 0.05, 0.03, 0.25, 0); },
-       "Error - the time to expiry (ValueDate to ExpiryDate) is negative"},
+       "Error - the ExpiryDate is missing"},
       {"the put's expiry",
        [&] { return oX_Chooser_Cmplx(&vd, &md, &ed, &dayBefore, 101, 102, 98, 0.05, 0.03, 0.25, 0); },
        "Error - the time to expiry (ValueDate to ExpiryDatePut) is negative"},

@@ -342,10 +342,11 @@ TEST_F(CurveFunctions, ForwardRateChecksInOrder)
   }
   // Ending on the last row is accepted, and starting on the first.
   EXPECT_TRUE(Fwd(45000, 45182, 45547, 4, curve_).IsNumber());
-  // One number is no curve; a curve of no usable rows neither.
-  EXPECT_EQ(xlerrValue, Fwd(45000, 45200, 45300, 4, CXlValue(0.05)).ErrorCode());
+  // One number is no curve; a curve of no usable rows neither: each says so, where a bare
+  // #VALUE! told nothing.
+  EXPECT_EQ(quorvane::kForwardRatesNotACurveText, Fwd(45000, 45200, 45300, 4, CXlValue(0.05)).AsText());
   sheet_.PutRows(5, 0, {{Text("x"), Text("y")}, {Text("x"), Text("y")}});
-  EXPECT_EQ(xlerrValue, Fwd(45000, 45200, 45300, 4, FakeSheet::Ref(5, 0, 6, 1)).ErrorCode());
+  EXPECT_EQ(quorvane::kForwardRatesEmptyText, Fwd(45000, 45200, 45300, 4, FakeSheet::Ref(5, 0, 6, 1)).AsText());
   // In the dialog every failure is #VALUE!.
   sheet_.SetWizard(true);
   EXPECT_EQ(xlerrValue, Fwd(45300, 45300, 45300, 4, curve_).ErrorCode());

@@ -195,8 +195,11 @@ TEST_F(Readers, Holidays)
             "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide");
 
   EXPECT_EQ(ReadHolidays(Num(41000))->Count(), 1);
-  for (const CXlValue& empty : {Missing(), Nil(), Text("none"), Array({{Num(1), Num(2)}})})
+  for (const CXlValue& empty : {Missing(), Nil(), Array({{Num(1), Num(2)}})})
     EXPECT_TRUE(ReadHolidays(empty)->IsEmpty());
+  // A text or an error value is a mistyped list, which was taken as no holidays.
+  for (const CXlValue& mistyped : {Text("none"), Err(xlerrNA)})
+    EXPECT_EQ(MessageOf([&] { ReadHolidays(mistyped); }), kHolidaysNotDatesText);
   EXPECT_TRUE(ReadHolidays(static_cast<const XLOPER*>(nullptr))->IsEmpty());
   // Each call gives its own set.
   EXPECT_NE(ReadHolidays(Missing()).get(), ReadHolidays(Missing()).get());
@@ -231,13 +234,16 @@ TEST_F(Readers, RateList)
   const Case cases[] = {
       {Text("5%"), numeric},
       {Missing(), numeric},
-      {Array({{Num(1)}}), numeric},
+      {Array({{Text("a")}}), numeric},
       {Array({{Num(1)}, {Num(2)}}), shape},
       {FakeSheet::Ref(0, 0, 2, 1), shape},
       {FakeSheet::Ref(1, 0, 1, 0), shape},  // one cell that is not a number
       {FakeSheet::Ref(5, 0, 6, 0), empty},
   };
   for (const Case& c : cases) EXPECT_EQ(MessageOf([&] { ReadRateList(c.value); }), c.message);
+  // An array constant of one number is that number, as a cell holding it is (it was told
+  // that only numbers may be included).
+  EXPECT_EQ(ReadRateList(Array({{Num(1)}}))->Values(), (std::vector<double>{1.0}));
 }
 
 TEST_F(Readers, RateListPair)

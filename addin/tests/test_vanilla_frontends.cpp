@@ -320,14 +320,16 @@ TEST_F(VanillaFrontEnds, PriceMembersPassTheirArgumentsInTheExportsOrder) {
     EXPECT_TRUE(Arg<bool>(0)) << callPut;
   }
 
-  // oBS reads the same RiskFree twice: a zero curve, then a rate in the carry's place.
+  // oBS reads its RiskFree once, as a zero curve, and passes that one object in the carry's
+  // place too: one argument, one rate (read again as a rate curve it extrapolated another
+  // way beyond its last row).
   const CXlValue curve = Range(10, {{Num(kValueDate + 30), Num(0.04)}, {Num(kValueDate + 400), Num(0.05)}});
   CXlValue riskFree = curve;
   g_module = TFakeModule{};
   Returned(BS(1, kValueDate, kMaturity, &spot, 100, 0.2, &riskFree, 0));
   ASSERT_EQ(1, g_module.calls);
   EXPECT_TRUE(boost::dynamic_pointer_cast<CZeroCurve>(Arg<RatePtr>(6)));
-  EXPECT_TRUE(boost::dynamic_pointer_cast<CRateCurve>(Arg<RatePtr>(7)));
+  EXPECT_EQ(Arg<RatePtr>(6), Arg<RatePtr>(7));
 
   // A spot given as dated values is passed as a curve, not refused.
   CXlValue spots = curve;
@@ -344,11 +346,18 @@ TEST_F(VanillaFrontEnds, PriceMembersPassTheirArgumentsInTheExportsOrder) {
   EXPECT_EQ(1, Arg<int32_t>(8));
 }
 
-// The first reader that fails decides the message; the module is not called.
+// The first reader that fails decides the message, which names the argument it read; the
+// module is not called.
 TEST_F(VanillaFrontEnds, RateArgumentsAreReadInEachMembersOrder) {
-  const std::string rateShape = "Error - Rate Curves must be entered as either a single cell, or a range of cells two columns wide";
-  const std::string zeroSize = "Error - the Zero Curve range is not a valid size";
-  const std::string dividends = "Error - an invalid value was supplied for the Dividend Schedule";
+  const auto rateShape = [](const std::string& name) {
+    return "Error - the " + name + " must be entered as either a single cell, or a range of cells two columns wide";
+  };
+  const auto zeroSize = [](const std::string& name) {
+    return "Error - the " + name + " range is not a valid size for a zero curve (2 or 3 columns)";
+  };
+  const std::string dividends =
+      "Error - an invalid value was supplied for the Dividends.  Enter a number, or a range of dates and amounts two "
+      "columns wide";
   const std::string exerciseWidth = "Error - The Exercise Schedule range is not the correct width.  It must be 1 cell wide";
   CXlValue* b = &bad;
   CXlValue* s = &spot;
@@ -359,22 +368,34 @@ TEST_F(VanillaFrontEnds, RateArgumentsAreReadInEachMembersOrder) {
     std::function<XLOPER*()> call;
     std::string message;
   } cases[] = {
-      {"oBAW: Spot first", [=] { return BAW(1, kValueDate, kMaturity, b, 100, 0.2, b, b, 0); }, rateShape},
-      {"oBAW: NetCarry before RiskFree", [=] { return BAW(1, kValueDate, kMaturity, s, 100, 0.2, b, b, 0); }, rateShape},
-      {"oGK: RiskFree_D before RiskFree_F", [=] { return GK(1, kValueDate, kMaturity, s, 100, 0.2, b, b, 0); }, zeroSize},
+      {"oBAW: Spot first", [=] { return BAW(1, kValueDate, kMaturity, b, 100, 0.2, b, b, 0); }, rateShape("Spot")},
+      {"oBAW: NetCarry before RiskFree", [=] { return BAW(1, kValueDate, kMaturity, s, 100, 0.2, b, b, 0); },
+       rateShape("NetCarry")},
+      {"oGK: RiskFree_D before RiskFree_F", [=] { return GK(1, kValueDate, kMaturity, s, 100, 0.2, b, b, 0); },
+       zeroSize("RiskFree_D")},
+      {"oGK: then RiskFree_F", [=] { return GK(1, kValueDate, kMaturity, s, 100, 0.2, z, b, 0); },
+       zeroSize("RiskFree_F")},
       {"oBSdd: Dividends first", [=] { return BSdd(1, kValueDate, kMaturity, b, 100, 0.2, b, b, 0); }, dividends},
-      {"oBSdd: RiskFree before Spot", [=] { return BSdd(1, kValueDate, kMaturity, b, 100, 0.2, b, z, 0); }, zeroSize},
-      {"oRGW: RiskFree first", [=] { return RGW(kValueDate, kMaturity, b, 100, 0.2, b, 0, 0, 0); }, zeroSize},
-      {"oBIN: RiskFree before NetCarry", [=] { return BIN(1, 1, kValueDate, kMaturity, s, 100, 0.2, b, b, 50, 0); }, zeroSize},
+      {"oBSdd: RiskFree before Spot", [=] { return BSdd(1, kValueDate, kMaturity, b, 100, 0.2, b, z, 0); },
+       zeroSize("RiskFree")},
+      {"oRGW: RiskFree first", [=] { return RGW(kValueDate, kMaturity, b, 100, 0.2, b, 0, 0, 0); }, zeroSize("RiskFree")},
+      {"oBIN: RiskFree before NetCarry", [=] { return BIN(1, 1, kValueDate, kMaturity, s, 100, 0.2, b, b, 50, 0); },
+       zeroSize("RiskFree")},
       {"oBIN2: Dividends first", [=] { return BIN2(1, 3, kValueDate, kMaturity, b, 100, 0.2, b, b, b, 50, 0); }, dividends},
       {"oBIN2: then the Bermudan dates", [=] { return BIN2(1, 3, kValueDate, kMaturity, b, 100, 0.2, b, z, b, 50, 0); }, exerciseWidth},
-      {"oBIN2: Spot before RiskFree", [=] { return BIN2(1, 1, kValueDate, kMaturity, b, 100, 0.2, b, z, b, 50, 0); }, rateShape},
-      {"oBLACK: Forward first", [=] { return BLACK(1, kValueDate, kMaturity, b, 100, 0.2, b, 0); }, rateShape},
-      {"oBSdd_IS: the observed value last", [=] { return BSdd_IS(1, b, kValueDate, kMaturity, 100, 0.2, r, z); }, rateShape},
-      {"oBSdd_IS: after RiskFree", [=] { return BSdd_IS(1, b, kValueDate, kMaturity, 100, 0.2, b, z); }, zeroSize},
-      {"oGBS_IV: Spot, then the observed value", [=] { return GBS_IV(1, b, kValueDate, kMaturity, s, 100, b, b); }, rateShape},
-      {"oBLACK_IF: only RiskFree is read", [=] { return BLACK_IF(1, 5.0, kValueDate, kMaturity, 100, 0.2, b); }, zeroSize},
-      {"oRGW_IX: RiskFree before Spot", [=] { return RGW_IX(3.0, kValueDate, kMaturity, b, 0.2, b, 0, 0); }, zeroSize},
+      {"oBIN2: Spot before RiskFree", [=] { return BIN2(1, 1, kValueDate, kMaturity, b, 100, 0.2, b, z, b, 50, 0); },
+       rateShape("Spot")},
+      {"oBLACK: Forward first", [=] { return BLACK(1, kValueDate, kMaturity, b, 100, 0.2, b, 0); }, rateShape("Forward")},
+      {"oBSdd_IS: the observed value last", [=] { return BSdd_IS(1, b, kValueDate, kMaturity, 100, 0.2, r, z); },
+       rateShape("OptionValue")},
+      {"oBSdd_IS: after RiskFree", [=] { return BSdd_IS(1, b, kValueDate, kMaturity, 100, 0.2, b, z); },
+       zeroSize("RiskFree")},
+      {"oGBS_IV: Spot, then the observed value", [=] { return GBS_IV(1, b, kValueDate, kMaturity, s, 100, b, b); },
+       rateShape("OptionValue")},
+      {"oBLACK_IF: only RiskFree is read", [=] { return BLACK_IF(1, 5.0, kValueDate, kMaturity, 100, 0.2, b); },
+       zeroSize("RiskFree")},
+      {"oRGW_IX: RiskFree before Spot", [=] { return RGW_IX(3.0, kValueDate, kMaturity, b, 0.2, b, 0, 0); },
+       zeroSize("RiskFree")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -596,7 +617,11 @@ TEST_F(VanillaFrontEnds, TrinomialOnItsExpiryDayIsSixZerosWithoutTheModule) {
     EXPECT_EQ("Error - Invalid value for OutputFlag parameter. Use a value between 0 and 6, inclusive",
               Shown(Returned(Trinomial(1, 7, date, &same, &bad, &bad, &bad, &bad, &bad, 50, 9))));
   }
-  EXPECT_EQ("[0;0;0;0;0;0]", Shown(Returned(Trinomial(1, 1, &missing, &missing, &spot, &spot, &rate, &rate, &zero, 50, 0))));
+  // Missing dates are no expiry day: each is refused, naming it (oTRI() gave six zeros).
+  EXPECT_EQ("Error - the ValueDate is missing",
+            Shown(Returned(Trinomial(1, 1, &missing, &missing, &spot, &spot, &rate, &rate, &zero, 50, 0))));
+  EXPECT_EQ("Error - the MaturityDate is missing",
+            Shown(Returned(Trinomial(1, 1, &day, &missing, &spot, &spot, &rate, &rate, &zero, 50, 0))));
   EXPECT_EQ(0, g_module.calls);
   // A maturity before the valuation date is refused, not valued at 0.
   EXPECT_EQ("Error - the Maturity Date must not be before the Value Date",
@@ -611,13 +636,15 @@ TEST_F(VanillaFrontEnds, TrinomialReadsItsArgumentsAndFlagsAsTheFunctionSays) {
   };
   CXlValue strike = Num(100);
   // The schedule is read before the style is examined.
-  EXPECT_EQ("Error - Rate Curves must be entered as either a single cell, or a range of cells two columns wide",
+  EXPECT_EQ("Error - the ExerciseSchedule must be entered as either a single cell, or a range of cells two columns "
+            "wide",
             tri(4, &bad, 0, &spot));
   EXPECT_EQ(kUnknownExerciseStyleText, tri(4, &strike, 0, &spot));
   EXPECT_EQ(0, g_module.calls);
   // Dividends, the style, Spot, Volatility, RiskFree, in this order.
   CXlValue fourCols = bad;
-  EXPECT_EQ("Error - an invalid value was supplied for the Dividend Schedule",
+  EXPECT_EQ("Error - an invalid value was supplied for the Dividends.  Enter a number, or a range of dates and "
+            "amounts two columns wide",
             Shown(Returned(Trinomial(1, 4, &vd, &md, &bad, &bad, &bad, &bad, &fourCols, 50, 0))));
 
   g_module.vector = {1, 2, 3, 4, 5, 6};

@@ -248,7 +248,7 @@ TEST_F(Frame, TablesAreSizedByTheCallingRange)
       {"more rows than the table", 6, 4, kAsWritten, 6, 4},
       {"fewer rows: the first ones", 2, 4, kAsWritten, 2, 2},
       {"a count beyond the capacity is not believed", 3, 3, 50, 3, 3},
-      {"a negative count shows nothing", 3, 3, -5, 3, 0},
+
       {"a whole column is capped", 1048576, 12, kAsWritten, kMaxTableRows, 12},
   };
   for (const Case& c : cases) {
@@ -272,6 +272,21 @@ TEST_F(Frame, TablesAreSizedByTheCallingRange)
         for (int32_t col = 0; col < 3; ++col) ASSERT_TRUE(v.Cell(r, col).IsText()) << r;
       }
     }
+  }
+}
+
+// An export that succeeds without a row, or says it wrote fewer than none, leaves the
+// table nothing to show: a message says so (an empty range read as an answer).
+TEST_F(Frame, ATableWithoutRowsSaysSo)
+{
+  const CFakeSlot slot(ModuleId::SwapPricing, static_cast<int>(SwapPricingExport::SwapCouponDates),
+                       reinterpret_cast<void*>(&FakeCouponDates));
+  for (const auto& [written, claimed] : {std::pair{0, kAsWritten}, std::pair{3, -5}}) {
+    sheet.SetCaller(3, 3);
+    g_module = TFakeModule{};
+    g_module.rows = written;
+    g_module.claimed = claimed;
+    EXPECT_EQ(kNoRowsText, Returned(CouponDatesBody(kPlain)).AsText()) << written << " " << claimed;
   }
 }
 

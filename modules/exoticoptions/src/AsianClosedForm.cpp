@@ -238,6 +238,10 @@ TCurranDeal CheckedCurran(bool call, double spot, double strike, double riskFree
   CheckFinite(interval, "TimeBetweenAvgs");
   if (interval < 0.0) Refuse("Error - the TimeBetweenAvgs must not be negative");
   if (count < 1) Refuse("Error - the NumberOfAvgs must be at least 1");
+  // Several averages on one date are one fixing counted several times: not the equally
+  // spaced fixings the approximation is for.
+  if (count > 1 && !(interval > 0.0))
+    Refuse("Error - the TimeBetweenAvgs must be greater than zero when the NumberOfAvgs is more than 1");
   const double last = firstTime + (count - 1.0) * interval;
   if (last > expiryTime * (1.0 + 1e-12) + 1e-12)
     Refuse("Error - the last average (FirstAvgDate + (NumberOfAvgs - 1) x TimeBetweenAvgs "

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "AsianModels.h"
@@ -74,6 +76,7 @@ void Simulate(const TMonteCarloAsian& d, double& value, double& standardError) {
   const double logSpot = std::log(d.spot);
   qvshared::CGaussianStream normals(kSeed);
   qvshared::CControlledMoments moments;
+  std::int64_t paying = 0;
   for (std::int64_t p = 0; p < d.paths; ++p) {
     double logS = logSpot, sum = 0.0, logSum = 0.0;
     for (std::size_t s = 0; s < steps; ++s) {
@@ -94,7 +97,28 @@ void Simulate(const TMonteCarloAsian& d, double& value, double& standardError) {
       y = df * std::max(0.0, sign * (average - d.strike));
       c = df * std::max(0.0, sign * (geometricAverage - d.strike));
     }
+    if (y > 0.0) ++paying;
     moments.Add(y, c);
+  }
+  // With no path in the money the run has seen nothing of the payoff: its mean and its
+  // error would both be 0, which says the option is worth nothing for certain. That is
+  // so only where the option on the geometric average, which bounds it (from below for an
+  // average-rate call and an average-strike put, from above for the other two), is itself
+  // worth nothing (to rounding of the spot): an average-strike option averaging only the
+  // expiry price.
+  if (!std::isfinite(controlValue)) Refuse("Error - the model gives no finite figures for these inputs");
+  const bool below = d.averageStrike ? !d.call : d.call;
+  if (paying == 0 && !below && controlValue <= 1e-12 * d.spot) {
+    value = 0.0;
+    standardError = 0.0;
+    return;
+  }
+  if (paying == 0) {
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%.6g", controlValue);
+    Refuse("Error - none of the " + std::to_string(d.paths) +
+           " simulated paths ends in the money, so they give no estimate of the value (the option on the "
+           "geometric average, worth " + bound + ", bounds it from " + (below ? "below" : "above") + ")");
   }
   const qvshared::TEstimate estimate = moments.Estimate(controlValue);
   value = estimate.value;

@@ -20,6 +20,13 @@ constexpr auto kDoubleRoles = PlainSingleAssetRoles<TDoubleBarrierDeal>();
 
 constexpr int kMaximumImages = 1000;
 
+// P(lo < Z < hi), lo <= hi, for a standard normal Z, from the nearer tail: an image's band
+// lies far out and is weighted by a large exponential, so the difference of two values near
+// 1 would keep none of its digits (3e-7 of the value lost on a quiet ten-year deal).
+double NormalBand(double lo, double hi) {
+  return lo > 0.0 ? CumNormal(-lo) - CumNormal(-hi) : CumNormal(hi) - CumNormal(lo);
+}
+
 // The knock-out, for a spot strictly between the barriers and T > 0.
 double KnockOut(const TDoubleBarrierDeal& d) {
   const double S = d.spot, X = d.strike, L = d.lower, U = d.upper, r = d.riskFree,
@@ -51,9 +58,9 @@ double KnockOut(const TDoubleBarrierDeal& d) {
     const double w1c = std::exp((mu1 - 2.0) * direct + mu2 * (logL - logS));
     const double w3c = std::exp((mu3 - 2.0) * reflected);
     auto part = [](double w, double p) { return p == 0.0 ? 0.0 : w * p; };
-    asset = part(w1, CumNormal(e1) - CumNormal(e2)) - part(w3, CumNormal(e3) - CumNormal(e4));
-    cash = part(w1c, CumNormal(e1 - sd) - CumNormal(e2 - sd)) -
-           part(w3c, CumNormal(e3 - sd) - CumNormal(e4 - sd));
+    // logFrom < logTo, so e2 < e1 and e4 < e3.
+    asset = part(w1, NormalBand(e2, e1)) - part(w3, NormalBand(e4, e3));
+    cash = part(w1c, NormalBand(e2 - sd, e1 - sd)) - part(w3c, NormalBand(e4 - sd, e3 - sd));
   };
   double assetSum = 0.0, cashSum = 0.0;
   image(0, assetSum, cashSum);

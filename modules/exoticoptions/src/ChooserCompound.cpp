@@ -41,11 +41,11 @@ double CompoundValue(const TCompoundDeal& d) {
     return std::max(eta * (Gbs(d.callUnderlying, S, X1, T2, r, b, v) - X2), 0.0);
 
   // The spot at t1 at which the underlying option is worth the strike. A call's value
-  // rises from 0 without bound, so it always has one; a put's falls from X1 e^{-r tau}.
+  // rises from 0 without bound, so it always has one; a put's falls from X1 e^{-r tau}:
+  // at or below X2 there is none, and the formula's limit (I at 0) holds: a call on that
+  // put is never exercised, a put on it always.
   if (!d.callUnderlying && X2 >= X1 * std::exp(-r * tau))
-    NoCriticalSpot(kCritical,
-                   "the underlying put is worth less than the Strike at every spot, since it "
-                   "is worth at most the StrikeUL discounted from its expiry");
+    return d.call ? 0.0 : X2 * std::exp(-r * t1) - Gbs(false, S, X1, T2, r, b, v);
   const double I = CriticalSpot(
       [&](double x) { return Gbs(d.callUnderlying, x, X1, tau, r, b, v) - X2; },
       d.callUnderlying ? X1 + X2 : X1, kCritical,

@@ -28,15 +28,23 @@ double EuropeanExchangeValue(const TExchangeDeal& d) {
              d.riskFree - d.carryTwo, d.carryOne - d.carryTwo, RatioVolatility(d));
 }
 
-// Bjerksund and Stensland (1993): an American call as the European-style value of
-// exercising at a flat trigger I, less what waiting past it would lose.
+// Bjerksund and Stensland (1993): an American call as the value of exercising at a flat
+// trigger I, I = B0 + (B_inf - B0)(1 - e^{h}) with the 1993 paper's
+// h = -(bT + 2 sigma sqrt(T)) B0 / (B_inf - B0). beta is the root above 1 of
+// sigma^2 beta (beta - 1) / 2 + b beta - r = 0, which exists whenever b < r (at beta = 1
+// the quadratic is b - r < 0), a rate of 0 or below included.
 double BjerksundStensland1993Call(double S, double X, double T, double r, double b,
                                   double v) {
   const double v2 = v * v, sd = v * std::sqrt(T);
   const double beta = (0.5 - b / v2) + std::sqrt((b / v2 - 0.5) * (b / v2 - 0.5) + 2.0 * r / v2);
   const double bInfinity = beta / (beta - 1.0) * X;
   const double b0 = std::max(X, r / (r - b) * X);
-  const double h = -(b * T + 2.0 * sd) * X * X / ((bInfinity - b0) * b0);
+  // The trigger's heuristic needs h < 0 (I above B0): with a carry below -2 sigma / sqrt(T)
+  // it would put I under B0, where the formula is no longer an exercise strategy's value.
+  if (!(b * T + 2.0 * sd > 0.0) || !(bInfinity > b0))
+    Refuse("Error - Bjerksund and Stensland's approximation does not apply to this exchange: the carry of "
+           "asset one over asset two over the life is at or below twice the ratio's standard deviation below 0");
+  const double h = -(b * T + 2.0 * sd) * b0 / (bInfinity - b0);
   const double I = b0 + (bInfinity - b0) * (1.0 - std::exp(h));
   if (S >= I) return S - X;
   const double alpha = (I - X) * std::pow(I, -beta);
@@ -57,9 +65,6 @@ double AmericanExchangeValue(const TExchangeDeal& d) {
   const double v = RatioVolatility(d);
   // Never exercised early while asset one carries at least the rate: the European value.
   if (b >= r || T <= 0.0) return EuropeanExchangeValue(d);
-  if (!(r > 0.0))
-    Refuse("Error - an American exchange with CarryOne below the RiskFree rate needs "
-           "CarryTwo below the RiskFree rate too");
   if (v > 0.0) return BjerksundStensland1993Call(S, X, T, r, b, v);
   // A ratio without volatility moves with its carry alone: exercise at the best time,
   // now, at expiry, or where e^{bt} = r X / ((r - b) S).

@@ -4,10 +4,12 @@
 // ends out of the money at its first expiry is extended by the writer.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
-#include "ChooserSolves.h"
 #include "ExoticFrame.h"
 #include "qvshared/BivariateNormal.h"
+#include "qvshared/BracketedSolve.h"
 #include "tovic/Normal.h"
 
 namespace qvmod::exotic {
@@ -32,9 +34,10 @@ constexpr TSingleAssetRoles<TExtendibleDeal> kExtendibleRoles = {
     &TExtendibleDeal::riskFree, &TExtendibleDeal::carry,
     &TExtendibleDeal::secondExpiryTime, &LengthenExtendible};
 
-// Discounted expectations at the first expiry t1 over the spots above or below a level:
-// of the spot less a strike, of one unit, and of the option struck at X2 to T2 (by the
-// bivariate normal, the log spots at t1 and T2 being correlated sqrt(t1 / T2)).
+// Discounted expectations at the first expiry t1 over the spots above (call side) or
+// below (put side) a level K': of the spot less a strike, of one unit, and of the option
+// struck at X2 to T2 (by the bivariate normal, the log spots at t1 and T2 being
+// correlated sqrt(t1 / T2)). A level of 0 or +infinity takes in every spot or none.
 class CExtensionBand {
  public:
   explicit CExtensionBand(const TExtendibleDeal& d)
@@ -46,30 +49,40 @@ class CExtensionBand {
               (d.carry + 0.5 * d.volatility * d.volatility) * d.secondExpiryTime) /
              m_sd2) {}
 
-  // z(K): the share-measure argument of P(S_t1 > K).
-  double Z(double K) const {
-    const TExtendibleDeal& d = m_d;
-    return (std::log(d.spot / K) + (d.carry + 0.5 * d.volatility * d.volatility) *
-                                       d.firstExpiryTime) /
-           m_sd1;
-  }
   // e^{-r t1} E[(S_t1 - K); S_t1 > K'] (call side) or E[(K - S_t1); S_t1 < K'] (put).
   double Forward(bool call, double K, double Kband) const {
     const TExtendibleDeal& d = m_d;
-    const double z = Z(Kband), e = call ? 1.0 : -1.0;
-    return e * (d.spot * std::exp((d.carry - d.riskFree) * d.firstExpiryTime) *
-                    CumNormal(e * z) -
-                K * std::exp(-d.riskFree * d.firstExpiryTime) * CumNormal(e * (z - m_sd1)));
+    const double e = call ? 1.0 : -1.0;
+    const double forward = d.spot * std::exp((d.carry - d.riskFree) * d.firstExpiryTime);
+    const double strike = K * std::exp(-d.riskFree * d.firstExpiryTime);
+    switch (Reach(call, Kband)) {
+      case kNone: return 0.0;
+      case kAll: return e * (forward - strike);
+      default: break;
+    }
+    const double z = Z(Kband);
+    return e * (forward * CumNormal(e * z) - strike * CumNormal(e * (z - m_sd1)));
   }
   // e^{-r t1} P(S_t1 > K') (call side) or P(S_t1 < K').
   double Digital(bool call, double Kband) const {
+    const double df = std::exp(-m_d.riskFree * m_d.firstExpiryTime);
+    switch (Reach(call, Kband)) {
+      case kNone: return 0.0;
+      case kAll: return df;
+      default: break;
+    }
     const double e = call ? 1.0 : -1.0;
-    return std::exp(-m_d.riskFree * m_d.firstExpiryTime) * CumNormal(e * (Z(Kband) - m_sd1));
+    return df * CumNormal(e * (Z(Kband) - m_sd1));
   }
   // e^{-r t1} E[V(S_t1); S_t1 > K'] for the call V struck at X2 expiring at T2 (call
   // side), or E[V(S_t1); S_t1 < K'] for the put.
   double Option(bool call, double Kband) const {
     const TExtendibleDeal& d = m_d;
+    switch (Reach(call, Kband)) {
+      case kNone: return 0.0;
+      case kAll: return Gbs(call, d.spot, d.strikeTwo, d.secondExpiryTime, d.riskFree, d.carry, d.volatility);
+      default: break;
+    }
     const double z = Z(Kband), e = call ? 1.0 : -1.0;
     return e * (d.spot * std::exp((d.carry - d.riskFree) * d.secondExpiryTime) *
                     BivariateCumNormal(e * z, e * m_y2, m_rho) -
@@ -78,66 +91,149 @@ class CExtensionBand {
   }
 
  private:
+  enum TReach { kNone, kSome, kAll };
+  // Whether the spots beyond K' on the side are none, all or some of them.
+  static TReach Reach(bool call, double Kband) {
+    if (Kband <= 0.0) return call ? kAll : kNone;
+    if (std::isinf(Kband)) return call ? kNone : kAll;
+    return kSome;
+  }
+  // z(K): the share-measure argument of P(S_t1 > K).
+  double Z(double K) const {
+    const TExtendibleDeal& d = m_d;
+    return (std::log(d.spot / K) + (d.carry + 0.5 * d.volatility * d.volatility) *
+                                       d.firstExpiryTime) /
+           m_sd1;
+  }
+
   const TExtendibleDeal& m_d;
   double m_sd1, m_sd2, m_rho, m_y2;
 };
 
-constexpr char kLower[] = "lower critical spot price at the FirstExpiryDate";
-constexpr char kUpper[] = "upper critical spot price at the FirstExpiryDate";
-constexpr char kNeverExtended[] =
-    "the ExtraPremium is more than extension is worth wherever it would be chosen, so the "
-    "option is never extended";
+// What the holder takes at t1 on a band of spots: nothing, the exercise payoff, or the
+// extension less its premium.
+enum class TCourse { Lapse, Exercise, Extend };
 
-// Holder-extendible: at t1 the holder takes max(exercise, extend - premium, 0). Extension
-// is chosen on one band of spots (I1, I2) between the critical prices; exercise beyond
-// it (above I2 for a call, below I1 for a put).
+// The one root of f in (low, high) (0 <= low, high possibly infinite), whose sign just
+// above low the caller knows from f's limit there: from `start` inside the interval the
+// bracket is widened by doubling towards the side where the sign changes, to the end
+// itself where that end is a finite spot. A root beyond a double's range of spots lies
+// where no spot at t1 reaches: the end is returned for it.
+double RootBetween(const std::function<double(double)>& f, double low, double high, double start,
+                   bool positiveAtLow) {
+  const double fStart = f(start);
+  if (fStart == 0.0) return start;
+  const bool up = (fStart > 0.0) == positiveAtLow;
+  double near = start, fNear = fStart, far = start, fFar = fStart;
+  for (int i = 0; i < 2100; ++i) {
+    far = up ? near * 2.0 : near * 0.5;
+    if (up ? far >= high : far <= low) far = up ? high : low;
+    if (!(far > 0x1p-1000 && far < 0x1p1000)) return up ? high : low;
+    fFar = f(far);
+    if (fFar == 0.0) return far;
+    if ((fFar > 0.0) != (fStart > 0.0)) break;
+    if (far == (up ? high : low)) return far;
+    near = far;
+    fNear = fFar;
+  }
+  if ((fFar > 0.0) == (fStart > 0.0)) return up ? high : low;
+  const bool nearBelow = near < far;
+  return qvshared::SolveBracketed(f, nearBelow ? near : far, nearBelow ? far : near, nearBelow ? fNear : fFar,
+                                  nearBelow ? fFar : fNear,
+                                  {"Error - a critical spot price at the FirstExpiryDate could not be found", kSource});
+}
+
+// Holder-extendible: at t1 the holder takes the most of nothing, exercise (S - X1 for a
+// call, X1 - S for a put) and the extension less its premium, g(S) = V(S; X2, T2 - t1) -
+// A. The spots at t1 fall into bands by the points where two of these are equal: X1; the
+// one root of g, monotone in S (always there for a call; for a put only when the put can
+// be worth A, X2 e^{-r tau} > A); and the roots of k = g - exercise, which is convex (its
+// second derivative is V's gamma) and so has at most two, one either side of its least
+// value where the option's delta is -+1 (only when b > r; otherwise k is monotone). Each
+// band's course is the largest of the three there, and the value is the sum of the bands'
+// discounted expectations. With the classic band (extension between two critical prices,
+// exercise beyond) this is Longstaff's formula; where no critical price exists (a premium
+// too high, or a carry at or above the rate so that extension beats exercise at every
+// high spot) it is the formula's limit, down to the vanilla option at t1.
 double HolderExtendibleValue(const TExtendibleDeal& d) {
   const bool call = d.call;
   const double S = d.spot, X1 = d.strikeOne, X2 = d.strikeTwo, A = d.extraPremium;
   const double r = d.riskFree, b = d.carry, v = d.volatility;
   const double tau = d.secondExpiryTime - d.firstExpiryTime;
-  auto extended = [&](double x) { return Gbs(call, x, X2, tau, r, b, v); };
-  auto exercised = [&](double x) { return call ? x - X1 : X1 - x; };
   if (d.firstExpiryTime <= 0.0)
-    return std::max({exercised(S), Gbs(call, S, X2, d.secondExpiryTime, r, b, v) - A, 0.0});
+    return std::max({call ? S - X1 : X1 - S, Gbs(call, S, X2, d.secondExpiryTime, r, b, v) - A, 0.0});
+  // Extended with no time left, the holder takes the better of two strikes at once.
+  if (!(tau > 0.0)) return Gbs(call, S, call ? std::min(X1, X2 + A) : std::max(X1, X2 - A), d.firstExpiryTime, r, b, v);
 
-  double I1 = 0.0, I2 = 0.0;
-  if (call) {
-    // Extension (worth C - A) beats nothing above I1, where C = A; it beats exercise
-    // below I2, where C - A = S - X1. C - A - (S - X1) falls in S only while b <= r, and
-    // must end below zero for the band to close.
-    I1 = CriticalSpot([&](double x) { return extended(x) - A; }, X2 + A, kLower,
-                      "the extension is never worth the ExtraPremium");
-    if (I1 >= X1) NoCriticalSpot(kUpper, kNeverExtended);
-    if (b > r || (b == r && X1 - X2 * std::exp(-r * tau) - A >= 0.0))
-      NoCriticalSpot(kUpper,
-                     "extension beats exercise at every high spot (the Carry is at or above "
-                     "the RiskFree rate), so the extension band does not close");
-    I2 = CriticalSpot([&](double x) { return extended(x) - A - exercised(x); }, 2.0 * I1,
-                      kUpper, "extension beats exercise at every high spot");
-  } else {
-    // The put extended is worth at most X2 e^{-r tau}, reached as the spot falls to 0.
-    if (A >= X2 * std::exp(-r * tau))
-      NoCriticalSpot(kUpper,
-                     "the ExtraPremium is at least what the extended put can be worth, so "
-                     "the option is never extended");
-    I2 = CriticalSpot([&](double x) { return extended(x) - A; }, X2, kUpper,
-                      "the extension is never worth the ExtraPremium");
-    if (I2 <= X1) NoCriticalSpot(kLower, kNeverExtended);
-    if (X2 * std::exp(-r * tau) - A - X1 >= 0.0)
-      NoCriticalSpot(kLower,
-                     "extension beats exercise at every low spot, so the extension band "
-                     "does not close");
-    I1 = CriticalSpot([&](double x) { return extended(x) - A - exercised(x); }, 0.5 * I2,
-                      kLower, "extension beats exercise at every low spot");
+  const double carryDf = std::exp((b - r) * tau), strikeDf = X2 * std::exp(-r * tau);
+  auto exercised = [&](double x) { return call ? x - X1 : X1 - x; };
+  auto extended = [&](double x) { return Gbs(call, x, X2, tau, r, b, v) - A; };
+  // k = g - exercise. For a call above X2 by parity, C - S = P + S (e^{(b-r) tau} - 1) - X2
+  // e^{-r tau}, so that no large spot cancels against itself.
+  auto excess = [&](double x) {
+    if (call && x > X2) return Gbs(false, x, X2, tau, r, b, v) + x * (carryDf - 1.0) + X1 - strikeDf - A;
+    return extended(x) - exercised(x);
+  };
+
+  std::vector<double> points = {X1};
+  // g rises from -A (call) or falls from X2 e^{-r tau} - A (put).
+  if (call || strikeDf > A) points.push_back(RootBetween(extended, 0.0, HUGE_VAL, X2, !call));
+  // k's limits: at spot 0, X1 - A (call) or X2 e^{-r tau} - A - X1 (put); at infinity,
+  // -infinity (call, b < r), X1 - X2 e^{-r tau} - A (call, b = r), +infinity otherwise.
+  const double atZero = call ? X1 - A : strikeDf - A - X1;
+  const double turn = b > r ? std::exp(-(r - b) * tau) : 1.0;  // e^{(b - r) tau} > 1 when k turns
+  double lowest = NAN;  // where k is least, when it turns
+  if (turn > 1.0) {
+    const double p = 1.0 / turn;  // N(+-d1) at the turn
+    if (p > 0.0 && p < 1.0) {
+      const double d1 = (call ? 1.0 : -1.0) * InverseCumNormal(p);
+      lowest = X2 * std::exp(d1 * v * std::sqrt(tau) - (b + 0.5 * v * v) * tau);
+    }
   }
+  if (std::isfinite(lowest) && lowest > 0.0) {
+    if (excess(lowest) < 0.0) {
+      if (atZero > 0.0) points.push_back(RootBetween(excess, 0.0, lowest, lowest * 0.5, true));
+      points.push_back(RootBetween(excess, lowest, HUGE_VAL, lowest * 2.0, false));
+    }
+  } else {
+    const double atInfinity = call ? (b < r ? -1.0 : X1 - strikeDf - A) : 1.0;
+    if ((atZero > 0.0) != (atInfinity > 0.0) && atZero != 0.0 && atInfinity != 0.0)
+      points.push_back(RootBetween(excess, 0.0, HUGE_VAL, X2, atZero > 0.0));
+  }
+  std::sort(points.begin(), points.end());
+  points.insert(points.begin(), 0.0);
+  points.push_back(HUGE_VAL);
 
+  // The course on each band, from a spot inside it.
+  auto course = [&](double x) {
+    const double e = exercised(x), g = extended(x);
+    if (g > e && g > 0.0) return TCourse::Extend;
+    return e > 0.0 ? TCourse::Exercise : TCourse::Lapse;
+  };
+  std::vector<TCourse> courses;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const double lo = points[i], hi = points[i + 1];
+    courses.push_back(course(lo <= 0.0 ? 0.5 * hi : std::isinf(hi) ? 2.0 * lo : std::sqrt(lo * hi)));
+  }
   const CExtensionBand band(d);
-  if (call)
-    return band.Forward(true, X1, I2) + band.Option(true, I1) - band.Option(true, I2) -
-           A * (band.Digital(true, I1) - band.Digital(true, I2));
-  return band.Forward(false, X1, I1) + band.Option(false, I2) - band.Option(false, I1) -
-         A * (band.Digital(false, I2) - band.Digital(false, I1));
+  // A run of bands on one course: the tail from its lower end less the tail from its
+  // upper (call side), or the other way round (put side).
+  auto tail = [&](TCourse c, double level) {
+    switch (c) {
+      case TCourse::Exercise: return band.Forward(call, X1, level);
+      case TCourse::Extend: return band.Option(call, level) - A * band.Digital(call, level);
+      case TCourse::Lapse: break;
+    }
+    return 0.0;
+  };
+  double value = 0.0;
+  for (std::size_t first = 0, i = 0; i < courses.size(); ++i) {
+    if (i + 1 < courses.size() && courses[i + 1] == courses[i]) continue;
+    const double from = points[first], to = points[i + 1];
+    value += call ? tail(courses[i], from) - tail(courses[i], to) : tail(courses[i], to) - tail(courses[i], from);
+    first = i + 1;
+  }
+  return value;
 }
 
 // Writer-extendible: the option at t1 plus, where it ends out of the money, the option

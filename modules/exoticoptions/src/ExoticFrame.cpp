@@ -1,6 +1,9 @@
 #include "ExoticFrame.h"
 
 #include <cstdio>
+#include <limits>
+
+#include <boost/math/tools/minima.hpp>
 
 #include "qvmod/ImpliedSolve.h"
 
@@ -87,14 +90,24 @@ std::string Number(double x) {
   return text;
 }
 
+// Where the target is met: at a grid point or a point found between them (`at`), or
+// between two points whose values straddle it.
+struct TCrossing {
+  double low, high;
+  bool exact;
+};
+
 }  // namespace
 
 double SolveUniqueImplied(const std::function<double(double)>& value, double target,
                           double low, double high, int points, bool geometric,
                           const char* unknown, ImpliedRoot root) {
-  const std::string none = std::string("Error - no ") + unknown + " between " + Number(low) +
-                           " and " + Number(high) + " gives the option value";
-  if (!std::isfinite(target)) throw CFailedToConverge(none, kSource);
+  const std::string range = std::isfinite(low) && std::isfinite(high)
+                                ? "between " + Number(low) + " and " + Number(high)
+                                : std::string("in the range searched");
+  const std::string none = std::string("Error - no ") + unknown + " " + range + " gives the option value";
+  if (!std::isfinite(target) || !std::isfinite(low) || !std::isfinite(high))
+    throw CFailedToConverge(none, kSource);
   std::vector<double> x(points), g(points);
   for (int i = 0; i < points; ++i) {
     const double u = static_cast<double>(i) / (points - 1);
@@ -102,31 +115,48 @@ double SolveUniqueImplied(const std::function<double(double)>& value, double tar
     if (i == points - 1) x[i] = high;
     g[i] = value(x[i]) - target;
   }
-  // Every crossing: a grid point that hits the target, or a change of sign between two
-  // finite neighbours.
-  int crossings = 0, at = -1;
-  bool exact = false;
+  const auto finite = [&](int i) { return i >= 0 && i < points && std::isfinite(g[i]); };
+  const auto sameSide = [&](int i, int j) { return g[i] != 0.0 && g[j] != 0.0 && (g[i] < 0.0) == (g[j] < 0.0); };
+  // A value that comes nearer the target and turns away again between three grid points
+  // may reach it in between, twice (or once, touching): the extremum is found by Brent's
+  // method and decides. Below this share of the target's size a touch counts as meeting it.
+  const double touch = 1e-13 * std::max(std::fabs(target), 1e-300);
+  std::vector<TCrossing> crossings;
   for (int i = 0; i < points; ++i) {
-    if (root == ImpliedRoot::Lowest && crossings > 0) break;
-    if (!std::isfinite(g[i])) continue;
+    if (root == ImpliedRoot::Lowest && !crossings.empty()) break;
+    if (!finite(i)) continue;
     if (g[i] == 0.0) {
-      ++crossings;
-      at = i;
-      exact = true;
-    } else if (i + 1 < points && std::isfinite(g[i + 1]) && g[i + 1] != 0.0 &&
-               (g[i] < 0.0) != (g[i + 1] < 0.0)) {
-      ++crossings;
-      at = i;
-      exact = false;
+      crossings.push_back({x[i], x[i], true});
+      continue;
+    }
+    if (finite(i + 1) && g[i + 1] != 0.0 && !sameSide(i, i + 1)) {
+      crossings.push_back({x[i], x[i + 1], false});
+      continue;
+    }
+    if (!finite(i - 1) || !finite(i + 1) || !sameSide(i - 1, i) || !sameSide(i, i + 1) ||
+        !(std::fabs(g[i]) < std::fabs(g[i - 1]) && std::fabs(g[i]) < std::fabs(g[i + 1])))
+      continue;
+    const double side = g[i] > 0.0 ? 1.0 : -1.0;
+    const auto towards = [&](double v) { return side * (value(v) - target); };
+    const auto nearest = boost::math::tools::brent_find_minima(towards, x[i - 1], x[i + 1],
+                                                               std::numeric_limits<double>::digits / 2);
+    const double at = nearest.first, gap = nearest.second;
+    if (!std::isfinite(gap) || gap > touch) continue;
+    if (gap >= -touch) {
+      crossings.push_back({at, at, true});
+    } else {
+      crossings.push_back({x[i - 1], at, false});
+      crossings.push_back({at, x[i + 1], false});
     }
   }
-  if (crossings == 0) throw CFailedToConverge(none, kSource);
-  if (crossings > 1)
+  if (crossings.empty()) throw CFailedToConverge(none, kSource);
+  if (root == ImpliedRoot::Unique && crossings.size() > 1)
     throw CFailedToConverge(std::string("Error - more than one ") + unknown +
                                 " gives the option value, so none is implied",
                             kSource);
-  if (exact) return x[at];
-  return SolveImplied(value, target, {x[at], x[at + 1], x[at], x[at + 1]}, none, kSource);
+  const TCrossing& c = crossings.front();
+  if (c.exact) return c.low;
+  return SolveImplied(value, target, {c.low, c.high, c.low, c.high}, none, kSource);
 }
 
 double ImpliedVolatility(const std::function<double(double)>& value, double target) {
@@ -139,6 +169,10 @@ double ImpliedCorrelation(const std::function<double(double)>& value, double tar
 }
 
 double ImpliedStrike(const std::function<double(double)>& value, double target, double spot) {
+  // A spot so large that the range leaves the doubles is named by its ratio instead.
+  if (!std::isfinite(1e3 * spot))
+    throw CFailedToConverge("Error - no strike between 0.001 and 1000 times the Spot gives the option value",
+                            kSource);
   return SolveUniqueImplied(value, target, 1e-3 * spot, 1e3 * spot, 161, true, "strike");
 }
 

@@ -114,10 +114,11 @@ void WriteImplied(double* impliedValue, double value);
 
 // ---------------------------------------------------------------------------------
 // Implied values. `value(x)` is the model with the unknown set to x; each solve scans a
-// fixed grid over its range for every crossing of the target and then refines one. A
-// volatility is the lowest crossing (values are often reached again at far higher
-// volatilities); a correlation or a strike must be the only one. No crossing, or a
-// second one where the only one is wanted, throws CFailedToConverge.
+// fixed grid over its range for every crossing of the target, looks for the two crossings
+// a turn of the value may hide between three grid points (its extremum by Brent's
+// method), and then refines one. A volatility is the lowest crossing (values are often
+// reached again at higher volatilities); a correlation or a strike must be the only one.
+// No crossing, or a second one where the only one is wanted, throws CFailedToConverge.
 
 enum class ImpliedRoot { Unique, Lowest };
 
@@ -209,8 +210,11 @@ using qvshared::kSpotStep;
 
 // Where a deal keeps the inputs that the single-asset layout moves. `lengthen` adds
 // `years` to every time measured from ValueDate (ValueDate moved earlier), leaving the
-// times between fixed dates alone; theta is taken on that side only, so a deal never
-// leaves its domain. `expiryTime` scales the time step for short deals.
+// times between fixed dates alone; theta is taken on that side, so a deal never leaves
+// its domain, unless `passTime` says that moving ValueDate earlier by the given years
+// would cross a date the deal is priced at (a time switch valued on a period end, its
+// issue date among them): then theta is taken as the time passes (a negative
+// lengthening), which the deal allows. `expiryTime` scales the time step for short deals.
 template <class Deal>
 struct TSingleAssetRoles {
   double Deal::*spot;
@@ -219,6 +223,7 @@ struct TSingleAssetRoles {
   double Deal::*carry;
   double Deal::*expiryTime;
   void (*lengthen)(Deal&, double years);
+  bool (*passTime)(const Deal&, double years) = nullptr;
 };
 
 template <class Deal>
@@ -272,16 +277,20 @@ double Slope(const Deal& deal, const Model& value, double Deal::*member, double 
 }
 
 // Theta per year: -dV/dh with every ValueDate time lengthened by h (the only way every
-// deal can move), one-sided of second order with the shared time step.
+// deal can move), one-sided of second order with the shared time step; or, where
+// `passTime` asks for it, +dV/dh with every such time shortened by h.
 template <class Deal, class Model>
 double Theta(const Deal& deal, const Model& value, double Deal::*expiryTime,
-             void (*lengthen)(Deal&, double), double v0) {
-  const auto later = [&](double years) {
-    Deal moved = deal;
-    lengthen(moved, years);
-    return value(moved);
+             void (*lengthen)(Deal&, double), double v0,
+             bool (*passTime)(const Deal&, double) = nullptr) {
+  const double h = qvshared::TimeStep(deal.*expiryTime);
+  const double side = passTime && passTime(deal, 2.0 * h) ? -1.0 : 1.0;
+  const auto moved = [&](double years) {
+    Deal at = deal;
+    lengthen(at, side * years);
+    return value(at);
   };
-  return -qvshared::ForwardSlope(later, qvshared::TimeStep(deal.*expiryTime), v0);
+  return -side * qvshared::ForwardSlope(moved, h, v0);
 }
 
 }  // namespace detail
@@ -304,7 +313,7 @@ void WriteSingleAssetFigures(const CFigureRequest& request, const Deal& deal,
     f[2] = (vu - 2.0 * v0 + vd) / (h * h);
   }
   if (request.Wants(kExoticTheta))
-    f[3] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0);
+    f[3] = kPerDay * detail::Theta(deal, value, roles.expiryTime, roles.lengthen, v0, roles.passTime);
   if (request.Wants(kExoticVega))
     f[4] = kPerPoint * detail::Slope(deal, value, roles.volatility, kParameterStep, v0,
                                      qvshared::VolatilityFloor(deal.*roles.volatility));

@@ -113,13 +113,28 @@ struct TTimeSwitchDeal {
   int32_t currentPayoffs;
 };
 
-constexpr auto kTimeSwitchRoles = PlainSingleAssetRoles<TTimeSwitchDeal>();
-
 // The period ends after now: T - j DT > 0 (a period ending now is already counted), as
 // a double so that a huge count is seen before it is converted.
 double PeriodsToCome(double expiryTime, double periodLength) {
   return std::ceil(expiryTime / periodLength - 1e-9);
 }
+
+// Theta moves ValueDate earlier unless that would bring a period end back into the life
+// (ValueDate on a period end, the IssueDate among them, or within the step of one): the
+// payoffs of the periods passed are counted in CurrentPayoffs, not in the life. Then it
+// is taken as the time passes, unless that too would pass a period end sooner.
+bool TimeSwitchPassesTime(const TTimeSwitchDeal& d, double years) {
+  const double now = PeriodsToCome(d.expiryTime, d.periodLength);
+  const bool earlierCrosses = PeriodsToCome(d.expiryTime + years, d.periodLength) != now;
+  const bool laterCrosses =
+      d.expiryTime <= years || PeriodsToCome(d.expiryTime - years, d.periodLength) != now;
+  return earlierCrosses && !laterCrosses;
+}
+
+constexpr TSingleAssetRoles<TTimeSwitchDeal> kTimeSwitchRoles = {
+    &TTimeSwitchDeal::spot,  &TTimeSwitchDeal::volatility, &TTimeSwitchDeal::riskFree,
+    &TTimeSwitchDeal::carry, &TTimeSwitchDeal::expiryTime, &LengthenExpiry<TTimeSwitchDeal>,
+    &TimeSwitchPassesTime};
 
 double TimeSwitchValue(const TTimeSwitchDeal& d) {
   const double S = d.spot, X = d.strike, b = d.carry, v = d.volatility, T = d.expiryTime;

@@ -349,6 +349,12 @@ TEST(AsianRefusals, NameTheArgument) {
   EXPECT_EQ(o.error, "Error - the NumberOfAvgs must be at least 1");
   o = Figures(&CurranAAO, 0, true, 100.0, 100.0, 0.05, 0.0, 0.2, 1.0, -0.5, 0.1, 3);
   EXPECT_EQ(o.error, "Error - the time to the first average (ValueDate to FirstAvgDate) is negative");
+  // Twelve averages on one date are not twelve equally spaced fixings (they were priced);
+  // one average needs no interval.
+  o = Figures(&CurranAAO, 0, true, 100.0, 100.0, 0.05, 0.0, 0.2, 1.0, 0.25, 0.0, 12);
+  EXPECT_EQ(o.error, "Error - the TimeBetweenAvgs must be greater than zero when the NumberOfAvgs is more than 1");
+  EXPECT_TRUE(o.figures.empty());
+  EXPECT_TRUE(Figures(&CurranAAO, 0, true, 100.0, 100.0, 0.05, 0.0, 0.2, 1.0, 0.25, 0.0, 1).ok);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // double barriers, the discrete-monitoring shift, and the refusals.
 #include <cmath>
 
+#include <boost/math/special_functions/zeta.hpp>
 #include <gtest/gtest.h>
 
 #include "ExoticTestSupport.h"
@@ -283,6 +284,10 @@ TEST(SoftBarrier, ImpliedStrikeRoundTripsAndFailsWithoutSolution) {
                                     &strike, error));
   EXPECT_STREQ(error, "Error - no strike between 0.1 and 100000 gives the option value");
   EXPECT_EQ(strike, 7.0);
+  // A spot whose range of strikes leaves the doubles: the range by its ratio, never "inf".
+  EXPECT_FALSE(SoftBarrierOptionImp(true, true, 1e308, 80, 90, 0.05, 0.03, 0.25, 0.9, 0.890306345086207,
+                                    &strike, error));
+  EXPECT_STREQ(error, "Error - no strike between 0.001 and 1000 times the Spot gives the option value");
   EXPECT_FALSE(SoftBarrierOptionImp(true, true, 100.0, 95, 80, 0.05, 0.01, 0.3, 0.75, 5.0,
                                     &strike, error));
   EXPECT_STREQ(error, "Error - the LowerBarrier must be below the UpperBarrier");
@@ -453,6 +458,12 @@ TEST(AdjustBarrier, ShiftsAwayFromTheSpot) {
   ASSERT_TRUE(AdjustBarrier(52, 100.0, 0.3, &down, error));
   EXPECT_NEAR(up, 110.0 * std::exp(0.5826 * 0.3 / std::sqrt(252.0)), 1e-4);
   EXPECT_NEAR(down, 90.0 * std::exp(-0.5826 * 0.3 / std::sqrt(52.0)), 1e-4);
+  // The constant is the exact -zeta(1/2) / sqrt(2 pi), which the contract states (Boost's
+  // zeta function here), not its four places: to the last bits.
+  const double beta = -boost::math::zeta(0.5) / std::sqrt(2.0 * M_PI);
+  EXPECT_NEAR(beta, 0.5825971579390106, 1e-15);
+  EXPECT_NEAR(up, 110.0 * std::exp(beta * 0.3 / std::sqrt(252.0)), 1e-13);
+  EXPECT_NEAR(down, 90.0 * std::exp(-beta * 0.3 / std::sqrt(52.0)), 1e-13);
   struct TRefusal { int32_t m; double S, v, H; const char* message; };
   const TRefusal refusals[] = {
       {0, 100, 0.3, 110, "Error - the MonitoringFreq must be greater than zero (monitoring times a year)"},

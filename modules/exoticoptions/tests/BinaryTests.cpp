@@ -143,6 +143,35 @@ TEST(BinaryOptions, ImpliedVolatilities) {
   EXPECT_EQ(o.error, "Error - the OutputFlag must be 0 or 1 for an implied value");
 }
 
+// Near the volatility where the value turns (sigma sqrt(T) = sqrt(|2 L|), L = ln(S/X) + bT;
+// at S = X, sqrt(2|b|) for the year), two volatilities lie closer together than the scan's
+// grid: sigma and its mirror 2|L| / (sigma T), about which d1 (asset) or d2 (cash) is the
+// same, so the value is too. Both give the value; the implied one is the lower, written
+// out here, to 1e-8 (1e-6 at the turning point itself, where the root is double and known
+// only to the square root of the value's rounding). These values were refused.
+TEST(BinaryOptions, ImpliedVolatilityNearTheTurnOfTheValueIsTheLowerOfItsTwo) {
+  const double X = 101.0, r = 0.05, b = 0.03, T = 330.0 / 365.0;
+  for (bool cash : {true, false})
+    for (bool call : {true, false})
+      for (double S : {101.0, 100.0, 98.0, 95.0, 104.0}) {
+        const double L = std::log(S / X) + b * T;
+        // The value turns only where the model's d term has its two pieces of opposite sign.
+        if (cash ? L >= 0.0 : L <= 0.0) continue;
+        const double turn = std::sqrt(2.0 * std::fabs(L) / T);
+        for (double factor : {0.9, 0.97, 0.999, 1.0, 1.001, 1.02, 1.1}) {
+          const double v = turn * factor, mirror = 2.0 * std::fabs(L) / (v * T);
+          SCOPED_TRACE(std::to_string(cash) + std::to_string(call) + " S " + std::to_string(S) +
+                       " v " + std::to_string(v));
+          const double value = cash ? Value(&CashOrNothingOption, call, S, X, 10.0, r, b, v, T)
+                                    : Value(&AssetOrNothingOption, call, S, X, r, b, v, T);
+          const TOutcome o = cash ? Implied(&CashOrNothingOptionImp, 1, call, S, X, 10.0, r, b, 0.0, T, value)
+                                  : Implied(&AssetOrNothingOptionImp, 1, call, S, X, r, b, 0.0, T, value);
+          ASSERT_TRUE(o.ok) << o.error;
+          EXPECT_TRUE(NearRelative(o.implied, std::min(v, mirror), factor == 1.0 ? 1e-6 : 1e-8));
+        }
+      }
+}
+
 TEST(BinaryOptions, Refusals) {
   auto o = Figures(&SupershareOption, 0, 100.0, 110.0, 90.0, 0.1, 0.0, 0.2, 0.25);
   EXPECT_EQ(o.error, "Error - the LowerBoundary must be below the UpperBoundary");

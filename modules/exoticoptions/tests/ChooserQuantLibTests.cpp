@@ -5,6 +5,8 @@
 // 1e-10 relative where only the univariate normal enters, 1e-7 where the bivariate does.
 #include <cmath>
 #include <memory>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,56 @@ TEST_F(ChooserQuantLib, ExchangeOptionsMatchTheMargrabeEngines) {
                                    c.b1, c.b2, c.v1, c.v2, Years(c.T), c.rho),
                              early.NPV(), kUnivariate));
   }
+}
+
+// Random American exchange deals (fixed seed) over spot ratios 0.5 to 2, volatilities 5% to
+// 80%, lives of a week to ten years, rates -1% to 10% and carries either side of the rate,
+// a quarter of them with CarryOne < RiskFree <= CarryTwo (the ratio's rate r - b2 at or
+// below 0, which were refused): QuantLib's American Margrabe engine prices them with the
+// Bjerksund-Stensland 1993 engine, and so must we, to 1e-10 of the spots; where that
+// approximation does not apply both refuse.
+TEST_F(ChooserQuantLib, AmericanExchangeIsBjerksundStensland1993OnEveryDeal) {
+  std::mt19937_64 random(1993);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int nonPositiveRate = 0, outsideTheDomain = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double S1 = 100.0 / (0.5 + 1.5 * u(random)), S2 = 100.0;
+    const double r = -0.01 + 0.11 * u(random), v1 = 0.05 + 0.75 * u(random), v2 = 0.05 + 0.75 * u(random);
+    const double rho = -0.9 + 1.8 * u(random);
+    double b1 = r - 0.1 * u(random), b2;
+    if (i % 4 == 0) {
+      b2 = r + 0.05 * u(random);  // CarryOne < RiskFree <= CarryTwo
+      ++nonPositiveRate;
+    } else {
+      b2 = r - 0.1 * u(random);
+    }
+    if (i % 7 == 0) b1 = b2 + 0.1 * u(random);  // carry one above carry two: may be European
+    const int days = 7 + static_cast<int>(3643 * u(random));
+    SCOPED_TRACE(std::to_string(i));
+    const auto p1 = Process(S1, r, b1, v1), p2 = Process(S2, r, b2, v2);
+    ql::MargrabeOption early(1, 1, ql::ext::make_shared<ql::AmericanExercise>(m_today, At(days)));
+    early.setPricingEngine(ql::ext::make_shared<ql::AnalyticAmericanMargrabeEngine>(p1, p2, rho));
+    const choice_test::TOutcome o = choice_test::Figures(&AmericanAssetExchangeCall, 1, S1, S2, 1.0, 1.0, r, b1, b2,
+                                                         v1, v2, Years(days), rho);
+    // Outside the approximation's domain (a ratio carry b T at or below -2 sigma sqrt(T))
+    // both refuse: the engine throws, the module says why.
+    bool oracleApplies = true;
+    double oracle = 0.0;
+    try {
+      oracle = early.NPV();
+    } catch (const std::exception&) {
+      oracleApplies = false;
+    }
+    ASSERT_EQ(o.ok, oracleApplies) << o.error;
+    if (!o.ok) {
+      EXPECT_EQ(o.error.rfind("Error - Bjerksund and Stensland's approximation does not apply", 0), 0u) << o.error;
+      ++outsideTheDomain;
+      continue;
+    }
+    EXPECT_TRUE(NearRelative(o.figures[0], oracle, kUnivariate, S2));
+  }
+  EXPECT_EQ(nonPositiveRate, 100);
+  EXPECT_LT(outsideTheDomain, 10);
 }
 
 TEST_F(ChooserQuantLib, TwoAssetOptionsMatchStulzKirkAndTheCorrelationEngine) {

@@ -3,6 +3,7 @@
 // at the first date integrated numerically, parities and bounds, the implied solves,
 // and the refusals.
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -216,28 +217,65 @@ TEST(ExoticExtendible, HolderAndWriterAgreeWithTheirValueAtTheFirstExpiry) {
   }
 }
 
-TEST(ExoticExtendible, AHolderExtensionWithoutACriticalPriceFailsInsteadOfGuessing) {
+// What the holder takes at the first expiry, integrated over the spot then: the
+// reference for every holder-extendible deal, whatever shape its bands take.
+double HolderAtFirstExpiry(bool call, double S, double X1, double X2, double A, double r, double b,
+                           double v, double t1, double T2) {
+  return DiscountedExpectation(
+      [&](double x) {
+        return std::max({call ? x - X1 : X1 - x, Gbs(call, x, X2, T2 - t1, r, b, v) - A, 0.0});
+      },
+      S, r, b, v, t1);
+}
+
+// Deals without the classic pair of critical prices, which were refused: a premium above
+// what extension is worth where it would be chosen (never extended: the option at t1),
+// a carry above the rate (extension beats exercise at every high spot), a put whose
+// extension is never worth its premium, a put extended at every low spot. Their value is
+// well defined and is the integral, to 1e-7.
+TEST(ExoticExtendible, AHolderExtensionWithoutACriticalPriceHasTheFormulasLimit) {
   struct TCase {
     bool call;
     double X1, X2, A, b;
-    const char* says;
   } cases[] = {
-      // A premium so high that the call is never extended where extension would pay.
-      {true, 100, 105, 12.0, 0.05, "Error - no upper critical spot price at the FirstExpiryDate"},
-      // Carry above the rate: extension beats exercise at every high spot.
-      {true, 100, 105, 1.0, 0.09, "Carry is at or above the RiskFree rate"},
-      // The put extended is never worth its premium.
-      {false, 100, 105, 120.0, 0.05, "never extended"},
-      // The extended put beats exercise at every low spot.
-      {false, 80, 105, 1.0, 0.05, "every low spot"},
+      {true, 100, 105, 12.0, 0.05}, {true, 100, 105, 1.0, 0.09}, {false, 100, 105, 120.0, 0.05},
+      {false, 80, 105, 1.0, 0.05},  {false, 100, 95, 0.5, 0.12}, {true, 100, 100, 30.0, 0.2},
   };
   for (const TCase& c : cases) {
-    const TOutcome o = Figures(&HolderExtendibleOption, 0, c.call, 100.0, c.X1, c.X2, c.A,
-                               0.05, c.b, 0.25, 0.5, 0.75);
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.figures.empty());
-    EXPECT_NE(o.error.find(c.says), std::string::npos) << o.error;
+    SCOPED_TRACE(c.X1 + c.A + c.b);
+    const TOutcome o = Figures(&HolderExtendibleOption, 0, c.call, 100.0, c.X1, c.X2, c.A, 0.05, c.b, 0.25, 0.5, 0.75);
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.figures.size(), 7u);
+    EXPECT_TRUE(NearRelative(o.figures[0], HolderAtFirstExpiry(c.call, 100.0, c.X1, c.X2, c.A, 0.05, c.b, 0.25, 0.5, 0.75),
+                             1e-7, 1e-3));
   }
+  // Never extended: exactly the vanilla option to the first expiry.
+  EXPECT_TRUE(NearRelative(Value(&HolderExtendibleOption, true, 100.0, 100.0, 105.0, 12.0, 0.05, 0.05, 0.25, 0.5, 0.75),
+                           Gbs(true, 100.0, 100.0, 0.5, 0.05, 0.05, 0.25), 1e-12));
+  EXPECT_TRUE(NearRelative(Value(&HolderExtendibleOption, false, 100.0, 100.0, 105.0, 120.0, 0.05, 0.05, 0.25, 0.5, 0.75),
+                           Gbs(false, 100.0, 100.0, 0.5, 0.05, 0.05, 0.25), 1e-12));
+}
+
+// Random deals (fixed seed) over spot/strike 0.5 to 2, volatilities 5% to 80%, lives from a
+// week to ten years, rates -1% to 10%, carries -5% to 15% and premiums up to a fifth of
+// the spot: every one is priced (none has no value) and agrees with the integral to 1e-7.
+TEST(ExoticExtendible, RandomHolderDealsAgreeWithTheIntegral) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int i = 0; i < 150; ++i) {
+    const bool call = i % 2 == 0;
+    const double S = 100.0, X1 = S / (0.5 + 1.5 * u(random)), X2 = S / (0.5 + 1.5 * u(random));
+    const double A = 0.2 * S * u(random), r = -0.01 + 0.11 * u(random), b = -0.05 + 0.2 * u(random);
+    const double v = 0.05 + 0.75 * u(random);
+    const double t1 = 7.0 / 365 + (5.0 - 7.0 / 365) * u(random), T2 = t1 + 7.0 / 365 + (5.0 - 7.0 / 365) * u(random);
+    SCOPED_TRACE(std::to_string(i));
+    const TOutcome o = Figures(&HolderExtendibleOption, 1, call, S, X1, X2, A, r, b, v, t1, T2);
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_TRUE(NearRelative(o.figures[0], HolderAtFirstExpiry(call, S, X1, X2, A, r, b, v, t1, T2), 1e-7, 1e-3));
+  }
+}
+
+TEST(ExoticExtendible, RefusalsNameTheirArgument) {
   const TOutcome zero = Figures(&HolderExtendibleOption, 0, true, 100.0, 100.0, 105.0, 0.0,
                                 0.05, 0.05, 0.25, 0.5, 0.75);
   EXPECT_FALSE(zero.ok);
@@ -323,18 +361,25 @@ TEST(ExoticOptionOnOption, EqualsGeskeHaugsExampleAndItsValueAtExpiry) {
   }
 }
 
-TEST(ExoticOptionOnOption, APutUnderlyingNeverWorthTheStrikeFailsInsteadOfGuessing) {
-  // The put struck at 100 is worth at most 100 e^{-0.05 x 0.5} < 99 at the first expiry.
+// The put struck at 100 is worth at most 100 e^{-0.05 x 0.5} < 99 at the first expiry: no
+// critical spot exists (these deals were refused). A call on it is never exercised, a put
+// on it always: 0 and 99 e^{-r t1} less the put, and the integral says so, to 1e-7.
+TEST(ExoticOptionOnOption, APutUnderlyingNeverWorthTheStrikeHasTheFormulasLimit) {
   for (bool call : {true, false}) {
     const TOutcome o = Figures(&OptionOnOption, 0, call, false, 100.0, 100.0, 99.0, 0.05, 0.05,
                                0.3, 0.5, 1.0);
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.figures.empty());
-    EXPECT_EQ(o.error.rfind("Error - no critical spot price at the ExpiryDate: the underlying put "
-                            "is worth less than the Strike at every spot",
-                            0),
-              0u)
-        << o.error;
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.figures.size(), 7u);
+    const double atExpiry = DiscountedExpectation(
+        [&](double x) {
+          const double u = Gbs(false, x, 100.0, 0.5, 0.05, 0.05, 0.3);
+          return std::max(call ? u - 99.0 : 99.0 - u, 0.0);
+        },
+        100.0, 0.05, 0.05, 0.3, 0.5);
+    EXPECT_TRUE(NearRelative(o.figures[0], atExpiry, 1e-7, 1e-3));
+    EXPECT_TRUE(NearRelative(o.figures[0],
+                             call ? 0.0 : 99.0 * std::exp(-0.05 * 0.5) - Gbs(false, 100.0, 100.0, 1.0, 0.05, 0.05, 0.3),
+                             1e-12, 1e-12));
   }
   const TOutcome same = Figures(&OptionOnOption, 0, true, true, 100.0, 100.0, 5.0, 0.05, 0.05,
                                 0.3, 0.5, 0.5);
@@ -435,12 +480,12 @@ TEST(ExoticChoiceImplied, EachImpliedSolveRecoversItsInput) {
   EXPECT_FALSE(none.ok);
   EXPECT_EQ(none.implied, -12345.0);
   EXPECT_EQ(none.error.rfind("Error - no volatility between", 0), 0u) << none.error;
-  // A model that fails at every volatility tried gives its own message.
+  // A call on a put never worth its strike is worth 0 at every volatility: no volatility
+  // gives 1.
   const TOutcome never = Implied(&OptionOnOptionImp, 0, true, false, 100.0, 100.0, 99.0, 0.05,
                                  0.05, 0.2, 0.5, 1.0, 1.0);
   EXPECT_FALSE(never.ok);
-  EXPECT_EQ(never.error.rfind("Error - no critical spot price at the ExpiryDate", 0), 0u)
-      << never.error;
+  EXPECT_EQ(never.error, "Error - no volatility between 0.0001 and 10 gives the option value");
   const TOutcome flag = Implied(&SimpleChooserOptionImp, 2, 100.0, 105.0, 0.05, 0.02, 0.2, 0.3,
                                 1.0, 10.0);
   EXPECT_EQ(flag.error, "Error - the OutputFlag must be 0 or 1 for an implied value");

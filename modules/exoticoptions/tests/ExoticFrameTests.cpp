@@ -106,6 +106,49 @@ TEST(ExoticFrame, ImpliedScanFindsOneCrossingOrRefuses) {
   }
 }
 
+// A value reached only between two grid points, where the curve turns: its top (0.5 at
+// x = 1, a double root) and just below it (two roots within one grid step) are found.
+TEST(ExoticFrame, ImpliedScanFindsWhatTheCurveReachesBetweenItsGridPoints) {
+  auto hump = [](double x) { return x * std::exp(1.0 - x) / 2.0; };
+  EXPECT_NEAR(SolveUniqueImplied(hump, 0.5, 0.01, 10.0, 161, true, "volatility"), 1.0, 1e-7);
+  const double target = 0.5 - 1e-6;
+  EXPECT_THROW(SolveUniqueImplied(hump, target, 0.01, 10.0, 161, true, "volatility"), CFailedToConverge);
+  const double lowest = SolveUniqueImplied(hump, target, 0.01, 10.0, 161, true, "volatility", ImpliedRoot::Lowest);
+  // x e^{1-x} = 1 - 2e-6 near x = 1: (x - 1)^2 / 2 = 2e-6 to leading order.
+  EXPECT_NEAR(lowest, 1.0 - std::sqrt(4e-6), 1e-5);
+  EXPECT_NEAR(hump(lowest), target, 1e-15);
+  // A bound that is not a number never reaches a message.
+  try {
+    SolveUniqueImplied(hump, 0.25, 1e305, HUGE_VAL, 161, true, "strike");
+    ADD_FAILURE();
+  } catch (const CFailedToConverge& e) {
+    EXPECT_EQ(e.GetMessage(), "Error - no strike in the range searched gives the option value");
+  }
+}
+
+// A model that fails at every input tried gives its own message; one that fails at some
+// only has them left out of the scan.
+TEST(ExoticFrame, ImpliedRequestGivesTheModelsOwnFailureWhenItNeverPrices) {
+  struct TDeal {
+    double volatility;
+  };
+  double implied = -1.0;
+  const CImpliedRequest request(&implied, 0, 0.3);
+  try {
+    request.Solve(TDeal{0.0}, &TDeal::volatility, ImpliedInput::Volatility,
+                  [](const TDeal&) -> double { throw CFailedToConverge("Error - the model's own words", kSource); });
+    ADD_FAILURE();
+  } catch (const CFailedToConverge& e) {
+    EXPECT_EQ(e.GetMessage(), "Error - the model's own words");
+  }
+  EXPECT_EQ(implied, -1.0);
+  request.Solve(TDeal{0.0}, &TDeal::volatility, ImpliedInput::Volatility, [](const TDeal& d) {
+    if (d.volatility > 1.0) throw CFailedToConverge("Error - not here", kSource);
+    return d.volatility;
+  });
+  EXPECT_NEAR(implied, 0.3, 1e-14);
+}
+
 TEST(ExoticFrame, ChecksNameTheirArgument) {
   auto message = [](auto&& f) {
     try {

@@ -5,6 +5,9 @@
 // errors, where ours agrees (AsianTests).
 // Times are whole days over 365, QuantLib's Actual/365 Fixed year fractions.
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <ql/exercise.hpp>
@@ -12,6 +15,7 @@
 #include <ql/instruments/asianoption.hpp>
 #include <ql/pricingengines/asian/analytic_cont_geom_av_price.hpp>
 #include <ql/pricingengines/asian/analytic_discr_geom_av_price.hpp>
+#include <ql/pricingengines/asian/mc_discr_arith_av_price.hpp>
 #include <ql/pricingengines/asian/turnbullwakemanasianengine.hpp>
 #include <ql/experimental/barrieroption/analyticdoublebarrierengine.hpp>
 #include <ql/experimental/barrieroption/doublebarrieroption.hpp>
@@ -285,6 +289,52 @@ TEST_F(QuantLibOracle, TurnbullWakemanIsTheLimitOfTheDiscreteMatch) {
     const double ours = Value(&TurnbullWakemanAAO, call, S, 0.0, X, Years(days), Years(days), r, b, v);
     EXPECT_TRUE(NearRelative(ours, limit, 2e-5)) << call;
   }
+}
+
+// Deep out of the money (a call struck 80% above the spot, worth about 5e-4), the Monte
+// Carlo average-rate option gives its estimate and its error, which QuantLib's Monte Carlo
+// engine with the geometric control meets within four of their joint standard errors.
+// With too few paths to reach the money it says so instead of reporting 0 +- 0, naming the
+// geometric option's value as its lower bound (QuantLib's analytic engine checks it).
+TEST_F(QuantLibOracle, MonteCarloAsianDeepOutOfTheMoneyGivesAnEstimateOrSaysItCannot) {
+  const double S = 100, X = 180, r = 0.05, b = 0.02, v = 0.25;
+  const int days = 360;
+  std::vector<double> serials;
+  std::vector<ql::Date> fixings;
+  for (int i = 1; i <= 12; ++i) {
+    serials.push_back(45800.0 + 30 * i);
+    fixings.push_back(today + 30 * i);
+  }
+  ql::DiscreteAveragingAsianOption option(ql::Average::Arithmetic, 0.0, 0, fixings,
+                                          ql::ext::make_shared<ql::PlainVanillaPayoff>(ql::Option::Call, X),
+                                          ql::ext::make_shared<ql::EuropeanExercise>(Expiry(days)));
+  option.setPricingEngine(ql::MakeMCDiscreteArithmeticAPEngine<ql::PseudoRandom>(Market(S, r, b, v))
+                              .withSamples(400000)
+                              .withControlVariate(true)
+                              .withSeed(42));
+  const double oracle = option.NPV(), oracleError = option.errorEstimate();
+  const TOutcome ours = Figures(&ArithmeticAverageRateMC, 0, true, 45800.0, 45800.0, 45800.0 + days, S, 0.0, X,
+                                r, b, v, 100000, &serials);
+  ASSERT_TRUE(ours.ok) << ours.error;
+  ASSERT_EQ(ours.figures.size(), 2u);
+  EXPECT_GT(ours.figures[1], 0.0);
+  EXPECT_NEAR(ours.figures[0], oracle, 4.0 * std::hypot(ours.figures[1], oracleError));
+
+  const TOutcome few = Figures(&ArithmeticAverageRateMC, 0, true, 45800.0, 45800.0, 45800.0 + days, S, 0.0, X,
+                               r, b, v, 10000, &serials);
+  EXPECT_FALSE(few.ok);
+  EXPECT_TRUE(few.figures.empty());
+  ql::DiscreteAveragingAsianOption geometric(ql::Average::Geometric, 1.0, 0, fixings,
+                                             ql::ext::make_shared<ql::PlainVanillaPayoff>(ql::Option::Call, X),
+                                             ql::ext::make_shared<ql::EuropeanExercise>(Expiry(days)));
+  geometric.setPricingEngine(
+      ql::ext::make_shared<ql::AnalyticDiscreteGeometricAveragePriceAsianEngine>(Market(S, r, b, v)));
+  char bound[32];
+  std::snprintf(bound, sizeof bound, "%.6g", geometric.NPV());
+  EXPECT_EQ(few.error, std::string("Error - none of the 10000 simulated paths ends in the money, so they give no "
+                                   "estimate of the value (the option on the geometric average, worth ") +
+                           bound + ", bounds it from below)");
+  EXPECT_LT(geometric.NPV(), oracle);
 }
 
 TEST_F(QuantLibOracle, DiscreteGeometricAsiansMatchTheirEngines) {

@@ -97,6 +97,48 @@ TEST(ExoticTimeSwitch, EqualsPechtlAndHaugsExample) {
   EXPECT_DOUBLE_EQ(Value(&TimeSwitchOption, true, 100.0, 95.0, 2.0, 0.25, 0.03, 0.01, 0.3, 0.0, 6), 3.0);
 }
 
+// Theta of a time switch, the change of value as a calendar day passes, with the period
+// ends to come fixed: dV/dT of Pechtl's sum differentiated here term by term (every
+// period end i dt + (T - n dt) from now moving with T), in the units of both modules.
+double PechtlThetaPerDay(bool call, double S, double X, double A, double dt, double r, double b, double v,
+                         double T, int m) {
+  const double e = call ? 1 : -1, mu = b - v * v / 2;
+  const int n = static_cast<int>(std::ceil(T / dt - 1e-9));
+  double sum = m, slope = 0.0;
+  for (int j = 0; j < n; ++j) {
+    const double t = T - j * dt, d = (std::log(S / X) + mu * t) / (v * std::sqrt(t));
+    sum += N(e * d);
+    slope += e * std::exp(-d * d / 2) / std::sqrt(2 * M_PI) *
+             (mu / (v * std::sqrt(t)) - (std::log(S / X) + mu * t) / (2 * v * t * std::sqrt(t)));
+  }
+  const double dVdT = A * dt * std::exp(-r * T) * (slope - r * sum);
+  return -dVdT * kPerDay;
+}
+
+// On the issue date (and on any later period end) moving the valuation date a step earlier
+// would bring a period end back into the life, which the payoffs already earned count:
+// theta is taken as the time passes instead. It was -48.86 a day on a 4.74 option.
+// Against the derivative written out above, to 1e-6 of it.
+TEST(ExoticTimeSwitch, ThetaOnAPeriodEndDoesNotCrossIt) {
+  struct TCase {
+    bool call;
+    double S, X, A, dt, r, b, v, T;
+    int m;
+  } cases[] = {
+      {true, 100, 100, 10, 0.25, 0.05, 0.03, 0.25, 1.0, 0},         // valued on its issue date
+      {true, 100, 100, 10, 0.25, 0.05, 0.03, 0.25, 1.0 - 1.0 / 365, 0},  // a day after it
+      {false, 100, 105, 2, 91.0 / 365, 0.03, 0.01, 0.3, 3 * 91.0 / 365, 1},  // on a later period end
+      {true, 90, 100, 5, 1.0 / 12, 0.02, 0.0, 0.4, 0.5, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.T);
+    const TOutcome o = Figures(&TimeSwitchOption, 4, c.call, c.S, c.X, c.A, c.dt, c.r, c.b, c.v, c.T, c.m);
+    ASSERT_TRUE(o.ok) << o.error;
+    const double expected = PechtlThetaPerDay(c.call, c.S, c.X, c.A, c.dt, c.r, c.b, c.v, c.T, c.m);
+    EXPECT_TRUE(NearRelative(o.figures[0], expected, 1e-6, 1e-6));
+  }
+}
+
 TEST(ExoticExecutiveStockOption, IsTheVanillaForfeitedAtTheJumpRate) {
   EXPECT_NEAR(Value(&ExecutiveStockOption, true, 60.0, 64.0, 0.07, 0.04, 0.38, 2.0, 0.15), 9.1244, kPrinted);
   EXPECT_TRUE(NearRelative(Value(&ExecutiveStockOption, false, 60.0, 64.0, 0.07, 0.04, 0.38, 2.0, 0.15),

@@ -150,14 +150,18 @@
 //
 // Implied-value exports solve for one input (named at each export) and write it to
 // *impliedValue, to about 1e-12 relative. The solve scans a fixed range for every value
-// at which the model gives optionValue:
+// at which the model gives optionValue; where the value turns back between two points of
+// the scan, its extremum there is found, so a value reached only near the turn (a
+// binary's at S = X, whose value in volatility has its extremum at sqrt(2 |b|)) is found,
+// twice unless it is the extremum itself:
 // - a volatility: the lowest in 0.0001 to 10 that gives it (many values are reached a
-//   second time at a far higher volatility, where a geometric average's forward or a
-//   binary's chance of paying falls away again);
+//   second time at a higher volatility, where a geometric average's forward or a
+//   binary's chance of paying falls away again; a binary's two lie either side of its
+//   turn, sigma and 2 |ln(S/X) + bT| / (sigma T));
 // - a correlation (-1 to 1) or a strike (0.001 to 1000 times the spot): the one that
 //   gives it.
 // No such value, or for a correlation or strike more than one: false with a
-// CFailedToConverge message, never a guess.
+// CFailedToConverge message naming the range searched, never a guess.
 //
 // Sensitivities are partial derivatives of the value with respect to one export
 // argument, all others held, in the units of the "Vanilla Options" module (both option
@@ -176,7 +180,9 @@
 // Theta's T is calendar time to come: every time measured from ValueDate (and every
 // future fixing's time) moves together, while the times between fixed dates (IssueDate
 // to ExpiryDate, a fixing interval, a period length) and every observed average,
-// extreme or past fixing are held.
+// extreme or past fixing are held. The difference moves ValueDate earlier, except where
+// that would cross a date the deal is priced at (a time switch valued on a period end,
+// its IssueDate among them): there it moves ValueDate on, as the day passes.
 //
 // =====================================================================================
 // Figures layouts
@@ -199,7 +205,10 @@
 // kExoticSpreadLayout (11 figures): kExoticTwoAssetLayout's first 11 (no carries).
 // kExoticMonteCarloLayout (2 figures): 1 value, 2 standard error of the value.
 //   A run is reproducible: the generator starts from a fixed seed on every call, so
-//   the same inputs give the same figures. Counts are 64-bit inside.
+//   the same inputs give the same figures. Counts are 64-bit inside. An Asian run none
+//   of whose paths ends in the money has no estimate (its 0 +- 0 would claim certainty):
+//   it fails with a message giving the geometric-average option that bounds the value,
+//   unless that bound is from above and 0, when the value is 0 +- 0.
 
 namespace qvmod {
 
@@ -282,7 +291,9 @@ using ContinuousGeometricAvgSpot_Fn = LevyAAO_Fn;
 // equally spaced fixings, Curran's approximation (conditioning on the geometric mean).
 //   expiryTime          T (ValueDate to ExpiryDate)
 //   firstAveragingTime  ValueDate to FirstAvgDate (>= 0: no fixing is in the past)
-//   averagingInterval   TimeBetweenAvgs, in years (>= 0; > 0 when averageCount > 1)
+//   averagingInterval   TimeBetweenAvgs, in years (>= 0; > 0 when averageCount > 1, else
+//                       refused: "Error - the TimeBetweenAvgs must be greater than zero when
+//                       the NumberOfAvgs is more than 1")
 //   averageCount        NumberOfAvgs (>= 1)
 // Fixings at firstAveragingTime + i x averagingInterval, i = 0 .. averageCount - 1;
 // the last must not be after ExpiryDate; the payoff is paid at ExpiryDate.
@@ -434,8 +445,9 @@ using SoftBarrierOptionImp_Fn = bool(bool down, bool in, double spot, double low
                                     double* impliedValue, char* errorText);
 
 // AdjustBarrier: Broadie, Glasserman and Kou's shift of a discretely monitored barrier
-// to the continuously monitored barrier that prices it: H x exp(+-0.5826 x sigma /
-// sqrt(m)), away from the spot (up when H > S, down when H < S).
+// to the continuously monitored barrier that prices it: H x exp(+-beta x sigma /
+// sqrt(m)), away from the spot (up when H > S, down when H < S), with the exact constant
+// beta = -zeta(1/2) / sqrt(2 pi) = 0.5825971579390106 (0.5826 to four places).
 //   monitoringFrequency  m, monitoring instants a year (252 daily on trading days,
 //                        52 weekly, 12 monthly); > 0
 //   *barrier             read (H > 0, not equal to Spot) and replaced; on false left as it was
@@ -618,7 +630,12 @@ using EuropeanAssetExchangeCallImp_Fn = bool(double spotOne, double spotTwo,
                                             double* impliedValue, char* errorText,
                                             int32_t outputFlag);
 // AmericanAssetExchangeCall: the same payoff exercisable at any time up to expiry
-// (Bjerksund and Stensland). Arguments and figures as EuropeanAssetExchangeCall.
+// (Bjerksund and Stensland's 1993 flat-trigger approximation on the call on Q1 S1 struck at
+// Q2 S2, rate r - b2 (0 or below included), carry b1 - b2; never exercised early, so
+// European, when b1 >= r). The approximation's trigger needs (b1 - b2) T + 2 sigma sqrt(T)
+// > 0, sigma the ratio's volatility: below that it is refused with a message, as
+// QuantLib's engine of the same approximation refuses it.
+// Arguments and figures as EuropeanAssetExchangeCall.
 using AmericanAssetExchangeCall_Fn = EuropeanAssetExchangeCall_Fn;
 // AmericanAssetExchangeCallImp: solves Correlation.
 using AmericanAssetExchangeCallImp_Fn = EuropeanAssetExchangeCallImp_Fn;
@@ -627,8 +644,13 @@ using AmericanAssetExchangeCallImp_Fn = EuropeanAssetExchangeCallImp_Fn;
 // payoff at strikeOne, or pay extraPremium to extend to secondExpiryTime at strikeTwo.
 //   firstExpiryTime   ValueDate to FirstExpiryDate
 //   secondExpiryTime  ValueDate to SecondExpiryDate (>= firstExpiryTime)
-// Figures: kExoticSingleAssetLayout. A critical-price solve with no solution fails
-// with a CFailedToConverge message.
+// The holder's choice splits the spots at the first expiry into bands by the critical
+// prices that exist (extension worth the premium; extension worth the exercise, on either
+// side of its least excess); where the classic pair exists this is Longstaff's formula,
+// where it does not (a premium above what extension is ever worth, a carry above the rate)
+// the formula's limit, down to the vanilla option to firstExpiryTime. Every deal that
+// passes the checks is valued.
+// Figures: kExoticSingleAssetLayout.
 using HolderExtendibleOption_Fn = bool(bool call, double spot, double strikeOne,
                                       double strikeTwo, double extraPremium,
                                       double riskFree, double carry, double volatility,
@@ -648,8 +670,10 @@ using WriterExtendibleOption_Fn = bool(bool call, double spot, double strikeOne,
 // `strike` on an option (callUnderlying: true for a call) expiring at
 // underlyingExpiryTime (> expiryTime) with strike `underlyingStrike`.
 // Note the strike order: the underlying option's strike first.
-// Figures: kExoticSingleAssetLayout. A critical-price solve with no solution fails
-// with a CFailedToConverge message.
+// An underlying put never worth the strike (strike >= underlyingStrike e^{-r tau}) has no
+// critical price; the formula's limit holds: a call on it is worth 0, a put on it the
+// strike discounted from expiryTime less the put.
+// Figures: kExoticSingleAssetLayout.
 using OptionOnOption_Fn = bool(bool call, bool callUnderlying, double spot,
                               double underlyingStrike, double strike, double riskFree,
                               double carry, double volatility, double expiryTime,

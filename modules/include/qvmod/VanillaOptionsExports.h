@@ -14,7 +14,10 @@
 // Dates      Serial day numbers as doubles, never truncated. T = (MaturityDate - ValueDate)
 //            / 365 years (Act/365 Fixed). A maturity before the value date is refused; a
 //            maturity on the value date prices the option at its intrinsic value (implied
-//            solves refuse it: nothing is left to solve for).
+//            solves refuse it: nothing is left to solve for). An option's life over
+//            kVanillaMaximumYears (100, as the "Exotic Options" module's) is refused: what
+//            an empty ValueDate gives ("Error - the life from the Value Date to the
+//            Maturity Date is over 100 years: is a date missing?"); FxFwd has no such bound.
 // Rates      Every rate object (IRate: CRate, CRateCurve or CZeroCurve, as the add-in's
 //            readers make them: annual compounding, Act/365) enters a model as the one
 //            continuously compounded rate that reproduces the object's own discount factor
@@ -54,7 +57,8 @@
 //           holds the forward;
 //   phi     per 1 point (0.01): GBS, BAW of NetCarry b; GK of the foreign rate; BSdd of the
 //           dividend yield when Dividends is one number, else of the dividend amounts (every
-//           cash dividend 1% larger); RGW of the dividend amount (1% larger).
+//           cash dividend 1% larger); RGW of the dividend amount (1% larger); BSw of its cash
+//           dividends (every one 1% larger).
 //   Which figure is analytic and which a central difference of the same model: README.
 //
 // The fixed whole number: every price, implied and collar export takes, after its model
@@ -171,8 +175,8 @@ enum VanillaFigure : int32_t {
   Figure_Rho = 5,
   Figure_Phi = 6
 };
-inline constexpr int32_t kFiguresWithPhi = 7;     // BAW, BSdd, GK, GBS, RGW
-inline constexpr int32_t kFiguresWithoutPhi = 6;  // BIN, BIN2, BLACK, BS; BSw, TrinomialOption vectors
+inline constexpr int32_t kFiguresWithPhi = 7;     // BAW, BSdd, GK, GBS, RGW; the BSw vector
+inline constexpr int32_t kFiguresWithoutPhi = 6;  // BIN, BIN2, BLACK, BS; the TrinomialOption vector
 
 // Places of the collar record.
 enum CollarFigure : int32_t {
@@ -182,6 +186,9 @@ enum CollarFigure : int32_t {
   Collar_SoldValue = 9     // 9..15: the same of the sold option
 };
 inline constexpr int32_t kCollarFigureCount = 16;
+
+// The longest life of an option priced, in years (the exotic module's bound too).
+inline constexpr double kVanillaMaximumYears = 100.0;
 
 // The only value of the fixed whole number.
 inline constexpr int32_t kVanillaContractVersion = 1;
@@ -219,9 +226,10 @@ using ::GetVersionInfo_Fn;
 // ---------------------------------------------------------------------------------------
 // Closed forms on the generalised Black-Scholes model (price S e^{(b-r)T} N(d1) - X e^{-rT} N(d2)).
 
-// Black-Scholes on a stock without payouts: b = r. `riskFreeCarry` is the same RiskFree
-// argument read as a rate (the add-in reads it twice); the carry b is read from it, the
-// discounting from riskFree. figures: double[6]. rho moves r and b together.
+// Black-Scholes on a stock without payouts: b = r. `riskFreeCarry` is the RiskFree
+// argument again: the add-in reads it once, as a zero curve, and passes that object in
+// both places, so the carry b read from it is the discounting rate r. figures: double[6].
+// rho moves r and b together.
 typedef bool BS_Fn(bool call, double valueDate, double maturityDate, RatePtr spot,
                    double exercise, double volatility, RatePtr riskFree, RatePtr riskFreeCarry,
                    int32_t contractVersion, int32_t outputFlag, double* figures,
@@ -309,9 +317,11 @@ typedef bool RGW_Fn(double valueDate, double maturityDate, RatePtr spot, double 
 //   w = k N / (N + k M) * c(S' + (M / N) w, X, T, r, b = r, stdDev),  S' = S - PV(dividends)
 // with c the Black-Scholes call. N > 0, k > 0, M >= 0. `dividendSchedule`: cash dividends
 // (date, amount) as BSdd. figures: the caller's empty vector, filled with
-//   outputFlag 0: value, delta, gamma, theta, vega, rho (units as above);
-//   outputFlag 1..6: that one figure.
-// Any other flag is refused: the add-in shows the vector as it comes back.
+//   outputFlag 0: value, delta, gamma, theta, vega, rho, phi (units as above; phi per 1%
+//                 larger cash dividends, as BSdd's with a schedule);
+//   outputFlag 1..7: that one figure.
+// Any other flag is refused ("Error - Invalid value for OutputFlag parameter - use a value
+// between 0 and 7, inclusive."): the add-in shows the vector as it comes back.
 typedef bool BSw_Fn(double valueDate, double maturityDate, RatePtr spot, double exercise,
                     double stdDev, RatePtr riskFree, double outstandingShares, double warrants,
                     double sharesPerWarrant, RateCurvePtr dividendSchedule,
@@ -339,16 +349,19 @@ typedef bool TrinomialOption_Fn(bool call, double valueDate, double maturityDate
 // Zero-cost collar on GBS: buys the CallPut option at `exercise` and sells the other kind
 // at the strike of equal value (layout: CGBSCollarResults). When no strike of the sold
 // option matches the bought one's value the call fails with CFailedToConverge ("Error - no
-// strike of the option sold makes the collar cost nothing"); on or after expiry it is
-// refused.
+// strike of the option sold makes the collar cost nothing"); a bought option worth exactly
+// 0, which every sold strike far enough out of the money matches, fails with its own
+// CFailedToConverge message, and one with no finite value is refused; on or after expiry
+// it is refused.
 typedef bool GBS_ZCC_Fn(bool call, double valueDate, double maturityDate, RatePtr spot,
                         double exercise, double volatility, RatePtr riskFree, RatePtr netCarry,
                         int32_t contractVersion, CollarResultsPtr results, char* errorText);
 
 // ---------------------------------------------------------------------------------------
 // FX forward. Spot in domestic currency per unit of foreign. Each currency's rate grows
-// with its own compounding (the add-in's CRate: annual) over its accrual basis' year
-// fraction from settlement to maturity: G = (1 + r)^tau for annual rates, so
+// over its accrual basis' year fraction tau from settlement to maturity as money-market
+// interest: G = 1 + r tau up to a year, (1 + r)^tau beyond it (the two agree at one year),
+// so
 //   fair forward F = ExchangeRate * G_domestic / G_foreign,
 //   fair basis-point value = (F - ExchangeRate) * 10000 (forward points).
 // outputFlag 0: F then the points; 1: F; 2: the points; any other value is refused.

@@ -52,6 +52,15 @@ QVMOD_API bool GBS_ZCC(bool call, double valueDate, double maturityDate, RatePtr
       throw CInvalidParameterError(
           "Error - a zero-cost collar cannot be calculated on or after the expiry date", kSource);
     const TGbsFigures boughtFigures = GbsFigures(bought);
+    if (!std::isfinite(boughtFigures.price))
+      throw CInvalidParameterError("Error - the option bought has no finite value for these inputs", kSource);
+    // Worth nothing, it is matched by every sold strike far enough out of the money: none
+    // is the strike.
+    if (!(boughtFigures.price > 0.0))
+      throw CFailedToConverge(
+          "Error - the option bought is worth 0, so every strike at which the option sold is worth 0 too makes "
+          "the collar cost nothing: no one strike is implied",
+          kSource);
     TGbsInputs sold = bought;
     sold.call = !call;
     double soldStrike = 0.0, soldValue = 0.0;
@@ -87,7 +96,7 @@ QVMOD_API bool FxFwd(double settlementDate, double maturityDate, double exchange
           "Error - Invalid value for Output parameter. Use 0 (all values), 1 (fair forward value) or 2 (fair basis point value)",
           kSource);
     if (!figures) throw CNullPointerError("Error - no figure vector was supplied", kSource);
-    const TLife life = ReadLife(settlementDate, maturityDate);
+    const TLife life = ReadLife(settlementDate, maturityDate, false);
     const double spot = CheckPositive(exchangeRate, "Exchange Rate");
     if (!domesticRate) throw CNullPointerError("Error - the domestic rate was not supplied", kSource);
     if (!foreignRate) throw CNullPointerError("Error - the foreign rate was not supplied", kSource);

@@ -23,7 +23,7 @@ void CheckSupplied(const RatePtr& rate, const char* what) {
 
 }  // namespace
 
-TLife ReadLife(double valueDate, double maturityDate) {
+TLife ReadLife(double valueDate, double maturityDate, bool option) {
   if (!std::isfinite(valueDate) || !std::isfinite(maturityDate) ||
       valueDate < CTamberDate::MinSerial || valueDate > CTamberDate::MaxSerial ||
       maturityDate < CTamberDate::MinSerial || maturityDate > CTamberDate::MaxSerial)
@@ -36,6 +36,9 @@ TLife ReadLife(double valueDate, double maturityDate) {
   life.valueDate = valueDate;
   life.maturityDate = maturityDate;
   life.time = (maturityDate - valueDate) / kDaysInYear;
+  if (option && life.time > kVanillaMaximumYears)
+    throw CInvalidParameterError(
+        "Error - the life from the Value Date to the Maturity Date is over 100 years: is a date missing?", kSource);
   return life;
 }
 

@@ -22,8 +22,10 @@ struct TLife {
   double time = 0.0;
 };
 
-// Refuses dates that are not finite numbers and a maturity before the value date.
-TLife ReadLife(double valueDate, double maturityDate);
+// Refuses dates that are not finite numbers, a maturity before the value date, and (for
+// an option, `option`) a life over kVanillaMaximumYears, the longest both option modules
+// price: what a date left empty gives (serial 0, some 120 years before a present-day date).
+TLife ReadLife(double valueDate, double maturityDate, bool option = true);
 // The date `years` after the value date.
 CTamberDate DateAt(const TLife& life, double years);
 

@@ -3,6 +3,7 @@
 // exponentials computed once per valuation, so a valuation costs one pass over the nodes.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Models.h"
@@ -11,14 +12,27 @@
 namespace qvmod {
 namespace vanilla {
 
-CLatticeProbabilityError::CLatticeProbabilityError()
+CLatticeProbabilityError::CLatticeProbabilityError(bool moreStepsWouldDo)
     : CInvalidParameterError(
-          "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs: use more Steps",
+          moreStepsWouldDo
+              ? "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs: use more Steps"
+              : "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs at any number of "
+                "Steps up to " + std::to_string(kVanillaMaxSteps) +
+                    ": the Volatility and the carry are too far apart over this life",
           kSource) {}
 
 namespace {
 
-[[noreturn]] void ThrowProbabilities() { throw CLatticeProbabilityError(); }
+// A step's probabilities scale with its length: the drift's share of a branch falls as the
+// square root of the step (CRR and the variable binomial) or as the step (the trinomial's
+// both-branch mass). `fits(share)` says whether the failing step, cut to `share` of its
+// length, would be a lattice step; the advice to use more Steps is given only when the
+// finest lattice allowed would be one.
+template <class Fits>
+[[noreturn]] void ThrowProbabilities(int32_t steps, int32_t finest, Fits&& fits) {
+  const double share = static_cast<double>(steps) / static_cast<double>(std::max(steps, finest));
+  throw CLatticeProbabilityError(fits(share));
+}
 
 // Delta and gamma from three nodes (prices s, values v, low to high), delta from the two
 // of the level before; theta from the value the middle node carries `dt` later, moved back
@@ -40,7 +54,11 @@ TLatticeValue CrrValue(const TCrrDeal& d, bool withGreeks) {
   const double dt = d.time / n;
   const double dx = d.vol * std::sqrt(dt);
   const double pu = 0.5 + 0.5 * (d.carry - 0.5 * d.vol * d.vol) * dt / dx;
-  if (!(pu >= 0.0 && pu <= 1.0)) ThrowProbabilities();
+  if (!(pu >= 0.0 && pu <= 1.0))
+    ThrowProbabilities(n, kVanillaMaxSteps, [&](double share) {
+      const double finer = 0.5 + (pu - 0.5) * std::sqrt(share);
+      return finer >= 0.0 && finer <= 1.0;
+    });
   const double pd = 1.0 - pu;
   const double disc = std::exp(-d.rate * dt);
   const double sign = d.call ? 1.0 : -1.0;
@@ -167,7 +185,11 @@ TLatticeValue VariableBinomialValue(const TVariableBinomialDeal& d, bool withGre
     }
     down[k] = -still * beta;
     pu[k] = still + mu * dt / beta;
-    if (!(pu[k] >= 0.0 && pu[k] <= 1.0)) ThrowProbabilities();
+    if (!(pu[k] >= 0.0 && pu[k] <= 1.0))
+      ThrowProbabilities(m, kVanillaMaxLatticeSteps, [&](double share) {
+        const double finer = still + mu * dt / beta * std::sqrt(share);
+        return finer >= 0.0 && finer <= 1.0;
+      });
     disc[k] = std::exp(-d.rate * dt);
   }
   // Node j of level k: escrowed * exp(offset_k) * exp(j beta).
@@ -231,6 +253,9 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
     if (!(vol > 0.0))
       throw CInvalidParameterError("Error - the Volatility must be greater than zero", kSource);
     const double total = vol * vol * lv.time[k + 1];
+    if (!std::isfinite(total))
+      throw CInvalidParameterError(
+          "Error - the Volatility is too large: its variance over the life is not a finite number", kSource);
     variance[k] = total - previous;
     if (!(variance[k] >= 0.0))
       throw CInvalidParameterError(
@@ -253,7 +278,16 @@ TLatticeValue TrinomialValue(const TTrinomialDeal& d, bool withGreeks) {
     const double both = (variance[k] + drift * drift) / (dx * dx);
     pUp[k] = (std::expm1(b * dt) - both * eDown) / (eUp - eDown);
     pDown[k] = both - pUp[k];
-    if (!(pUp[k] >= 0.0 && pDown[k] >= 0.0 && both <= 1.0)) ThrowProbabilities();
+    if (!(pUp[k] >= 0.0 && pDown[k] >= 0.0 && both <= 1.0))
+      ThrowProbabilities(m, kVanillaMaxLatticeSteps, [&](double share) {
+        // Every step, and so the node spacing's variance, cut to the share.
+        const double fineDt = dt * share, fineVariance = variance[k] * share, fineDx = dx * std::sqrt(share);
+        const double fineDrift = b * fineDt - 0.5 * fineVariance;
+        const double fineBoth = (fineVariance + fineDrift * fineDrift) / (fineDx * fineDx);
+        const double up = std::expm1(fineDx), down = std::expm1(-fineDx);
+        const double fineUp = (std::expm1(b * fineDt) - fineBoth * down) / (up - down);
+        return fineUp >= 0.0 && fineBoth - fineUp >= 0.0 && fineBoth <= 1.0;
+      });
     disc[k] = std::exp(-d.rate * dt);
   }
   // spacing[j + m] = e^{j dx}, j = -m..m.

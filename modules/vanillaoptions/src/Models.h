@@ -33,11 +33,12 @@ inline double BawPrice(const TGbsInputs& in) { return BawValue(in).price; }
 
 // ---- Lattices ------------------------------------------------------------------------
 
-// A lattice whose branch probabilities leave [0, 1] for its inputs (too few steps for the
-// drift): refused with a message; an implied solve takes it as "no value here".
+// A lattice whose branch probabilities leave [0, 1] for its inputs: refused with a message
+// that advises more Steps only when the finest lattice allowed would have fitted; an
+// implied solve takes it as "no value here".
 class CLatticeProbabilityError : public CInvalidParameterError {
 public:
-  CLatticeProbabilityError();
+  explicit CLatticeProbabilityError(bool moreStepsWouldDo);
 };
 
 // A lattice's value with the figures read off its first levels: delta and gamma from the

@@ -1,6 +1,7 @@
 // Warrants with dilution: BSw and its implied spot, standard deviation and strike. The
 // sensitivities are the call's at the diluted underlying carried through the fixed point
-// (implicit differentiation), so they are analytic.
+// (implicit differentiation), so they are analytic; phi is per 1% larger cash dividends,
+// as BSdd's with a schedule.
 #include <cmath>
 
 #include "ExportSupport.h"
@@ -73,13 +74,15 @@ TFigures WarrantFigures(const TWarrant& w) {
   const double gamma = k * c.gamma * (1.0 + v.dilution * delta) * (1.0 + v.dilution * delta);
   const double theta = k * (c.theta - c.delta * d.rate * pv);
   const double rho = k * (c.rhoRate + c.rhoCarry + c.delta * PresentValueTimes(w.cash, d.rate));
-  return Scaled(v.price, delta, gamma, theta, k * c.vega, rho, 0.0);
+  // Every cash dividend larger by a share lambda lowers the escrowed spot by lambda PV.
+  const double phi = -pv * delta;
+  return Scaled(v.price, delta, gamma, theta, k * c.vega, rho, phi);
 }
 
 void CheckWarrantFlag(int32_t outputFlag) {
-  if (outputFlag < 0 || outputFlag > kFiguresWithoutPhi)
+  if (outputFlag < 0 || outputFlag > kFiguresWithPhi)
     throw CInvalidParameterError(
-        "Invalid value for OutputFlag parameter - use a value between 0 and 6, inclusive.", kSource);
+        "Error - Invalid value for OutputFlag parameter - use a value between 0 and 7, inclusive.", kSource);
 }
 
 void SolveWarrant(Solved solved, const TWarrant& w, double observed, double* result1,
@@ -115,7 +118,7 @@ QVMOD_API bool BSw(double valueDate, double maturityDate, RatePtr spot, double e
     const TWarrant w = ReadWarrant(
         life, {ReadSpot(spot, life), ReadStrike(exercise), CheckPositive(stdDev, "Standard Deviation")},
         riskFree, outstandingShares, warrants, sharesPerWarrant, dividendSchedule);
-    WriteFigureVector(WarrantFigures(w), kFiguresWithoutPhi, outputFlag, figures);
+    WriteFigureVector(WarrantFigures(w), kFiguresWithPhi, outputFlag, figures);
   });
 }
 

@@ -1,6 +1,8 @@
 // BAW, the binomials (BIN, BIN2) and RGW: early exercise is worth something and never
 // less than nothing, the approximations agree with fine lattices, the lattices converge to
 // the closed forms, and the lattice figures read off the nodes are the value's derivatives.
+#include <string>
+
 #include "VanillaTestSupport.h"
 
 using namespace vt;
@@ -168,6 +170,32 @@ TEST(Binomial, FlagsComputeWhatTheyAskFor) {
 }
 
 // BIN2 without dividend or exercise dates is BIN's lattice, with b = r - q.
+// CRR's up probability 1/2 + (b/sigma - sigma/2) sqrt(dt) / 2 lies in [0, 1] from
+// T (b/sigma - sigma/2)^2 steps on: below that the lattice advises more Steps, beyond the
+// 10,000 a lattice may take (or with a volatility whose square is no number) it says no
+// number of Steps will do, and does not advise more.
+TEST(Binomial, BranchProbabilitiesOutOfRangeAdviseMoreStepsOnlyWhereTheyWouldDo) {
+  const std::string more = "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs: use more Steps";
+  const std::string none =
+      "Error - the lattice's branch probabilities fall outside 0 to 1 for these inputs at any number of Steps up to "
+      "10000: the Volatility and the carry are too far apart over this life";
+  TDeal d;
+  d.days = 365;
+  d.vol = 0.05;
+  d.carry = std::expm1(0.5);  // b = 0.5: T (b/sigma - sigma/2)^2 = 99.5 steps
+  EXPECT_EQ(Bin(d, 1, 50).error, more);
+  const TResult enough = Bin(d, 1, 100);
+  ASSERT_TRUE(enough.ok) << enough.error;
+  d.vol = 0.01;
+  d.carry = std::expm1(2.0);  // 40,000 steps
+  EXPECT_EQ(Bin(d, 1, 50).error, none);
+  EXPECT_EQ(Bin(d, 2, 10000).error, none);
+  d.vol = 1e308;
+  d.carry = 0.02;
+  EXPECT_EQ(Bin(d, 1, 100).error, none);
+  EXPECT_EQ(Bin2(d, 2, Flat(0.0), None(), 100).error, none);
+}
+
 TEST(VariableBinomial, WithoutDatesItIsTheCrrLattice) {
   for (int style : {1, 2}) {
     TDeal d = Put(100, 100, 250, 0.3, 0.06, 0.0);

@@ -65,11 +65,25 @@ TEST(Contract, ArgumentsAreRefusedClearly) {
       {Bs(kValueDate, kMaturity, 100, 100, -0.2), "Error - the Volatility must be greater than zero"},
       {Bs(kValueDate, kMaturity, 100, 100, 0.2, 2),
        "Error - the module was called with an unknown calling convention (the fixed argument must be 1)"},
+      // The longest life of both option modules: what an empty ValueDate gives (a 123-year
+      // option was priced), refused just beyond 100 years.
+      {Bs(1.0, kMaturity, 100, 100, 0.2),
+       "Error - the life from the Value Date to the Maturity Date is over 100 years: is a date missing?"},
+      {Bs(kValueDate, kValueDate + 36500.5, 100, 100, 0.2),
+       "Error - the life from the Value Date to the Maturity Date is over 100 years: is a date missing?"},
   };
   for (const TBad& c : cases) {
     EXPECT_FALSE(c.result.ok) << c.message;
     EXPECT_EQ(c.result.error, c.message);
   }
+  // A hundred years exactly is priced; an FX forward has no such bound.
+  EXPECT_TRUE(Bs(kValueDate, kValueDate + 36500, 100, 100, 0.2).ok);
+  const TVector longForward = RunVector([&](std::vector<double>* f, char* e) {
+    return FxFwd(kValueDate, kValueDate + 40000, 1.25, boost::make_shared<CRate>(0.05), boost::make_shared<CRate>(0.03),
+                 CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, 4), CDaysBasisFactory::GetDaysBasis(Basis_Act_365F, 4),
+                 1, f, e);
+  });
+  EXPECT_TRUE(longForward.ok) << longForward.error;
   // Missing objects and storage.
   char error[qvmod::kModuleErrorTextSize] = {};
   double figures[7];
@@ -202,6 +216,30 @@ TEST(ZeroCostCollar, NoMatchingStrikeFailsAndLeavesNoGarbage) {
   char error[qvmod::kModuleErrorTextSize] = {};
   EXPECT_FALSE(GBS_ZCC(true, kValueDate, kMaturity, Flat(100), 100, 0.25, Flat(0.05), Flat(0.01), 1, nullptr, error));
   EXPECT_STREQ(error, "Error - no collar results record was supplied");
+}
+
+// A bought option worth exactly 0 (a call struck 10,000 times the spot: N(d2) underflows)
+// is matched by every sold strike far enough out of the money; the solve used to return
+// whichever end of its first bracket it tried (half or double the spot). A bought option
+// with no finite value (a NetCarry of 1e308) is named as such, not as an "observed value".
+TEST(ZeroCostCollar, ABoughtOptionWorthNothingOrNoNumberHasNoSoldStrike) {
+  const TCollar worthless = Collar(true, 1e6);
+  EXPECT_FALSE(worthless.ok);
+  EXPECT_EQ(worthless.error,
+            "Error - the option bought is worth 0, so every strike at which the option sold is worth 0 too makes "
+            "the collar cost nothing: no one strike is implied");
+  for (double x : worthless.record.Figures) EXPECT_EQ(x, 0.0);
+  const TCollar deepPut = Collar(false, 1e-6);
+  EXPECT_FALSE(deepPut.ok);
+  EXPECT_EQ(deepPut.error, worthless.error);
+  auto record = boost::make_shared<CGBSCollarResults>();
+  char error[qvmod::kModuleErrorTextSize] = {};
+  EXPECT_FALSE(GBS_ZCC(true, kValueDate, kValueDate + 365, Flat(100), 95, 0.25, Flat(0.05), Flat(1e308), 1, record, error));
+  EXPECT_STREQ(error, "Error - the option bought has no finite value for these inputs");
+  // Just worth something, it has its strike.
+  const TCollar small = Collar(true, 250);
+  ASSERT_TRUE(small.ok) << small.error;
+  EXPECT_TRUE(Close(small.record.Figures[9], small.record.Figures[2], 1e-10));
 }
 
 // ---- FX forward ----

@@ -1,4 +1,6 @@
 // The trinomial option with its exercise-style objects, and warrants with dilution.
+#include <random>
+
 #include "VanillaTestSupport.h"
 
 using namespace vt;
@@ -122,23 +124,39 @@ TEST(Trinomial, FlagsAndRefusals) {
             "Error - the number of Steps must be between 1 and 10000, inclusive");
   EXPECT_EQ(Tri(true, European(-5), Flat(0.25), Flat(0.0), 10).error, "Error - the Exercise price must be greater than zero");
   EXPECT_EQ(Tri(true, European(105), Flat(-0.25), Flat(0.0), 10).error, "Error - the Volatility must be greater than zero");
+  // A volatility whose variance is no number is not a curve falling too fast.
+  EXPECT_EQ(Tri(true, European(105), Flat(1e308), Flat(0.0), 10).error,
+            "Error - the Volatility is too large: its variance over the life is not a finite number");
 }
 
 // ---- warrants ----
 
 TVector Warrant(double shares, double warrants, double perWarrant, int flag = 0,
-                const RatePtr& spot = Flat(100), double vol = 0.3) {
+                const RatePtr& spot = Flat(100), double vol = 0.3, double dividend = 1.0) {
   return RunVector([&](std::vector<double>* f, char* e) {
     return BSw(kValueDate, kMaturity, spot, 95, vol, Flat(0.05), shares, warrants, perWarrant,
-               Schedule({{100, 1.0}}), 1, flag, f, e);
+               Schedule({{100, dividend}}), 1, flag, f, e);
   });
+}
+
+// The warrant's fixed point w = scale c(S + (M / N) w) solved here by plain bisection on
+// [0, scale S / (1 - scale M / N)], with the call written out: independent of the module's
+// solve.
+double DilutedByBisection(double S, double X, double T, double r, double v, double N, double M, double k) {
+  const double scale = k * N / (N + k * M), dilution = M / N;
+  double lo = 0.0, hi = 2.0 * scale * S / (1.0 - scale * dilution);
+  for (int i = 0; i < 300 && hi - lo > 1e-16 * hi; ++i) {
+    const double w = 0.5 * (lo + hi);
+    (w - scale * Gbs(true, S + dilution * w, X, T, r, r, v).value < 0.0 ? lo : hi) = w;
+  }
+  return 0.5 * (lo + hi);
 }
 
 TEST(Warrants, ValueSolvesTheDilutedFixedPoint) {
   const double N = 1000, M = 300, k = 2;
   const TVector w = Warrant(N, M, k);
   ASSERT_TRUE(w.ok) << w.error;
-  ASSERT_EQ(w.figures.size(), 6u);
+  ASSERT_EQ(w.figures.size(), 7u);
   const double T = 300 / 365.0, r = Cont(0.05);
   const double escrowed = 100 - 1.0 * std::exp(-r * 100 / 365.0);
   const double value = w.figures[0];
@@ -147,6 +165,33 @@ TEST(Warrants, ValueSolvesTheDilutedFixedPoint) {
   // Without warrants outstanding, k undiluted calls.
   const TVector none = Warrant(N, 0, k);
   EXPECT_TRUE(Close(none.figures[0], k * Gbs(true, escrowed, 95, T, r, r, 0.3).value, 1e-13));
+}
+
+// Random deals (fixed seed) over spot/strike 0.5 to 2, standard deviations 5% to 105%, lives
+// of a week to ten years, rates -1% to 10%, up to twice as many warrants as shares: every
+// one has its unique fixed point, which the module must find (Newton's loop used to miss
+// about 1% of them at the last digit), to 1e-12 of the bisection above.
+TEST(Warrants, EveryRandomDealHasItsFixedPoint) {
+  std::mt19937_64 random(20240315);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double S = 10 + 90 * u(random), X = S * (0.5 + 1.5 * u(random)), v = 0.05 + u(random);
+    const double annual = -0.01 + 0.11 * u(random), N = 1e3 + 1e6 * u(random), M = 2 * N * u(random);
+    const double k = 0.1 + 3 * u(random);
+    const int days = 7 + static_cast<int>(3643 * u(random));
+    const TVector w = RunVector([&](std::vector<double>* f, char* e) {
+      return BSw(kValueDate, kValueDate + days, Flat(S), X, v, Flat(annual), N, M, k, Schedule({}), 1, 1, f, e);
+    });
+    if (!w.ok) {
+      ++refused;
+      ADD_FAILURE() << w.error << " S " << S << " X " << X << " v " << v << " days " << days;
+      continue;
+    }
+    const double reference = DilutedByBisection(S, X, days / 365.0, Cont(annual), v, N, M, k);
+    EXPECT_NEAR(w.figures[0], reference, 1e-12 * std::max(1.0, reference)) << S << " " << X << " " << v;
+  }
+  EXPECT_EQ(refused, 0);
 }
 
 TEST(Warrants, FiguresAreTheValuesDerivatives) {
@@ -162,17 +207,26 @@ TEST(Warrants, FiguresAreTheValuesDerivatives) {
                Schedule({{100, 1.0}}), 1, 1, f, e);
   });
   EXPECT_TRUE(Close(w.figures[3], later.figures[0] - w.figures[0], 1e-2));
+  // Phi: per 1% larger dividends, against a central difference of the dividend amount.
+  const double dividendStep = 1e-4;
+  const double phi = (Warrant(1000, 300, 2, 1, Flat(100), 0.3, 1.0 + dividendStep).figures[0] -
+                      Warrant(1000, 300, 2, 1, Flat(100), 0.3, 1.0 - dividendStep).figures[0]) /
+                     (2 * dividendStep) * 0.01;
+  EXPECT_TRUE(Close(w.figures[6], phi, 1e-7));
+  EXPECT_LT(w.figures[6], 0.0);
+  // Without dividends to come the warrant has no phi.
+  EXPECT_EQ(Warrant(1000, 300, 2, 7, Flat(100), 0.3, 0.0).figures, std::vector<double>{0.0});
 }
 
 TEST(Warrants, FlagsAndArguments) {
   const TVector all = Warrant(1000, 300, 2);
-  for (int flag = 1; flag <= 6; ++flag) EXPECT_EQ(Warrant(1000, 300, 2, flag).figures,
+  for (int flag = 1; flag <= 7; ++flag) EXPECT_EQ(Warrant(1000, 300, 2, flag).figures,
                                                   std::vector<double>{all.figures[flag - 1]});
-  for (int flag : {7, -1}) {
+  for (int flag : {8, -1}) {
     const TVector bad = Warrant(1000, 300, 2, flag);
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.figures.empty());
-    EXPECT_EQ(bad.error, "Invalid value for OutputFlag parameter - use a value between 0 and 6, inclusive.");
+    EXPECT_EQ(bad.error, "Error - Invalid value for OutputFlag parameter - use a value between 0 and 7, inclusive.");
   }
   EXPECT_EQ(Warrant(0, 300, 2).error, "Error - the number of Outstanding Shares must be greater than zero");
   EXPECT_EQ(Warrant(1000, -1, 2).error, "Error - the number of Warrants must be zero or more");
@@ -181,6 +235,23 @@ TEST(Warrants, FlagsAndArguments) {
     return BSw(kValueDate, kMaturity, Flat(100), 95, 0.3, Flat(0.05), 1000, 300, 2, nullptr, 1, 0, f, e);
   });
   EXPECT_EQ(noSchedule.error, "Error - the Dividend Schedule was not supplied");
+}
+
+// BSw_Isd of BSw's own value gives the standard deviation back, for every one of 146 from
+// 5% to 150% (one of them used to stop the fixed point inside the solve).
+TEST(Warrants, TheImpliedStandardDeviationOfItsOwnValueIsItself) {
+  for (int i = 0; i < 146; ++i) {
+    const double vol = 0.05 + 0.01 * i;
+    const TVector w = RunVector([&](std::vector<double>* f, char* e) {
+      return BSw(45000, 45365, Flat(30), 35, vol, Flat(0.05), 1e6, 1e5, 1, Schedule({}), 1, 1, f, e);
+    });
+    ASSERT_TRUE(w.ok) << w.error;
+    const TImplied im = Solve([&](double* a, double* b, char* e) {
+      return BSw_Isd(45000, 45365, Flat(30), 35, w.figures[0], Flat(0.05), 1e6, 1e5, 1, Schedule({}), 1, a, b, e);
+    });
+    ASSERT_TRUE(im.ok) << vol << ": " << im.error;
+    EXPECT_TRUE(Close(im.solved, vol, 1e-9)) << vol;
+  }
 }
 
 }  // namespace
