@@ -9,6 +9,8 @@
 
 #include <tovic/ResultSet.h>
 
+#include "korrint/KorrintExports.h"
+
 // Result identifiers. The numbers are shared with the add-in and never change.
 enum ResultId : int32_t {
     ResultId_Value = 0, // value (premium) of the option or instrument
@@ -29,13 +31,9 @@ enum ResultId : int32_t {
     ResultId_PriceValueOfBasisPoint = 20
 };
 
-// The caller-owned record through which an export writes results: the first of the
-// caller's entries, then how many of them the export may write. It is two words across
-// the C boundary; the export never changes either.
-struct ResultItemBuffer {
-    ResultItem* Items;
-    int32_t Count;
-};
+// ResultItemBuffer, the caller-owned record through which an export writes results (the
+// first of the caller's entries, then how many of them the export may write), is the call
+// contract's (korrint/KorrintExports.h).
 
 // For the owner of a buffer (the add-in's front-ends): releases the array the buffer
 // holds (null is fine), allocates count + 1 entries, each (0, 0.0), and sets the count.

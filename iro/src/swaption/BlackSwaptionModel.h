@@ -15,16 +15,11 @@
 #include <tovic/RootFinder.h>
 
 #include "black/BlackFormula.h"
+#include "korrint/KorrintExports.h"
 
-// One coupon period of a swaption's underlying swap: three doubles, 24 bytes, in this
-// order (the add-in shows them as a table and passes them back).
-struct TSwaptionMapRow {
-    double AccrualFraction; // on the swap's day count
-    double Notional; // in force for the period
-    double DiscountFactor; // from the value date to the period's payment date
-};
-
-static_assert(sizeof(TSwaptionMapRow) == 24, "a swap map row is three doubles");
+// TSwaptionMapRow, one coupon period of a swaption's underlying swap (accrual fraction,
+// notional, discount factor: three doubles, 24 bytes, which the add-in shows as a table
+// and passes back), is the call contract's (korrint/KorrintExports.h).
 
 typedef std::vector<TSwaptionMapRow> TSwaptionMap;
 typedef boost::shared_ptr<TSwaptionMap> TSwaptionMapPtr;
