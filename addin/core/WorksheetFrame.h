@@ -395,6 +395,8 @@ class CTableRows {
 
   TRowBuffer* Buffer() noexcept { return &buffer_; }
   int32_t* Count() noexcept { return &count_; }
+  // The calling range's rows: the table's height and the export's capacity.
+  int32_t Capacity() const noexcept { return capacity_; }
   // The rows the export says it wrote, never more than the capacity.
   int32_t Written() const noexcept { return count_ < 0 ? 0 : count_ > capacity_ ? capacity_ : count_; }
   const Row& operator[](int32_t i) const { return rows_[static_cast<std::size_t>(i)]; }

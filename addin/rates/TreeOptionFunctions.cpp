@@ -309,35 +309,35 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
 
 // ---- oIRbondOption_ ------------------------------------------------------------------------
 
-QV_FUNCTION(oIRbondOption_BDT1, kIROPricingCategory, 2164, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRbondOption_BDT1, kIROPricingCategory, 2186, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
             "Toy (constant volatility) model.",
             R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
   return EvalIRbondOption(0, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
 }
 
-QV_FUNCTION(oIRbondOption_BDT2, kIROPricingCategory, 2165, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRbondOption_BDT2, kIROPricingCategory, 2187, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
             "Toy (volatility curve) model.",
             R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
   return EvalIRbondOption(1, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
 }
 
-QV_FUNCTION(oIRbondOption_HL, kIROPricingCategory, 2166, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRbondOption_HL, kIROPricingCategory, 2188, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American bond options using the Ho and Lee "
             "model.",
             R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
   return EvalIRbondOption(3, 3, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
 }
 
-QV_FUNCTION(oIRbondOption_HW, kIROPricingCategory, 2167, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRbondOption_HW, kIROPricingCategory, 2189, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American bond options using the Hull White "
             "model.",
             R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
   return EvalIRbondOption(2, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
 }
 
-QV_FUNCTION(oIRbondOption_BK, kIROPricingCategory, 2168, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRbondOption_BK, kIROPricingCategory, 2190, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American bond options using the Black "
             "Karasinski model.",
             R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
@@ -346,35 +346,35 @@ QV_FUNCTION(oIRbondOption_BK, kIROPricingCategory, 2168, kIROPricingBit, kNeedsN
 
 // ---- oIRcallPutBond_ -----------------------------------------------------------------------
 
-QV_FUNCTION(oIRcallPutBond_BDT1, kIROPricingCategory, 2169, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRcallPutBond_BDT1, kIROPricingCategory, 2191, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
             "Black Derman Toy (constant volatility) model.",
             R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
   return EvalIRcallPutBond(0, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
 }
 
-QV_FUNCTION(oIRcallPutBond_BDT2, kIROPricingCategory, 2170, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRcallPutBond_BDT2, kIROPricingCategory, 2192, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
             "Black Derman Toy (volatility curve) model.",
             R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
   return EvalIRcallPutBond(1, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
 }
 
-QV_FUNCTION(oIRcallPutBond_HL, kIROPricingCategory, 2171, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRcallPutBond_HL, kIROPricingCategory, 2193, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
             "Ho and Lee model.",
             R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
   return EvalIRcallPutBond(3, 4, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
 }
 
-QV_FUNCTION(oIRcallPutBond_HW, kIROPricingCategory, 2172, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRcallPutBond_HW, kIROPricingCategory, 2194, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
             "Hull White model.",
             R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
   return EvalIRcallPutBond(2, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
 }
 
-QV_FUNCTION(oIRcallPutBond_BK, kIROPricingCategory, 2173, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRcallPutBond_BK, kIROPricingCategory, 2195, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
             "Black Karasinski model.",
             R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
@@ -383,33 +383,33 @@ QV_FUNCTION(oIRcallPutBond_BK, kIROPricingCategory, 2173, kIROPricingBit, kNeeds
 
 // ---- oIRswpn_ on the lattices --------------------------------------------------------------
 
-QV_FUNCTION(oIRswpn_BDT1, kIROPricingCategory, 2174, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRswpn_BDT1, kIROPricingCategory, 2196, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
             "(constant volatility) model.",
             R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
   return EvalIRswpnTree(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
 }
 
-QV_FUNCTION(oIRswpn_BDT2, kIROPricingCategory, 2175, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRswpn_BDT2, kIROPricingCategory, 2197, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
             "(volatility curve) model.",
             R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
   return EvalIRswpnTree(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
 }
 
-QV_FUNCTION(oIRswpn_HL, kIROPricingCategory, 2176, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRswpn_HL, kIROPricingCategory, 2198, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American swaptions using the Ho and Lee model.",
             R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
   return EvalIRswpnTree(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
 }
 
-QV_FUNCTION(oIRswpn_HW, kIROPricingCategory, 2177, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRswpn_HW, kIROPricingCategory, 2199, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American swaptions using the Hull White model.",
             R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
   return EvalIRswpnTree(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
 }
 
-QV_FUNCTION(oIRswpn_BK, kIROPricingCategory, 2178, kIROPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRswpn_BK, kIROPricingCategory, 2200, kIROPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Karasinski "
             "model.",
             R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
@@ -418,35 +418,35 @@ QV_FUNCTION(oIRswpn_BK, kIROPricingCategory, 2178, kIROPricingBit, kNeedsNothing
 
 // ---- oIRvmswap_ ----------------------------------------------------------------------------
 
-QV_FUNCTION(oIRvmswap_BDT1, kIROPricingCategory, 2186, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRvmswap_BDT1, kIROPricingCategory, 2201, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
             "Black Derman Toy (constant volatility) model.",
             R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
   return EvalIRvmswap(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
 }
 
-QV_FUNCTION(oIRvmswap_BDT2, kIROPricingCategory, 2187, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRvmswap_BDT2, kIROPricingCategory, 2202, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
             "Black Derman Toy (volatility curve) model.",
             R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
   return EvalIRvmswap(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
 }
 
-QV_FUNCTION(oIRvmswap_HL, kIROPricingCategory, 2188, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRvmswap_HL, kIROPricingCategory, 2203, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the Ho "
             "and Lee model.",
             R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
   return EvalIRvmswap(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
 }
 
-QV_FUNCTION(oIRvmswap_HW, kIROPricingCategory, 2189, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRvmswap_HW, kIROPricingCategory, 2204, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
             "Hull White model.",
             R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
   return EvalIRvmswap(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
 }
 
-QV_FUNCTION(oIRvmswap_BK, kIROPricingCategory, 2190, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+QV_FUNCTION(oIRvmswap_BK, kIROPricingCategory, 2205, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
             "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
             "Black Karasinski model.",
             R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {

@@ -46,18 +46,14 @@ int CountHelps(const char* helps) {
 }
 
 TEST(ReferenceTables, CountsMatchThePublishedSizes) {
-  // oFxFwd is listed twice (0x02 and 0x100), so 299 entries name 298 functions.
-  const std::map<uint32_t, int> groupSizes = {{0x02, 43}, {0x01, 110}, {0x04, 30}, {0x14, 5},
-                                              {0x10, 28}, {0x08, 4},   {0x100, 3}, {0x110, 1}};
-  int exoticAndSwapDefinition = 0;
-  for (const auto& g : reftables::ModuleGroups()) {
-    if (g.mask == 0x20 || g.mask == 0x24) {
-      exoticAndSwapDefinition += static_cast<int>(g.names.size());
-      continue;
-    }
+  // oFxFwd is listed twice (0x02 and 0x100), so 299 entries name 298 functions. The 69
+  // exotic functions (0x20) and the six swap-definition functions (0x84) are the 75 of
+  // the exotic bit's published group: the swap-definition functions need the swap
+  // library and the QDRX switch instead.
+  const std::map<uint32_t, int> groupSizes = {{0x02, 43}, {0x01, 110}, {0x04, 30}, {0x14, 5}, {0x10, 28},
+                                              {0x08, 4},  {0x20, 69},  {0x84, 6},  {0x100, 3}, {0x110, 1}};
+  for (const auto& g : reftables::ModuleGroups())
     EXPECT_EQ(groupSizes.at(g.mask), static_cast<int>(g.names.size())) << std::hex << g.mask;
-  }
-  EXPECT_EQ(75, exoticAndSwapDefinition);
   EXPECT_EQ(299, CountNames(reftables::ModuleGroups()));
   EXPECT_EQ(21, CountNames(reftables::UtilityGroups()));
   int total = 0;
@@ -282,21 +278,28 @@ TEST(ModuleMaskRule, PublishedEdgeCases) {
       {0x02, "oFxFwd", false},          {0x102, "oFxFwd", true},
       {0x02, "oBLACK_IV", true},        {0x110, "oFRA", true},
       {0x100, "oFRA", false},           {0x10, "oFRA", false},
-      // Mended: these call the swap library, so the exotic bit alone does not serve them.
-      {0x20, "oSWPfindLeg", false},     {0x20, "oSWPleg_value", false},
-      {0x24, "oSWPcalculateSpread", true}, {0x24, "oSWPxccy_CFM", true},
-      {0x20, "oSWPfloatingLeg", true},  {0x20, "oSWPfixedLeg", true},
-      {0x04, "oSWPfixedLeg", false},    {0x80, "oCumNorm", false},
+      // The swap-definition functions need the swap library and the QDRX switch, not the
+      // exotic bit.
+      {0x20, "oSWPfindLeg", false},     {0x24, "oSWPleg_value", false},
+      {0x84, "oSWPcalculateSpread", true}, {0x84, "oSWPxccy_CFM", true},
+      {0x20, "oSWPfloatingLeg", false}, {0xA0, "oSWPfixedLeg", false},
+      {0x04, "oSWPfixedLeg", false},    {0x80, "oSWPfixedLeg", false},
+      {0x84, "oSWPfixedLeg", true},     {0x84, "oSWPfloatingLeg", true},
+      {0x84, "oSWPfindLeg", true},      {0x84, "oSWPleg_value", true},
+      {0x04, "oZCcash_swap", true},     {0x80, "oCumNorm", false},
       {0x1FF, "oX_Gap", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.offered, offered(c.name, c.mask)) << c.name << " with mask 0x" << std::hex << c.mask;
 
-  // No entry needs the QDRX bit: with every module bound and the other switch on, turning it
-  // off changes nothing.
+  // With every module bound and the other switch on, turning the QDRX switch off withdraws
+  // the six swap-definition functions and nothing else.
+  const std::set<std::string> swapDefinition = {"oSWPfloatingLeg", "oSWPfixedLeg",  "oSWPfindLeg",
+                                                "oSWPxccy_CFM",    "oSWPleg_value", "oSWPcalculateSpread"};
   for (const auto& [name, n] : needs) {
     TFunctionRow row{{}, 0, n.all, n.any};
-    EXPECT_EQ(quorvane::RowNeedsMet(row, 0x1FF), quorvane::RowNeedsMet(row, 0x17F)) << name;
+    EXPECT_TRUE(quorvane::RowNeedsMet(row, 0x1FF)) << name;
+    EXPECT_EQ(swapDefinition.count(name) == 0, quorvane::RowNeedsMet(row, 0x17F)) << name;
   }
 }
 

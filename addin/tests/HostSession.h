@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,19 @@ class HostSession : public ::testing::Test {
     out << extra;
   }
 
+#ifdef QV_BELMUND_FILE
+  // The settings that bind the real Belmund of the build (a missing one fails the test),
+  // with the QDRX switch on when asked.
+  void UseBelmund(bool qdrxSwitch)
+  {
+    ASSERT_TRUE(std::filesystem::exists(QV_BELMUND_FILE)) << "Belmund is not built: " << QV_BELMUND_FILE;
+    std::ofstream out(settings_);
+    out << "[Software\\Quorvane]\nModule Path=" << std::filesystem::path(QV_BELMUND_FILE).parent_path().string()
+        << "\n";
+    if (qdrxSwitch) out << "QDRX Functions=enabled\n";
+  }
+#endif
+
   // Runs later hosts on another add-in file instead of the private copy.
   void UseAddin(const std::string& file) { addin_ = file; }
 
@@ -194,6 +208,26 @@ class HostSession : public ::testing::Test {
       rows.push_back(SplitCsv(line));
     }
     return rows;
+  }
+
+  // Calculates a workbook (kept as `file` in the test's folder, which names the book in
+  // reference texts) and returns every sheet as CSV rows, by sheet name.
+  std::map<std::string, std::vector<std::vector<std::string>>> CalcSheets(const std::string& book,
+                                                                          const std::string& file = "book.qvb")
+  {
+    const std::string path = (dir_ / file).string();
+    std::ofstream(path) << book;
+    std::istringstream lines(Output("calc " + Quote(path) + " --csv"));
+    std::map<std::string, std::vector<std::vector<std::string>>> sheets;
+    std::vector<std::vector<std::string>>* sheet = nullptr;
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("# ", 0) == 0)
+        sheet = &sheets[line.substr(2)];
+      else if (sheet)
+        sheet->push_back(SplitCsv(line));
+    }
+    return sheets;
   }
 
   std::filesystem::path dir_;  // this test's own folder

@@ -14,8 +14,7 @@ struct TGroup {
   std::vector<const char*> names;
 };
 
-// The module table (needs all bits), by mask, with the swap-definition functions that
-// call the swap library needing its bit too.
+// The module table (needs all bits), by mask.
 inline const std::vector<TGroup>& ModuleGroups() {
   static const std::vector<TGroup> groups = {
       {0x02, {"oBLACK", "oBLACK_IF", "oBLACK_IV", "oBLACK_IX", "oBS", "oBS_IS", "oBS_IV", "oBS_IX",
@@ -80,9 +79,10 @@ inline const std::vector<TGroup>& ModuleGroups() {
               "oX_SoftBarrier", "oX_SoftBarrier_Imp", "oX_Supershare", "oX_Supershare_Imp",
               "oX_TakeOverForEx", "oX_TakeOverForEx_Imp", "oX_TimeSwitch", "oX_TimeSwitch_Imp",
               "oX_TwoAssetCashOrNothing", "oX_TwoAssetCashOrNothing_Imp", "oX_TwoAssetCorrelation",
-              "oX_TwoAssetCorrelation_Imp", "oSWPfloatingLeg", "oSWPfixedLeg"}},
-      // These four call the swap library as well as reading swap-definition tables.
-      {0x24, {"oSWPfindLeg", "oSWPxccy_CFM", "oSWPleg_value", "oSWPcalculateSpread"}},
+              "oX_TwoAssetCorrelation_Imp"}},
+      // The swap-definition functions: the swap library and the QDRX switch.
+      {0x84, {"oSWPfloatingLeg", "oSWPfixedLeg", "oSWPfindLeg", "oSWPxccy_CFM", "oSWPleg_value",
+              "oSWPcalculateSpread"}},
       {0x100, {"oExtrapFx", "oFxFwd", "oFxFwd2"}},
       {0x110, {"oFRA"}},
   };

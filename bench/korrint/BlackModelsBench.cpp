@@ -1,20 +1,20 @@
-// Korrint's cap strip and Black swaption model against QuantLib's Black engines on the same
-// deals, in the same run; at the end each pair's ratio is printed (QuantLib's time over
-// ours, so above 1 means ours is faster).
+// Korrint's cap and swaption exports against QuantLib's Black engines on the same deals, in
+// the same run; at the end each pair's ratio is printed (QuantLib's time over ours, so above
+// 1 means ours is faster).
 //
-// The cap: a 10-year quarterly cap on a zero curve, priced from its terms as the cap export
-// does (rate instrument, option, optlet schedule, deal map) with value, delta, gamma, theta
-// and vega of every optlet in one pass. QuantLib's CapFloor with BlackCapFloorEngine gives
-// its NPV and is revalued for the greeks: the curve moved up and down a basis point and the
-// volatility up one point, each a full recalculation (theta, a move of the evaluation
-// date, is left out on its side). A 1,000-optlet monthly strip shows that the cost grows
-// with the optlets. The swaption: Korrint's model with its greeks on a 10-row swap map,
-// QuantLib's Swaption with BlackSwaptionEngine recalculated for its NPV (its delta and
-// vega come in the same calculation).
+// The cap: a 10-year quarterly cap on a zero curve through IRODealPrice, which builds the
+// strip from its terms and gives value, delta, gamma, theta and vega of every optlet in one
+// pass. QuantLib's CapFloor with BlackCapFloorEngine gives its NPV and is revalued for the
+// same greeks: the curve moved up and down a basis point, the volatility up one point and
+// the evaluation date a day on, each a full recalculation. A 1,000-optlet monthly strip
+// shows that the cost grows with the optlets. The swaption: SwaptionPrice with its greeks on
+// a 10-row swap map, QuantLib's Swaption with BlackSwaptionEngine recalculated for its NPV
+// (its delta and vega come in the same calculation).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -44,12 +44,9 @@
 #include <tovic/Interpolation.h>
 #include <tovic/ZeroCurve.h>
 
-#include "black/BlackModel.h"
-#include "core/Option.h"
-#include "optlets/OptletEvent.h"
-#include "optlets/RegularOptletsBehaviour.h"
-#include "rates/RateInstrument.h"
-#include "swaption/BlackSwaptionModel.h"
+#include <tovic/RateList.h>
+
+#include "korrint/KorrintExports.h"
 
 namespace ql = QuantLib;
 
@@ -70,53 +67,48 @@ boost::shared_ptr<CZeroCurve> OurCurve()
     return curve;
 }
 
-// The cap from its terms, every figure of every optlet summed.
-double OurCap(double maturity, int32_t frequency, const boost::shared_ptr<CZeroCurve>& curve)
-{
-    const CDateVectorPtr holidays = boost::make_shared<CDateVector>();
-    const IDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(Basis_Act_360);
-    const boost::shared_ptr<IRate> vol = boost::make_shared<CRate>(kVol);
-    boost::shared_ptr<IInstrument> instrument(new CRateInstrument(
-        1.0, curve, boost::make_shared<CRate>(0.03), vol, CTamberDate(kEffective), CTamberDate(), CTamberDate(),
-        CTamberDate(maturity), GetFrequency(frequency), basis, GetBDC(3, holidays)));
-    IExerciseStylePtr style(new CEuropeanExercise(CTamberDate(), CTamberDate(maturity), 0.0));
-    CVanillaOptionParameterSet set(true, CTamberDate(maturity), boost::make_shared<CBlackModel>(), instrument, style,
-                                   curve, basis);
-    IOptionPtr option(new CVanillaOption(set));
-    CDealMapFactory factory;
-    factory.AddBehaviour(boost::make_shared<CRegularOptletsBehaviour>(
-        false, false, curve, curve, boost::make_shared<CRateList>(1e6), boost::make_shared<CRateList>(kStrike), vol,
-        option, boost::make_shared<CBusinessDaysOffsetConvention>(2, holidays), false));
-    const CDealMap map
-        = factory.BuildDealMap(CTamberDate(kValueDate), CTamberDate(kValueDate), CTamberDate(kValueDate),
-                               CTamberDate(maturity), instrument);
-    double value = 0.0, greeks = 0.0;
-    for (CDealMap::Position p = map.Begin(); p != map.End(); ++p) {
-        const COptletEvent* e = qvfw::EventAs<COptletEvent>(p->second.get());
-        value += e->Value;
-        greeks += e->Delta + e->Gamma + e->Theta + e->Vega;
+// The cap through IRODealPrice, as the add-in calls it: the export builds the rate
+// instrument, the option and the optlet schedule and sums every optlet's value, delta,
+// gamma, theta and vega. The caller's objects (curve, lists, holidays) are made once.
+struct TOurCap {
+    boost::shared_ptr<CZeroCurve> curve = OurCurve();
+    KorrintRateListPtr notional = boost::make_shared<CRateList>(1e6);
+    KorrintRateListPtr strike = boost::make_shared<CRateList>(kStrike);
+    KorrintRatePtr vol = boost::make_shared<CRate>(kVol);
+    KorrintRatePtr fixings = boost::make_shared<CRate>(0.03);
+    KorrintHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    COptionResultSet results;
+    char text[kKorrintErrorTextSize] = "";
+
+    double Price(double maturity, int32_t frequency)
+    {
+        const int32_t v = static_cast<int32_t>(kValueDate);
+        if (!IRODealPrice(true, v, v, static_cast<int32_t>(kEffective), 0, 0, static_cast<int32_t>(maturity), 2, 3,
+                          frequency, 2, false, true, notional, strike, vol, fixings, curve, curve, holidays, &results,
+                          text))
+            throw std::runtime_error(text);
+        benchmark::DoNotOptimize(results.Items().data());
+        return results.Get(0);
     }
-    benchmark::DoNotOptimize(greeks);
-    return value;
-}
+};
 
 void OursCap10Y(benchmark::State& state)
 {
-    const boost::shared_ptr<CZeroCurve> curve = OurCurve();
+    TOurCap cap;
     const double maturity = CTamberDate(2034, 3, 19).GetSerial();
     double value = 0.0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(value = OurCap(maturity, Freq_Quarterly, curve));
+        benchmark::DoNotOptimize(value = cap.Price(maturity, Freq_Quarterly));
     state.counters["value"] = value;
 }
 
 void OursCap1000(benchmark::State& state)
 {
-    const boost::shared_ptr<CZeroCurve> curve = OurCurve();
+    TOurCap cap;
     const double maturity = CTamberDate(2024 + 83, 7, 19).GetSerial(); // 1,000 months
     double value = 0.0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(value = OurCap(maturity, Freq_Monthly, curve));
+        benchmark::DoNotOptimize(value = cap.Price(maturity, Freq_Monthly));
     state.counters["value"] = value;
 }
 
@@ -156,6 +148,7 @@ void QuantLibCap10Y(benchmark::State& state)
                                 ql::DateGeneration::Backward, false);
     const ql::Leg leg = ql::IborLeg(schedule, m.index).withNotionals(1e6).withPaymentDayCounter(ql::Actual360());
     ql::Cap cap(leg, std::vector<ql::Rate>(1, kStrike));
+    m.index->addFixing(QlDate(kValueDate), 0.03, true);
     cap.setPricingEngine(
         ql::ext::make_shared<ql::BlackCapFloorEngine>(m.curve, ql::Handle<ql::Quote>(m.vol), ql::Actual365Fixed()));
     double value = 0.0;
@@ -170,20 +163,27 @@ void QuantLibCap10Y(benchmark::State& state)
         m.spread->setValue(0.0);
         m.vol->setValue(kVol + 0.01);
         benchmark::DoNotOptimize(cap.NPV());
+        // Theta: the evaluation date a day later (the first caplet then fixed).
+        m.vol->setValue(kVol);
+        ql::Settings::instance().evaluationDate() = QlDate(kValueDate + 1);
+        benchmark::DoNotOptimize(cap.NPV());
+        ql::Settings::instance().evaluationDate() = QlDate(kValueDate);
     }
     state.counters["value"] = value;
 }
 
+// The swaption through SwaptionPrice, its value with delta, gamma, theta and vega.
 void OursSwaption(benchmark::State& state)
 {
-    const TSwaptionMapPtr map = boost::make_shared<TSwaptionMap>();
+    const KorrintSwapMapPtr map = boost::make_shared<std::vector<TSwaptionMapRow>>();
     for (int i = 1; i <= 10; ++i)
         map->push_back(TSwaptionMapRow {0.5, 1e6, std::exp(-0.03 * (1.0 + 0.5 * i))});
-    const CBasicSwaption swaption(true, kValueDate + 365, kVol, 0.033, kStrike, Basis_Act_360, Freq_SemiAnnual, map);
-    CBlackSwaptionModel model;
-    CResultSet out;
+    COptionResultSet out;
+    char text[kKorrintErrorTextSize] = "";
     for (auto _ : state) {
-        model.Calculate(out, kValueDate, swaption);
+        if (!SwaptionPrice(true, kValueDate, kValueDate + 365, 0.033, kStrike, kVol, Freq_SemiAnnual, 2, map, &out,
+                           text))
+            throw std::runtime_error(text);
         benchmark::DoNotOptimize(out.Items().data());
     }
     state.counters["value"] = out.Get(0);
@@ -204,9 +204,12 @@ void QuantLibSwaption(benchmark::State& state)
     double value = 0.0;
     bool up = false;
     for (auto _ : state) {
+        // A new volatility each time, so every NPV is a full calculation (its delta and
+        // vega come with it).
         m.vol->setValue(up ? kVol + 1e-6 : kVol);
         up = !up;
         benchmark::DoNotOptimize(value = swaption.NPV());
+        benchmark::DoNotOptimize(swaption.result<ql::Real>("vega"));
     }
     state.counters["value"] = value;
 }

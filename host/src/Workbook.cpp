@@ -124,8 +124,10 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
       if (t.back() != ']') throw WorkbookError(line, "a sheet line must end with ']'");
       std::string name = Trim(t.substr(1, t.size() - 2));
       if (name.empty()) throw WorkbookError(line, "empty sheet name");
-      if (name.find_first_of("[]!'") != std::string::npos)
-        throw WorkbookError(line, "a sheet name may not hold [ ] ! or '");
+      // A spreadsheet's rule: an apostrophe may stand inside a name (a reference doubles it
+      // within the quotes), never first or last.
+      if (name.find_first_of("[]!") != std::string::npos || name.front() == '\'' || name.back() == '\'')
+        throw WorkbookError(line, "a sheet name may not hold [ ] or !, nor begin or end with '");
       if (book.FindSheet(name) >= 0) throw WorkbookError(line, "sheet '" + Printable(name) + "' is defined twice");
       book.sheets.push_back(Workbook::Sheet{name, {}, {}, -1, -1});
       current = static_cast<int32_t>(book.sheets.size()) - 1;

@@ -89,6 +89,9 @@ TEST(Workbook, BadSyntaxNamesTheLine) {
       {"[S]\n[s]\n", 2},
       {"Q0: 1\n", 1},
       {"A1:B2: {=f()}\nB2: 3\n", 2},
+      {"[S]\n['S]\n", 2},  // an apostrophe may not begin or end a sheet name
+      {"[S']\n", 1},
+      {"[S!]\n", 1},
   };
   for (const auto& c : cases) {
     try {

@@ -228,6 +228,24 @@ TEST_F(HostTest, WorkbookWithCrossSheetReferencesAndRanges) {
   EXPECT_EQ(Shown(*host_, book, 0), "6\n7\n[b.qvb]In!$A$1:$B$2 on [b.qvb]In\n2\n6\n");
 }
 
+// A sheet (and a book) named with apostrophes: a reference doubles them inside its quotes,
+// a reference text names the sheet as it is, and INDIRECT reads the quoted text back.
+TEST_F(HostTest, ApostrophesInSheetAndBookNames) {
+  auto book = qvhost::ParseWorkbook(
+      "[Out]\n"
+      "A1: =toySum('O''Neil''s'!A1:A2)\n"
+      "A2: =toyRefText('O''Neil''s'!A1:A2)\n"
+      "A3: =toySum(toyIndirect(\"'[it''s.qvb]O''Neil''s'!A1:A2\"))\n"
+      "A4: =toySum(INDIRECT(\"'O''Neil''s'!A2\"))\n"
+      "A5: =toyIndirect(\"'[other.qvb]O''Neil''s'!A1\")\n"  // no other book is open
+      "[O'Neil's]\n"
+      "A1: 1\n"
+      "A2: 2\n",
+      "it's.qvb");
+  host_->Calculate(book);
+  EXPECT_EQ(Shown(*host_, book, 0), "3\n[it's.qvb]O'Neil's!$A$1:$A$2 on [it's.qvb]O'Neil's\n3\n2\n#REF!\n");
+}
+
 TEST_F(HostTest, ArrayFormulasFitTheirRange) {
   auto book = qvhost::ParseWorkbook(
       "A1:C3: {=toyTable(2,2)}\n"   // larger range: #N/A beyond the result

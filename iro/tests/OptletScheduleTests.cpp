@@ -14,6 +14,7 @@
 #include <tovic/TamberError.h>
 
 #include "BlackTestSupport.h"
+#include "CalendarTestSupport.h"
 #include "barrier/BarrierCCFModel.h"
 #include "black/BlackModel.h"
 #include "optlets/OptletEvent.h"
@@ -23,49 +24,11 @@ namespace {
 
 using namespace blacktest;
 
-double D(int y, int m, int d) { return CTamberDate(y, m, d).GetSerial(); }
-
-// The calendar of the strip, worked out here day by day: Monday to Friday less holidays.
-struct TCalendar {
-    std::set<int> holidays {static_cast<int>(D(2021, 4, 20)), static_cast<int>(D(2021, 7, 16)),
-                            static_cast<int>(D(2023, 1, 20))};
-    bool IsBusiness(int day) const
-    {
-        const int weekDay = WeekDayOfSerial(day); // 1 Sunday to 7 Saturday
-        return weekDay != 1 && weekDay != 7 && holidays.count(day) == 0;
-    }
-    int ModifiedFollowing(int day) const
-    {
-        int d = day;
-        while (!IsBusiness(d))
-            ++d;
-        if (CTamberDate(static_cast<double>(d)).GetMonth() != CTamberDate(static_cast<double>(day)).GetMonth()) {
-            d = day;
-            while (!IsBusiness(d))
-                --d;
-        }
-        return d;
-    }
-    int BusinessDaysBefore(int day, int n) const
-    {
-        int d = day;
-        for (int k = 0; k < n; ++k)
-            do
-                --d;
-            while (!IsBusiness(d));
-        return d;
-    }
-    CDateVectorPtr Vector() const
-    {
-        CDateVectorPtr v = boost::make_shared<CDateVector>();
-        for (int h : holidays)
-            v->Add(static_cast<double>(h));
-        return v;
-    }
-};
+using calendartest::D;
+using calendartest::TCalendar;
 
 struct TStrip {
-    TCalendar calendar;
+    TCalendar calendar {D(2021, 4, 20), D(2021, 7, 16), D(2023, 1, 20)};
     CTamberDate pricing = CTamberDate(2021, 1, 15);
     double dated = D(2021, 1, 20), first = 0.0, penultimate = 0.0, maturity = D(2026, 1, 20);
     bool cap = true, atEnd = true, forward = false, datesOnly = false;

@@ -204,7 +204,8 @@ TEST(TreeOptionExport, BadTermsAreRefusedWithTheirMessages)
         {"notional infinite", [](TTreeCall& c) { c.notional = HUGE_VAL; },
          "Error - the Notional must be a number greater than zero"},
         {"value date 0", [](TTreeCall& c) { c.valueDate = 0; }, STR_InvalidDate},
-        {"maturity beyond the calendar", [](TTreeCall& c) { c.maturity = 3000000; }, STR_InvalidDate},
+        {"maturity beyond the calendar", [](TTreeCall& c) { c.maturity = 3000000; },
+         "Error - the Maturity Date is not a date in years 1 to 9999"},
         {"maturity before the dated date", [](TTreeCall& c) { c.maturity = c.dated - 1; },
          "Error - the Maturity Date must be greater than the Dated Date"},
         {"end-of-month convention with weekly coupons", [](TTreeCall& c) { c.convention = 6; c.frequency = 5; },
@@ -236,7 +237,7 @@ TEST(TreeOptionExport, BadTermsAreRefusedWithTheirMessages)
     EXPECT_FALSE(IROTreeOption(c.valueDate, c.dated, 0, 0, c.maturity, c.basis, c.convention, c.frequency, c.steps,
                                c.style, c.model, c.kind, 0, c.notional, c.coupon, c.meanReversion, c.call, false,
                                c.schedule, c.volatility, c.curve, c.holidays, nullptr, error));
-    EXPECT_STREQ("Error - no buffer was supplied for the results", error);
+    EXPECT_STREQ("Error - no result buffer was supplied for the results", error);
     // An exercise date on the maturity itself is allowed.
     TTreeCall atMaturity = Deal(kBondOption, kHW);
     atMaturity.schedule = Schedule(atMaturity.valueDate, {{atMaturity.maturity, 100.0}});

@@ -1,7 +1,7 @@
 // QuantLib as an independent oracle: the common library's day counts over thousands of
 // date pairs, the shipped holiday lists against QuantLib's calendars of the markets
 // they follow, and the swap legs' coupon fractions against QuantLib's fixed-rate legs.
-// The only file that includes QuantLib's headers (they compile slowly).
+// With ZeroCurveQuantLibTest.cpp, the only files that include QuantLib's headers (they compile slowly).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

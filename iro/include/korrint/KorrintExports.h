@@ -74,10 +74,17 @@ class CDateVector;
 inline constexpr int32_t kKorrintErrorTextSize = 252;
 inline constexpr int32_t kKorrintErrorTextMaxLength = kKorrintErrorTextSize - 1;
 
+// Size of each buffer that GetDllName and GetVersionInfo receive (the add-in passes larger
+// ones); the texts are 11, 7 and 17 characters long.
+inline constexpr int32_t kKorrintServiceTextSize = 20;
+
 // The module's own texts (GetDllName, GetVersionInfo).
 inline constexpr char kKorrintTitle[] = "IRO Pricing";
 inline constexpr char kKorrintVersion[] = "3.0.0.0";
 inline constexpr char kKorrintBuildDate[] = "30 September 2013";
+static_assert(sizeof(kKorrintTitle) <= kKorrintServiceTextSize, "title must fit the caller buffer");
+static_assert(sizeof(kKorrintVersion) <= kKorrintServiceTextSize, "version must fit the caller buffer");
+static_assert(sizeof(kKorrintBuildDate) <= kKorrintServiceTextSize, "build date must fit the caller buffer");
 
 // ---------------------------------------------------------------------------------
 // Records.

@@ -2,18 +2,17 @@
 // IROTreeOption (bond options, callable and puttable bonds, swaptions and the option of a
 // cancellable swap on the five tree models) and OptionAdjustedSpread. Each runs its whole
 // body in the pricing libraries' one guard: a failure is false and its message in the
-// caller's error text, never an exception across the boundary.
+// caller's error text, never an exception across the boundary (exports/ExportFrame.h).
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <qvshared/ExportGuard.h>
 #include <tovic/DaysBasis.h>
-#include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
 #include "core/Option.h"
 #include "core/Results.h"
+#include "exports/ExportFrame.h"
 #include "exports/OptionAdjustedSpread.h"
 #include "exports/TreeOptionDeal.h"
 #include "korrint/KorrintExports.h"
@@ -23,23 +22,7 @@ namespace {
 const char kTreeSource[] = "FuncIRO";
 const char kSpreadSource[] = "FuncOAS";
 
-// The last day the date type holds: 31 December 9999.
-constexpr int32_t kLastSerial = 2958465;
-
 CTamberDate DateOf(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
-
-void CheckDate(int32_t serial, const char* source)
-{
-    if (serial < 1 || serial > kLastSerial)
-        throw CInvalidParameterError(STR_InvalidDate, source);
-}
-
-// A first or penultimate coupon date: 0 is none.
-void CheckOptionalDate(int32_t serial, const char* source)
-{
-    if (serial != 0)
-        CheckDate(serial, source);
-}
 
 // Values and prices are per 100 of face on the lattice and go out scaled to the notional;
 // the risk figures stay per 100.
@@ -51,18 +34,8 @@ bool ScaledToNotional(int32_t id)
 ResultItem Scaled(int32_t id, double value, double notional)
 {
     const double out = ScaledToNotional(id) ? notional * 0.01 * value : value;
-    if (!std::isfinite(out))
-        throw CInvalidParameterError("Error - the valuation gave a result (id " + std::to_string(id) +
-                                         ") that is not a finite number",
-                                     kTreeSource);
+    korrint::CheckFinite(out, ("result (id " + std::to_string(id) + ")").c_str(), kTreeSource);
     return ResultItem {id, out};
-}
-
-ResultItemBuffer& RequireBuffer(ResultItemBuffer* results)
-{
-    if (!results || (results->Count > 0 && !results->Items))
-        throw CInvalidParameterError("Error - no buffer was supplied for the results", kTreeSource);
-    return *results;
 }
 
 } // namespace
@@ -78,13 +51,15 @@ KORRINT_API bool IROTreeOption(int32_t valueDate, int32_t datedDate, int32_t fir
                                KorrintRatePtr zeroCurve, KorrintHolidaysPtr holidays, ResultItemBuffer* results,
                                char* errorText)
 {
-    return qvshared::GuardedExport(errorText, kKorrintErrorTextSize, [&] {
-        ResultItemBuffer& buffer = RequireBuffer(results);
-        CheckDate(valueDate, kTreeSource);
-        CheckDate(datedDate, kTreeSource);
-        CheckOptionalDate(firstCouponDate, kTreeSource);
-        CheckOptionalDate(penultimateCouponDate, kTreeSource);
-        CheckDate(maturityDate, kTreeSource);
+    return korrint::RunGuarded(errorText, [&] {
+        ResultItemBuffer& buffer = korrint::RequiredOutput(results, "result buffer", kTreeSource);
+        if (buffer.Count > 0 && !buffer.Items)
+            throw CInvalidParameterError("Error - the result buffer has a count but no entries", kTreeSource);
+        korrint::CheckDate(valueDate, "Value Date", kTreeSource);
+        korrint::CheckDate(datedDate, "Dated Date", kTreeSource);
+        korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kTreeSource);
+        korrint::CheckOptionalDate(penultimateCouponDate, "Penultimate Coupon Date", kTreeSource);
+        korrint::CheckDate(maturityDate, "Maturity Date", kTreeSource);
         // A notional of 0 would leave the bond without coupons (they are shares of its
         // face), and its risk figures, which stay per 100, those of another bond.
         if (!std::isfinite(notional) || !(notional > 0.0))
@@ -124,10 +99,8 @@ KORRINT_API bool IROTreeOption(int32_t valueDate, int32_t datedDate, int32_t fir
         }
         const IExerciseStylePtr style = CreateExerciseStyle(exerciseStyle, valueDate, maturityDate, last,
                                                             businessDayConvention, exerciseSchedule, holidays);
-        if (!volatility)
-            throw CInvalidParameterError("Error - the Volatility was not supplied", kTreeSource);
-        if (!zeroCurve)
-            throw CInvalidParameterError("Error - the Zero Curve was not supplied", kTreeSource);
+        korrint::Required(volatility, "Volatility", kTreeSource);
+        korrint::Required(zeroCurve, "Zero Curve", kTreeSource);
         const IIROTreeModelPtr model = CreateTreeModel(modelCode, stepsPerCouponPeriod, meanReversion,
                                                        CreateTreeValuer(kind), volatility, zeroCurve);
         const CVanillaOption option(CVanillaOptionParameterSet(call, DateOf(last), model, bond, style, zeroCurve,
@@ -156,14 +129,13 @@ KORRINT_API bool OptionAdjustedSpread(int32_t valueDate, int32_t datedDate, int3
                                       double quotedPrice, KorrintRatePtr zeroCurve, KorrintHolidaysPtr holidays,
                                       double* spread, char* errorText)
 {
-    return qvshared::GuardedExport(errorText, kKorrintErrorTextSize, [&] {
-        if (!spread)
-            throw CInvalidParameterError("Error - no place was supplied for the spread", kSpreadSource);
-        CheckDate(valueDate, kSpreadSource);
-        CheckDate(datedDate, kSpreadSource);
-        CheckOptionalDate(firstCouponDate, kSpreadSource);
-        CheckOptionalDate(penultimateDate, kSpreadSource);
-        CheckDate(maturityDate, kSpreadSource);
+    return korrint::RunGuarded(errorText, [&] {
+        double& out = korrint::RequiredOutput(spread, "spread", kSpreadSource);
+        korrint::CheckDate(valueDate, "Value Date", kSpreadSource);
+        korrint::CheckDate(datedDate, "Dated Date", kSpreadSource);
+        korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kSpreadSource);
+        korrint::CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", kSpreadSource);
+        korrint::CheckDate(maturityDate, "Maturity Date", kSpreadSource);
         TSpreadBondTerms terms;
         terms.ValueDate = valueDate;
         terms.DatedDate = datedDate;
@@ -175,8 +147,9 @@ KORRINT_API bool OptionAdjustedSpread(int32_t valueDate, int32_t datedDate, int3
         terms.Frequency = couponFrequency;
         terms.CouponRate = couponRate;
         terms.Holidays = holidays;
-        COptionAdjustedSpreadCalculator calculator(MakeSpreadBond(terms), zeroCurve);
-        *spread = calculator.Solve(DateOf(valueDate), quotedPrice);
+        COptionAdjustedSpreadCalculator calculator(MakeSpreadBond(terms),
+                                                   korrint::Required(zeroCurve, "Zero Curve", kSpreadSource));
+        out = calculator.Solve(DateOf(valueDate), quotedPrice);
     });
 }
 

@@ -16,6 +16,8 @@ namespace hedge {
 namespace {
 
 constexpr char kSource[] = "HedgeAnalysis";
+constexpr char kTooFewForRegression[] =
+    "Error - the least squares tests need at least 4 pairs of values (3 changes in value)";
 constexpr char kOutOfScale[] =
     "Error - the values are too large or too small for the figures to be finite numbers";
 
@@ -25,14 +27,15 @@ constexpr char kOutOfScale[] =
 
 double Square(double v) { return v * v; }
 
-// Every value a finite number, and at least `fewest` pairs. The count is checked after the
-// values, so a bad value is named even in a short list.
-void CheckPairs(const HedgePairs& pairs, std::size_t fewest, const char* tooFew) {
+// Every value a finite number, and at least `fewest` items (pairs of fair values, or their
+// changes). The count is checked after the values, so a bad value is named even in a
+// short list.
+void CheckPairs(const HedgePairs& pairs, std::size_t fewest, const char* tooFew, const char* item) {
   if (pairs.size() > static_cast<std::size_t>(INT32_MAX))
     Refuse("Error - too many pairs of values were supplied");
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (!std::isfinite(pairs[i].first) || !std::isfinite(pairs[i].second))
-      Refuse("Error - pair " + std::to_string(i + 1) +
+      Refuse("Error - " + std::string(item) + " " + std::to_string(i + 1) +
              " of the Underlying and Hedge values is not a pair of finite numbers");
   }
   if (pairs.size() < fewest)
@@ -49,9 +52,10 @@ void CheckShare(double value, const char* name) {
     Refuse(std::string("Error - the ") + name + " must be between 0 and 1, inclusive");
 }
 
-// True when the member's values spread no wider than the rounding of their size.
-bool AllEqual(const HedgePairs& pairs, double THedgePair::*member) {
-  double low = pairs.front().*member, high = low, size = 0.0;
+// True when the member's values spread no wider than the rounding of `size` or of their own
+// size, whichever is larger.
+bool AllEqual(const HedgePairs& pairs, double THedgePair::*member, double size) {
+  double low = pairs.front().*member, high = low;
   for (const THedgePair& p : pairs) {
     low = std::min(low, p.*member);
     high = std::max(high, p.*member);
@@ -83,12 +87,16 @@ double CriticalT(int32_t degreesOfFreedom, double confidence) {
 
 }  // namespace
 
-TLeastSquaresFit FitLeastSquares(const HedgePairs& pairs) {
-  CheckPairs(pairs, kFewestRegressionPairs, "Error - the least squares tests need at least 3 pairs of values");
-  if (AllEqual(pairs, &THedgePair::second))
-    Refuse("Error - the Hedge values are all equal: no slope can be fitted to them");
-  if (AllEqual(pairs, &THedgePair::first))
-    Refuse("Error - the Underlying values are all equal: the fit has no variance to explain");
+namespace {
+
+// The fit of the changes; underlyingSize and hedgeSize bound the rounding they carry.
+TLeastSquaresFit Fit(const HedgePairs& pairs, double underlyingSize, double hedgeSize) {
+  CheckPairs(pairs, kFewestRegressionChanges, "Error - the least squares tests need at least 3 changes in value",
+             "change");
+  if (AllEqual(pairs, &THedgePair::second, hedgeSize))
+    Refuse("Error - the changes in the Hedge values are all equal: no slope can be fitted to them");
+  if (AllEqual(pairs, &THedgePair::first, underlyingSize))
+    Refuse("Error - the changes in the Underlying values are all equal: the fit has no variance to explain");
 
   const double n = static_cast<double>(pairs.size());
   double sumX = 0.0, sumY = 0.0, largestX = 0.0, largestY = 0.0;
@@ -98,6 +106,8 @@ TLeastSquaresFit FitLeastSquares(const HedgePairs& pairs) {
     largestX = std::max(largestX, std::fabs(p.second));
     largestY = std::max(largestY, std::fabs(p.first));
   }
+  largestX = std::max(largestX, hedgeSize);
+  largestY = std::max(largestY, underlyingSize);
   const double meanX = sumX / n, meanY = sumY / n;
   double sxx = 0.0, sxy = 0.0, syy = 0.0;
   for (const THedgePair& p : pairs) {
@@ -134,10 +144,35 @@ TLeastSquaresFit FitLeastSquares(const HedgePairs& pairs) {
   return fit;
 }
 
-TTargetTest TestAgainstTargets(const HedgePairs& pairs, double confidence, double targetRSquared,
+}  // namespace
+
+TPeriodChanges PeriodChanges(const HedgePairs& fairValues, int32_t fewestChanges, const char* tooFew) {
+  CheckPairs(fairValues, static_cast<std::size_t>(fewestChanges) + 1, tooFew, "pair");
+  TPeriodChanges periods;
+  periods.changes.reserve(fairValues.size() - 1);
+  for (std::size_t i = 0; i < fairValues.size(); ++i) {
+    const THedgePair& p = fairValues[i];
+    periods.underlyingSize = std::max(periods.underlyingSize, std::fabs(p.first));
+    periods.hedgeSize = std::max(periods.hedgeSize, std::fabs(p.second));
+    if (i == 0) continue;
+    const THedgePair change(p.first - fairValues[i - 1].first, p.second - fairValues[i - 1].second);
+    if (!std::isfinite(change.first) || !std::isfinite(change.second))
+      Refuse("Error - the changes of the values are too large to be finite numbers");
+    periods.changes.push_back(change);
+  }
+  return periods;
+}
+
+TLeastSquaresFit FitLeastSquares(const HedgePairs& changes) { return Fit(changes, 0.0, 0.0); }
+
+TLeastSquaresFit FitLeastSquares(const TPeriodChanges& periods) {
+  return Fit(periods.changes, periods.underlyingSize, periods.hedgeSize);
+}
+
+TTargetTest TestAgainstTargets(const HedgePairs& fairValues, double confidence, double targetRSquared,
                                double targetSlope, double targetIntercept) {
   TTargetTest test;
-  test.fit = FitLeastSquares(pairs);
+  test.fit = FitLeastSquares(PeriodChanges(fairValues, kFewestRegressionChanges, kTooFewForRegression));
   if (!(confidence > 0.0 && confidence < 1.0))
     Refuse("Error - the Confidence must be between 0 and 1, exclusive");
   CheckShare(targetRSquared, "Target R-squared");
@@ -153,10 +188,10 @@ TTargetTest TestAgainstTargets(const HedgePairs& pairs, double confidence, doubl
   return test;
 }
 
-TRangeTest TestAgainstRanges(const HedgePairs& pairs, double slopeMin, double slopeMax,
+TRangeTest TestAgainstRanges(const HedgePairs& fairValues, double slopeMin, double slopeMax,
                              double interceptMin, double interceptMax, double targetRSquared) {
   TRangeTest test;
-  test.fit = FitLeastSquares(pairs);
+  test.fit = FitLeastSquares(PeriodChanges(fairValues, kFewestRegressionChanges, kTooFewForRegression));
   CheckFinite(slopeMin, "Slope minimum");
   CheckFinite(slopeMax, "Slope maximum");
   CheckFinite(interceptMin, "Intercept minimum");
@@ -171,9 +206,11 @@ TRangeTest TestAgainstRanges(const HedgePairs& pairs, double slopeMin, double sl
   return test;
 }
 
-TDollarOffset TestDollarOffset(const HedgePairs& pairs, double lowerThreshold,
+TDollarOffset TestDollarOffset(const HedgePairs& fairValues, double lowerThreshold,
                                double upperThreshold, double complianceLevel, bool cumulative) {
-  CheckPairs(pairs, 1, "Error - the dollar offset test needs at least one pair of values");
+  const HedgePairs changes =
+      PeriodChanges(fairValues, 1, "Error - the dollar offset test needs at least 2 pairs of values (1 change in value)")
+          .changes;
   CheckFinite(lowerThreshold, "Lower Threshold");
   CheckFinite(upperThreshold, "Upper Threshold");
   if (lowerThreshold > upperThreshold)
@@ -181,9 +218,9 @@ TDollarOffset TestDollarOffset(const HedgePairs& pairs, double lowerThreshold,
   CheckShare(complianceLevel, "Compliance Level");
 
   TDollarOffset test;
-  test.periods = static_cast<int32_t>(pairs.size());
+  test.periods = static_cast<int32_t>(changes.size());
   double underlying = 0.0, hedge = 0.0;
-  for (const THedgePair& p : pairs) {
+  for (const THedgePair& p : changes) {
     underlying = cumulative ? underlying + p.first : p.first;
     hedge = cumulative ? hedge + p.second : p.second;
     if (!std::isfinite(underlying) || !std::isfinite(hedge))
@@ -198,13 +235,16 @@ TDollarOffset TestDollarOffset(const HedgePairs& pairs, double lowerThreshold,
   return test;
 }
 
-TVolatilityReduction TestVolatilityReduction(const HedgePairs& pairs, double targetReduction) {
-  CheckPairs(pairs, 1, "Error - the volatility reduction test needs at least one pair of values");
+TVolatilityReduction TestVolatilityReduction(const HedgePairs& fairValues, double targetReduction) {
+  const HedgePairs changes =
+      PeriodChanges(fairValues, 1,
+                    "Error - the volatility reduction test needs at least 2 pairs of values (1 change in value)")
+          .changes;
   CheckFinite(targetReduction, "Target Reduction");
 
   // Each sum of squares is taken on values scaled by their largest, so no square overflows.
   double largestU = 0.0, largestP = 0.0;
-  for (const THedgePair& p : pairs) {
+  for (const THedgePair& p : changes) {
     const double hedged = p.first + p.second;
     if (!std::isfinite(hedged))
       Refuse("Error - the hedged values (Underlying plus Hedge) are too large to be finite numbers");
@@ -212,13 +252,13 @@ TVolatilityReduction TestVolatilityReduction(const HedgePairs& pairs, double tar
     largestP = std::max(largestP, std::fabs(hedged));
   }
   if (largestU == 0.0)
-    Refuse("Error - the Underlying values are all zero: there is no volatility to reduce");
+    Refuse("Error - the Underlying values do not change: there is no volatility to reduce");
   double scaledU = 0.0, scaledP = 0.0;
-  for (const THedgePair& p : pairs) {
+  for (const THedgePair& p : changes) {
     scaledU += Square(p.first / largestU);
     if (largestP > 0.0) scaledP += Square((p.first + p.second) / largestP);
   }
-  const double n = static_cast<double>(pairs.size());
+  const double n = static_cast<double>(changes.size());
   TVolatilityReduction test;
   test.reduction = 1.0 - Square(largestP / largestU) * (scaledP / scaledU);
   test.underlyingVolatility = largestU * std::sqrt(scaledU / n);

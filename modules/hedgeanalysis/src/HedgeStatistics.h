@@ -1,6 +1,7 @@
-// The statistics of the four hedge-effectiveness tests, on the caller's pairs. Each
-// function checks its inputs and throws a CTamberError with a message beginning "Error - "
-// when it cannot answer; every figure it returns is finite.
+// The statistics of the four hedge-effectiveness tests. The caller's pairs are fair values
+// at successive dates; every test works on the changes from each pair to the next (n pairs,
+// n - 1 changes). Each function checks its inputs and throws a CTamberError with a message
+// beginning "Error - " when it cannot answer; every figure it returns is finite.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,20 @@ namespace hedge {
 // not ineffectiveness of the hedge; values whose spread is within it are all equal.
 inline constexpr double kRoundingShare = 1e-13;
 
-// The ordinary least squares fit  underlying = intercept + slope * hedge.
+// The changes in fair value from each pair to the next, and the size of the fair values
+// they were taken from: a change carries the rounding of its fair values, not its own.
+struct TPeriodChanges {
+  HedgePairs changes;
+  double underlyingSize = 0.0;  // the largest |underlying fair value|
+  double hedgeSize = 0.0;       // the largest |hedge fair value|
+};
+// Refuses a pair that is not two finite numbers (naming it), fewer than fewestChanges + 1
+// pairs (tooFew, then the count given) and a change too large to be finite.
+TPeriodChanges PeriodChanges(const HedgePairs& fairValues, int32_t fewestChanges, const char* tooFew);
+
+// The ordinary least squares fit of the changes  underlying = intercept + slope * hedge.
 struct TLeastSquaresFit {
-  int32_t pairs = 0;
+  int32_t pairs = 0;  // the changes fitted
   double slope = 0.0;
   double intercept = 0.0;
   double slopeStdError = 0.0;
@@ -28,7 +40,10 @@ struct TLeastSquaresFit {
   double slopeTestError = 0.0;
   double interceptTestError = 0.0;
 };
-TLeastSquaresFit FitLeastSquares(const HedgePairs& pairs);
+// On the changes alone their own size bounds their rounding; PeriodChanges' sizes widen it
+// to the fair values the changes came from.
+TLeastSquaresFit FitLeastSquares(const HedgePairs& changes);
+TLeastSquaresFit FitLeastSquares(const TPeriodChanges& periods);
 
 struct TTargetTest {
   TLeastSquaresFit fit;
@@ -37,14 +52,15 @@ struct TTargetTest {
   double criticalT = 0.0;   // two-sided at the confidence, n - 2 degrees of freedom
   bool accepted = false;
 };
-TTargetTest TestAgainstTargets(const HedgePairs& pairs, double confidence, double targetRSquared,
+// The tests below take the caller's fair values.
+TTargetTest TestAgainstTargets(const HedgePairs& fairValues, double confidence, double targetRSquared,
                                double targetSlope, double targetIntercept);
 
 struct TRangeTest {
   TLeastSquaresFit fit;
   bool accepted = false;
 };
-TRangeTest TestAgainstRanges(const HedgePairs& pairs, double slopeMin, double slopeMax,
+TRangeTest TestAgainstRanges(const HedgePairs& fairValues, double slopeMin, double slopeMax,
                              double interceptMin, double interceptMax, double targetRSquared);
 
 // The share of compliance levels are compared with, to this tolerance (a level typed as
@@ -57,7 +73,7 @@ struct TDollarOffset {
   double compliantShare = 0.0;
   bool accepted = false;
 };
-TDollarOffset TestDollarOffset(const HedgePairs& pairs, double lowerThreshold,
+TDollarOffset TestDollarOffset(const HedgePairs& fairValues, double lowerThreshold,
                                double upperThreshold, double complianceLevel, bool cumulative);
 
 struct TVolatilityReduction {
@@ -66,7 +82,7 @@ struct TVolatilityReduction {
   double hedgedVolatility = 0.0;
   bool accepted = false;
 };
-TVolatilityReduction TestVolatilityReduction(const HedgePairs& pairs, double targetReduction);
+TVolatilityReduction TestVolatilityReduction(const HedgePairs& fairValues, double targetReduction);
 
 }  // namespace hedge
 }  // namespace qvmod

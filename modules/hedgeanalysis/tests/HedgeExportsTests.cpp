@@ -44,9 +44,20 @@ HedgePairs Pairs(std::initializer_list<double> underlying, std::initializer_list
   return pairs;
 }
 
-const HedgePairs kPerfect = Pairs({1.5, -2.25, 3.0, 0.75, -1.0, 2.5}, {-1.5, 2.25, -3.0, -0.75, 1.0, -2.5});
-const HedgePairs kGood = Pairs({0.58, -1.32, -8.67, 1.04, 0.09, -2.12, 6.72, 0.28, -2.34, -5.58},
-                               {-0.95, 1.2, 8.48, -0.69, 0.16, 1.75, -6.31, 0.24, 2.6, 5.86});
+// The fair values that start at (u0, h0) and then change by each (du, dh) in turn.
+HedgePairs FairValues(std::initializer_list<double> du, std::initializer_list<double> dh, double u0 = 0.0,
+                      double h0 = 0.0) {
+  HedgePairs values{{u0, h0}};
+  auto h = dh.begin();
+  for (double u : du) values.emplace_back(values.back().first + u, values.back().second + *h++);
+  return values;
+}
+
+// The data sets of HedgeStatisticsTests, as fair values from their changes.
+const HedgePairs kPerfect =
+    FairValues({1.5, -2.25, 3.0, 0.75, -1.0, 2.5}, {-1.5, 2.25, -3.0, -0.75, 1.0, -2.5}, 100.0, -100.0);
+const HedgePairs kGood = FairValues({0.58, -1.32, -8.67, 1.04, 0.09, -2.12, 6.72, 0.28, -2.34, -5.58},
+                                    {-0.95, 1.2, 8.48, -0.69, 0.16, 1.75, -6.31, 0.24, 2.6, 5.86});
 
 // What a call left behind: the result, the text and the storage, which starts at a marker.
 constexpr double kUntouched = -777.0;
@@ -138,7 +149,7 @@ TEST(HedgeModule, EachFigureInItsPlace) {
   EXPECT_NEAR(probGood.out[6], good[4], 1e-12);
 
   // Dollar offset: period ratios 0.95, 0.90, 0.75, none, 1.30 (HedgeStatisticsTests).
-  const HedgePairs offset = Pairs({100, -50, 80, 0, 40}, {-95, 45, -60, 10, -52});
+  const HedgePairs offset = FairValues({100, -50, 80, 0, 40}, {-95, 45, -60, 10, -52}, 1000.0, 20.0);
   const TCall period = Offset(&offset, 0.8, 1.25, 0.8, false);
   ASSERT_TRUE(period.ok) << period.error;
   EXPECT_DOUBLE_EQ(period.out[0], 0.4);
@@ -149,7 +160,7 @@ TEST(HedgeModule, EachFigureInItsPlace) {
   EXPECT_EQ(cumulative.whole, 4);
   EXPECT_TRUE(cumulative.verdict);
 
-  const HedgePairs reduce = Pairs({3, -4, 5, -2}, {-2.5, 3.5, -4, 2.5});
+  const HedgePairs reduce = FairValues({3, -4, 5, -2}, {-2.5, 3.5, -4, 2.5}, 50.0, 0.0);
   const TCall vrm = Reduction(&reduce, 0.8);
   ASSERT_TRUE(vrm.ok) << vrm.error;
   EXPECT_NEAR(vrm.out[0], 1.0 - 1.75 / 54.0, 1e-14);
@@ -161,8 +172,9 @@ TEST(HedgeModule, EachFigureInItsPlace) {
 
 TEST(HedgeModule, BadInputReturnsFalseWithItsTextAndWritesNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const HedgePairs two = Pairs({1, 2}, {-1, -2});
-  const HedgePairs flatHedge = Pairs({1, 2, 3}, {4, 4, 4});
+  const HedgePairs one = Pairs({1}, {-1});
+  const HedgePairs three = Pairs({1, 2, 4}, {-1, -2, -4});
+  const HedgePairs flatHedge = Pairs({1, 2, 4, 3}, {4, 4, 4, 4});
   const HedgePairs notFinite = Pairs({1, 2, 3}, {1, nan, 3});
   const HedgePairs none;
   struct TCase {
@@ -170,24 +182,29 @@ TEST(HedgeModule, BadInputReturnsFalseWithItsTextAndWritesNothing) {
     const char* message;
   };
   const TCase cases[] = {
-      {Prob(&two, 0.95, 0.8, -1, 0), "Error - the least squares tests need at least 3 pairs of values; 2 were given"},
-      {Prob(&flatHedge, 0.95, 0.8, -1, 0), "Error - the Hedge values are all equal: no slope can be fitted to them"},
+      {Prob(&three, 0.95, 0.8, -1, 0),
+       "Error - the least squares tests need at least 4 pairs of values (3 changes in value); 3 were given"},
+      {Prob(&flatHedge, 0.95, 0.8, -1, 0),
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
       {Prob(&notFinite, 0.95, 0.8, -1, 0),
        "Error - pair 2 of the Underlying and Hedge values is not a pair of finite numbers"},
       {Prob(&kGood, 1.0, 0.8, -1, 0), "Error - the Confidence must be between 0 and 1, exclusive"},
       {Prob(nullptr, 0.95, 0.8, -1, 0), "Error - no pairs of values were supplied"},
-      {Range(&two, -1.25, -0.8, -1, 1, 0.8),
-       "Error - the least squares tests need at least 3 pairs of values; 2 were given"},
+      {Range(&three, -1.25, -0.8, -1, 1, 0.8),
+       "Error - the least squares tests need at least 4 pairs of values (3 changes in value); 3 were given"},
       {Range(&flatHedge, -1.25, -0.8, -1, 1, 0.8),
-       "Error - the Hedge values are all equal: no slope can be fitted to them"},
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
       {Range(&kGood, -0.8, -1.25, -1, 1, 0.8), "Error - the Slope minimum is greater than the Slope maximum"},
       {Range(&kGood, -1.25, -0.8, -1, nan, 0.8), "Error - the Intercept maximum must be a finite number"},
       {Offset(&none, 0.8, 1.25, 0.8, false),
-       "Error - the dollar offset test needs at least one pair of values; 0 were given"},
-      {Offset(&two, 0.8, 1.25, -0.1, false), "Error - the Compliance Level must be between 0 and 1, inclusive"},
+       "Error - the dollar offset test needs at least 2 pairs of values (1 change in value); 0 were given"},
+      {Offset(&one, 0.8, 1.25, 0.8, false),
+       "Error - the dollar offset test needs at least 2 pairs of values (1 change in value); 1 was given"},
+      {Offset(&three, 0.8, 1.25, -0.1, false), "Error - the Compliance Level must be between 0 and 1, inclusive"},
       {Offset(nullptr, 0.8, 1.25, 0.8, true), "Error - no pairs of values were supplied"},
       {Reduction(&notFinite, 0.8), "Error - pair 2 of the Underlying and Hedge values is not a pair of finite numbers"},
-      {Reduction(&none, 0.8), "Error - the volatility reduction test needs at least one pair of values; 0 were given"},
+      {Reduction(&one, 0.8),
+       "Error - the volatility reduction test needs at least 2 pairs of values (1 change in value); 1 was given"},
   };
   for (const TCase& c : cases) {
     EXPECT_FALSE(c.call.ok) << c.message;

@@ -1,6 +1,7 @@
 // The four tests' figures against references written here: the least squares figures by
 // the textbook raw-sum formulas (in long double), the critical t values by the published
-// table, the dollar offset and volatility reduction by hand.
+// table, the dollar offset and volatility reduction by hand. The data sets are written as
+// changes in value; the tests are handed the fair values those changes lead to.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -48,6 +49,14 @@ TReference Textbook(const HedgePairs& pairs) {
   const long double r2 = (n * sxy - sx * sy) * (n * sxy - sx * sy) / ((n * sxx - sx * sx) * (n * syy - sy * sy));
   return {double(b), double(a), double(s / std::sqrt(centredXX)), double(s * std::sqrt(sxx / (n * centredXX))),
           double(r2)};
+}
+
+// The fair values that start at (u0, h0) and then change by each pair in turn: one pair
+// more than there are changes.
+HedgePairs FairValues(const HedgePairs& changes, double u0 = 0.0, double h0 = 0.0) {
+  HedgePairs values{{u0, h0}};
+  for (const THedgePair& c : changes) values.emplace_back(values.back().first + c.first, values.back().second + c.second);
+  return values;
 }
 
 void ExpectRelative(double actual, double expected, double tolerance, const std::string& what) {
@@ -107,7 +116,7 @@ TEST(LeastSquares, TStatisticsAndVerdictsAgainstTargets) {
       {"far from zero, intercept target 1400", &kFar, 0.95, 0.99, -1.0, 1400.0, false},
   };
   for (const TCase& c : cases) {
-    const TTargetTest test = TestAgainstTargets(*c.pairs, c.confidence, c.targetR2, c.targetSlope, c.targetIntercept);
+    const TTargetTest test = TestAgainstTargets(FairValues(*c.pairs), c.confidence, c.targetR2, c.targetSlope, c.targetIntercept);
     const TReference ref = Textbook(*c.pairs);
     ExpectRelative(test.slopeT, (ref.slope - c.targetSlope) / ref.slopeError, 1e-9, std::string(c.name) + " t(b)");
     ExpectRelative(test.interceptT, (ref.intercept - c.targetIntercept) / ref.interceptError, 1e-9,
@@ -127,14 +136,14 @@ TEST(LeastSquares, CriticalTIsTheTwoSidedTableValue) {
   for (const TCase& c : cases) {
     HedgePairs pairs;
     for (std::size_t i = 0; i < c.pairs; ++i) pairs.emplace_back(std::sin(1.0 + i), std::cos(3.0 * i));
-    EXPECT_NEAR(TestAgainstTargets(pairs, c.confidence, 0.0, 0.0, 0.0).criticalT, c.table, 5e-4)
+    EXPECT_NEAR(TestAgainstTargets(FairValues(pairs), c.confidence, 0.0, 0.0, 0.0).criticalT, c.table, 5e-4)
         << c.pairs << " pairs at " << c.confidence;
   }
 }
 
 TEST(LeastSquares, ExactLinesFitWithoutRoundingNoise) {
   // Values moving exactly against each other: slope -1, R-squared 1, nothing left to test.
-  const TTargetTest perfect = TestAgainstTargets(kPerfect, 0.95, 1.0, -1.0, 0.0);
+  const TTargetTest perfect = TestAgainstTargets(FairValues(kPerfect), 0.95, 1.0, -1.0, 0.0);
   EXPECT_EQ(perfect.fit.slope, -1.0);
   EXPECT_EQ(perfect.fit.intercept, 0.0);
   EXPECT_EQ(perfect.fit.rSquared, 1.0);
@@ -145,7 +154,7 @@ TEST(LeastSquares, ExactLinesFitWithoutRoundingNoise) {
   EXPECT_TRUE(perfect.accepted);
 
   // u = 2 - h: the slope meets -1 to rounding, the intercept is 2.
-  const TTargetTest atTwo = TestAgainstTargets(kShifted, 0.95, 1.0, -1.0, 2.0);
+  const TTargetTest atTwo = TestAgainstTargets(FairValues(kShifted), 0.95, 1.0, -1.0, 2.0);
   EXPECT_NEAR(atTwo.fit.slope, -1.0, 1e-15);
   EXPECT_NEAR(atTwo.fit.intercept, 2.0, 1e-15);
   EXPECT_EQ(atTwo.fit.rSquared, 1.0);
@@ -156,7 +165,7 @@ TEST(LeastSquares, ExactLinesFitWithoutRoundingNoise) {
   // u = 0.1 - 0.3 h in decimals, which binary fractions miss by a rounding: its residuals
   // (1.7e-32 in all) are none, and its t statistics stay at rounding size.
   const HedgePairs decimals = Pairs({-0.11, -0.29, 0.73, -0.02, -0.89, 0.61}, {0.7, 1.3, -2.1, 0.4, 3.3, -1.7});
-  const TTargetTest line = TestAgainstTargets(decimals, 0.95, 1.0, -0.3, 0.1);
+  const TTargetTest line = TestAgainstTargets(FairValues(decimals), 0.95, 1.0, -0.3, 0.1);
   EXPECT_NEAR(line.fit.slope, -0.3, 1e-15);
   EXPECT_NEAR(line.fit.intercept, 0.1, 1e-15);
   EXPECT_EQ(line.fit.rSquared, 1.0);
@@ -166,10 +175,46 @@ TEST(LeastSquares, ExactLinesFitWithoutRoundingNoise) {
   EXPECT_LT(std::fabs(line.interceptT), 0.01);
   EXPECT_TRUE(line.accepted);
   // Against intercept 0 the exact line is certainly elsewhere: a very large, finite t.
-  const TTargetTest atZero = TestAgainstTargets(kShifted, 0.95, 1.0, -1.0, 0.0);
+  const TTargetTest atZero = TestAgainstTargets(FairValues(kShifted), 0.95, 1.0, -1.0, 0.0);
   EXPECT_GT(atZero.interceptT, 1e9);
   EXPECT_TRUE(std::isfinite(atZero.interceptT));
   EXPECT_FALSE(atZero.accepted);
+}
+
+TEST(PeriodChanges, EachPairLessTheOneBefore) {
+  const TPeriodChanges periods = PeriodChanges(Pairs({100, 103.5, 99, 101}, {-40, -43, -38.5, -41}), 1, "too few");
+  const HedgePairs expected = Pairs({3.5, -4.5, 2}, {-3, 4.5, -2.5});
+  ASSERT_EQ(periods.changes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(periods.changes[i].first, expected[i].first) << i;
+    EXPECT_EQ(periods.changes[i].second, expected[i].second) << i;
+  }
+  EXPECT_EQ(periods.underlyingSize, 103.5);
+  EXPECT_EQ(periods.hedgeSize, 43.0);
+}
+
+TEST(LeastSquares, OnlyTheChangesCount) {
+  // Where the fair values start does not move a figure (to the rounding of the levels).
+  for (const HedgePairs* changes : {&kGood, &kNoise, &kFar}) {
+    const TTargetTest atZero = TestAgainstTargets(FairValues(*changes), 0.95, 0.8, -1.0, 0.0);
+    const TTargetTest away = TestAgainstTargets(FairValues(*changes, 250.0, -7.5), 0.95, 0.8, -1.0, 0.0);
+    ExpectRelative(away.fit.slope, atZero.fit.slope, 1e-12, "slope");
+    ExpectRelative(away.fit.intercept, atZero.fit.intercept, 1e-11, "intercept");
+    ExpectRelative(away.fit.rSquared, atZero.fit.rSquared, 1e-12, "R-squared");
+    ExpectRelative(away.slopeT, atZero.slopeT, 1e-9, "t(b)");
+    EXPECT_EQ(away.accepted, atZero.accepted);
+  }
+  // A perfect hedge of an item worth about a million by one worth about -300,000: the
+  // changes offset each other to the rounding of the fair values (1e-10 here), which is
+  // no ineffectiveness.
+  HedgePairs million;
+  for (double step : {0.1, 1.3, 0.7, 2.9, 1.1, 0.3}) million.emplace_back(1e6 + step, -(3e5 + step));
+  const TTargetTest perfect = TestAgainstTargets(million, 0.95, 1.0, -1.0, 0.0);
+  EXPECT_NEAR(perfect.fit.slope, -1.0, 1e-9);
+  EXPECT_EQ(perfect.fit.rSquared, 1.0);
+  EXPECT_EQ(perfect.fit.slopeStdError, 0.0);
+  EXPECT_LT(std::fabs(perfect.slopeT), 0.1);
+  EXPECT_TRUE(perfect.accepted);
 }
 
 TEST(LeastSquares, RangeTestReadsEachBoundInclusively) {
@@ -188,16 +233,16 @@ TEST(LeastSquares, RangeTestReadsEachBoundInclusively) {
       {"ranges that just hold the fit", -1.0255, -1.0254, 0.1334, 0.1335, 0.994, true},
   };
   for (const TCase& c : cases) {
-    const TRangeTest test = TestAgainstRanges(kGood, c.slopeMin, c.slopeMax, c.interceptMin, c.interceptMax, c.targetR2);
+    const TRangeTest test = TestAgainstRanges(FairValues(kGood), c.slopeMin, c.slopeMax, c.interceptMin, c.interceptMax, c.targetR2);
     ExpectRelative(test.fit.slope, ref.slope, 1e-12, c.name);
     ExpectRelative(test.fit.rSquared, ref.rSquared, 1e-12, c.name);
     EXPECT_EQ(test.accepted, c.accepted) << c.name;
   }
   // Ranges of one point each: the fit's own figures pass.
-  const TLeastSquaresFit fit = FitLeastSquares(kGood);
-  EXPECT_TRUE(TestAgainstRanges(kGood, fit.slope, fit.slope, fit.intercept, fit.intercept, 0.0).accepted);
-  EXPECT_TRUE(TestAgainstRanges(kPerfect, -1.0, -1.0, 0.0, 0.0, 1.0).accepted);
-  EXPECT_FALSE(TestAgainstRanges(kNoise, -1.25, -0.8, -10.0, 10.0, 0.8).accepted);
+  const TLeastSquaresFit fit = FitLeastSquares(PeriodChanges(FairValues(kGood), 3, "too few"));
+  EXPECT_TRUE(TestAgainstRanges(FairValues(kGood), fit.slope, fit.slope, fit.intercept, fit.intercept, 0.0).accepted);
+  EXPECT_TRUE(TestAgainstRanges(FairValues(kPerfect), -1.0, -1.0, 0.0, 0.0, 1.0).accepted);
+  EXPECT_FALSE(TestAgainstRanges(FairValues(kNoise), -1.25, -0.8, -10.0, 10.0, 0.8).accepted);
 }
 
 TEST(DollarOffset, PeriodAndCumulativeRatiosByHand) {
@@ -217,7 +262,7 @@ TEST(DollarOffset, PeriodAndCumulativeRatiosByHand) {
       {false, 0.0, 0.0, 0.0, 0, true},
   };
   for (const TCase& c : cases) {
-    const TDollarOffset test = TestDollarOffset(pairs, c.lower, c.upper, c.level, c.cumulative);
+    const TDollarOffset test = TestDollarOffset(FairValues(pairs), c.lower, c.upper, c.level, c.cumulative);
     EXPECT_EQ(test.periods, 5);
     EXPECT_EQ(test.compliant, c.compliant) << c.cumulative << " " << c.lower << ".." << c.upper;
     EXPECT_DOUBLE_EQ(test.compliantShare, c.compliant / 5.0);
@@ -225,14 +270,14 @@ TEST(DollarOffset, PeriodAndCumulativeRatiosByHand) {
   }
   // A level worked out as 0.1 * 3 (0.30000000000000004) still admits 3 periods in 10.
   const HedgePairs ten = Pairs({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {-1, -1, -1, 0, 0, 0, 0, 0, 0, 0});
-  EXPECT_TRUE(TestDollarOffset(ten, 0.8, 1.25, 0.1 * 3, false).accepted);
-  EXPECT_FALSE(TestDollarOffset(ten, 0.8, 1.25, 0.31, false).accepted);
+  EXPECT_TRUE(TestDollarOffset(FairValues(ten), 0.8, 1.25, 0.1 * 3, false).accepted);
+  EXPECT_FALSE(TestDollarOffset(FairValues(ten), 0.8, 1.25, 0.31, false).accepted);
   // The thresholds count as inside: -(-80)/100 = 0.8 and -(-125)/100 = 1.25.
-  const TDollarOffset edges = TestDollarOffset(Pairs({100, 100}, {-80, -125}), 0.8, 1.25, 1.0, false);
+  const TDollarOffset edges = TestDollarOffset(FairValues(Pairs({100, 100}, {-80, -125})), 0.8, 1.25, 1.0, false);
   EXPECT_EQ(edges.compliant, 2);
   EXPECT_TRUE(edges.accepted);
   // A hedge moving with the underlying offsets nothing: negative ratios.
-  EXPECT_EQ(TestDollarOffset(Pairs({10, 20}, {9, 21}), 0.8, 1.25, 0.5, false).compliant, 0);
+  EXPECT_EQ(TestDollarOffset(FairValues(Pairs({10, 20}, {9, 21})), 0.8, 1.25, 0.5, false).compliant, 0);
 }
 
 TEST(VolatilityReduction, ReductionAndVolatilitiesByHand) {
@@ -254,7 +299,7 @@ TEST(VolatilityReduction, ReductionAndVolatilitiesByHand) {
       {Pairs({2, -2, 2, -2}, {-1, 3, -1, 3}), 0.5, 0.75, 2.0, 1.0, true},
   };
   for (const TCase& c : cases) {
-    const TVolatilityReduction test = TestVolatilityReduction(c.pairs, c.target);
+    const TVolatilityReduction test = TestVolatilityReduction(FairValues(c.pairs), c.target);
     EXPECT_NEAR(test.reduction, c.reduction, 1e-14);
     EXPECT_NEAR(test.underlyingVolatility, c.underlyingVol, 1e-14 * c.underlyingVol);
     EXPECT_NEAR(test.hedgedVolatility, c.hedgedVol, 1e-14 * std::max(1.0, c.hedgedVol));
@@ -286,61 +331,84 @@ TEST(HedgeRefusals, BadPairsAndArgumentsGiveTheirMessage) {
     const char* message;
   };
   const TCase cases[] = {
-      {[&] { FitLeastSquares(two); }, "Error - the least squares tests need at least 3 pairs of values; 2 were given"},
+      // The fit of changes, called directly.
+      {[&] { FitLeastSquares(two); }, "Error - the least squares tests need at least 3 changes in value; 2 were given"},
       {[&] { FitLeastSquares(HedgePairs{}); },
-       "Error - the least squares tests need at least 3 pairs of values; 0 were given"},
-      {[&] { TestAgainstRanges(two, -2, 0, -1, 1, 0.5); },
-       "Error - the least squares tests need at least 3 pairs of values; 2 were given"},
-      {[&] { FitLeastSquares(flatHedge); }, "Error - the Hedge values are all equal: no slope can be fitted to them"},
+       "Error - the least squares tests need at least 3 changes in value; 0 were given"},
+      {[&] { FitLeastSquares(flatHedge); },
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
       {[&] { FitLeastSquares(Pairs({1, 2, 3}, {0, 0, 0})); },
-       "Error - the Hedge values are all equal: no slope can be fitted to them"},
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
       {[&] { FitLeastSquares(flatUnderlying); },
-       "Error - the Underlying values are all equal: the fit has no variance to explain"},
+       "Error - the changes in the Underlying values are all equal: the fit has no variance to explain"},
       {[&] { FitLeastSquares(badValue); },
+       "Error - change 3 of the Underlying and Hedge values is not a pair of finite numbers"},
+      {[&] { FitLeastSquares(huge); },
+       "Error - the values are too large or too small for the figures to be finite numbers"},
+      // The tests, on fair values: three pairs make two changes, too few for a regression.
+      {[&] { TestAgainstRanges(FairValues(two), -2, 0, -1, 1, 0.5); },
+       "Error - the least squares tests need at least 4 pairs of values (3 changes in value); 3 were given"},
+      {[&] { TestAgainstTargets(Pairs({1, 2}, {-1, -2}), 0.95, 0.8, -1, 0); },
+       "Error - the least squares tests need at least 4 pairs of values (3 changes in value); 2 were given"},
+      // Hedge fair values all equal (no variance), or moving by one step each period.
+      {[&] { TestAgainstTargets(Pairs({1, 3, 2, 5}, {7, 7, 7, 7}), 0.95, 0.8, -1, 0); },
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
+      {[&] { TestAgainstRanges(Pairs({1, 3, 2, 5}, {0.1, 0.2, 0.3, 0.4}), -2, 0, -1, 1, 0.5); },
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
+      // Steps of 0.1 on values near a million: their changes differ by the values' rounding.
+      {[&] { TestAgainstTargets(Pairs({1, 3, 2, 5}, {1e6 + 0.1, 1e6 + 0.2, 1e6 + 0.3, 1e6 + 0.4}), 0.95, 0.8, -1, 0); },
+       "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
+      {[&] { TestAgainstTargets(Pairs({4, 4, 4, 4}, {1, 3, 2, 5}), 0.95, 0.8, -1, 0); },
+       "Error - the changes in the Underlying values are all equal: the fit has no variance to explain"},
+      {[&] { TestAgainstTargets(Pairs({1, 2, nan, 4}, {1, 2, 3, 4}), 0.95, 0.8, -1, 0); },
        "Error - pair 3 of the Underlying and Hedge values is not a pair of finite numbers"},
       {[&] { TestDollarOffset(Pairs({1, 2}, {1, inf}), 0.8, 1.25, 0.5, true); },
        "Error - pair 2 of the Underlying and Hedge values is not a pair of finite numbers"},
-      {[&] { FitLeastSquares(huge); },
-       "Error - the values are too large or too small for the figures to be finite numbers"},
-      {[&] { TestAgainstTargets(kGood, 0.0, 0.8, -1, 0); }, "Error - the Confidence must be between 0 and 1, exclusive"},
-      {[&] { TestAgainstTargets(kGood, 1.0, 0.8, -1, 0); }, "Error - the Confidence must be between 0 and 1, exclusive"},
-      {[&] { TestAgainstTargets(kGood, nan, 0.8, -1, 0); }, "Error - the Confidence must be between 0 and 1, exclusive"},
-      {[&] { TestAgainstTargets(kGood, 0.95, 1.01, -1, 0); },
+      {[&] { TestAgainstTargets(Pairs({-1e308, 1e308, 0, 1}, {1, 2, 4, 3}), 0.95, 0.8, -1, 0); },
+       "Error - the changes of the values are too large to be finite numbers"},
+      {[&] { TestAgainstTargets(FairValues(kGood), 0.0, 0.8, -1, 0); }, "Error - the Confidence must be between 0 and 1, exclusive"},
+      {[&] { TestAgainstTargets(FairValues(kGood), 1.0, 0.8, -1, 0); }, "Error - the Confidence must be between 0 and 1, exclusive"},
+      {[&] { TestAgainstTargets(FairValues(kGood), nan, 0.8, -1, 0); }, "Error - the Confidence must be between 0 and 1, exclusive"},
+      {[&] { TestAgainstTargets(FairValues(kGood), 0.95, 1.01, -1, 0); },
        "Error - the Target R-squared must be between 0 and 1, inclusive"},
-      {[&] { TestAgainstTargets(kGood, 0.95, nan, -1, 0); },
+      {[&] { TestAgainstTargets(FairValues(kGood), 0.95, nan, -1, 0); },
        "Error - the Target R-squared must be between 0 and 1, inclusive"},
-      {[&] { TestAgainstTargets(kGood, 0.95, 0.8, inf, 0); }, "Error - the Target Slope must be a finite number"},
-      {[&] { TestAgainstTargets(kGood, 0.95, 0.8, -1, nan); }, "Error - the Target Intercept must be a finite number"},
-      {[&] { TestAgainstRanges(kGood, -0.8, -1.25, -1, 1, 0.8); },
+      {[&] { TestAgainstTargets(FairValues(kGood), 0.95, 0.8, inf, 0); }, "Error - the Target Slope must be a finite number"},
+      {[&] { TestAgainstTargets(FairValues(kGood), 0.95, 0.8, -1, nan); }, "Error - the Target Intercept must be a finite number"},
+      {[&] { TestAgainstRanges(FairValues(kGood), -0.8, -1.25, -1, 1, 0.8); },
        "Error - the Slope minimum is greater than the Slope maximum"},
-      {[&] { TestAgainstRanges(kGood, -1.25, -0.8, 1, -1, 0.8); },
+      {[&] { TestAgainstRanges(FairValues(kGood), -1.25, -0.8, 1, -1, 0.8); },
        "Error - the Intercept minimum is greater than the Intercept maximum"},
-      {[&] { TestAgainstRanges(kGood, nan, -0.8, -1, 1, 0.8); }, "Error - the Slope minimum must be a finite number"},
-      {[&] { TestAgainstRanges(kGood, -1.25, -0.8, -1, 1, -0.1); },
+      {[&] { TestAgainstRanges(FairValues(kGood), nan, -0.8, -1, 1, 0.8); }, "Error - the Slope minimum must be a finite number"},
+      {[&] { TestAgainstRanges(FairValues(kGood), -1.25, -0.8, -1, 1, -0.1); },
        "Error - the Target R-squared must be between 0 and 1, inclusive"},
       {[&] { TestDollarOffset(HedgePairs{}, 0.8, 1.25, 0.5, false); },
-       "Error - the dollar offset test needs at least one pair of values; 0 were given"},
-      {[&] { TestDollarOffset(two, 1.25, 0.8, 0.5, false); },
+       "Error - the dollar offset test needs at least 2 pairs of values (1 change in value); 0 were given"},
+      {[&] { TestDollarOffset(Pairs({5}, {-5}), 0.8, 1.25, 0.5, false); },
+       "Error - the dollar offset test needs at least 2 pairs of values (1 change in value); 1 was given"},
+      {[&] { TestDollarOffset(FairValues(two), 1.25, 0.8, 0.5, false); },
        "Error - the Lower Threshold is greater than the Upper Threshold"},
-      {[&] { TestDollarOffset(two, nan, 1.25, 0.5, false); }, "Error - the Lower Threshold must be a finite number"},
-      {[&] { TestDollarOffset(two, 0.8, 1.25, 1.5, false); },
+      {[&] { TestDollarOffset(FairValues(two), nan, 1.25, 0.5, false); }, "Error - the Lower Threshold must be a finite number"},
+      {[&] { TestDollarOffset(FairValues(two), 0.8, 1.25, 1.5, false); },
        "Error - the Compliance Level must be between 0 and 1, inclusive"},
-      {[&] { TestDollarOffset(Pairs({1e308, 1e308}, {-1, -1}), 0.8, 1.25, 0.5, true); },
+      {[&] { TestDollarOffset(Pairs({-1e308, 0, 1e308}, {0, -1, -2}), 0.8, 1.25, 0.5, true); },
        "Error - the sums of the values are too large to be finite numbers"},
       {[&] { TestVolatilityReduction(HedgePairs{}, 0.8); },
-       "Error - the volatility reduction test needs at least one pair of values; 0 were given"},
-      {[&] { TestVolatilityReduction(Pairs({0, 0}, {1, 2}), 0.8); },
-       "Error - the Underlying values are all zero: there is no volatility to reduce"},
-      {[&] { TestVolatilityReduction(two, nan); }, "Error - the Target Reduction must be a finite number"},
-      {[&] { TestVolatilityReduction(Pairs({1e308}, {1e308}), 0.8); },
+       "Error - the volatility reduction test needs at least 2 pairs of values (1 change in value); 0 were given"},
+      {[&] { TestVolatilityReduction(Pairs({3, 3, 3}, {1, 2, 4}), 0.8); },
+       "Error - the Underlying values do not change: there is no volatility to reduce"},
+      {[&] { TestVolatilityReduction(FairValues(two), nan); }, "Error - the Target Reduction must be a finite number"},
+      {[&] { TestVolatilityReduction(FairValues(Pairs({1e308}, {1e308})), 0.8); },
        "Error - the hedged values (Underlying plus Hedge) are too large to be finite numbers"},
-      {[&] { TestVolatilityReduction(Pairs({1e-300}, {1e300}), 0.8); },
+      {[&] { TestVolatilityReduction(FairValues(Pairs({1e-300}, {1e300})), 0.8); },
        "Error - the values are too large or too small for the figures to be finite numbers"},
   };
   for (const TCase& c : cases) EXPECT_EQ(Refusal(c.call), c.message);
-  // One pair is enough where no regression is made.
-  EXPECT_EQ(Refusal([] { TestDollarOffset(Pairs({1}, {-1}), 0.8, 1.25, 1.0, false); }), "(accepted)");
-  EXPECT_EQ(Refusal([] { TestVolatilityReduction(Pairs({1}, {-1}), 0.8); }), "(accepted)");
+  // Two pairs, one change, are enough where no regression is made; four where one is.
+  EXPECT_EQ(Refusal([] { TestDollarOffset(Pairs({0, 1}, {0, -1}), 0.8, 1.25, 1.0, false); }), "(accepted)");
+  EXPECT_EQ(Refusal([] { TestVolatilityReduction(Pairs({0, 1}, {0, -1}), 0.8); }), "(accepted)");
+  EXPECT_EQ(Refusal([] { TestAgainstTargets(Pairs({1, 3, 2, 5}, {-1, -3, -2, -6}), 0.95, 0.0, -1, 0); }),
+            "(accepted)");
 }
 
 }  // namespace

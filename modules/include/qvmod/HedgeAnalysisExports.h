@@ -10,13 +10,16 @@
 // ---------------------------------------------------------------------------------------
 // Conventions of every export
 //
-// Pairs      The caller's vector of (underlying, hedge) pairs, one a period: the change in
-//            fair value of the hedged item and of the hedge (already times the hedge
-//            ratio) over that period. Read only. Every value must be a finite number.
-// Regression The two least squares exports fit  underlying = a + b * hedge  by ordinary
-//            least squares over the n pairs (n >= 3: the slope and intercept tests have
-//            n - 2 degrees of freedom). Hedge values that are all equal, or underlying
-//            values that are all equal, leave no slope or no R-squared to fit: refused.
+// Pairs      The caller's vector of (underlying, hedge) pairs, one a worksheet row in row
+//            order: the fair value of the hedged item and of the hedge (already times the
+//            hedge ratio) at successive dates. Read only. Every value must be a finite
+//            number. Every test works on the changes in fair value from each pair to the
+//            next: n pairs make n - 1 periods.
+// Regression The two least squares exports fit  underlying = a + b * hedge  to the changes by
+//            ordinary least squares (at least 3 changes, so 4 pairs: the slope and
+//            intercept tests have changes - 2 degrees of freedom). Hedge changes that are
+//            all equal, or underlying changes that are all equal, leave no slope or no
+//            R-squared to fit: refused.
 // Results    Written only when the call succeeds, and then every figure is finite; on
 //            false the caller's storage is untouched and errorText holds a message
 //            beginning "Error - ". The verdict is true for ACCEPT, false for REJECT.
@@ -46,8 +49,8 @@
 namespace qvmod {
 namespace hedge {
 
-// One period's (underlying, hedge x hedge ratio) changes in fair value, and the caller's
-// vector of them in period order.
+// One row's (underlying, hedge x hedge ratio) fair values, and the caller's vector of them
+// in row (date) order.
 typedef std::pair<double, double> THedgePair;
 typedef std::vector<THedgePair> HedgePairs;
 
@@ -60,9 +63,10 @@ enum class HedgeExport : int {
 };
 static_assert(static_cast<int>(HedgeExport::Count) == 4, "the module has 4 exports");
 
-// The fewest pairs a regression takes: the tests of its slope and intercept need one
-// degree of freedom, n - 2.
-inline constexpr int32_t kFewestRegressionPairs = 3;
+// The fewest changes a regression takes (the tests of its slope and intercept need one
+// degree of freedom, changes - 2), and so the fewest pairs of fair values.
+inline constexpr int32_t kFewestRegressionChanges = 3;
+inline constexpr int32_t kFewestRegressionPairs = kFewestRegressionChanges + 1;
 
 // The module's own texts (GetDllName, GetVersionInfo); each buffer must hold
 // kHedgeServiceTextSize bytes.
@@ -78,9 +82,10 @@ extern "C" {
 typedef void GetDllName_Fn(char* title);
 typedef void GetVersionInfo_Fn(char* version, char* buildDate);
 
-// Least squares against target figures. The slope b and intercept a are each tested by
-// Student's t with n - 2 degrees of freedom, two-sided at `confidence` (0 < c < 1), against
-// targetSlope and targetIntercept; targetRSquared in 0..1. Figures:
+// Least squares of the changes against target figures. The slope b and intercept a are
+// each tested by Student's t with changes - 2 degrees of freedom, two-sided at
+// `confidence` (0 < c < 1), against targetSlope and targetIntercept; targetRSquared in
+// 0..1. Figures:
 //   out1 slope b   out2 intercept a   out3 standard error of b   out4 standard error of a
 //   out5 t of b against targetSlope   out6 t of a against targetIntercept   out7 R-squared
 // verdict: R-squared >= targetRSquared and neither |t| above the critical t.
@@ -90,8 +95,8 @@ typedef bool LeastSquaresProb_Fn(const HedgePairs* pairs, double confidence,
                                  double* out3, double* out4, double* out5, double* out6,
                                  double* out7, bool* verdict, char* errorText);
 
-// Least squares against ranges of slope and intercept (each minimum <= its maximum);
-// targetRSquared in 0..1. Figures:
+// Least squares of the changes against ranges of slope and intercept (each minimum <= its
+// maximum); targetRSquared in 0..1. Figures:
 //   out1 slope b   out2 intercept a   out3 standard error of b   out4 standard error of a
 //   out5 R-squared
 // verdict: R-squared >= targetRSquared, slopeMin <= b <= slopeMax and
@@ -102,10 +107,10 @@ typedef bool LeastSquaresRange_Fn(const HedgePairs* pairs, double slopeMin, doub
                                   double* out3, double* out4, double* out5, bool* verdict,
                                   char* errorText);
 
-// Dollar offset: one ratio -hedge / underlying a period (`cumulative` false), or of the sums
-// of the periods so far (`cumulative` true); a period complies when its ratio lies within
-// lowerThreshold..upperThreshold (a period whose underlying change, or sum, is 0 has no
-// ratio and does not comply). complianceLevel in 0..1. Figures:
+// Dollar offset: one ratio -(hedge change) / (underlying change) a period (`cumulative`
+// false), or of the changes since the first pair (`cumulative` true); a period complies
+// when its ratio lies within lowerThreshold..upperThreshold (a period whose underlying
+// change, or change since the first pair, is 0 has no ratio and does not comply). complianceLevel in 0..1. Figures:
 //   figure       the share of periods that comply (0..1)
 //   wholeFigure  the number of periods that comply
 // verdict: figure >= complianceLevel.
@@ -115,11 +120,11 @@ typedef bool DollarOffsetRatio_Fn(const HedgePairs* pairs, double lowerThreshold
                                   bool* verdict, char* errorText);
 
 // Volatility reduction of the hedged position (underlying + hedge) against the underlying
-// alone, volatilities as root mean squares of the changes about zero. Figures:
-//   out1 the reduction 1 - sum (u + h)^2 / sum u^2
-//   out2 the underlying's volatility sqrt(sum u^2 / n)
-//   out3 the hedged position's volatility sqrt(sum (u + h)^2 / n)
-// verdict: out1 >= targetReduction. Underlying changes that are all 0 are refused.
+// alone, volatilities as root mean squares of the n changes du, dh about zero. Figures:
+//   out1 the reduction 1 - sum (du + dh)^2 / sum du^2
+//   out2 the underlying's volatility sqrt(sum du^2 / n)
+//   out3 the hedged position's volatility sqrt(sum (du + dh)^2 / n)
+// verdict: out1 >= targetReduction. An underlying that never changes is refused.
 typedef bool VolatilityReduction_Fn(const HedgePairs* pairs, double targetReduction,
                                     double* out1, double* out2, double* out3, bool* verdict,
                                     char* errorText);

@@ -100,4 +100,12 @@ CXlValue Indirect(const std::string& referenceText) {
   return result;
 }
 
+bool SheetNameOf(const XLOPER& reference, std::string& name) {
+  name.clear();
+  CXlValue text;
+  if (CallExcel(xlSheetNm, text, {&reference}) != xlretSuccess || !text.IsText()) return false;
+  name = text.AsText();
+  return true;
+}
+
 }  // namespace qvxll

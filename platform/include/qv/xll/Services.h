@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "qv/xl/XlCall.h"
 #include "qv/xll/XlValue.h"
@@ -43,5 +44,9 @@ bool CoerceToValues(const XLOPER& value, CXlValue& values);
 
 // Excel's INDIRECT in A1 style: the reference a text names, or the #REF! error.
 CXlValue Indirect(const std::string& referenceText);
+
+// The full name of the sheet a reference lies on, the workbook in square brackets before
+// the sheet ("[Book1.qvb]Sheet1"); false (name left empty) when the host cannot name it.
+bool SheetNameOf(const XLOPER& reference, std::string& name);
 
 }  // namespace qvxll

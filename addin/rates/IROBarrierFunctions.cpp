@@ -1,0 +1,123 @@
+// The interest-rate barrier cap and floor functions of "Quorvane - IRO Pricing": value and
+// risk figures, and the optlets' cash-flow map, priced through Korrint. OptionType 1 to 16
+// is the barrier style (Korrint's 0 to 15); Barrier is one level for both barriers, or the
+// upper barrier and then the lower.
+#include <cstdint>
+#include <utility>
+
+#include <boost/make_shared.hpp>
+
+#include "BriskletUtility.h"
+#include "IROHelpers.h"
+#include "RateArguments.h"
+#include "WorksheetFrame.h"
+#include "korrint/KorrintExports.h"
+#include "tovic/RateList.h"
+
+namespace quorvane {
+
+namespace {
+
+// Korrint's messages show in the Function Arguments dialog too; a map without a calling
+// range is the pointer-conversion failure.
+constexpr TBodyPolicy kBarrierTables = kBarrierFamily.WhenNoCallerRange(ECallerRangeFailure::PointerConversion);
+
+struct TBarrierDeal {
+  int32_t style = 0;
+  double valueDate = 0.0;
+  double effectiveDate = 0.0;
+  double maturityDate = 0.0;
+  boost::shared_ptr<CRateList> notional;
+  boost::shared_ptr<CRateList> strike;
+  IRatePtr lower;
+  IRatePtr upper;
+  IRatePtr volatility;
+  TOptletCurves curves;
+  int32_t resetFrequency = 0;
+  int32_t accrualBasis = 1;
+  int32_t businessDays = 1;
+  bool forward = false;
+  bool atEnd = false;
+};
+
+// The arguments in the family's order; then the style, the day count and the business-day
+// code, each refused out of range by its argument's name before Korrint is called.
+TBarrierDeal ReadBarrierDeal(int32_t optionType, const XLOPER* valueDate, const XLOPER* effectiveDate,
+                             const XLOPER* maturityDate, double notionalPrincipal, double strikeRate,
+                             const XLOPER* barrier, int32_t resetFrequency, int32_t accrualBasis, int32_t busDayConv,
+                             int32_t interpMethod, double volatility, int32_t resetCycle, int32_t paymentTiming,
+                             const XLOPER* pastRates, const XLOPER* resetCurve, const XLOPER* discountingCurve,
+                             const XLOPER* holidays) {
+  TBarrierDeal d;
+  d.valueDate = ReadDateArgument(valueDate);
+  d.effectiveDate = ReadDateArgument(effectiveDate);
+  d.maturityDate = ReadDateArgument(maturityDate);
+  double upper = 0.0, lower = 0.0;
+  ReadValuePair(barrier, upper, lower,
+                "Error - The Barrier should be either a single value, or a pair of values with the upper barrier "
+                "rate first and the lower barrier rate second");
+  d.upper = MakeFlatRate(upper);
+  d.lower = MakeFlatRate(lower);
+  d.volatility = MakeFlatRate(volatility);
+  d.strike = boost::make_shared<CRateList>(strikeRate);
+  d.notional = boost::make_shared<CRateList>(notionalPrincipal);
+  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
+  d.style = CheckIntegerRange(optionType, 1, 16, "OptionType") - 1;
+  CheckOptletCodes(accrualBasis, busDayConv);
+  d.resetFrequency = resetFrequency;
+  d.accrualBasis = accrualBasis;
+  d.businessDays = busDayConv;
+  d.forward = resetCycle == 1;
+  d.atEnd = paymentTiming == 2;
+  return d;
+}
+
+// The export's arguments of both functions up to the holidays, then its own.
+template <class Export, class... Tail>
+void InvokeBarrier(CWorksheetCall& call, const TBarrierDeal& d, Tail&&... tail) {
+  call.Invoke<Export>(d.valueDate, d.valueDate, d.effectiveDate, 0.0, 0.0, d.maturityDate, d.style,
+                      d.accrualBasis - 1, d.businessDays, d.resetFrequency, 0, d.forward, d.atEnd, d.notional,
+                      d.strike, d.lower, d.upper, d.volatility, d.curves.pastRates, d.curves.resetCurve,
+                      d.curves.discountCurve, d.curves.holidays, std::forward<Tail>(tail)..., call.ErrorText());
+}
+
+}  // namespace
+
+#define QV_BARRIER_ARGUMENTS                                                                                    \
+  (J, OptionType, "")(P, ValueDate, "")(P, EffectiveDate, "")(P, MaturityDate, "")(B, NotionalPrincipal, "")   \
+  (B, StrikeRate, "")(R, Barrier, "")(J, ResetFrequency, "")(J, AccrualBasis, "")(J, BusDayConv, "")           \
+  (J, InterpMethod, "")(B, Volatility, "")(J, ResetCycle, "")(J, PaymentTiming, "")(R, PastRates, "")          \
+  (R, ResetCurve, "")(R, DiscountingCurve, "")(R, Holidays, "")
+
+#define QV_READ_BARRIER                                                                                        \
+  ReadBarrierDeal(OptionType, ValueDate, EffectiveDate, MaturityDate, NotionalPrincipal, StrikeRate, Barrier,   \
+                  ResetFrequency, AccrualBasis, BusDayConv, InterpMethod, Volatility, ResetCycle, PaymentTiming, \
+                  PastRates, ResetCurve, DiscountingCurve, Holidays)
+
+QV_FUNCTION(oIRbarrier1_Price, kIROPricingCategory, 0, kIROPricingBit, kNeedsNothing,
+            "Calculates fair value and risk statistics for a standard interest rate barrier cap or floor",
+            R, QV_BARRIER_ARGUMENTS(J, Output, "")) {
+  return WorksheetBody(kBarrierFamily, [&](CWorksheetCall& call) {
+    const TBarrierDeal d = QV_READ_BARRIER;
+    COptionResultSet results;
+    InvokeBarrier<QV_EXPORT(IROBarrierPrice)>(call, d, &results);
+    call.ShowFigures(Output, kOptletOutputs, ReadOptletFigures(results).figure);
+  });
+}
+
+QV_FUNCTION(oIRbarrier1_CFM, kIROPricingCategory, 0, kIROPricingBit, kNeedsNothing,
+            "Displays the cashflow map for a standard interest rate barrier cap or floor.",
+            R, QV_BARRIER_ARGUMENTS) {
+  return WorksheetBody(kBarrierTables, [&](CWorksheetCall& call) {
+    const TBarrierDeal d = QV_READ_BARRIER;
+    CTableRows<OptletCashflowRow> table(call, 14);
+    InvokeBarrier<QV_EXPORT(IROBarrierCFM)>(call, d, table.Buffer(), table.Count());
+    table.Show([](const OptletCashflowRow& r, CTableLine& line) {
+      line.Int(r.RowNumber).Number(r.ResetDate).Number(r.PeriodEnd).Number(r.DaysInPeriod).Number(r.DaysToReset);
+      line.Number(r.StrikeRate).Number(r.ResetRate).Number(r.FaceValue).Number(r.DiscountFactor);
+      line.Number(r.OptletValue).Number(r.Delta).Number(r.Gamma).Number(r.Theta).Number(r.Vega);
+    });
+  });
+}
+
+}  // namespace quorvane

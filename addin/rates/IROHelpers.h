@@ -1,0 +1,48 @@
+// What the interest-rate-option front-ends of the optlet strips share (caps, floors,
+// collars and barrier caps): the curves they read alike, the codes they refuse by name
+// before Korrint meets them, and their five figures with the output flag that picks them.
+// Errors carry the caller's unit.
+#pragma once
+
+#include <cstdint>
+
+#include "SwapHelpers.h"
+#include "WorksheetFrame.h"
+#include "tovic/ResultSet.h"
+
+namespace quorvane {
+
+// The curves, read after the family's other arguments in this order: the past rates (one
+// number or a zero curve, left as read), the reset and discounting curves (ranges only;
+// InterpMethod 2 makes both interpolate discount factors), the holidays. The value date
+// is every curve's base date.
+struct TOptletCurves {
+  IRatePtr pastRates;
+  IRatePtr resetCurve;
+  IRatePtr discountCurve;
+  HolidaysPtr holidays;
+};
+TOptletCurves ReadOptletCurves(double valueDate, const XLOPER* pastRates, const XLOPER* resetCurve,
+                               const XLOPER* discountingCurve, int32_t interpMethod, const XLOPER* holidays);
+
+// An AccrualBasis outside 1 to 13 (the common library's text) and a business-day code
+// outside 1 to 8 ("Error - <name> must be between 1 and 8, inclusive").
+void CheckOptletCodes(int32_t accrualBasis, int32_t busDayConv, const char* busDayName = "BusDayConv");
+
+// Value, delta, gamma, theta and vega, in this order.
+enum OptletFigure : int32_t { kOptletValue, kOptletDelta, kOptletGamma, kOptletTheta, kOptletVega };
+struct TOptletFigures {
+  double figure[5] = {};
+};
+// The five from a Korrint result set (ids 0, 1, 2, 4, 5).
+TOptletFigures ReadOptletFigures(const CResultSet& results);
+
+// Output 0 all five (the value alone in the Function Arguments dialog), 1 to 5 one of them.
+inline constexpr TFlagFigures kOptletFlags[] = {
+    {kOptletValue, kOptletDelta, kOptletGamma, kOptletTheta, kOptletVega},
+    {kOptletValue}, {kOptletDelta}, {kOptletGamma}, {kOptletTheta}, {kOptletVega},
+};
+inline constexpr TOutputTable kOptletOutputs =
+    OutputTable(kOptletFlags, "Error - the Output value must be between 0 and 5, inclusive").MainFigureOnlyInWizard();
+
+}  // namespace quorvane

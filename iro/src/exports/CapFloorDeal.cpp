@@ -1,0 +1,207 @@
+#include "exports/CapFloorDeal.h"
+
+#include <boost/make_shared.hpp>
+
+#include <framework/FrameworkErrors.h>
+#include <framework/OffsetConventions.h>
+#include <tovic/BusinessDay.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/ExerciseStyle.h>
+#include <tovic/Frequency.h>
+#include <tovic/TamberError.h>
+
+#include "black/BlackModel.h"
+#include "core/Option.h"
+#include "exports/ExportFrame.h"
+#include "optlets/RegularOptletsBehaviour.h"
+#include "rates/RateInstrument.h"
+
+namespace korrint {
+
+namespace {
+
+const char kSource[] = "FuncIRO";
+
+KorrintHolidaysPtr HolidaysOf(const TCapFloorTerms& t)
+{
+    return t.Holidays ? t.Holidays : boost::make_shared<CDateVector>();
+}
+
+OffsetConventionPtr ResetOffsetOf(const TCapFloorTerms& t, const KorrintHolidaysPtr& holidays)
+{
+    if (t.ResetOffset == 0)
+        return boost::make_shared<CNoOffsetConvention>();
+    return boost::make_shared<CBusinessDaysOffsetConvention>(t.ResetOffset, holidays);
+}
+
+struct TStripParts {
+    boost::shared_ptr<IInstrument> Instrument;
+    IOptionPtr Option;
+};
+
+TStripParts MakeParts(const TCapFloorTerms& t, const KorrintRatePtr& forecast, const KorrintRatePtr& pastFixings,
+                      const KorrintRatePtr& volatility, const KorrintRatePtr& discount, int32_t basisCode,
+                      const IModelPtr& model, const KorrintHolidaysPtr& holidays)
+{
+    CheckEndOfMonthConvention(t.ResetFrequency, t.BusinessDayConvention);
+    const IDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(basisCode, LeapYear_BasisDefault);
+    TStripParts parts;
+    parts.Instrument.reset(new CRateInstrument(1.0, forecast, pastFixings, volatility, CTamberDate(t.EffectiveDate),
+                                               CTamberDate(t.FirstCouponDate), CTamberDate(t.PenultimateDate),
+                                               CTamberDate(t.MaturityDate), GetFrequency(t.ResetFrequency), basis,
+                                               GetBDC(t.BusinessDayConvention, holidays)));
+    const CTamberDate maturity(t.MaturityDate);
+    const IExerciseStylePtr style(new CEuropeanExercise(CTamberDate(), maturity, 0.0));
+    const CVanillaOptionParameterSet set(t.Cap, maturity, model, parts.Instrument, style, discount, basis);
+    parts.Option.reset(new CVanillaOption(set));
+    return parts;
+}
+
+CDealMap Build(const TCapFloorTerms& t, const TStripParts& parts,
+               const boost::shared_ptr<CRegularOptletsBehaviour>& behaviour)
+{
+    CDealMapFactory factory;
+    factory.AddBehaviour(behaviour);
+    const CTamberDate value(t.ValueDate);
+    return factory.BuildDealMap(value, CTamberDate(t.SettlementDate), value, CTamberDate(t.MaturityDate),
+                                parts.Instrument);
+}
+
+} // namespace
+
+TCapFloorTerms StripTerms(bool cap, double valueDate, double settlementDate, double effectiveDate,
+                          double firstCouponDate, double penultimateDate, double maturityDate, int32_t basis,
+                          int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
+                          bool forwardGeneration, bool paymentAtPeriodEnd, const KorrintRateListPtr& notional,
+                          const KorrintRateListPtr& strike, const KorrintRatePtr& volatility,
+                          const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
+                          const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays)
+{
+    TCapFloorTerms t;
+    t.Cap = cap;
+    t.ValueDate = valueDate;
+    t.SettlementDate = settlementDate;
+    t.EffectiveDate = effectiveDate;
+    t.FirstCouponDate = firstCouponDate;
+    t.PenultimateDate = penultimateDate;
+    t.MaturityDate = maturityDate;
+    t.Basis = basis;
+    t.BusinessDayConvention = businessDayConvention;
+    t.ResetFrequency = resetFrequency;
+    t.ResetOffset = resetOffset;
+    t.ForwardGeneration = forwardGeneration;
+    t.PaymentAtPeriodEnd = paymentAtPeriodEnd;
+    t.Notional = notional;
+    t.Strike = strike;
+    t.Volatility = volatility;
+    t.PastFixings = pastFixings;
+    t.ForecastCurve = forecastCurve;
+    t.DiscountCurve = discountCurve;
+    t.Holidays = holidays;
+    return t;
+}
+
+void CheckStripDates(const TCapFloorTerms& t, const char* source)
+{
+    CheckDate(t.ValueDate, "Value Date", source);
+    CheckDate(t.SettlementDate, "Settlement Date", source);
+    CheckDate(t.EffectiveDate, "Effective Date", source);
+    CheckOptionalDate(t.FirstCouponDate, "First Coupon Date", source);
+    CheckOptionalDate(t.PenultimateDate, "Penultimate Coupon Date", source);
+    CheckDate(t.MaturityDate, "Maturity Date", source);
+    CheckValueNotAfterSettlement(t.ValueDate, t.SettlementDate, source);
+}
+
+void CheckPricingInputs(const TCapFloorTerms& t, const char* source)
+{
+    Required(t.Notional, "Notional list", source);
+    Required(t.Strike, "Strike list", source);
+    Required(t.Volatility, "Volatility", source);
+    Required(t.PastFixings, "Past Reset Rates", source);
+    Required(t.ForecastCurve, "Reset Curve", source);
+    Required(t.DiscountCurve, "Discounting Curve", source);
+}
+
+CDealMap BuildPricedStrip(const TCapFloorTerms& t, const IIROModelPtr& model)
+{
+    CheckPricingInputs(t, kSource);
+    const KorrintHolidaysPtr holidays = HolidaysOf(t);
+    const TStripParts parts
+        = MakeParts(t, t.ForecastCurve, t.PastFixings, t.Volatility, t.DiscountCurve, t.Basis, model, holidays);
+    const boost::shared_ptr<CRegularOptletsBehaviour> behaviour(new CRegularOptletsBehaviour(
+        t.PaymentAtPeriodEnd, t.ForwardGeneration, t.ForecastCurve, t.DiscountCurve, t.Notional, t.Strike,
+        t.Volatility, parts.Option, ResetOffsetOf(t, holidays), false));
+    try {
+        return Build(t, parts, behaviour);
+    } catch (const CInvalidIndexError&) {
+        // The schedule reads one notional and one strike per optlet; a one-value list
+        // serves them all, so only a longer list can run short.
+        if (t.Notional->Count() > 1 || t.Strike->Count() > 1)
+            throw CInvalidParameterError("Error - the Notional and Strike lists must each hold one value, or at least "
+                                         "one value for every period of the schedule",
+                                         kSource);
+        throw;
+    }
+}
+
+CDealMap BuildDatesStrip(const TCapFloorTerms& t)
+{
+    const KorrintHolidaysPtr holidays = HolidaysOf(t);
+    // The dates read none of the pricing inputs: placeholders stand in for them.
+    const KorrintRatePtr flat = boost::make_shared<CRate>(0.0);
+    const KorrintRateListPtr none = boost::make_shared<CRateList>();
+    const TStripParts parts
+        = MakeParts(t, flat, flat, flat, flat, Basis_Act_365F, boost::make_shared<CBlackModel>(), holidays);
+    const boost::shared_ptr<CRegularOptletsBehaviour> behaviour(
+        new CRegularOptletsBehaviour(t.PaymentAtPeriodEnd, t.ForwardGeneration, flat, flat, none, none, flat,
+                                     parts.Option, ResetOffsetOf(t, holidays), true));
+    return Build(t, parts, behaviour);
+}
+
+namespace {
+
+template <class Keep>
+TOptionFigures Sum(const CDealMap& strip, Keep&& keep)
+{
+    TOptionFigures sum = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (CDealMap::Position p = strip.Begin(); p != strip.End(); ++p) {
+        const COptletEvent* e = qvfw::EventAs<COptletEvent>(p->second.get());
+        if (!e || !keep(*e))
+            continue;
+        sum.Value += e->Value;
+        sum.Delta += e->Delta;
+        sum.Gamma += e->Gamma;
+        sum.Theta += e->Theta;
+        sum.Vega += e->Vega;
+    }
+    return sum;
+}
+
+} // namespace
+
+TOptionFigures SumOptlets(const CDealMap& strip)
+{
+    return Sum(strip, [](const COptletEvent&) { return true; });
+}
+
+TOptionFigures SumOptletsAfter(const CDealMap& strip, double settlementDate)
+{
+    const int32_t settlement = CTamberDate(settlementDate).GetWholeSerial();
+    return Sum(strip, [&](const COptletEvent& e) { return e.EndDate.GetWholeSerial() > settlement; });
+}
+
+void CheckFiniteFigures(const TOptionFigures& f, const char* source)
+{
+    CheckFinite(f.Value, "Value", source);
+    CheckFinite(f.Delta, "Delta", source);
+    CheckFinite(f.Gamma, "Gamma", source);
+    CheckFinite(f.Theta, "Theta", source);
+    CheckFinite(f.Vega, "Vega", source);
+}
+
+void FillResults(COptionResultSet& results, const TOptionFigures& figures)
+{
+    SetFigures(results, figures, false);
+}
+
+} // namespace korrint

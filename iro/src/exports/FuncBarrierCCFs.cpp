@@ -1,0 +1,91 @@
+// The barrier cap and floor exports: the strip of the cap exports with the barrier model
+// in place of Black's, its value and greeks and its optlets as rows.
+#include <boost/make_shared.hpp>
+
+#include <tovic/TamberError.h>
+
+#include "barrier/BarrierCCFModel.h"
+#include "exports/CapFloorDeal.h"
+#include "exports/ExportFrame.h"
+#include "exports/OptletRows.h"
+
+using namespace korrint;
+
+namespace {
+
+const char kSource[] = "FuncBarrierCCFs";
+
+// The terms of both exports, checked, and the strip priced on the barrier model.
+CDealMap PricedBarrierStrip(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                            double penultimateDate, double maturityDate, int32_t barrierStyle, int32_t basis,
+                            int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
+                            bool forwardGeneration, bool paymentAtPeriodEnd, const KorrintRateListPtr& notional,
+                            const KorrintRateListPtr& strike, const KorrintRatePtr& lowerBarrier,
+                            const KorrintRatePtr& upperBarrier, const KorrintRatePtr& volatility,
+                            const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
+                            const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays)
+{
+    // The style alone decides between the cap and floor payoffs: the call flag is false.
+    const TCapFloorTerms t = StripTerms(false, valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                        penultimateDate, maturityDate, basis, businessDayConvention, resetFrequency,
+                                        resetOffset, forwardGeneration, paymentAtPeriodEnd, notional, strike,
+                                        volatility, pastFixings, forecastCurve, discountCurve, holidays);
+    CheckStripDates(t, kSource);
+    // Refused before anything is built: a strip whose optlets were all paid would never ask
+    // the model, and a style that prices nothing must not answer 0.
+    if (barrierStyle < BarrierStyle_UpOutCall || barrierStyle > BarrierStyle_DoubleOutPut)
+        throw CInvalidParameterError("Error - Invalid Barrier Style", kSource);
+    Required(lowerBarrier, "Lower Barrier", kSource);
+    Required(upperBarrier, "Upper Barrier", kSource);
+    return BuildPricedStrip(t, boost::make_shared<CBarrierCCFModel>(barrierStyle, lowerBarrier, upperBarrier));
+}
+
+} // namespace
+
+extern "C" {
+
+KORRINT_API bool IROBarrierPrice(double valueDate, double settlementDate, double effectiveDate,
+                                 double firstCouponDate, double penultimateDate, double maturityDate,
+                                 int32_t barrierStyle, int32_t basis, int32_t businessDayConvention,
+                                 int32_t resetFrequency, int32_t resetOffset, bool forwardGeneration,
+                                 bool paymentAtPeriodEnd, KorrintRateListPtr notional, KorrintRateListPtr strike,
+                                 KorrintRatePtr lowerBarrier, KorrintRatePtr upperBarrier, KorrintRatePtr volatility,
+                                 KorrintRatePtr pastFixings, KorrintRatePtr forecastCurve,
+                                 KorrintRatePtr discountCurve, KorrintHolidaysPtr holidays,
+                                 COptionResultSet* results, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        COptionResultSet& out = RequiredOutput(results, "result set", kSource);
+        const CDealMap strip = PricedBarrierStrip(
+            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate, maturityDate, barrierStyle,
+            basis, businessDayConvention, resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
+            notional, strike, lowerBarrier, upperBarrier, volatility, pastFixings, forecastCurve, discountCurve,
+            holidays);
+        // The optlets whose period ended by the settlement date are not the holder's.
+        const TOptionFigures figures = SumOptletsAfter(strip, settlementDate);
+        CheckFiniteFigures(figures, kSource);
+        FillResults(out, figures);
+    });
+}
+
+KORRINT_API bool IROBarrierCFM(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                               double penultimateDate, double maturityDate, int32_t barrierStyle, int32_t basis,
+                               int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
+                               bool forwardGeneration, bool paymentAtPeriodEnd, KorrintRateListPtr notional,
+                               KorrintRateListPtr strike, KorrintRatePtr lowerBarrier, KorrintRatePtr upperBarrier,
+                               KorrintRatePtr volatility, KorrintRatePtr pastFixings, KorrintRatePtr forecastCurve,
+                               KorrintRatePtr discountCurve, KorrintHolidaysPtr holidays, TRowBuffer* rows,
+                               int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CRowWriter<OptletCashflowRow> writer(rows, count, kSource);
+        const CDealMap strip = PricedBarrierStrip(
+            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate, maturityDate, barrierStyle,
+            basis, businessDayConvention, resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
+            notional, strike, lowerBarrier, upperBarrier, volatility, pastFixings, forecastCurve, discountCurve,
+            holidays);
+        WriteOptletRows(strip, settlementDate, 0, writer, kSource);
+    });
+}
+
+} // extern "C"

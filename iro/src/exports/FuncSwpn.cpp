@@ -1,0 +1,165 @@
+// The Black swaption exports: a swaption's value and greeks on a swap map, its implied
+// volatility, and the swap map of the underlying swap (one row per coupon period: accrual
+// fraction, notional in force, discount factor to the payment date).
+#include <cmath>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include <framework/DealMapEvents.h>
+#include <framework/legs/LegFactory.h>
+#include <tovic/DaysBasis.h>
+#include <tovic/Rate.h>
+#include <tovic/TamberError.h>
+
+#include "black/BlackFormula.h"
+#include "exports/ExportFrame.h"
+#include "swaption/BlackSwaptionModel.h"
+
+using namespace korrint;
+
+namespace {
+
+const char kSource[] = "FuncSwpn";
+
+void CheckSwaptionDates(double valueDate, double expiryDate)
+{
+    CheckDate(valueDate, "Value Date", kSource);
+    CheckDate(expiryDate, "Expiry Date", kSource);
+}
+
+void CheckSwapMap(const KorrintSwapMapPtr& map)
+{
+    Required(map, "Swap Map", kSource);
+    for (size_t i = 0; i < map->size(); ++i) {
+        const TSwaptionMapRow& row = (*map)[i];
+        if (!std::isfinite(row.AccrualFraction) || !std::isfinite(row.Notional) || !std::isfinite(row.DiscountFactor))
+            throw CInvalidParameterError("Error - row " + std::to_string(i + 1) +
+                                             " of the Swap Map holds a figure that is not a finite number",
+                                         kSource);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+KORRINT_API bool SwaptionPrice(bool payer, double valueDate, double expiryDate, double parSwapRate, double fixedRate,
+                               double volatility, int32_t paymentFrequency, int32_t basis, KorrintSwapMapPtr swapMap,
+                               COptionResultSet* results, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        COptionResultSet& out = RequiredOutput(results, "result set", kSource);
+        CheckSwaptionDates(valueDate, expiryDate);
+        CheckSwapMap(swapMap);
+        const CBasicSwaption swaption(payer, expiryDate, volatility, parSwapRate, fixedRate, basis, paymentFrequency,
+                                      swapMap);
+        COptionResultSet figures;
+        CBlackSwaptionModel().Calculate(figures, valueDate, swaption);
+        for (const ResultItem& item : figures.Items())
+            CheckFinite(item.Value, item.ResultId == 0 ? "Value" : "risk figure", kSource);
+        out.Items() = figures.Items();
+    });
+}
+
+KORRINT_API bool SwaptionIV(bool payer, double valueDate, double expiryDate, double swaptionValue, double parSwapRate,
+                            double fixedRate, int32_t paymentFrequency, int32_t basis, KorrintSwapMapPtr swapMap,
+                            double* volatility, double* errorAmount, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        double& solved = RequiredOutput(volatility, "volatility", kSource);
+        double& error = RequiredOutput(errorAmount, "error amount", kSource);
+        CheckSwaptionDates(valueDate, expiryDate);
+        CheckSwapMap(swapMap);
+        CheckFinite(swaptionValue, "Swaption Value", kSource);
+        // The volatility is what is sought: the swaption carries none.
+        const CBasicSwaption swaption(payer, expiryDate, 0.0, parSwapRate, fixedRate, basis, paymentFrequency,
+                                      swapMap);
+        double lastError = 0.0;
+        const double root = CBlackSwaptionModel().ImpliedVolatility(swaption, swaptionValue, valueDate, &lastError);
+        CheckFinite(root, "implied volatility", kSource);
+        solved = root;
+        error = lastError;
+    });
+}
+
+KORRINT_API bool CreateSwapMap(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                               double penultimateDate, double maturityDate, int32_t paymentFrequency,
+                               int32_t resetFrequency, KorrintRatePtr notionalSchedule, KorrintRatePtr zeroCurve,
+                               int32_t basis, int32_t businessDayConvention, bool generateFromEffectiveDate,
+                               KorrintHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
+{
+    return RunGuarded(errorText, [&] {
+        CRowWriter<TSwaptionMapRow> writer(rows, count, kSource);
+        CheckDate(valueDate, "Value Date", kSource);
+        CheckDate(settlementDate, "Settlement Date", kSource);
+        CheckDate(effectiveDate, "Effective Date", kSource);
+        CheckOptionalDate(firstCouponDate, "First Coupon Date", kSource);
+        CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", kSource);
+        CheckDate(maturityDate, "Maturity Date", kSource);
+        CheckValueNotAfterSettlement(valueDate, settlementDate, kSource);
+        Required(notionalSchedule, "Notional schedule", kSource);
+        Required(zeroCurve, "Zero Curve", kSource);
+
+        // The underlying swap's fixed leg lays the coupon periods out; its coupon rate does
+        // not enter the map.
+        TFixedLegTerms terms;
+        terms.ValueDate = valueDate;
+        terms.SettlementDate = settlementDate;
+        terms.EffectiveDate = effectiveDate;
+        terms.FirstCouponDate = firstCouponDate;
+        terms.PenultimateCouponDate = penultimateDate;
+        terms.MaturityDate = maturityDate;
+        terms.BuildForward = generateFromEffectiveDate;
+        terms.NoRateSets = true;
+        terms.BuildNow = true;
+        terms.ResetFrequency = resetFrequency;
+        terms.PaymentFrequency = paymentFrequency;
+        terms.BusinessDayCode = businessDayConvention;
+        terms.NotionalSchedule = notionalSchedule;
+        terms.Holidays = holidays ? holidays : boost::make_shared<CDateVector>();
+        terms.ResetAndAccrualBasis = basis;
+        terms.CouponBasis = basis;
+        terms.YieldBasis = basis;
+        terms.CouponRate = boost::make_shared<CRate>(0.05);
+        terms.Curve = zeroCurve;
+        terms.ExchangeRate = boost::make_shared<CRate>(1.0);
+        const FRNPtr leg(new CFRN());
+        MakeFixedLeg(terms, leg);
+
+        // From the day after settlement, so a coupon paid on the settlement date is not the
+        // holder's; from the dated date while a first stub is still to come.
+        double start = std::trunc(settlementDate) + 1.0;
+        if (leg->HasFirstStub() && std::trunc(valueDate) < leg->GetFirstCouponDate().GetWholeSerial())
+            start = leg->GetDatedDate().GetWholeSerial();
+        const int32_t from = static_cast<int32_t>(start);
+        const int32_t to = leg->GetMaturityDate().GetWholeSerial();
+        const IDaysBasis& accrual = *leg->GetAccrualBasis();
+        const CTamberDate value(valueDate);
+        for (CDealMap::Position p = leg->DealMap.Begin(); p != leg->DealMap.End() && writer.HasRoom(); ++p) {
+            const CCouponEvent* coupon = qvfw::EventAs<CCouponEvent>(p->second.get());
+            if (!coupon || coupon->Virtual)
+                continue;
+            const int32_t nominal = coupon->NominalEventDate.GetWholeSerial();
+            if (nominal < from || nominal > to)
+                continue;
+            TSwaptionMapRow row;
+            const double yearDays = accrual.BasisDaysInYear(coupon->AccrualStartDate, coupon->AccrualEndDate);
+            row.AccrualFraction = yearDays > 0.0
+                ? accrual.DaysBetween(coupon->AccrualStartDate, coupon->AccrualEndDate) / yearDays
+                : 0.0;
+            // The notional the period accrues on: the schedule's as the period starts.
+            row.Notional = notionalSchedule->Rate(coupon->AccrualStartDate);
+            row.DiscountFactor = zeroCurve->DiscountFactor(value, coupon->ActualEventDate);
+            const int32_t number = writer.Count() + 1;
+            if (!std::isfinite(row.AccrualFraction) || !std::isfinite(row.Notional) ||
+                !std::isfinite(row.DiscountFactor))
+                throw CInvalidParameterError("Error - row " + std::to_string(number) +
+                                                 " of the swap map holds a figure that is not a finite number",
+                                             kSource);
+            writer.Append(row);
+        }
+    });
+}
+
+} // extern "C"
