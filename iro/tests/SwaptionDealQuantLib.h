@@ -70,8 +70,8 @@ inline ql::ext::shared_ptr<ql::Swaption> QuantLibSwaption(const ql::Handle<ql::Y
         ql::ext::make_shared<ql::IborIndex>("6M", ql::Period(6, ql::Months), 0, ql::EURCurrency(), ql::NullCalendar(),
                                             ql::Unadjusted, false, ql::Actual365Fixed(), curve);
     const ql::Schedule schedule(QlDate(terms.Effective), QlDate(terms.Maturity), ql::Period(6, ql::Months),
-                                ql::NullCalendar(),
-                                ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward, false);
+                                ql::NullCalendar(), ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward,
+                                false);
     const ql::ext::shared_ptr<ql::VanillaSwap> swap = ql::ext::make_shared<ql::VanillaSwap>(
         terms.Type, 100.0, schedule, terms.Fixed, ql::Thirty360(ql::Thirty360::BondBasis), schedule, index, 0.0,
         ql::Actual365Fixed());

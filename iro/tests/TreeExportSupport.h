@@ -25,7 +25,14 @@ using treetest::Serial;
 
 // Model codes and valuer kinds of the export.
 enum : int32_t { kBDT = 0, kBDT2 = 1, kHW = 2, kHL = 3, kBK = 4 };
-enum : int32_t { kBondOption = 0, kCallable = 1, kSwaption = 2, kTriBondOption = 3, kTriCallable = 4, kTriSwaption = 5 };
+enum : int32_t {
+    kBondOption = 0,
+    kCallable = 1,
+    kSwaption = 2,
+    kTriBondOption = 3,
+    kTriCallable = 4,
+    kTriSwaption = 5
+};
 
 inline const char* ModelName(int32_t code)
 {
@@ -91,9 +98,9 @@ struct TTreeCall {
         ResultItemBuffer buffer {storage.data(), count};
         char error[kKorrintErrorTextSize] = "untouched";
         TAnswer a;
-        a.ok = IROTreeOption(valueDate, dated, first, penultimate, maturity, basis, convention, frequency, steps,
-                             style, model, kind, resultId, notional, coupon, meanReversion, call, all, schedule,
-                             volatility, curve, holidays, &buffer, error);
+        a.ok = IROTreeOption(valueDate, dated, first, penultimate, maturity, basis, convention, frequency, steps, style,
+                             model, kind, resultId, notional, coupon, meanReversion, call, all, schedule, volatility,
+                             curve, holidays, &buffer, error);
         a.error = a.ok ? std::string() : std::string(error);
         a.items = storage;
         return a;

@@ -31,7 +31,8 @@ TTreeCall Deal(int32_t family, int32_t model)
     const int32_t v = c.valueDate;
     if (family == kCallable) {
         c.style = 3;
-        c.schedule = Schedule(v, {{Serial(2021, 7, 15), 100.0}, {Serial(2022, 7, 15), 100.0}, {Serial(2023, 7, 15), 100.0}});
+        c.schedule =
+            Schedule(v, {{Serial(2021, 7, 15), 100.0}, {Serial(2022, 7, 15), 100.0}, {Serial(2023, 7, 15), 100.0}});
     } else if (family == kSwaption) {
         c.dated = Serial(2021, 1, 15);
         c.maturity = Serial(2026, 1, 15);
@@ -187,15 +188,23 @@ TEST(TreeOptionExport, BadTermsAreRefusedWithTheirMessages)
     const std::vector<TCase> cases = {
         {"no exercise date", [&](TTreeCall& c) { c.schedule.reset(new CRateCurve(Date(v))); },
          "Error - You must specify at least one exercise date"},
-        {"no schedule", [](TTreeCall& c) { c.schedule.reset(); }, "Error - You must specify at least one exercise date"},
-        {"exercise after maturity", [&](TTreeCall& c) { c.schedule = Schedule(v, {{c.maturity + 1, 100.0}}); },
+        {"no schedule", [](TTreeCall& c) { c.schedule.reset(); },
+         "Error - You must specify at least one exercise date"},
+        {"exercise after maturity",
+         [&](TTreeCall& c) {
+             c.schedule = Schedule(v, {{c.maturity + 1, 100.0}});
+         },
          "Error - All exercise dates must be earlier than the maturity date of the underlying instrument"},
         {"exercise style 0", [](TTreeCall& c) { c.style = 0; },
          "Error - The Exercise Style must be between 1 and 3, inclusive"},
         {"exercise style 4", [](TTreeCall& c) { c.style = 4; },
          "Error - The Exercise Style must be between 1 and 3, inclusive"},
         // Before any pricing: without a volatility the model would fail otherwise.
-        {"negative coupon", [](TTreeCall& c) { c.coupon = -0.01; c.volatility.reset(); },
+        {"negative coupon",
+         [](TTreeCall& c) {
+             c.coupon = -0.01;
+             c.volatility.reset();
+         },
          "Error - the Coupon Rate cannot be less than zero"},
         {"coupon not a number", [](TTreeCall& c) { c.coupon = std::nan(""); },
          "Error - the Coupon Rate cannot be less than zero"},
@@ -208,7 +217,11 @@ TEST(TreeOptionExport, BadTermsAreRefusedWithTheirMessages)
          "Error - the Maturity Date is not a date in years 1 to 9999"},
         {"maturity before the dated date", [](TTreeCall& c) { c.maturity = c.dated - 1; },
          "Error - the Maturity Date must be greater than the Dated Date"},
-        {"end-of-month convention with weekly coupons", [](TTreeCall& c) { c.convention = 6; c.frequency = 5; },
+        {"end-of-month convention with weekly coupons",
+         [](TTreeCall& c) {
+             c.convention = 6;
+             c.frequency = 5;
+         },
          "Error - The End Of Month business day conventions cannot be used when the frequency is greater than "
          "monthly"},
         {"no volatility", [](TTreeCall& c) { c.volatility.reset(); }, "Error - the Volatility was not supplied"},
@@ -219,7 +232,11 @@ TEST(TreeOptionExport, BadTermsAreRefusedWithTheirMessages)
         {"mean reversion 0", [](TTreeCall& c) { c.meanReversion = 0.0; },
          "Error - The selected option pricing model requires a Mean Reversion greater than zero"},
         {"no steps", [](TTreeCall& c) { c.steps = 0; }, STR_StepsLessThanOne},
-        {"an id the valuer does not give", [](TTreeCall& c) { c.kind = kTriSwaption; c.coupon = 0.0; },
+        {"an id the valuer does not give",
+         [](TTreeCall& c) {
+             c.kind = kTriSwaption;
+             c.coupon = 0.0;
+         },
          STR_InvalidResultID},
     };
     for (const TCase& c : cases) {
@@ -374,14 +391,17 @@ TEST(TreeOptionExport, BermudanDatesAreMovedByTheBusinessDayConvention)
     TTreeCall given = Deal(kCallable, kHW);
     given.convention = 2;
     TTreeCall moved = given;
-    moved.schedule = Schedule(given.valueDate, {{Serial(2021, 7, 15), 100.0}, {Serial(2022, 7, 15), 100.0},
-                                                {Serial(2023, 7, 17), 100.0}});
+    moved.schedule = Schedule(
+        given.valueDate, {{Serial(2021, 7, 15), 100.0}, {Serial(2022, 7, 15), 100.0}, {Serial(2023, 7, 17), 100.0}});
     const double a = given.Value(17);
     EXPECT_NEAR(a, moved.Value(17), 1e-12);
     // A date moved onto the next one keeps one exercise.
     TTreeCall twice = given;
-    twice.schedule = Schedule(given.valueDate, {{Serial(2021, 7, 15), 100.0}, {Serial(2022, 7, 15), 100.0},
-                                                {Serial(2023, 7, 15), 100.0}, {Serial(2023, 7, 16), 100.0}});
+    twice.schedule = Schedule(given.valueDate,
+                              {{Serial(2021, 7, 15), 100.0},
+                               {Serial(2022, 7, 15), 100.0},
+                               {Serial(2023, 7, 15), 100.0},
+                               {Serial(2023, 7, 16), 100.0}});
     EXPECT_NEAR(a, twice.Value(17), 1e-12);
 }
 
@@ -400,8 +420,8 @@ TEST(TreeOptionExport, AHullWhiteSwaptionConvergesToJamshidiansPrice)
     c.style = 1;
     c.schedule = Schedule(c.valueDate, {{c.dated, 0.0}});
     const double sigma = 0.01;
-    const treetest::TAffineModel m {false, c.meanReversion, sigma,
-                                    boost::dynamic_pointer_cast<CZeroCurve>(c.curve), c.valueDate};
+    const treetest::TAffineModel m {false, c.meanReversion, sigma, boost::dynamic_pointer_cast<CZeroCurve>(c.curve),
+                                    c.valueDate};
     std::vector<treetest::TFlow> flows;
     for (int32_t k = 1; k <= 10; ++k) {
         const int32_t year = 2021 + k / 2;

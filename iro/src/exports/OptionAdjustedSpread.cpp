@@ -46,8 +46,7 @@ FRNPtr MakeSpreadBond(const TSpreadBondTerms& t)
     bond->SetBuildForward(false);
     RegularCouponsParameters parameters(false);
     parameters.WithoutInitialRateEvent().WithoutInitialFaceValueEvent().WithBusinessDayConvention(convention);
-    bond->DealMapFactory.AddBehaviour(
-        boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(parameters)));
+    bond->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(parameters)));
     return bond;
 }
 

@@ -81,8 +81,7 @@ BondPtr MakeTreeBond(const TTreeBondTerms& t)
 
     RegularCouponsParameters parameters(true);
     parameters.WithBusinessDayConvention(convention);
-    bond->DealMapFactory.AddBehaviour(
-        boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(parameters)));
+    bond->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(new CRegularCouponsBehaviour(parameters)));
     const CTamberDate value = DateOf(t.ValueDate);
     bond->DealMap = bond->DealMapFactory.BuildDealMap(value, value, DateOf(t.DatedDate), DateOf(t.MaturityDate), bond);
     return bond;

@@ -47,10 +47,7 @@ inline bool IsCallableBondKind(int32_t kind)
 {
     return kind == TreeValuer_CallableBond || kind == TreeValuer_TrinomialCallableBond;
 }
-inline bool IsSwaptionKind(int32_t kind)
-{
-    return kind == TreeValuer_Swaption || kind == TreeValuer_TrinomialSwaption;
-}
+inline bool IsSwaptionKind(int32_t kind) { return kind == TreeValuer_Swaption || kind == TreeValuer_TrinomialSwaption; }
 
 // The bond's coupon rate as a constant rate. Not 0 or more (NaN included):
 // CInvalidParameterError "Error - the Coupon Rate cannot be less than zero"; infinite:
