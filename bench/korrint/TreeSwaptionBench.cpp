@@ -34,9 +34,8 @@
 #include <ql/pricingengines/swaption/treeswaptionengine.hpp>
 
 #include "SwaptionDealQuantLib.h"
-#else
-#include "SwaptionDeal.h"
 #endif
+#include "SwaptionDeal.h"
 
 using namespace swaptiondeal;
 

@@ -21,7 +21,7 @@
 #include <ql/time/daycounters/thirty360.hpp>
 #include <ql/time/schedule.hpp>
 
-#include "SwaptionDeal.h"
+#include "SwaptionDealTerms.h"
 
 namespace swaptiondeal {
 
