@@ -424,12 +424,8 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
             RefuseTooLarge(kTrinomialSource);
         step.FirstNode = static_cast<int32_t>(m_Nodes.size());
         step.NodeCount = static_cast<int32_t>(count);
-        m_Nodes.resize(m_Nodes.size() + static_cast<size_t>(count));
-        CIROTrinomialTreeNode* nodes = &m_Nodes[static_cast<size_t>(step.FirstNode)];
-        for (int32_t n = 0; n < step.NodeCount; ++n) {
-            nodes[n].J = step.JMax - n;
-            model.OnNode(nodes[n], index);
-        }
+        // The model makes the step's nodes where they will stay (OnNode for each).
+        model.OnStepNodes(index, step, m_Nodes.AppendUninitialized(static_cast<size_t>(count)));
         model.OnStepComplete(index, step);
         // Linked and calibrated while the two steps are still in the cache. A step's nodes
         // and levels depend only on the levels of the step before, never on a state price
