@@ -117,6 +117,13 @@ struct CIROTrinomialTreeNode : CIROTreeNode {
     int32_t DownChild() const { return Up == kNoLink ? kNoLink : Up + 2; }
 };
 
+// Memory for a lattice's nodes: cache-line aligned; a block of many megabytes in huge
+// pages where the system offers them, as a lattice that size is written and read end to
+// end each valuation and would otherwise take a page fault and a TLB miss every 4 KB.
+// Throws std::bad_alloc. Freed with FreeNodeStorage.
+void* AllocateNodeStorage(size_t bytes);
+void FreeNodeStorage(void* p) noexcept;
+
 // The trinomial lattice's node storage: one block sized before the first node is made,
 // whose nodes the model constructs in place as it makes them (AppendUninitialized), so
 // that a node is written once rather than value-initialised and then written again. The
@@ -146,7 +153,7 @@ public:
     {
         if (n <= m_Capacity)
             return;
-        TNode* data = static_cast<TNode*>(::operator new(n * sizeof(TNode)));
+        TNode* data = static_cast<TNode*>(AllocateNodeStorage(n * sizeof(TNode)));
         if (m_Size > 0)
             std::memcpy(static_cast<void*>(data), m_Data, m_Size * sizeof(TNode));
         Release();
@@ -169,7 +176,7 @@ public:
 private:
     void Release()
     {
-        ::operator delete(m_Data);
+        FreeNodeStorage(m_Data);
         m_Data = nullptr;
         m_Capacity = 0;
         m_Size = 0;
