@@ -21,7 +21,7 @@ CTamberDate DateOf(int32_t serial) { return CTamberDate(static_cast<double>(seri
 
 } // namespace
 
-FRNPtr MakeSpreadBond(const TSpreadBondTerms& t)
+FRNPtr MakeSpreadBond(const TTreeBondTerms& t)
 {
     if (t.ValueDate < 1 || t.DatedDate < 1 || t.MaturityDate < 1)
         throw CInvalidParameterError(STR_InvalidDate, kSource);

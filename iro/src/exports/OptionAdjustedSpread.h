@@ -16,26 +16,14 @@
 #include <tovic/RootFinder.h>
 #include <tovic/TamberDate.h>
 
-// The bond's terms: whole serials (0: no first or penultimate coupon date), the 0-based
-// day-count code, the worksheet codes of the convention and frequency.
-struct TSpreadBondTerms {
-    int32_t ValueDate = 0;
-    int32_t DatedDate = 0;
-    int32_t FirstCouponDate = 0;
-    int32_t PenultimateCouponDate = 0;
-    int32_t MaturityDate = 0;
-    int32_t Basis = 0;
-    int32_t BusinessDayConvention = 0;
-    int32_t Frequency = 0;
-    double CouponRate = 0.0;
-    boost::shared_ptr<CDateVector> Holidays;
-};
+#include "exports/TreeOptionDeal.h"
 
 // The bond (a floating-rate note of the framework carrying the fixed coupon, valued on a
-// discount curve), its schedule behaviour added; the deal map is built by the solve.
-// Dates below 1: CInvalidParameterError (STR_InvalidDate); the framework's checks of
-// the other terms.
-FRNPtr MakeSpreadBond(const TSpreadBondTerms& terms);
+// discount curve) of the terms, its schedule behaviour added; the deal map is built by the
+// solve. Its face is 100 and its coupon dates run back from the maturity, whatever the
+// terms' face value and build direction. Dates below 1: CInvalidParameterError
+// (STR_InvalidDate); the framework's checks of the other terms.
+FRNPtr MakeSpreadBond(const TTreeBondTerms& terms);
 
 // What the solver evaluates: the bond's dirty price per 100 on the zero curve shifted by
 // x basis points, at the value date.

@@ -136,7 +136,7 @@ KORRINT_API bool OptionAdjustedSpread(int32_t valueDate, int32_t datedDate, int3
         korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kSpreadSource);
         korrint::CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", kSpreadSource);
         korrint::CheckDate(maturityDate, "Maturity Date", kSpreadSource);
-        TSpreadBondTerms terms;
+        TTreeBondTerms terms;
         terms.ValueDate = valueDate;
         terms.DatedDate = datedDate;
         terms.FirstCouponDate = firstCouponDate;
