@@ -54,9 +54,9 @@ inline bool IsSwaptionKind(int32_t kind) { return kind == TreeValuer_Swaption ||
 // "Error - the Coupon Rate must be a finite number".
 void SetCouponRate(CBond& bond, double rate);
 
-// The terms of a fixed-coupon bond (the tree option's, the spread's). Dates are whole serials (0: no first or
-// penultimate coupon date); basis is the common library's 0-based day-count code,
-// convention and frequency their worksheet codes.
+// The terms of a fixed-coupon bond (the tree option's, the spread's). Dates are whole
+// serials (0: no first or penultimate coupon date); basis is the common library's 0-based
+// day-count code, convention and frequency their worksheet codes.
 struct TTreeBondTerms {
     int32_t ValueDate = 0;
     int32_t DatedDate = 0;
