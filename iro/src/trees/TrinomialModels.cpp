@@ -161,12 +161,12 @@ void CAffineIROTreeModelBase::CalibrateStep(CIROTrinomialTreeStep& step)
     CalibrationTarget(step, dt, p);
     CIROTrinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
     // e^(-dt x) with x = j dx, j from JMax down: one run of exponentials kept in the
-    // nodes' discount factors, scaled by the shift below.
-    ForEachExponential(dt * step.Dx, -step.JMax, step.NodeCount,
-                       [nodes](int32_t n, double e) { nodes[n].DiscountFactor = e; });
+    // nodes' discount factors, scaled by the shift below, and summed as they are made.
     double s = 0.0;
-    for (int32_t n = 0; n < step.NodeCount; ++n)
-        s += nodes[n].Q * nodes[n].DiscountFactor;
+    ForEachExponential(dt * step.Dx, -step.JMax, step.NodeCount, [nodes, &s](int32_t n, double e) {
+        nodes[n].DiscountFactor = e;
+        s += nodes[n].Q * e;
+    });
     const double alpha = (std::log(s) - std::log(p)) / dt;
     if (!(s > 0.0) || !std::isfinite(alpha))
         FailToConverge();
