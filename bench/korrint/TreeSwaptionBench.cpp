@@ -7,6 +7,12 @@
 // floating leg worth par at every reset); at the end, our time over QuantLib's for each
 // case, and the growth of our time with the step count (N steps: at most N^2 nodes).
 //
+// Then a 20-year payer swap cancellable each year from the tenth (its right to cancel a
+// 10Y x 10Y Bermudan receiver swaption) on Hull-White at 50 steps per coupon period: the
+// option as the cancellable-swap functions value it, through the tree-option export (the
+// swap itself is a discounting of its two legs), beside QuantLib's TreeSwaptionEngine on
+// the same Bermudan swaption with the same step length.
+//
 // QuantLib's lattice roll-back is compiled with OpenMP in Debian's build: it is timed on
 // one thread, as ours runs (with its default threads a valuation takes far longer).
 #include <cmath>
@@ -17,15 +23,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <tovic/Calendar.h>
+#include <tovic/RateCurve.h>
+
+#include "korrint/KorrintExports.h"
+
 #ifdef QV_HAVE_QUANTLIB
 #include <ql/models/shortrate/onefactormodels/blackkarasinski.hpp>
 #include <ql/models/shortrate/onefactormodels/hullwhite.hpp>
 #include <ql/pricingengines/swaption/treeswaptionengine.hpp>
 
 #include "SwaptionDealQuantLib.h"
-#else
-#include "SwaptionDeal.h"
 #endif
+#include "SwaptionDeal.h"
 
 using namespace swaptiondeal;
 
@@ -85,6 +95,95 @@ void QuantLibTree(benchmark::State& state, bool hullWhite)
 }
 #endif
 
+// The cancellable swap: value date kValue, 20 years from it, 4.5% semi-annual fixed,
+// cancellable on every anniversary from the tenth to the nineteenth.
+const int32_t kCancelMaturity = Serial(2044, 1, 15);
+const double kCancelFixed = 0.045;
+const int32_t kCancelSteps = 50;
+// Coupon periods from the value date to the swap's end: QuantLib's grid spans them.
+const int32_t kCancelPeriods = 40;
+
+std::vector<int32_t> CancellationDates()
+{
+    std::vector<int32_t> dates;
+    for (int32_t year = 2034; year <= 2043; ++year)
+        dates.push_back(Serial(year, 1, 15));
+    return dates;
+}
+
+// Lattice nodes of one valuation of the same option (the export keeps none of its own).
+int32_t CancellationNodes()
+{
+    TBondTerms t;
+    t.valueDate = kValue;
+    t.dated = kValue;
+    t.maturity = kCancelMaturity;
+    t.coupon = kCancelFixed;
+    std::vector<std::pair<int32_t, double>> rows;
+    for (int32_t d : CancellationDates())
+        rows.emplace_back(d, 0.0);
+    TTreeDeal deal(EModelCode::HullWhite, EKind::Swaption, t, Bermudan(kValue, rows.back().first, rows), true,
+                   kCancelSteps, MakeCurve(kValue, kCurve), Flat(0.01), kMeanReversion);
+    deal.Value();
+    return static_cast<const CIROTrinomialTree&>(*deal.model->GetLattice()).GetTotalNodeCount();
+}
+
+void OursCancellable(benchmark::State& state)
+{
+    const boost::shared_ptr<CRateCurve> schedule(new CRateCurve(Date(kValue)));
+    for (int32_t d : CancellationDates())
+        schedule->Add(Date(d), 0.0);
+    const boost::shared_ptr<IRate> volatility(new CRate(0.01));
+    const boost::shared_ptr<IRate> curve = MakeCurve(kValue, kCurve);
+    const boost::shared_ptr<CDateVector> holidays(new CDateVector());
+    ResultItem items[2] = {};
+    ResultItemBuffer buffer {items, 1};
+    char error[kKorrintErrorTextSize] = "";
+    double value = 0.0;
+    for (auto _ : state) {
+        // The right to cancel a payer swap: a call on its fixed leg (a receiver swaption).
+        if (!IROTreeOption(kValue, kValue, 0, 0, kCancelMaturity, Basis_30_360_US, 1, Freq_SemiAnnual, kCancelSteps, 3,
+                           2, 5, 0, 100.0, kCancelFixed, kMeanReversion, true, false, schedule, volatility, curve,
+                           holidays, &buffer, error)) {
+            state.SkipWithError(error);
+            break;
+        }
+        // Read as a constant: this library's in-out form of DoNotOptimize can hand back a
+        // stale register for a value the compiler sees written only through a pointer.
+        const double shown = items[0].Value;
+        benchmark::DoNotOptimize(shown);
+        value = shown;
+    }
+    const int32_t nodes = CancellationNodes();
+    state.counters["nodes"] = nodes;
+    state.counters["node_steps_per_s"] = benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate);
+    g_Values["OursCancellable"] = value;
+}
+
+#ifdef QV_HAVE_QUANTLIB
+void QuantLibCancellable(benchmark::State& state)
+{
+    const ql::Handle<ql::YieldTermStructure> curve = QuantLibCurve();
+    TSwapTerms terms;
+    terms.Effective = kValue;
+    terms.Maturity = kCancelMaturity;
+    terms.Fixed = kCancelFixed;
+    terms.Type = ql::VanillaSwap::Receiver;
+    const ql::ext::shared_ptr<ql::Swaption> swaption = QuantLibSwaption(curve, CancellationDates(), terms);
+    const ql::ext::shared_ptr<ql::ShortRateModel> model =
+        ql::ext::make_shared<ql::HullWhite>(curve, kMeanReversion, 0.01);
+    swaption->setPricingEngine(
+        ql::ext::make_shared<ql::TreeSwaptionEngine>(model, static_cast<ql::Size>(kCancelSteps * kCancelPeriods)));
+    double value = 0.0;
+    for (auto _ : state) {
+        swaption->recalculate();
+        value = swaption->NPV();
+        benchmark::DoNotOptimize(value);
+    }
+    g_Values["QuantLibCancellable"] = value;
+}
+#endif
+
 // Keeps each run's time per valuation for the ratios printed at the end.
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -122,6 +221,16 @@ public:
                 std::printf("\n");
             }
         }
+        const double ours = Time("OursCancellable");
+        if (ours > 0.0) {
+            std::printf("cancellable 20Y swap, Hull-White, %d steps/period: ours %.6f in %9.3f ms", kCancelSteps,
+                        Value("OursCancellable"), ours * 1e3);
+            const double q = Time("QuantLibCancellable");
+            if (q > 0.0)
+                std::printf("; QuantLib %.6f in %9.3f ms; ours / QuantLib = %.4f", Value("QuantLibCancellable"),
+                            q * 1e3, ours / q);
+            std::printf("\n");
+        }
     }
 
 private:
@@ -153,7 +262,9 @@ BENCHMARK_CAPTURE(Ours, BlackKarasinski, false)
     ->Arg(50)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(OursCancellable)->Unit(benchmark::kMillisecond);
 #ifdef QV_HAVE_QUANTLIB
+BENCHMARK(QuantLibCancellable)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(QuantLibTree, HullWhite, true)
     ->Name("QuantLibHullWhite")
     ->Arg(10)

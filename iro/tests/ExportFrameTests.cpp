@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tovic/Calendar.h>
 #include <tovic/Rate.h>
+#include <tovic/RateCurve.h>
 #include <tovic/RateList.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -165,26 +167,6 @@ TEST_F(KorrintModule, ExportsEveryNameOfItsList)
     EXPECT_STREQ(text, "IRO Pricing");
 }
 
-// The tree-option and spread exports are not built yet: each answers with a plain text.
-TEST_F(KorrintModule, ExportsNotYetBuiltSayTheyAreNotAvailable)
-{
-    char text[kKorrintErrorTextSize] = "";
-    IROTreeOption_Fn* tree = Find<IROTreeOption_Fn>("IROTreeOption");
-    ASSERT_NE(tree, nullptr);
-    ResultItemBuffer results {nullptr, 0};
-    EXPECT_FALSE(tree(45000, 44000, 0, 0, 47000, 3, 1, 2, 10, 1, 2, 3, 0, 100.0, 0.05, 0.1, true, false,
-                      KorrintRateCurvePtr(), KorrintRatePtr(), KorrintRatePtr(), KorrintHolidaysPtr(), &results,
-                      text));
-    EXPECT_STREQ(text, "Error - IROTreeOption is not available yet");
-    OptionAdjustedSpread_Fn* oas = Find<OptionAdjustedSpread_Fn>("OptionAdjustedSpread");
-    ASSERT_NE(oas, nullptr);
-    double spread = -1.0;
-    EXPECT_FALSE(oas(45000, 44000, 0, 0, 47000, 3, 1, 2, 0.05, 100.0, KorrintRatePtr(), KorrintHolidaysPtr(), &spread,
-                     text));
-    EXPECT_STREQ(text, "Error - OptionAdjustedSpread is not available yet");
-    EXPECT_EQ(spread, -1.0);
-}
-
 // A curve that fails as the test asks, to drive each export's failure handling from
 // inside a real call through the module.
 class CFailingCurve : public IRate {
@@ -217,6 +199,56 @@ private:
     }
     EMode m_Mode;
 };
+
+// The tree-option and spread exports through the module: a curve that fails in each way
+// there is gives false and its text, the module keeps none of the caller's objects, and
+// without objects or storage each refuses with a message, writing nothing.
+TEST_F(KorrintModule, TheTreeAndSpreadExportsAnswerEveryFailureWithFalseAndItsText)
+{
+    IROTreeOption_Fn* tree = Find<IROTreeOption_Fn>("IROTreeOption");
+    OptionAdjustedSpread_Fn* oas = Find<OptionAdjustedSpread_Fn>("OptionAdjustedSpread");
+    ASSERT_TRUE(tree && oas);
+    const KorrintRateCurvePtr schedule = boost::make_shared<CRateCurve>(CTamberDate(45000.0));
+    schedule->Add(CTamberDate(45500.0), 100.0);
+    const KorrintRatePtr vol = boost::make_shared<CRate>(0.2);
+    const KorrintHolidaysPtr holidays = boost::make_shared<CDateVector>();
+    const std::pair<CFailingCurve::EMode, std::string> modes[] = {
+        {CFailingCurve::LibraryError, "Error - the curve cannot answer"},
+        {CFailingCurve::OutOfMemory, STR_OutOfMemory},
+        {CFailingCurve::StandardException, STR_Unknown},
+        {CFailingCurve::Anything, STR_Unknown}};
+    for (const auto& [mode, message] : modes) {
+        SCOPED_TRACE(message);
+        // Black-Derman-Toy reads its curve as any rate.
+        const KorrintRatePtr curve = boost::make_shared<CFailingCurve>(mode);
+        ResultItem items[2] = {{-7, -7.0}, {-7, -7.0}};
+        ResultItemBuffer results {items, 1};
+        char text[kKorrintErrorTextSize] = "";
+        bool ok = true;
+        EXPECT_NO_THROW(ok = tree(45000, 44000, 0, 0, 47000, 3, 1, 2, 4, 1, 0, 0, 0, 100.0, 0.05, 0.1, true, false,
+                                  schedule, vol, curve, holidays, &results, text));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(std::string(text), message);
+        EXPECT_EQ(items[0].ResultId, -7);
+        EXPECT_EQ(curve.use_count(), 1);
+    }
+    char text[kKorrintErrorTextSize] = "";
+    EXPECT_FALSE(tree(45000, 44000, 0, 0, 47000, 3, 1, 2, 10, 1, 2, 3, 0, 100.0, 0.05, 0.1, true, false,
+                      KorrintRateCurvePtr(), KorrintRatePtr(), KorrintRatePtr(), KorrintHolidaysPtr(), nullptr, text));
+    EXPECT_STREQ(text, "Error - no result buffer was supplied for the results");
+    ResultItemBuffer empty {nullptr, 0};
+    EXPECT_FALSE(tree(45000, 44000, 0, 0, 47000, 3, 1, 2, 10, 1, 2, 3, 0, 100.0, 0.05, 0.1, true, false,
+                      KorrintRateCurvePtr(), KorrintRatePtr(), KorrintRatePtr(), KorrintHolidaysPtr(), &empty, text));
+    EXPECT_STREQ(text, "Error - You must specify at least one exercise date");
+    double spread = -1.0;
+    EXPECT_FALSE(oas(45000, 44000, 0, 0, 47000, 3, 1, 2, 0.05, 100.0, KorrintRatePtr(), KorrintHolidaysPtr(), &spread,
+                     text));
+    EXPECT_STREQ(text, "Error - the Zero Curve was not supplied");
+    EXPECT_EQ(spread, -1.0);
+    EXPECT_FALSE(oas(45000, 44000, 0, 0, 47000, 3, 1, 2, 0.05, 100.0, KorrintRatePtr(), KorrintHolidaysPtr(), nullptr,
+                     text));
+    EXPECT_STREQ(text, "Error - no spread was supplied for the results");
+}
 
 // Every pricing export, loaded as the add-in loads it, handed a curve that fails in each
 // way there is: false and the text of the failure, never an exception; then each handed

@@ -21,7 +21,7 @@
 #include <ql/time/daycounters/thirty360.hpp>
 #include <ql/time/schedule.hpp>
 
-#include "SwaptionDeal.h"
+#include "SwaptionDealTerms.h"
 
 namespace swaptiondeal {
 
@@ -53,16 +53,27 @@ inline ql::Handle<ql::YieldTermStructure> QuantLibCurve()
     return curve;
 }
 
+// The swap of a swaption: from the effective date to the maturity, the fixed leg
+// semi-annual on 30/360 at the fixed rate, the floating leg on the curve.
+struct TSwapTerms {
+    int32_t Effective = kEffective;
+    int32_t Maturity = kMaturity;
+    double Fixed = kFixed;
+    ql::VanillaSwap::Type Type = ql::VanillaSwap::Payer;
+};
+
 inline ql::ext::shared_ptr<ql::Swaption> QuantLibSwaption(const ql::Handle<ql::YieldTermStructure>& curve,
-                                                          const std::vector<int32_t>& exercise)
+                                                          const std::vector<int32_t>& exercise,
+                                                          const TSwapTerms& terms = TSwapTerms())
 {
     const ql::ext::shared_ptr<ql::IborIndex> index =
         ql::ext::make_shared<ql::IborIndex>("6M", ql::Period(6, ql::Months), 0, ql::EURCurrency(), ql::NullCalendar(),
                                             ql::Unadjusted, false, ql::Actual365Fixed(), curve);
-    const ql::Schedule schedule(QlDate(kEffective), QlDate(kMaturity), ql::Period(6, ql::Months), ql::NullCalendar(),
-                                ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward, false);
+    const ql::Schedule schedule(QlDate(terms.Effective), QlDate(terms.Maturity), ql::Period(6, ql::Months),
+                                ql::NullCalendar(), ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward,
+                                false);
     const ql::ext::shared_ptr<ql::VanillaSwap> swap = ql::ext::make_shared<ql::VanillaSwap>(
-        ql::VanillaSwap::Payer, 100.0, schedule, kFixed, ql::Thirty360(ql::Thirty360::BondBasis), schedule, index, 0.0,
+        terms.Type, 100.0, schedule, terms.Fixed, ql::Thirty360(ql::Thirty360::BondBasis), schedule, index, 0.0,
         ql::Actual365Fixed());
     std::vector<ql::Date> dates;
     for (int32_t d : exercise)

@@ -12,6 +12,7 @@
 #include <ql/pricingengines/swaption/jamshidianswaptionengine.hpp>
 #include <ql/pricingengines/swaption/treeswaptionengine.hpp>
 
+#include "SwaptionDeal.h"
 #include "SwaptionDealQuantLib.h"
 
 using namespace swaptiondeal;

@@ -591,3 +591,45 @@ TEST(TrinomialLattice, TheModelHandsItsLatticeToTheValuer)
 }
 
 } // namespace
+
+namespace {
+
+// The models make a step's nodes in one loop of their own; the lattice's default way, one
+// OnNode a node, makes the same nodes, field by field.
+TEST(TrinomialLattice, AModelsOwnNodeLoopMakesTheNodesOfOneOnNodeANode)
+{
+    for (EModel kind : {EModel::HullWhite, EModel::HoLee, EModel::BlackKarasinski}) {
+        SCOPED_TRACE(Name(kind));
+        TFixture f(kind, 6, kind == EModel::BlackKarasinski ? 0.25 : 0.011);
+        CIROTrinomialTree& tree = f.Build();
+        // The model still holds the figures of the last step it made.
+        const int32_t last = tree.GetStepCount() - 1;
+        CIROTrinomialTreeStep& step = tree.GetStep(last);
+        std::vector<CIROTrinomialTreeNode> own(static_cast<size_t>(step.NodeCount));
+        std::vector<CIROTrinomialTreeNode> byNode(static_cast<size_t>(step.NodeCount));
+        f.model->OnStepNodes(last, step, own.data());
+        f.model->IIROTrinomialTreeModel::OnStepNodes(last, step, byNode.data());
+        for (int32_t n = 0; n < step.NodeCount; ++n) {
+            SCOPED_TRACE(n);
+            const CIROTrinomialTreeNode& a = own[static_cast<size_t>(n)];
+            const CIROTrinomialTreeNode& b = byNode[static_cast<size_t>(n)];
+            EXPECT_EQ(a.J, step.JMax - n);
+            EXPECT_EQ(a.J, b.J);
+            EXPECT_EQ(a.K, b.K);
+            EXPECT_EQ(a.Up, b.Up);
+            EXPECT_EQ(a.Q, b.Q);
+            EXPECT_EQ(a.DiscountFactor, b.DiscountFactor);
+            EXPECT_EQ(a.Rate, b.Rate);
+            EXPECT_EQ(a.Option, b.Option);
+            EXPECT_EQ(a.Underlying, b.Underlying);
+            EXPECT_EQ(a.Pu, b.Pu);
+            EXPECT_EQ(a.Pm, b.Pm);
+            EXPECT_EQ(a.Pd, b.Pd);
+            // And the node of the lattice itself, before its links and calibration.
+            EXPECT_EQ(a.K, tree.Nodes(last)[n].K);
+            EXPECT_EQ(a.Pu, tree.Nodes(last)[n].Pu);
+        }
+    }
+}
+
+} // namespace

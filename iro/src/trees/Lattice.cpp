@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
+
+#include <sys/mman.h>
 
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -42,6 +46,25 @@ CTamberDate DateOf(double serial) { return CTamberDate(serial); }
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+
+void* AllocateNodeStorage(size_t bytes)
+{
+    // A huge page is 2 MB; below a few of them the small pages cost little.
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const bool huge = bytes >= 4 * kHugePage;
+    const size_t alignment = huge ? kHugePage : 64;
+    const size_t size = (bytes + alignment - 1) / alignment * alignment;
+    void* p = nullptr;
+    if (posix_memalign(&p, alignment, size) != 0 || !p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (huge)
+        madvise(p, size, MADV_HUGEPAGE); // advice only: small pages serve as well
+#endif
+    return p;
+}
+
+void FreeNodeStorage(void* p) noexcept { std::free(p); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -424,12 +447,8 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
             RefuseTooLarge(kTrinomialSource);
         step.FirstNode = static_cast<int32_t>(m_Nodes.size());
         step.NodeCount = static_cast<int32_t>(count);
-        m_Nodes.resize(m_Nodes.size() + static_cast<size_t>(count));
-        CIROTrinomialTreeNode* nodes = &m_Nodes[static_cast<size_t>(step.FirstNode)];
-        for (int32_t n = 0; n < step.NodeCount; ++n) {
-            nodes[n].J = step.JMax - n;
-            model.OnNode(nodes[n], index);
-        }
+        // The model makes the step's nodes where they will stay (OnNode for each).
+        model.OnStepNodes(index, step, m_Nodes.AppendUninitialized(static_cast<size_t>(count)));
         model.OnStepComplete(index, step);
         // Linked and calibrated while the two steps are still in the cache. A step's nodes
         // and levels depend only on the levels of the step before, never on a state price

@@ -14,6 +14,9 @@
 // exactly before the first node is made (the trinomial widths follow from the steps'
 // space steps and the model's expected factor), so a build allocates it at most once; a
 // model builds into the memory of its previous lattice when no valuer reads that one.
+// The trinomial model constructs each step's nodes in that storage in one loop of its own
+// (OnStepNodes, the per-node callback without a virtual call a node), so a node is written
+// once; the valuers roll the bond and the option back in one pass over a step.
 // Nodes of a step are reached as tree.Nodes(step) (node 0 first).
 //
 // The trinomial build calls the model for a step's nodes, then links the step to the one
@@ -24,7 +27,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -107,6 +115,75 @@ struct CIROTrinomialTreeNode : CIROTreeNode {
     int32_t UpChild() const { return Up; }
     int32_t MiddleChild() const { return Up == kNoLink ? kNoLink : Up + 1; }
     int32_t DownChild() const { return Up == kNoLink ? kNoLink : Up + 2; }
+};
+
+// Memory for a lattice's nodes: cache-line aligned; a block of many megabytes in huge
+// pages where the system offers them, as a lattice that size is written and read end to
+// end each valuation and would otherwise take a page fault and a TLB miss every 4 KB.
+// Throws std::bad_alloc. Freed with FreeNodeStorage.
+void* AllocateNodeStorage(size_t bytes);
+void FreeNodeStorage(void* p) noexcept;
+
+// The trinomial lattice's node storage: one block sized before the first node is made,
+// whose nodes the model constructs in place as it makes them (AppendUninitialized), so
+// that a node is written once rather than value-initialised and then written again. The
+// nodes are plain values (trivially copied and destroyed).
+template <class TNode>
+class CNodeBuffer {
+    static_assert(std::is_trivially_copyable<TNode>::value && std::is_trivially_destructible<TNode>::value,
+                  "nodes are plain values");
+
+public:
+    CNodeBuffer() = default;
+    ~CNodeBuffer() { Release(); }
+    CNodeBuffer(const CNodeBuffer&) = delete;
+    CNodeBuffer& operator=(const CNodeBuffer&) = delete;
+
+    size_t size() const { return m_Size; }
+    size_t capacity() const { return m_Capacity; }
+    void clear() { m_Size = 0; }
+    void swap(CNodeBuffer& other)
+    {
+        std::swap(m_Data, other.m_Data);
+        std::swap(m_Size, other.m_Size);
+        std::swap(m_Capacity, other.m_Capacity);
+    }
+    // Room for n nodes in all; the nodes made so far are kept.
+    void reserve(size_t n)
+    {
+        if (n <= m_Capacity)
+            return;
+        TNode* data = static_cast<TNode*>(AllocateNodeStorage(n * sizeof(TNode)));
+        if (m_Size > 0)
+            std::memcpy(static_cast<void*>(data), m_Data, m_Size * sizeof(TNode));
+        Release();
+        m_Data = data;
+        m_Capacity = n;
+    }
+    // The next count nodes, not yet constructed: the caller constructs each before use.
+    TNode* AppendUninitialized(size_t count)
+    {
+        if (m_Size + count > m_Capacity)
+            reserve(std::max(m_Size + count, 2 * m_Capacity));
+        TNode* first = m_Data + m_Size;
+        m_Size += count;
+        return first;
+    }
+    TNode& emplace_back() { return *new (AppendUninitialized(1)) TNode(); }
+    TNode& operator[](size_t i) { return m_Data[i]; }
+    const TNode& operator[](size_t i) const { return m_Data[i]; }
+
+private:
+    void Release()
+    {
+        FreeNodeStorage(m_Data);
+        m_Data = nullptr;
+        m_Capacity = 0;
+        m_Size = 0;
+    }
+    TNode* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
 };
 
 class CIROTree {
@@ -243,7 +320,7 @@ private:
     IExerciseStylePtr m_ExerciseStyle;
     std::vector<TTreeDatePair> m_Dates;
     std::vector<CIROTrinomialTreeStep> m_Steps;
-    std::vector<CIROTrinomialTreeNode> m_Nodes;
+    CNodeBuffer<CIROTrinomialTreeNode> m_Nodes;
 };
 
 // Whether a coupon is paid on a trinomial lattice whose last step ends on lastStepEnd: due

@@ -1,6 +1,7 @@
 #include "trees/TreeModel.h"
 
 #include <cmath>
+#include <new>
 
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -100,4 +101,13 @@ void IIROTreeModel::SetStepsPerPeriod(int32_t n)
     // Every valuation builds its own lattice from the count; the held one would be built
     // again for an option that may be gone by now, so it is let go instead.
     m_Lattice.reset();
+}
+
+void IIROTrinomialTreeModel::OnStepNodes(int32_t i, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes)
+{
+    for (int32_t n = 0; n < step.NodeCount; ++n) {
+        CIROTrinomialTreeNode* node = new (nodes + n) CIROTrinomialTreeNode();
+        node->J = step.JMax - n;
+        OnNode(*node, i);
+    }
 }

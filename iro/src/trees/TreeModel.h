@@ -117,6 +117,10 @@ public:
     // geometry's m, from which a node's middle child follows. The lattice sizes its node
     // storage from it before the first node is made.
     virtual double GetExpectedFactor(double x, double dtNext) const = 0;
+    // Makes the nodes of step i in the lattice's storage, not yet constructed: node n is
+    // constructed at nodes + n with level JMax - n, then OnNode(node, i) is called for it,
+    // node 0 first. A model may make them in one loop of its own to the same effect.
+    virtual void OnStepNodes(int32_t i, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes);
 };
 
 // The models whose zero-bond prices are affine in the node's rate: a bond is priced at

@@ -1,6 +1,7 @@
 #include "trees/TrinomialModels.h"
 
 #include <cmath>
+#include <new>
 
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -110,9 +111,8 @@ void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
     root.Pd = 1.0 / 6.0;
 }
 
-void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
+inline void CIROTrinomialTreeModelBase::MakeNode(CIROTrinomialTreeNode& node) const
 {
-    CIROTrinomialTreeNode& node = static_cast<CIROTrinomialTreeNode&>(base);
     const double x = static_cast<double>(node.J) * m_NodeDx;
     const double m = x * m_Scale;
     const double k = RoundHalfAway(m * m_PerNextLevel);
@@ -124,6 +124,20 @@ void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
     node.Pu = 1.0 / 6.0 + e2 * m_InvSixV + e * m_InvTwoRootThreeV;
     node.Pm = 2.0 / 3.0 - e2 * m_InvThreeV;
     node.Pd = 1.0 / 6.0 + e2 * m_InvSixV - e * m_InvTwoRootThreeV;
+}
+
+void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
+{
+    MakeNode(static_cast<CIROTrinomialTreeNode&>(base));
+}
+
+void CIROTrinomialTreeModelBase::OnStepNodes(int32_t, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes)
+{
+    for (int32_t n = 0; n < step.NodeCount; ++n) {
+        CIROTrinomialTreeNode* node = new (nodes + n) CIROTrinomialTreeNode();
+        node->J = step.JMax - n;
+        MakeNode(*node);
+    }
 }
 
 void CIROTrinomialTreeModelBase::CalibrationTarget(const CIROTrinomialTreeStep& step, double& dt, double& p) const
@@ -147,12 +161,12 @@ void CAffineIROTreeModelBase::CalibrateStep(CIROTrinomialTreeStep& step)
     CalibrationTarget(step, dt, p);
     CIROTrinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
     // e^(-dt x) with x = j dx, j from JMax down: one run of exponentials kept in the
-    // nodes' discount factors, scaled by the shift below.
-    ForEachExponential(dt * step.Dx, -step.JMax, step.NodeCount,
-                       [nodes](int32_t n, double e) { nodes[n].DiscountFactor = e; });
+    // nodes' discount factors, scaled by the shift below, and summed as they are made.
     double s = 0.0;
-    for (int32_t n = 0; n < step.NodeCount; ++n)
-        s += nodes[n].Q * nodes[n].DiscountFactor;
+    ForEachExponential(dt * step.Dx, -step.JMax, step.NodeCount, [nodes, &s](int32_t n, double e) {
+        nodes[n].DiscountFactor = e;
+        s += nodes[n].Q * e;
+    });
     const double alpha = (std::log(s) - std::log(p)) / dt;
     if (!(s > 0.0) || !std::isfinite(alpha))
         FailToConverge();

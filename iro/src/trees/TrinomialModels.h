@@ -39,6 +39,9 @@ public:
     void OnStepCreated(int32_t i, CIROTreeStep& step) override;
     void OnRootNode(CIROTreeNode& root) override;
     void OnNode(CIROTreeNode& node, int32_t i) override;
+    // The step's nodes in one loop, each made as OnNode makes it: the lattice's
+    // per-node callback without a virtual call a node.
+    void OnStepNodes(int32_t i, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes) final;
     void OnStepComplete(int32_t, CIROTreeStep&) override { }
     void OnBuildEnd(CIROTree&) override { }
 
@@ -66,6 +69,9 @@ protected:
     IDaysBasisPtr m_RootBasis;
 
 private:
+    // The branch of a node of the step being made, from its level.
+    void MakeNode(CIROTrinomialTreeNode& node) const;
+
     // Figures of the step whose nodes OnNode is making.
     double m_NodeDx;
     double m_NextDx;
@@ -154,7 +160,7 @@ private:
     bool SolveBySecant(TResidual& g, double& alpha) const;
 
     double m_MeanReversion;
-    double m_Shift = 0.0;          // of the step calibrated last
-    double m_PreviousShift = 0.0;  // of the one before
+    double m_Shift = 0.0; // of the step calibrated last
+    double m_PreviousShift = 0.0; // of the one before
     std::vector<double> m_Weights; // per node of the step being calibrated: dt e^(dx j)
 };

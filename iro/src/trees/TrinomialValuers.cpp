@@ -99,9 +99,17 @@ void RollBondStep(CIROTrinomialTree& tree, int32_t i)
         nodes[n].Underlying = coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
 }
 
-// One pass from the last step to the root: the bond rolled back at every step and, while
-// its steps are still in the cache, the option: its payoff at the expiry step k, then
-// rollOption(n) at the steps before it for as long as that asks for the next.
+// What a step before the expiry asks of the roll-back: whether the option rolled back at
+// it (the bond with it), and whether the option rolls back at the step before.
+struct TOptionRoll {
+    bool Rolled;
+    bool More;
+};
+
+// One pass from the last step to the root: the bond rolled back at every step, its
+// payoff at the expiry step k, then at the steps before it, for as long as asked,
+// rollOption(n), which rolls the bond and the option back together (each node's branch
+// read once for both) or declines, leaving the bond to be rolled alone.
 template <class TPayoff, class TRoll>
 void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption)
 {
@@ -109,11 +117,15 @@ void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayo
     if (k == d.last)
         payoff();
     for (int32_t n = d.last - 1; n >= 0; --n) {
+        if (n < k && rolling) {
+            const TOptionRoll roll = rollOption(n);
+            rolling = roll.More;
+            if (roll.Rolled)
+                continue;
+        }
         RollBondStep(tree, n);
         if (n == k)
             payoff();
-        else if (n < k && rolling)
-            rolling = rollOption(n);
     }
 }
 
@@ -136,15 +148,24 @@ double SumQV(const CIROTrinomialTree& tree, int32_t step)
     return sum;
 }
 
-// Rolls the option value of step n back from step n + 1; exercise(step, node, continuation)
-// gives the node's value.
+// Rolls the bond and the option value of step n back from step n + 1, the bond with the
+// step's coupon; exercise(step, node, continuation) gives the node's option value from its
+// bond value and the option's continuation.
 template <class TExercise>
 void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
 {
     const CIROTrinomialTreeStep& step = tree.GetStep(n);
+    const double coupon = step.Coupon;
     CIROTrinomialTreeNode* nodes = tree.Nodes(n);
-    for (int32_t k = 0; k < step.NodeCount; ++k)
-        nodes[k].Option = exercise(step, nodes[k], Expected(tree, nodes[k], &CIROTreeNode::Option));
+    for (int32_t k = 0; k < step.NodeCount; ++k) {
+        CIROTrinomialTreeNode& node = nodes[k];
+        const CIROTrinomialTreeNode* c = &tree.Node(node.UpChild());
+        const double df = node.DiscountFactor;
+        node.Underlying =
+            coupon + (node.Pd * c[2].Underlying + node.Pm * c[1].Underlying + node.Pu * c[0].Underlying) * df;
+        node.Option =
+            exercise(step, node, (node.Pd * c[2].Option + node.Pm * c[1].Option + node.Pu * c[0].Option) * df);
+    }
 }
 
 // Rolls the option back as its exercise type allows and returns its value, the state-price
@@ -157,21 +178,21 @@ double RollAndValue(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k,
 {
     int32_t valued = k;
     if (d.type == Exercise_European) {
-        RollBack(tree, d, k, payoff, [](int32_t) { return false; });
+        RollBack(tree, d, k, payoff, [](int32_t) { return TOptionRoll {false, false}; });
     } else if (d.type == Exercise_Bermudan) {
         valued = std::min(bermudanStop, k);
         RollBack(tree, d, k, payoff, [&](int32_t n) {
             rollStep(n);
-            return n > valued;
+            return TOptionRoll {true, n > valued};
         });
     } else {
         const int32_t after = AfterLockouts(*d.style, d.v);
         RollBack(tree, d, k, payoff, [&](int32_t n) {
             if (n < lowest)
-                return false;
+                return TOptionRoll {false, false};
             rollStep(n);
             valued = n;
-            return Whole(tree.GetStep(n).EndDate) > after;
+            return TOptionRoll {true, Whole(tree.GetStep(n).EndDate) > after};
         });
     }
     return SumQV(tree, valued);

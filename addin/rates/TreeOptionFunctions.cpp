@@ -1,0 +1,456 @@
+// The lattice functions of "IRO Pricing": options on a fixed-coupon bond
+// (oIRbondOption_), callable and puttable bonds (oIRcallPutBond_), swaptions (oIRswpn_)
+// and cancellable swaps (oIRvmswap_), each on the five short-rate models, through
+// Korrint's IROTreeOption. A member passes its model code and valuer kind to its family's
+// routine; the three option families share one body (they differ in their unit, the call
+// flag's reading and the figures of each output flag), and a cancellable swap adds the
+// swap's value from its two legs priced through Belmund to the option to cancel it.
+#include <cstdint>
+#include <vector>
+
+#include "BriskletUtility.h"
+#include "FRNHelpers.h"
+#include "RateArguments.h"
+#include "SwapHelpers.h"
+#include "WorksheetFrame.h"
+#include "tovic/ResultSet.h"
+
+namespace quorvane {
+
+namespace {
+
+// ---- argument helps shared by the families ---------------------------------------------------
+
+#define QV_TREE_EXERCISE_STYLE_HELP "1 European, 2 American, 3 Bermudan"
+#define QV_TREE_FREQUENCY_HELP "Coupon frequency: 1 annual, 2 semi-annual, 3 quarterly, 4 monthly, 5 weekly, 6 daily"
+#define QV_TREE_DAY_COUNT_HELP                                                                 \
+  "Day count: 1 30/360 US, 2 30E/360, 3 Act/360, 4 Act/365 Fixed, 5 Act/Act ISDA, 6 Act/Act " \
+  "ICMA, 7 Act/365L, 8 30E/360 ISDA, 9 Act/364, 10 NL/365, 11 30/365, 12 NL/360, 13 Act/Act AFB"
+#define QV_TREE_BUSINESS_DAY_HELP                                                             \
+  "Business day convention: 1 none, 2 following, 3 modified following, 4 preceding, 5 "      \
+  "modified preceding, 6 end of month following, 7 end of month modified following, 8 end " \
+  "of month preceding"
+
+// The members' first arguments, up to the volatility; `type` names the second.
+#define QV_TREE_HEAD(type, typeHelp, scheduleHelp)                                            \
+  (P, ValueDate, "The value date")                                                            \
+  (J, type, typeHelp)                                                                         \
+  (J, ExerciseStyle, QV_TREE_EXERCISE_STYLE_HELP)                                             \
+  (R, ExerciseSchedule, scheduleHelp)                                                         \
+  (R, Volatility, "The short rate's volatility: one number, or rows of (date, volatility); "  \
+                  "absolute for Hull-White and Ho-Lee, relative for the others")
+// Hull-White and Black-Karasinski only, after the volatility.
+#define QV_TREE_MEAN_REVERSION (B, MeanReversion, "The mean reversion of the short rate, greater than 0")
+// The steps and the underlying's dates; `instrument` is Bond or Swap.
+#define QV_TREE_STEPS_AND_DATES(dated, maturity, stubs, what)                                 \
+  (J, StepsPerCoupon, "Lattice steps per coupon period (1 in the Function Arguments dialog)") \
+  (P, dated, "The dated (start) date of the " what)                                           \
+  (P, maturity, "The maturity date of the " what)                                             \
+  (R, stubs, "The first and penultimate coupon dates (2 cells), the first alone (1 cell), "   \
+             "or empty for none")
+#define QV_TREE_TERMS(notionalHelp, couponHelp, outputHelp)                                   \
+  (B, Notional, notionalHelp)                                                                 \
+  (B, Coupon, couponHelp)                                                                     \
+  (J, Frequency, QV_TREE_FREQUENCY_HELP)                                                      \
+  (J, AccrualBasis, QV_TREE_DAY_COUNT_HELP)                                                   \
+  (J, BusDayConv, QV_TREE_BUSINESS_DAY_HELP)                                                  \
+  (J, InterpMethod, "1 interpolate the zero curve's rates, 2 its discount factors")           \
+  (R, ZeroCurve, "The zero curve: rows of (date, rate) or (date, rate, discount factor)")     \
+  (R, Holidays, "The holidays: a one-column range of dates (may be empty)")                   \
+  (J, Output, outputHelp)
+
+#define QV_BOND_OPTION_HEAD                                                                   \
+  QV_TREE_HEAD(OptionType, "1 call, 2 put",                                                   \
+               "Rows of (exercise date, strike), the strike a clean price per 100 of face")
+#define QV_BOND_OPTION_TAIL                                                                   \
+  QV_TREE_STEPS_AND_DATES(BondDated, BondMaturity, BondStubDates, "bond")                     \
+  QV_TREE_TERMS("The face value of the bond", "The bond's coupon rate (0.05 is 5%)",          \
+                "0 all figures, 1 value, 2 delta, 3 gamma, 4 theta, 5 vega, 6 clean and 7 "   \
+                "dirty price of the bond with the option, 8 clean and 9 dirty bond price, "   \
+                "10 accrued interest")
+#define QV_CALL_PUT_BOND_HEAD                                                                 \
+  QV_TREE_HEAD(BondType, "1 callable, 2 puttable",                                            \
+               "Rows of (exercise date, strike), the strike a clean price per 100 of face")
+#define QV_CALL_PUT_BOND_TAIL                                                                 \
+  QV_TREE_STEPS_AND_DATES(BondDated, BondMaturity, BondStubDates, "bond")                     \
+  QV_TREE_TERMS("The face value of the bond", "The bond's coupon rate (0.05 is 5%)",          \
+                "0 all figures, 1 clean price, 2 accrued interest, 3 dirty price, 4 "         \
+                "duration, 5 convexity, 6 theta, 7 value of a basis point")
+#define QV_SWAPTION_HEAD                                                                      \
+  QV_TREE_HEAD(SwaptionType, "1 payer (the right to pay the fixed Coupon), 2 receiver",       \
+               "Rows of (exercise date, fee), the fee a fraction of the notional")
+#define QV_SWAP_TAIL(outputHelp)                                                              \
+  QV_TREE_STEPS_AND_DATES(SwapEffective, SwapMaturity, SwapStubDates, "swap")                 \
+  QV_TREE_TERMS("The notional of the swap", "The swap's fixed rate (0.05 is 5%)", outputHelp)
+#define QV_SWAPTION_TAIL QV_SWAP_TAIL("0 all figures, 1 value, 2 delta, 3 gamma, 4 theta, 5 vega")
+#define QV_CANCELLABLE_HEAD                                                                   \
+  (P, ValueDate, "The value date")                                                            \
+  (J, Position, "1 you hold the right to cancel, 2 the counterparty holds it")                \
+  (J, SwapType, "1 pay fixed and receive floating, 2 receive fixed and pay floating")         \
+  (J, ExerciseStyle, QV_TREE_EXERCISE_STYLE_HELP)                                             \
+  (R, ExerciseSchedule, "Rows of (cancellation date, fee), the fee a fraction of the notional") \
+  (R, Volatility, "The short rate's volatility: one number, or rows of (date, volatility); "  \
+                  "absolute for Hull-White and Ho-Lee, relative for the others")
+#define QV_CANCELLABLE_TAIL QV_SWAP_TAIL("0 all three, 1 value, 2 the swap alone, 3 the option to cancel alone")
+
+// ---- the option families -------------------------------------------------------------------
+
+// The worksheet arguments of an option family, in the members' order.
+struct TTreeArguments {
+  XLOPER* valueDate;
+  int32_t type;
+  int32_t exerciseStyle;
+  XLOPER* exerciseSchedule;
+  XLOPER* volatility;
+  int32_t steps;
+  XLOPER* dated;
+  XLOPER* maturity;
+  XLOPER* stubDates;
+  double notional;
+  double coupon;
+  int32_t frequency;
+  int32_t accrualBasis;
+  int32_t businessDays;
+  int32_t interpMethod;
+  XLOPER* zeroCurve;
+  XLOPER* holidays;
+  int32_t output;
+};
+
+// What distinguishes an option family: its unit, how its type argument reads as the call
+// flag, and the result id each output flag from 1 shows (0 shows all, in this order).
+struct TTreeFamily {
+  TBodyPolicy policy;
+  bool callWhenTwo;  // the call flag is type = 2 (swaptions); else every type but 2 calls
+  const int32_t* ids;
+  int32_t idCount;
+  const char* flagMessage;
+};
+
+constexpr int32_t kBondOptionIds[] = {0, 1, 2, 4, 5, 16, 17, 13, 14, 15};
+constexpr int32_t kCallPutBondIds[] = {16, 15, 17, 18, 19, 4, 20};
+constexpr int32_t kSwaptionIds[] = {0, 1, 2, 4, 5};
+
+const TTreeFamily kBondOptionFamily = {FrontEndPolicy("IRbondOption"), false, kBondOptionIds, 10,
+                                       "Error - The Output flag must be between 0 and 10, inclusive"};
+const TTreeFamily kCallPutBondFamily = {FrontEndPolicy("IRcallPutBond"), false, kCallPutBondIds, 7,
+                                        "Error - The Output flag must be between 0 and 7, inclusive"};
+const TTreeFamily kTreeSwaptionFamily = {FrontEndPolicy("IRSwpn"), true, kSwaptionIds, 5,
+                                         "Error - The Output flag must be between 0 and 5, inclusive"};
+constexpr TBodyPolicy kCancellableFamily = FrontEndPolicy("IRvmswap");
+
+inline int32_t Whole(double serial) noexcept { return static_cast<int32_t>(serial); }
+
+// What every lattice function reads, in the family's order.
+struct TTreeInputs {
+  int32_t valueDate = 0;
+  int32_t dated = 0;
+  int32_t maturity = 0;
+  int32_t first = 0;
+  int32_t penultimate = 0;
+  boost::shared_ptr<CRateCurve> schedule;
+  boost::shared_ptr<IRate> volatility;
+  boost::shared_ptr<CZeroCurve> zeroCurve;
+  boost::shared_ptr<CDateVector> holidays;
+};
+
+// The schedule, volatility, zero curve (its interpolation set from InterpMethod) and
+// holidays, on the value date.
+void ReadTreeMarket(TTreeInputs& in, XLOPER* schedule, XLOPER* volatility, XLOPER* zeroCurve, int32_t interpMethod,
+                    XLOPER* holidays) {
+  const CTamberDate base(static_cast<double>(in.valueDate));
+  in.schedule = ReadExerciseSchedule(schedule, base);
+  in.volatility = ReadRateArgument(volatility, base, false);
+  in.zeroCurve = ReadZeroCurveRange(zeroCurve, base);
+  in.zeroCurve->SetInterpolateDiscountFactors(interpMethod == 2);
+  in.holidays = ReadHolidays(holidays);
+}
+
+void ReadStubDates(TTreeInputs& in, XLOPER* stubDates) {
+  double first = 0.0, penultimate = 0.0;
+  ReadDatePair(stubDates, first, penultimate);
+  in.first = Whole(first);
+  in.penultimate = Whole(penultimate);
+}
+
+// IROTreeOption with the inputs and the codes; `all` asks for every result.
+void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, int32_t accrualBasis, int32_t businessDays,
+                      int32_t frequency, int32_t steps, int32_t exerciseStyle, int32_t model, int32_t kind,
+                      int32_t resultId, double notional, double coupon, double meanReversion, bool callFlag,
+                      bool all, std::vector<ResultItem>& items) {
+  ResultItemBuffer buffer{items.data(), static_cast<int32_t>(items.size()) - 1};
+  call.Invoke<QV_EXPORT(IROTreeOption)>(in.valueDate, in.dated, in.first, in.penultimate, in.maturity,
+                                        ZeroBasedDayCount(accrualBasis), businessDays, frequency, steps,
+                                        exerciseStyle, model, kind, resultId, notional, coupon, meanReversion,
+                                        callFlag, all, in.schedule, in.volatility, in.zeroCurve, in.holidays,
+                                        &buffer, call.ErrorText());
+}
+
+// The body the option families share.
+XLOPER* TreeOptionBody(const TTreeFamily& family, int32_t model, int32_t kind, double meanReversion,
+                       const TTreeArguments& a) {
+  return WorksheetBody(family.policy, [&](CWorksheetCall& call) {
+    TTreeInputs in;
+    in.valueDate = Whole(ReadDateArgument(a.valueDate));
+    in.dated = Whole(ReadDateArgument(a.dated));
+    in.maturity = Whole(ReadDateArgument(a.maturity));
+    ReadStubDates(in, a.stubDates);
+    CheckFRNFrequency(a.frequency);
+    ReadTreeMarket(in, a.exerciseSchedule, a.volatility, a.zeroCurve, a.interpMethod, a.holidays);
+    const bool callFlag = family.callWhenTwo ? a.type == 2 : IsCall(a.type);
+    const int32_t steps = call.InWizard() ? 1 : a.steps;
+    if (a.output < 0 || a.output > family.idCount)
+      throw CInvalidParameterError(family.flagMessage, family.policy.source);
+    const bool all = a.output == 0;
+    // The add-in's buffer: the entries asked for and one more.
+    std::vector<ResultItem> items(static_cast<size_t>(all ? family.idCount : 1) + 1, ResultItem{0, 0.0});
+    const int32_t resultId = all ? family.ids[0] : family.ids[a.output - 1];
+    InvokeTreeOption(call, in, a.accrualBasis, a.businessDays, a.frequency, steps, a.exerciseStyle, model, kind,
+                     resultId, a.notional, a.coupon, meanReversion, callFlag, all, items);
+    std::vector<double> figures;
+    for (size_t i = 0; i + 1 < items.size(); ++i) figures.push_back(items[i].Value);
+    if (all)
+      call.ShowColumn(figures.data(), figures.size());
+    else
+      call.ShowFigure(figures.front());
+  });
+}
+
+// The families' routines: each member's arguments, but the mean reversion, in order.
+XLOPER* EvalIRbondOption(int32_t model, int32_t kind, double meanReversion,
+                         QV_ARGUMENT_LIST(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL)) {
+  return TreeOptionBody(kBondOptionFamily, model, kind, meanReversion,
+                        {ValueDate, OptionType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
+                         BondDated, BondMaturity, BondStubDates, Notional, Coupon, Frequency, AccrualBasis,
+                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
+}
+
+XLOPER* EvalIRcallPutBond(int32_t model, int32_t kind, double meanReversion,
+                          QV_ARGUMENT_LIST(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL)) {
+  return TreeOptionBody(kCallPutBondFamily, model, kind, meanReversion,
+                        {ValueDate, BondType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
+                         BondDated, BondMaturity, BondStubDates, Notional, Coupon, Frequency, AccrualBasis,
+                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
+}
+
+XLOPER* EvalIRswpnTree(int32_t model, int32_t kind, double meanReversion,
+                       QV_ARGUMENT_LIST(QV_SWAPTION_HEAD QV_SWAPTION_TAIL)) {
+  return TreeOptionBody(kTreeSwaptionFamily, model, kind, meanReversion,
+                        {ValueDate, SwaptionType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
+                         SwapEffective, SwapMaturity, SwapStubDates, Notional, Coupon, Frequency, AccrualBasis,
+                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
+}
+
+// ---- cancellable swaps -----------------------------------------------------------------------
+
+XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
+                     QV_ARGUMENT_LIST(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL)) {
+  return WorksheetBody(kCancellableFamily, [&](CWorksheetCall& call) {
+    CheckAccrualBasis(AccrualBasis);
+    CheckFRNFrequency(Frequency);
+    CheckInterpolationMethod(InterpMethod);
+    TTreeInputs in;
+    in.valueDate = Whole(ReadDateArgument(ValueDate));
+    in.dated = Whole(ReadDateArgument(SwapEffective));
+    in.maturity = Whole(ReadDateArgument(SwapMaturity));
+    ReadStubDates(in, SwapStubDates);
+    ReadTreeMarket(in, ExerciseSchedule, Volatility, ZeroCurve, InterpMethod, Holidays);
+    const bool callFlag = IsCall(SwapType);
+    const int32_t steps = call.InWizard() ? 1 : StepsPerCoupon;
+    if (Output < 0 || Output > 3)
+      throw CInvalidParameterError("Error - The Output flag must be between 0 and 3, inclusive",
+                                   kCancellableFamily.source);
+
+    // The swap, unless only the option is asked for or nothing of it is left to pay.
+    double swap = 0.0;
+    if (Output != 3 && in.valueDate < in.maturity) {
+      TInterestRateSwapTerms t;
+      t.valueDate = t.settlementDate = in.valueDate;
+      TSwapLegSchedule leg;
+      leg.effectiveDate = in.dated;
+      leg.firstCouponDate = in.first;
+      leg.penultimateCouponDate = in.penultimate;
+      leg.maturityDate = in.maturity;
+      leg.paymentFrequency = Frequency;
+      leg.businessDayConvention = BusDayConv;
+      leg.notional = MakeFlatRate(Notional);
+      leg.notionalPayment = 1;
+      t.fixedLeg = t.floatingLeg = leg;
+      t.margin = MakeFlatRate(0.0);
+      t.fixedRate = MakeFlatRate(Coupon);
+      t.pastResetRate = MakeFlatRate(in.zeroCurve->Rate(CTamberDate(static_cast<double>(in.valueDate))));
+      t.zeroCurve = in.zeroCurve;
+      for (int32_t& code : t.dayCounts) code = AccrualBasis;
+      t.resetOffset = 0;
+      t.dateGeneration = 1;
+      t.holidays = in.holidays;
+      t.swapType = SwapType;
+      swap = PriceInterestRateSwapLegs(call, t).swapValue;
+    }
+    // The option to cancel: a swaption on the swap's fixed leg.
+    double option = 0.0;
+    if (Output != 2) {
+      std::vector<ResultItem> items(2, ResultItem{0, 0.0});
+      InvokeTreeOption(call, in, AccrualBasis, BusDayConv, Frequency, steps, ExerciseStyle, model, kind, 0, Notional,
+                       Coupon, meanReversion, callFlag, false, items);
+      option = items[0].Value;
+    }
+    // Position 1 holds the right; any other position has sold it.
+    const double held = (Position == 1 ? 1.0 : -1.0) * option;
+    const double figures[3] = {held + swap, swap, held};
+    if (Output == 0)
+      call.ShowColumn(figures, 3);
+    else
+      call.ShowFigure(figures[Output - 1]);
+  });
+}
+
+}  // namespace
+
+// ---- oIRbondOption_ ------------------------------------------------------------------------
+
+QV_FUNCTION(oIRbondOption_BDT1, kIROPricingCategory, 2186, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
+            "Toy (constant volatility) model.",
+            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
+  return EvalIRbondOption(0, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
+}
+
+QV_FUNCTION(oIRbondOption_BDT2, kIROPricingCategory, 2187, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
+            "Toy (volatility curve) model.",
+            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
+  return EvalIRbondOption(1, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
+}
+
+QV_FUNCTION(oIRbondOption_HL, kIROPricingCategory, 2188, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American bond options using the Ho and Lee "
+            "model.",
+            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
+  return EvalIRbondOption(3, 3, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
+}
+
+QV_FUNCTION(oIRbondOption_HW, kIROPricingCategory, 2189, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American bond options using the Hull White "
+            "model.",
+            R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
+  return EvalIRbondOption(2, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
+}
+
+QV_FUNCTION(oIRbondOption_BK, kIROPricingCategory, 2190, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American bond options using the Black "
+            "Karasinski model.",
+            R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
+  return EvalIRbondOption(4, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
+}
+
+// ---- oIRcallPutBond_ -----------------------------------------------------------------------
+
+QV_FUNCTION(oIRcallPutBond_BDT1, kIROPricingCategory, 2191, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
+            "Black Derman Toy (constant volatility) model.",
+            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
+  return EvalIRcallPutBond(0, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
+}
+
+QV_FUNCTION(oIRcallPutBond_BDT2, kIROPricingCategory, 2192, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
+            "Black Derman Toy (volatility curve) model.",
+            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
+  return EvalIRcallPutBond(1, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
+}
+
+QV_FUNCTION(oIRcallPutBond_HL, kIROPricingCategory, 2193, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
+            "Ho and Lee model.",
+            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
+  return EvalIRcallPutBond(3, 4, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
+}
+
+QV_FUNCTION(oIRcallPutBond_HW, kIROPricingCategory, 2194, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
+            "Hull White model.",
+            R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
+  return EvalIRcallPutBond(2, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
+}
+
+QV_FUNCTION(oIRcallPutBond_BK, kIROPricingCategory, 2195, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
+            "Black Karasinski model.",
+            R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
+  return EvalIRcallPutBond(4, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
+}
+
+// ---- oIRswpn_ on the lattices --------------------------------------------------------------
+
+QV_FUNCTION(oIRswpn_BDT1, kIROPricingCategory, 2196, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
+            "(constant volatility) model.",
+            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
+  return EvalIRswpnTree(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
+}
+
+QV_FUNCTION(oIRswpn_BDT2, kIROPricingCategory, 2197, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
+            "(volatility curve) model.",
+            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
+  return EvalIRswpnTree(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
+}
+
+QV_FUNCTION(oIRswpn_HL, kIROPricingCategory, 2198, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American swaptions using the Ho and Lee model.",
+            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
+  return EvalIRswpnTree(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
+}
+
+QV_FUNCTION(oIRswpn_HW, kIROPricingCategory, 2199, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American swaptions using the Hull White model.",
+            R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
+  return EvalIRswpnTree(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
+}
+
+QV_FUNCTION(oIRswpn_BK, kIROPricingCategory, 2200, kIROPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Karasinski "
+            "model.",
+            R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
+  return EvalIRswpnTree(4, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
+}
+
+// ---- oIRvmswap_ ----------------------------------------------------------------------------
+
+QV_FUNCTION(oIRvmswap_BDT1, kIROPricingCategory, 2201, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
+            "Black Derman Toy (constant volatility) model.",
+            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
+  return EvalIRvmswap(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
+}
+
+QV_FUNCTION(oIRvmswap_BDT2, kIROPricingCategory, 2202, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
+            "Black Derman Toy (volatility curve) model.",
+            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
+  return EvalIRvmswap(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
+}
+
+QV_FUNCTION(oIRvmswap_HL, kIROPricingCategory, 2203, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the Ho "
+            "and Lee model.",
+            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
+  return EvalIRvmswap(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
+}
+
+QV_FUNCTION(oIRvmswap_HW, kIROPricingCategory, 2204, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
+            "Hull White model.",
+            R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
+  return EvalIRvmswap(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
+}
+
+QV_FUNCTION(oIRvmswap_BK, kIROPricingCategory, 2205, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
+            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
+            "Black Karasinski model.",
+            R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
+  return EvalIRvmswap(4, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,348 @@
+// The lattice functions of "IRO Pricing" and oIRoas through the command-line host, the
+// real add-in, Korrint and Belmund: every function with every output flag on one workbook
+// (flag 0's column against flags 1 to N), the orderings of the models' values (Bermudan at
+// least European, American at least Bermudan, callable at most the bond, puttable at
+// least), a cancellable swap against the swap and the swaption it holds under each model
+// and its rows adding up, the spread of a bond priced at the curve by hand and of prices
+// moved by the callable-bond function's own value of a basis point, the refusals, the 34
+// names of the family, and the two example workbooks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KorrintHostSession.h"
+#include "tovic/Strings.h"
+
+namespace {
+
+using qvtest::Number;
+using Rows = qvtest::KorrintHostSession::Rows;
+
+// Valued on 15 January 2024 (A1). A 5% semi-annual bond on 30/360 from 15 July 2023 (A2) to
+// 15 July 2030 (A3); a 4% semi-annual swap from 15 January 2025 (A4) to 15 January 2030
+// (A5). Exercise schedules: B1:C1 European at 15 January 2027, B3:C8 the coupon dates from
+// 15 July 2025 to 15 January 2028, all at 100; D1:E4 each July from 2026 to 2029 at 100 (a
+// call); F1:G5 each January from 2025 to 2029, no fee (a swaption); the zero curve of
+// annual Act/365 rates in H1:I6; volatilities in J1 (normal) and J2 (lognormal).
+const std::string kInputs =
+    "[S]\nA1: 45306\nA2: 45122\nA3: 47679\nA4: 45672\nA5: 47498\n"
+    "B1: 46402\nC1: 100\n"
+    "B3: 45853\nC3: 100\nB4: 46037\nC4: 100\nB5: 46218\nC5: 100\nB6: 46402\nC6: 100\nB7: 46583\nC7: 100\n"
+    "B8: 46767\nC8: 100\n"
+    "D1: 46218\nE1: 100\nD2: 46583\nE2: 100\nD3: 46949\nE3: 100\nD4: 47314\nE4: 100\n"
+    "F1: 45672\nG1: 0\nF2: 46037\nG2: 0\nF3: 46402\nG3: 0\nF4: 46767\nG4: 0\nF5: 47133\nG5: 0\n"
+    "H1: 45306\nI1: 0.030\nH2: 45397\nI2: 0.031\nH3: 45671\nI3: 0.034\nH4: 46036\nI4: 0.037\n"
+    "H5: 47132\nI5: 0.042\nH6: 48958\nI6: 0.046\n"
+    "J1: 0.01\nJ2: 0.2\n";
+
+// The curve of H1:I6 as the zero curve reads it: rates linear in days between the rows,
+// flat beyond them; DF = (1 + r)^(-d/365).
+double HandDiscountFactor(double date) {
+  const double days[] = {0, 91, 365, 730, 1826, 3652};
+  const double rates[] = {0.030, 0.031, 0.034, 0.037, 0.042, 0.046};
+  const double d = date - 45306;
+  double r = rates[5];
+  if (d <= 0) {
+    r = rates[0];
+  } else {
+    for (int i = 1; i < 6; ++i)
+      if (d <= days[i]) {
+        r = rates[i - 1] + (rates[i] - rates[i - 1]) * (d - days[i - 1]) / (days[i] - days[i - 1]);
+        break;
+      }
+  }
+  return std::pow(1.0 + r, -d / 365.0);
+}
+
+// One lattice member and how the workbook calls it.
+struct TModel {
+  const char* suffix;
+  bool meanReversion;
+  const char* vol;
+};
+const TModel kModels[] = {
+    {"BDT1", false, "J2"}, {"BDT2", false, "J2"}, {"HL", false, "J1"}, {"HW", true, "J1"}, {"BK", true, "J2"}};
+
+// The arguments from ExerciseStyle to StepsPerCoupon, then the underlying's dates.
+std::string Market(const TModel& m, int style, const char* schedule) {
+  return std::to_string(style) + "," + schedule + "," + m.vol + (m.meanReversion ? ",0.1" : "") + ",8,";
+}
+std::string BondOption(const TModel& m, int type, int style, const char* schedule, int output) {
+  return std::string("oIRbondOption_") + m.suffix + "(A1," + std::to_string(type) + "," + Market(m, style, schedule) +
+         "A2,A3,,1000000,0.05,2,1,1,1,H1:I6,," + std::to_string(output) + ")";
+}
+std::string CallPutBond(const TModel& m, int type, int output, const char* schedule = "D1:E4", int style = 3) {
+  return std::string("oIRcallPutBond_") + m.suffix + "(A1," + std::to_string(type) + "," +
+         Market(m, style, schedule) + "A2,A3,,1000000,0.05,2,1,1,1,H1:I6,," + std::to_string(output) + ")";
+}
+std::string Swaption(const TModel& m, int type, int output, int style = 3, const char* schedule = "F1:G5") {
+  return std::string("oIRswpn_") + m.suffix + "(A1," + std::to_string(type) + "," + Market(m, style, schedule) +
+         "A4,A5,,1000000,0.04,2,1,1,1,H1:I6,," + std::to_string(output) + ")";
+}
+std::string Cancellable(const TModel& m, int position, int swapType, int output, int style = 3,
+                        const char* schedule = "F1:G5") {
+  return std::string("oIRvmswap_") + m.suffix + "(A1," + std::to_string(position) + "," + std::to_string(swapType) +
+         "," + Market(m, style, schedule) + "A4,A5,,1000000,0.04,2,1,1,1,H1:I6,," + std::to_string(output) + ")";
+}
+
+// Spreadsheet column names from 0: A .. Z, AA ..
+std::string Column(size_t c) {
+  std::string name;
+  for (size_t n = c + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return name;
+}
+
+class TreesThroughHost : public qvtest::KorrintHostSession {
+ protected:
+  Rows Calc(const std::string& lines) { return CalcCsv(kInputs + lines); }
+};
+
+TEST_F(TreesThroughHost, RegisteredAsDescribed) {
+  struct Row {
+    const char* name;
+    const char* type;
+  } rows[] = {{"oIRbondOption_BDT1", "RPJJRRJPPRBBJJJJRRJ"}, {"oIRbondOption_HW", "RPJJRRBJPPRBBJJJJRRJ"},
+              {"oIRcallPutBond_HL", "RPJJRRJPPRBBJJJJRRJ"},  {"oIRcallPutBond_BK", "RPJJRRBJPPRBBJJJJRRJ"},
+              {"oIRswpn_BDT2", "RPJJRRJPPRBBJJJJRRJ"},       {"oIRswpn_HW", "RPJJRRBJPPRBBJJJJRRJ"},
+              {"oIRvmswap_BDT1", "RPJJJRRJPPRBBJJJJRRJ"},    {"oIRvmswap_BK", "RPJJJRRBJPPRBBJJJJRRJ"},
+              {"oIRoas", "RBPPPPPBJJJJRR"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string d = Run(std::string("describe ") + r.name);
+    EXPECT_NE(std::string::npos, d.find(std::string("type:       ") + r.type)) << d;
+    EXPECT_NE(std::string::npos, d.find("category:   Quorvane - IRO Pricing")) << d;
+  }
+  // Without both libraries the cancellable swaps are not offered; the others need Korrint.
+  WriteSettings("");
+  const std::string none = Run("functions");
+  EXPECT_EQ(std::string::npos, none.find("oIRbondOption_"));
+  EXPECT_EQ(std::string::npos, none.find("oIRoas"));
+}
+
+// Every function, every flag: flag 0's column in rows 1 to N of a column, flags 1 to N
+// below it from row N + 2; the column's rows equal the flags' figures, which are numbers.
+TEST_F(TreesThroughHost, EveryFunctionEveryOutputFlag) {
+  struct TFunction {
+    std::string name;
+    int figures;
+    std::function<std::string(int)> formula;
+  };
+  std::vector<TFunction> functions;
+  for (const TModel& m : kModels) {
+    functions.push_back({std::string("bond option ") + m.suffix, 10,
+                         [m](int f) { return BondOption(m, 1, 3, "B3:C8", f); }});
+    functions.push_back({std::string("callable bond ") + m.suffix, 7, [m](int f) { return CallPutBond(m, 1, f); }});
+    functions.push_back({std::string("swaption ") + m.suffix, 5, [m](int f) { return Swaption(m, 1, f); }});
+    functions.push_back({std::string("cancellable swap ") + m.suffix, 3, [m](int f) { return Cancellable(m, 1, 1, f); }});
+  }
+  std::string lines;
+  for (size_t i = 0; i < functions.size(); ++i) {
+    const TFunction& f = functions[i];
+    const std::string col = Column(11 + i);
+    lines += col + "1:" + col + std::to_string(f.figures) + ": {=" + f.formula(0) + "}\n";
+    for (int flag = 1; flag <= f.figures; ++flag)
+      lines += col + std::to_string(f.figures + 1 + flag) + ": =" + f.formula(flag) + "\n";
+    // One past the last flag: the family's message.
+    lines += col + std::to_string(2 * f.figures + 2) + ": =" + f.formula(f.figures + 1) + "\n";
+  }
+  const Rows rows = Calc(lines);
+  for (size_t i = 0; i < functions.size(); ++i) {
+    const TFunction& f = functions[i];
+    SCOPED_TRACE(f.name);
+    const size_t col = 11 + i;
+    for (int k = 0; k < f.figures; ++k) {
+      SCOPED_TRACE(k + 1);
+      EXPECT_TRUE(std::isfinite(Num(rows, k, col))) << Cell(rows, k, col);
+      EXPECT_EQ(Cell(rows, k, col), Cell(rows, f.figures + 1 + k, col));
+    }
+    EXPECT_EQ("Error - The Output flag must be between 0 and " + std::to_string(f.figures) + ", inclusive",
+              Cell(rows, 2 * f.figures + 1, col));
+  }
+}
+
+// Under each model: Bermudan at least European, American at least Bermudan (the American
+// from the Bermudan schedule's first date to its last); callable at most the bond at most
+// puttable (clean prices); a deep out-of-the-money call worth nothing.
+TEST_F(TreesThroughHost, TheModelsValuesKeepTheirOrder) {
+  std::string lines;
+  for (size_t i = 0; i < 5; ++i) {
+    const TModel& m = kModels[i];
+    const std::string col = Column(11 + i);
+    lines += col + "1: =" + BondOption(m, 1, 1, "B6:C6", 1) + "\n";  // European at 15 January 2027
+    lines += col + "2: =" + BondOption(m, 1, 3, "B3:C8", 1) + "\n";
+    lines += col + "3: =" + BondOption(m, 1, 2, "B3:C8", 1) + "\n";
+    lines += col + "4: =" + CallPutBond(m, 1, 1) + "\n";
+    lines += col + "5: =" + BondOption(m, 1, 1, "B6:C6", 8) + "\n";  // the bond's clean price
+    lines += col + "6: =" + CallPutBond(m, 2, 1) + "\n";
+    lines += col + "7: =" + BondOption(m, 1, 1, "X1:Y1", 1) + "\n";  // struck at 200: never in the money
+  }
+  lines += "X1: 46402\nY1: 200\n";
+  const Rows rows = Calc(lines);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(kModels[i].suffix);
+    const size_t c = 11 + i;
+    const double european = Num(rows, 0, c), bermudan = Num(rows, 1, c), american = Num(rows, 2, c);
+    EXPECT_GT(european, 0.0);
+    EXPECT_GE(bermudan, european - 1e-9);
+    EXPECT_GE(american, bermudan - 1e-9);
+    EXPECT_LE(Num(rows, 3, c), Num(rows, 4, c) + 1e-9);
+    EXPECT_LE(Num(rows, 4, c), Num(rows, 5, c) + 1e-9);
+    EXPECT_LT(Num(rows, 3, c), Num(rows, 5, c) - 0.01);  // the call is worth something
+    EXPECT_NEAR(0.0, Num(rows, 6, c), 1e-9);
+  }
+}
+
+// A cancellable swap under each model: its swap is the vanilla swap of oSWPir1_Price on the
+// same terms, its option the tree swaption the holder of the swap's reverse holds (a
+// receiver for a payer swap), and its rows add up; cancellable only at the start, a payer
+// swap is the payer swaption (payer less receiver is the swap).
+TEST_F(TreesThroughHost, ACancellableSwapIsItsSwapAndTheSwaptionItHolds) {
+  std::string lines = "L1: 45306\nL2: 45306\nL3: 45672\nL4: 47498\n";
+  const std::string swap[] = {"oSWPir1_Price(1,L1:L4,0.04,2,1,1,0.03,0,2,1,1,1000000,1,1,1,H1:I6,,1)",
+                              "oSWPir1_Price(2,L1:L4,0.04,2,1,1,0.03,0,2,1,1,1000000,1,1,1,H1:I6,,1)"};
+  lines += "M1: =" + swap[0] + "\nM2: =" + swap[1] + "\n";
+  for (size_t i = 0; i < 5; ++i) {
+    const TModel& m = kModels[i];
+    const std::string col = Column(13 + i);
+    lines += col + "3:" + col + "5: {=" + Cancellable(m, 1, 1, 0) + "}\n";
+    lines += col + "6: =" + Swaption(m, 2, 1) + "\n";
+    lines += col + "7:" + col + "9: {=" + Cancellable(m, 2, 2, 0) + "}\n";
+    lines += col + "10: =" + Swaption(m, 1, 1) + "\n";
+    lines += col + "11: =" + Cancellable(m, 1, 1, 1, 1, "F1:G1") + "\n";
+    lines += col + "12: =" + Swaption(m, 1, 1, 1, "F1:G1") + "\n";
+  }
+  const Rows rows = Calc(lines);
+  const double payer = Num(rows, 0, 12), receiver = Num(rows, 1, 12);
+  EXPECT_NEAR(payer, -receiver, 1e-6);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(kModels[i].suffix);
+    const size_t c = 13 + i;
+    // Pay fixed, holding the right to cancel: the payer swap plus the receiver swaption.
+    EXPECT_NEAR(Num(rows, 2, c), Num(rows, 3, c) + Num(rows, 4, c), 1e-6);
+    EXPECT_NEAR(payer, Num(rows, 3, c), 1e-6);
+    EXPECT_EQ(Cell(rows, 5, c), Cell(rows, 4, c));
+    EXPECT_GT(Num(rows, 4, c), 0.0);
+    // Receive fixed, the counterparty holding the right: the receiver swap less the payer swaption.
+    EXPECT_NEAR(Num(rows, 6, c), Num(rows, 7, c) + Num(rows, 8, c), 1e-6);
+    EXPECT_NEAR(receiver, Num(rows, 7, c), 1e-6);
+    EXPECT_EQ(Number(Cell(rows, 9, c)), -Num(rows, 8, c));
+    // Payer swap and receiver swaption at the swap's start: the payer swaption, within
+    // what the lattice's grid explains of the gap between its fixed leg and Belmund's two
+    // legs. The trinomial steps fall on the coupon dates (measured 3.7 of a million
+    // notional at 8 steps a period); the binomial ones are equally spaced and a coupon
+    // goes to the nearest (measured 978 at 8 steps, 210 at 50, falling with the step).
+    const bool binomial = i < 2;
+    EXPECT_NEAR(Num(rows, 11, c), Num(rows, 10, c), binomial ? 1500.0 : 5.0);
+  }
+}
+
+// A 5% semi-annual bond priced by hand at the curve (its coupons of 2.5 on the maturity's
+// anniversaries; the value date a coupon date, so nothing accrued) has a spread of 0;
+// a spread of s moves the price by about -s times the callable-bond function's price
+// value of a basis point (a call never exercised).
+TEST_F(TreesThroughHost, TheSpreadOfABondAtItsCurvePriceIsNothingAndMovesWithThePrice) {
+  double dirty = 0.0;
+  const double dates[] = {45488, 45672, 45853, 46037, 46218, 46402, 46583, 46767, 46949, 47133, 47314, 47498, 47679};
+  for (double d : dates) dirty += 2.5 * HandDiscountFactor(d);
+  dirty += 100.0 * HandDiscountFactor(47679);
+  // The value date is a coupon date: nothing has accrued (that coupon is paid).
+  const double clean = dirty;
+  char price[64];
+  std::snprintf(price, sizeof price, "%.12f", clean);
+  std::string lines = std::string("A20: =oIRoas(") + price + ",A1,A2,,,A3,0.05,2,1,1,1,H1:I6,)\n";
+  const TModel hw = kModels[3];
+  lines += "A21: =" + CallPutBond(hw, 1, 7, "K1:L1", 1) + "\nA22: =" + CallPutBond(hw, 1, 1, "K1:L1", 1) + "\n";
+  lines += "K1: 47133\nL1: 1000\n";
+  for (int k = 0; k < 4; ++k) {
+    const double s[] = {-10, -2, 2, 10};
+    lines += "B" + std::to_string(21 + k) + ": " + std::to_string(s[k]) + "\n";
+    lines += "C" + std::to_string(21 + k) + ": =oIRoas(A22/10000-B" + std::to_string(21 + k) +
+             "*A21,A1,A2,,,A3,0.05,2,1,1,1,H1:I6,)\n";
+  }
+  lines += "A25: =oIRoas(-1,A1,A2,,,A3,0.05,2,1,1,1,H1:I6,)\n";
+  lines += "A26: =oIRoas(100,A1,A2,,,A3,0.05,7,1,1,1,H1:I6,)\n";
+  lines += "A27: =oIRoas(1000000,A1,A2,,,A3,0.05,2,1,1,1,H1:I6,)\n";
+  const Rows rows = Calc(lines);
+  // The solve stops within 0.0001 of the price: 0.03 basis points here.
+  EXPECT_NEAR(0.0, Num(rows, 19, 0), 0.03) << Cell(rows, 19, 0);
+  const double pvbp = Num(rows, 20, 0);
+  EXPECT_GT(pvbp, 0.03);
+  // The lattice's bond is the hand-priced one (its clean price goes out per the face of a
+  // million, the value of a basis point per 100).
+  // Within what the lattice explains: its bond beyond the call date in closed form at the
+  // nodes of a grid of 8 steps a period (measured 1.5e-4 per 100).
+  EXPECT_NEAR(clean, Num(rows, 21, 0) / 1e4, 3e-4);
+  for (int k = 0; k < 4; ++k) {
+    const double s = Num(rows, 20 + k, 1);
+    EXPECT_NEAR(s, Num(rows, 20 + k, 2), 0.01 * std::fabs(s) + 0.03) << s;
+  }
+  EXPECT_EQ("Error - the Quoted Price must be a number greater than zero", Cell(rows, 24, 0));
+  EXPECT_EQ(STR_InvalidFRNFrequency, Cell(rows, 25, 0));
+  EXPECT_EQ("Error - unable to find the spread at which the bond prices at the Quoted Price", Cell(rows, 26, 0));
+}
+
+TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
+  const TModel hw = kModels[3], bdt = kModels[0];
+  std::string lines;
+  lines += "A20: =" + CallPutBond(hw, 1, 1, "K1:L1", 3) + "\n";                // expired call
+  lines += "A21: =" + BondOption(hw, 1, 1, "K1:L1", 1) + "\n";                  // expired option: 0
+  lines += "A22: =" + BondOption(hw, 1, 4, "B3:C8", 1) + "\n";                  // style 4
+  lines += "A23: =" + BondOption(hw, 1, 1, "M1:N1", 1) + "\n";                  // after maturity
+  lines += "A24: =" + BondOption(bdt, 1, 1, "B6:C6", 1) + "\n";
+  lines += "K1: 45306\nL1: 100\nM1: 47680\nN1: 100\n";
+  lines += "A25: =oIRbondOption_HW(A1,1,1,B6:C6,J1,0,8,A2,A3,,1000000,0.05,2,1,1,1,H1:I6,,1)\n";
+  lines += "A26: =oIRbondOption_HL(A1,1,1,B6:C6,J1,8,A2,A3,,1000000,-0.05,2,1,1,1,H1:I6,,1)\n";
+  lines += "A27: =oIRvmswap_HL(A1,1,1,1,F1:G1,J1,8,A4,A5,,1000000,0.04,2,14,1,1,H1:I6,,1)\n";
+  const Rows rows = Calc(lines);
+  EXPECT_EQ("Error - The embedded option has expired (the Value Date is on or after the last exercise date).  Value "
+            "this instrument as a straight bond",
+            Cell(rows, 19, 0));
+  EXPECT_EQ(0.0, Num(rows, 20, 0));
+  EXPECT_EQ("Error - The Exercise Style must be between 1 and 3, inclusive", Cell(rows, 21, 0));
+  EXPECT_EQ("Error - All exercise dates must be earlier than the maturity date of the underlying instrument",
+            Cell(rows, 22, 0));
+  EXPECT_GT(Num(rows, 23, 0), 0.0);
+  EXPECT_EQ("Error - The selected option pricing model requires a Mean Reversion greater than zero", Cell(rows, 24, 0));
+  EXPECT_EQ("Error - the Coupon Rate cannot be less than zero", Cell(rows, 25, 0));
+  EXPECT_EQ(STR_InvalidAccrualBasis, Cell(rows, 26, 0));
+}
+
+// With Korrint bound and the "Quorvane Functions" switch on, the family lists its 34 names.
+TEST_F(TreesThroughHost, TheFamilyListsItsThirtyFourNames) {
+  std::ofstream(settings_, std::ios::app) << "Quorvane Functions=debug\n";
+  const std::string listing = Run("functions \"Quorvane - IRO Pricing\"");
+  const char* names[] = {"oIRcap1_Price", "oIRcap1_CFM", "oIRcap1_ZCC", "oIRcap2_Price", "oIRcap2_CFM",
+                         "oIRcap2_ZCC", "oIRcap2_Dates", "oIRswpn_Price", "oIRswpn_IV", "oIRswpn_Map",
+                         "oIRswpn_BDT1", "oIRswpn_BDT2", "oIRswpn_HL", "oIRswpn_HW", "oIRswpn_BK",
+                         "oIRbondOption_BDT1", "oIRbondOption_BDT2", "oIRbondOption_HL", "oIRbondOption_HW",
+                         "oIRbondOption_BK", "oIRcallPutBond_BDT1", "oIRcallPutBond_BDT2", "oIRcallPutBond_HL",
+                         "oIRcallPutBond_HW", "oIRcallPutBond_BK", "oIRbarrier1_CFM", "oIRbarrier1_Price", "oIRoas",
+                         "oIRvmswap_BDT1", "oIRvmswap_BDT2", "oIRvmswap_HL", "oIRvmswap_HW", "oIRvmswap_BK", "oFRA"};
+  int lines = 0;
+  for (const std::string& line : qvtest::Lines(listing))
+    if (!line.empty()) ++lines;
+  EXPECT_EQ(34, lines) << listing;
+  for (const char* name : names) EXPECT_NE(std::string::npos, listing.find(std::string(name) + " ")) << name;
+}
+
+// The two example workbooks calculate with no cell in error.
+TEST_F(TreesThroughHost, ExampleWorkbooksCalculate) {
+  for (const char* book : {"trees.qvb", "swaptions.qvb"}) {
+    SCOPED_TRACE(book);
+    const std::string path =
+        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / book).string();
+    int status = -1;
+    const std::string out = Run("calc " + qvtest::Quote(path) + " --csv", &status);
+    EXPECT_EQ(0, status);
+    EXPECT_FALSE(out.empty());
+    for (const char* bad : {"#VALUE!", "#NUM!", "#NAME?", "#REF!", "Error - "})
+      EXPECT_EQ(std::string::npos, out.find(bad)) << bad << "\n" << out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Korrint's exports on the short-rate lattices and the bond's spread over a zero curve:
+// IROTreeOption (bond options, callable and puttable bonds, swaptions and the option of a
+// cancellable swap on the five tree models) and OptionAdjustedSpread. Each runs its whole
+// body in the pricing libraries' one guard: a failure is false and its message in the
+// caller's error text, never an exception across the boundary (exports/ExportFrame.h).
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <tovic/DaysBasis.h>
+#include <tovic/TamberError.h>
+
+#include "core/Option.h"
+#include "core/Results.h"
+#include "exports/ExportFrame.h"
+#include "exports/OptionAdjustedSpread.h"
+#include "exports/TreeOptionDeal.h"
+#include "korrint/KorrintExports.h"
+
+namespace {
+
+const char kTreeSource[] = "FuncIRO";
+const char kSpreadSource[] = "FuncOAS";
+
+CTamberDate DateOf(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
+
+// Values and prices are per 100 of face on the lattice and go out scaled to the notional;
+// the risk figures stay per 100.
+bool ScaledToNotional(int32_t id)
+{
+    return id == ResultId_Value || (id >= ResultId_CleanPrice && id <= ResultId_DirtyPriceWithOption);
+}
+
+ResultItem Scaled(int32_t id, double value, double notional)
+{
+    const double out = ScaledToNotional(id) ? notional * 0.01 * value : value;
+    korrint::CheckFinite(out, ("result (id " + std::to_string(id) + ")").c_str(), kTreeSource);
+    return ResultItem {id, out};
+}
+
+} // namespace
+
+extern "C" {
+
+KORRINT_API bool IROTreeOption(int32_t valueDate, int32_t datedDate, int32_t firstCouponDate,
+                               int32_t penultimateCouponDate, int32_t maturityDate, int32_t basis,
+                               int32_t businessDayConvention, int32_t frequency, int32_t stepsPerCouponPeriod,
+                               int32_t exerciseStyle, int32_t modelCode, int32_t valuerKind, int32_t resultId,
+                               double notional, double couponRate, double meanReversion, bool call, bool allResults,
+                               KorrintRateCurvePtr exerciseSchedule, KorrintRatePtr volatility,
+                               KorrintRatePtr zeroCurve, KorrintHolidaysPtr holidays, ResultItemBuffer* results,
+                               char* errorText)
+{
+    return korrint::RunGuarded(errorText, [&] {
+        ResultItemBuffer& buffer = korrint::RequiredOutput(results, "result buffer", kTreeSource);
+        if (buffer.Count > 0 && !buffer.Items)
+            throw CInvalidParameterError("Error - the result buffer has a count but no entries", kTreeSource);
+        korrint::CheckDate(valueDate, "Value Date", kTreeSource);
+        korrint::CheckDate(datedDate, "Dated Date", kTreeSource);
+        korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kTreeSource);
+        korrint::CheckOptionalDate(penultimateCouponDate, "Penultimate Coupon Date", kTreeSource);
+        korrint::CheckDate(maturityDate, "Maturity Date", kTreeSource);
+        // A notional of 0 would leave the bond without coupons (they are shares of its
+        // face), and its risk figures, which stay per 100, those of another bond.
+        if (!std::isfinite(notional) || !(notional > 0.0))
+            throw CInvalidParameterError("Error - the Notional must be a number greater than zero", kTreeSource);
+
+        const int32_t kind = TreeValuerKindOf(valuerKind);
+        TTreeBondTerms terms;
+        terms.ValueDate = valueDate;
+        terms.DatedDate = datedDate;
+        terms.FirstCouponDate = firstCouponDate;
+        terms.PenultimateCouponDate = penultimateCouponDate;
+        terms.MaturityDate = maturityDate;
+        terms.Basis = basis;
+        terms.BusinessDayConvention = businessDayConvention;
+        terms.Frequency = frequency;
+        terms.FaceValue = notional;
+        terms.CouponRate = couponRate;
+        terms.BuildForward = !IsSwaptionKind(kind);
+        terms.Holidays = holidays;
+        const BondPtr bond = MakeTreeBond(terms);
+
+        if (!exerciseSchedule || exerciseSchedule->IsEmpty())
+            throw CInvalidParameterError("Error - You must specify at least one exercise date", kTreeSource);
+        const int32_t last = static_cast<int32_t>(std::trunc(exerciseSchedule->LastDate().GetSerial()));
+        if (last > maturityDate)
+            throw CInvalidParameterError("Error - All exercise dates must be earlier than the maturity date of the "
+                                         "underlying instrument",
+                                         kTreeSource);
+        if (last <= valueDate) {
+            if (IsCallableBondKind(kind))
+                throw CInvalidParameterError("Error - The embedded option has expired (the Value Date is on or after "
+                                             "the last exercise date).  Value this instrument as a straight bond",
+                                             kTreeSource);
+            for (int32_t i = 0; i < buffer.Count; ++i)
+                buffer.Items[i] = ResultItem {0, 0.0};
+            return;
+        }
+        const IExerciseStylePtr style = CreateExerciseStyle(exerciseStyle, valueDate, maturityDate, last,
+                                                            businessDayConvention, exerciseSchedule, holidays);
+        korrint::Required(volatility, "Volatility", kTreeSource);
+        korrint::Required(zeroCurve, "Zero Curve", kTreeSource);
+        const IIROTreeModelPtr model = CreateTreeModel(modelCode, stepsPerCouponPeriod, meanReversion,
+                                                       CreateTreeValuer(kind), volatility, zeroCurve);
+        const CVanillaOption option(CVanillaOptionParameterSet(call, DateOf(last), model, bond, style, zeroCurve,
+                                                               CDaysBasisFactory::GetDaysBasis(basis, 4)));
+
+        const CTamberDate value = DateOf(valueDate);
+        if (!allResults) {
+            if (buffer.Count > 0) {
+                const ResultItem item = Scaled(resultId, option.CalculateValue(resultId, value), notional);
+                WriteResultItem(&buffer, item.ResultId, item.Value);
+            }
+            return;
+        }
+        COptionResultSet all;
+        option.Calculate(all, value);
+        CResultSet scaled;
+        for (const ResultItem& item : all.Items())
+            scaled.Items().push_back(Scaled(item.ResultId, item.Value, notional));
+        WriteResultItems(&buffer, scaled);
+    });
+}
+
+KORRINT_API bool OptionAdjustedSpread(int32_t valueDate, int32_t datedDate, int32_t firstCouponDate,
+                                      int32_t penultimateDate, int32_t maturityDate, int32_t basis,
+                                      int32_t businessDayConvention, int32_t couponFrequency, double couponRate,
+                                      double quotedPrice, KorrintRatePtr zeroCurve, KorrintHolidaysPtr holidays,
+                                      double* spread, char* errorText)
+{
+    return korrint::RunGuarded(errorText, [&] {
+        double& out = korrint::RequiredOutput(spread, "spread", kSpreadSource);
+        korrint::CheckDate(valueDate, "Value Date", kSpreadSource);
+        korrint::CheckDate(datedDate, "Dated Date", kSpreadSource);
+        korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kSpreadSource);
+        korrint::CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", kSpreadSource);
+        korrint::CheckDate(maturityDate, "Maturity Date", kSpreadSource);
+        TTreeBondTerms terms;
+        terms.ValueDate = valueDate;
+        terms.DatedDate = datedDate;
+        terms.FirstCouponDate = firstCouponDate;
+        terms.PenultimateCouponDate = penultimateDate;
+        terms.MaturityDate = maturityDate;
+        terms.Basis = basis;
+        terms.BusinessDayConvention = businessDayConvention;
+        terms.Frequency = couponFrequency;
+        terms.CouponRate = couponRate;
+        terms.Holidays = holidays;
+        COptionAdjustedSpreadCalculator calculator(MakeSpreadBond(terms),
+                                                   korrint::Required(zeroCurve, "Zero Curve", kSpreadSource));
+        out = calculator.Solve(DateOf(valueDate), quotedPrice);
+    });
+}
+
+} // extern "C"
