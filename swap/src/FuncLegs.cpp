@@ -211,12 +211,14 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
     return leg;
 }
 
-// The schedule-only leg of the date exports: no notional, no rates of its own.
+// The schedule-only leg of the date exports: no notional, no rates of its own. Its day
+// counts are actual days, so that no period of a day (30 to 31 of a month on a 30/360
+// count) counts none for the fixings its rate sets are laid with.
 FRNPtr MakeScheduleLeg(TLegArguments a, bool withRateSets)
 {
     const boost::shared_ptr<IRate> zero = NewRate(0.0);
     a.NotionalSchedule = zero;
-    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = 1;
+    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = Basis_Act_365F;
     TFloatingLegTerms legTerms = FloatingTerms(a, zero, zero, zero, zero);
     legTerms.NoRateSets = !withRateSets;
     legTerms.BuildNow = true;

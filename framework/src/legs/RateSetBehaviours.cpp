@@ -130,8 +130,10 @@ private:
 };
 
 // A rate set over start to end; couponYear, when not 0, the year its coupon pays it over.
+// With skipEmpty a period whose rate dates fall on one day is not laid: its neighbours'
+// rate dates, adjusted alike, already cover it.
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, const CTamberDate& start,
-                   const CTamberDate& end, double couponYear = 0.0)
+                   const CTamberDate& end, double couponYear = 0.0, bool skipEmpty = false)
 {
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
@@ -144,6 +146,8 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     CTamberDate reset(0.0);
     c.ResetOffset->Apply(reset, rateStart);
     const CTamberDate& rateEnd = WholeDay(adjustedEnd) > WholeDay(c.MaturityDate) ? c.MaturityDate : adjustedEnd;
+    if (skipEmpty && WholeDay(rateEnd) <= WholeDay(rateStart))
+        return;
 
     // Made with every date at once rather than defaulted and then overwritten.
     boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
@@ -393,7 +397,7 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, adjusted, S, T);
+        InsertRateSet(map, c, adjusted, S, T, 0.0, true);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);

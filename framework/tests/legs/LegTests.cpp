@@ -9,6 +9,7 @@
 #include <tovic/Rate.h>
 #include <tovic/TamberError.h>
 #include <tovic/ZeroCurve.h>
+#include "framework/DateUtil.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/FRNCalculators.h"
 #include "framework/legs/LegCalculators.h"
@@ -634,6 +635,64 @@ TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
     CDealMap coupons;
     leg->DealMap.CopyEventsOfKind(coupons, EVENT_COUPON | EVENT_RATESET, false);
     EXPECT_EQ(coupons.Count(), 2);
+}
+
+// Daily coupons whose dates adjust onto one business day: one coupon runs from each
+// business day to the next, over the week-end or holiday between, and the nominal dates
+// stay contiguous, whichever way the schedule is built and dates are moved.
+TEST(LegMakerTest, DatesAdjustingOntoOneDayMakeOneCoupon)
+{
+    struct Case { const char* name; int32_t businessDay; bool forward; };
+    const Case cases[] = {{"following backward", 2, false}, {"following forward", 2, true},
+                          {"preceding backward", 4, false}, {"modified following forward", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Wednesday 3 January to Wednesday 31 January 2024; Monday 15 January a holiday.
+        TFloatingLegTerms legTerms =
+            BaseFloatingTerms(D(2024, 1, 3).GetSerial(), D(2024, 1, 3).GetSerial(), D(2024, 1, 31).GetSerial());
+        legTerms.Holidays.reset(new CDateVector());
+        legTerms.Holidays->Add(D(2024, 1, 15));
+        legTerms.PaymentFrequency = legTerms.ResetFrequency = SwapFrequency(6);
+        legTerms.BusinessDayConvention = Convention(c.businessDay, legTerms.Holidays);
+        legTerms.BuildForward = c.forward;
+        FRNPtr leg(new CFRN());
+        MakeFloatingLeg(legTerms, leg);
+        std::vector<const CCouponEvent*> coupons;
+        for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it)
+            if (it->Kind == EVENT_COUPON)
+                coupons.push_back(static_cast<const CCouponEvent*>(it->second.get()));
+        // A coupon from each business day from the 3rd up to the 30th: 3 to 5, 8 to 12,
+        // 16 to 19, 22 to 26, 29 and 30 (the 15th a holiday), 19 coupons.
+        ASSERT_EQ(coupons.size(), 19u);
+        for (size_t i = 0; i < coupons.size(); ++i) {
+            const CCouponEvent& e = *coupons[i];
+            EXPECT_GT(qvfw::WholeDay(e.AccrualEndDate), qvfw::WholeDay(e.AccrualStartDate)) << i;
+            EXPECT_GT(e.ActualDays, 0.0) << i;
+            if (i > 0) {
+                EXPECT_EQ(e.StartDate, coupons[i - 1]->EndDate) << i;
+                EXPECT_EQ(e.AccrualStartDate, coupons[i - 1]->AccrualEndDate) << i;
+            }
+        }
+        EXPECT_EQ(coupons.front()->StartDate, D(2024, 1, 3));
+        EXPECT_EQ(coupons.back()->EndDate, D(2024, 1, 31));
+        // Friday 12 January accrues to Tuesday 16 January: following, the week-end and
+        // the holiday move on to the Tuesday; preceding, they move back to the Friday,
+        // so Thursday's coupon runs on over their dates and Friday's starts from them.
+        const int32_t friday = qvfw::WholeDay(D(2024, 1, 12));
+        bool found = false;
+        for (const CCouponEvent* e : coupons)
+            if (qvfw::WholeDay(e->AccrualStartDate) == friday) {
+                found = true;
+                EXPECT_EQ(qvfw::WholeDay(e->AccrualEndDate), friday + 4);
+            }
+        EXPECT_TRUE(found);
+        // Every rate set spans at least a day.
+        for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it)
+            if (it->Kind == EVENT_RATESET) {
+                const CRateSetEvent& r = static_cast<const CRateSetEvent&>(*it->second);
+                EXPECT_GT(qvfw::WholeDay(r.RateEndDate), qvfw::WholeDay(r.RateStartDate));
+            }
+    }
 }
 
 TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)
