@@ -258,12 +258,14 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
                                        int32_t dayCount, int32_t businessDayConvention, bool buildForward,
                                        bool risk, BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin,
-                                       BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
-                                       BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+                                       BelmundRatePtr notionalSchedule, BelmundRatePtr /*pastResetRate*/,
+                                       BelmundRatePtr /*projectionCurve*/, BelmundRatePtr discountCurve,
                                        BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
                                        double* recordedAnnuity, double* recordedRatio, BondPriceResult* result,
                                        char* errorText)
 {
+    // The past reset rate and projection curve are read by no figure: the fixed leg's
+    // rate sets fix on its fixed rate once reset and project on the discount curve.
     return RunGuarded(errorText, [&] {
         const TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
                                                   penultimateCouponDate, maturityDate, resetFrequency,

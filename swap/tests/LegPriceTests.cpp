@@ -153,8 +153,9 @@ TEST_P(DailyLeg, AdjustedDatesThatCoincideMakeNoEmptyPeriod)
         const TCouponDateRow& row = dates.storage[static_cast<std::size_t>(i)];
         EXPECT_GE(row.AccrualEnd - row.AccrualStart, 1.0) << "period " << row.PeriodNumber;
         EXPECT_EQ(row.PeriodNumber, i + 1);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(row.AccrualStart, dates.storage[static_cast<std::size_t>(i - 1)].AccrualEnd) << row.PeriodNumber;
+        }
         const int32_t weekDay = static_cast<int32_t>(row.AccrualStart) % 7;  // 0 Saturday, 6 Friday
         EXPECT_NE(weekDay, 0) << "a period starts on a Saturday: " << row.AccrualStart;
         EXPECT_NE(weekDay, 1) << "a period starts on a Sunday: " << row.AccrualStart;
