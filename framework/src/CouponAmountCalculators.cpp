@@ -139,7 +139,7 @@ double LongFirstStubSum(const TInstrumentTerms& t, const CDealMap& map)
     double sum = 0.0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         const CDealMapEvent& e = *it->second;
-        if (e.GetEventType() == EVENT_COUPON && e.Virtual && it != last && SerialOf(e.NominalEventDate) <= lastNominal)
+        if (it->Kind == EVENT_COUPON && e.Virtual && it != last && SerialOf(e.NominalEventDate) <= lastNominal)
             sum += e.Value;
     }
     return sum + last->second->Value;
@@ -151,7 +151,7 @@ double LongLastStubSum(const TInstrumentTerms& t, const CDealMap& map, bool& fou
     found = it != map.End();
     double sum = 0.0;
     for (; it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_COUPON && it->second->Virtual)
+        if (it->Kind == EVENT_COUPON && it->second->Virtual)
             sum += it->second->Value;
     return sum;
 }

@@ -128,9 +128,11 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
     CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
     const CTamberDate settlement(settlementDate);
 
-    // The build records each coupon's discount factor; the whole days are checked first.
+    // Each coupon is discounted on the leg's discount curve; the whole days are checked
+    // first.
     CheckedWholeDays(settlementDate);
     CheckedWholeDays(maturityDate);
+    const CRate unit(1.0);
 
     CTamberDate from(settlementDate + 1.0);
     if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
@@ -181,7 +183,9 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
         row.FaceValue = inForce ? inForce->Value : leg.GetFaceValue();
         row.CouponAmount = coupon->Value;
         row.CashFlow = coupon->Value + (previousFace - faceAfter);
-        row.PresentValue = coupon->DiscountFactor * row.CashFlow;
+        row.PresentValue =
+            PaymentFactors(*coupon, settlementDate, leg.GetMaturityDate(), *discountCurve, unit).DiscountFactor *
+            row.CashFlow;
         writer.Append(row);
         previousFace = faceAfter;
     }

@@ -69,8 +69,7 @@ std::vector<const CCouponEvent*> CouponsOf(const CDealMap& map)
 }
 
 // The cash-flow map of a leg whose deal map is built: coupons with their face value,
-// the principal paid with them and their present values (the build records each
-// coupon's discount factor).
+// the principal paid with them and their present values on the leg's discount curve.
 void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
                        double maturityDate, int32_t notionalPayment, const IRate& discountCurve,
                        TRowBuffer* rows, int32_t* count)
@@ -87,6 +86,7 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
 
     CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
     int32_t numberingBase = 1;
+    const CRate unit(1.0);  // the plain legs pay in their notional's currency
 
     // The initial exchange goes first, numbered with the first coupon. It is subject to
     // the capacity like every other row, so a capacity of 0 writes nothing.
@@ -125,7 +125,8 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
                 faceAfter = after->Value;
 
         row.CashFlow = row.CouponAmount + (previousFace - faceAfter);
-        row.PresentValue = row.CashFlow * coupon->DiscountFactor;
+        row.PresentValue =
+            row.CashFlow * PaymentFactors(*coupon, settlementDate, leg.GetMaturityDate(), discountCurve, unit).DiscountFactor;
         writer.Append(row);
         previousFace = faceAfter;
     }

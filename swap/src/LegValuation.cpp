@@ -42,7 +42,16 @@ double ShiftedValue(const TLegPricing& p, const CFRN& leg, bool revalue, const T
 {
     const bool initialExchange = NotionalPaymentFlags(p.NotionalPayment).InitialExchange;
     const bool needsRateSources = market.ProjectionCurve || market.PastRates || market.CouponMargin;
-    if (!needsRateSources || revalue)
+    // Only the discounting moves: the build's figures are discounted as they stand.
+    if (!needsRateSources) {
+        const CRate unit(1.0);
+        return ValueLegPayments(leg.Terms(), leg.DealMap, CTamberDate(p.SettlementDate), initialExchange,
+                                *market.DiscountCurve,
+                                market.ExchangeRate ? *market.ExchangeRate : static_cast<const IRate&>(unit), nullptr,
+                                nullptr)
+            .Value;
+    }
+    if (revalue)
         return CLegValuation(leg, market, CTamberDate(p.ValueDate), CTamberDate(p.SettlementDate), initialExchange)
             .Value()
             .Value;
@@ -183,6 +192,22 @@ boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, dou
     const boost::shared_ptr<IRate> shifted = curve->Shift(basisPoints);
     RequireObject(shifted);
     return shifted;
+}
+
+TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate, const CTamberDate& maturityDate,
+                               const IRate& discountCurve, const IRate& exchangeRate)
+{
+    TPaymentFactors f;
+    const CTamberDate settlement(settlementDate);
+    const int32_t s = qvfw::WholeDay(settlement);
+    if (!(s < qvfw::WholeDay(maturityDate)))
+        return f;
+    const double paid = coupon.ActualEventDate.GetSerial();
+    if (paid < static_cast<double>(s + 1) || paid > 2.0 * maturityDate.GetSerial())
+        return f;
+    f.DiscountFactor = discountCurve.DiscountFactor(settlement, coupon.ActualEventDate);
+    f.ExchangeRate = exchangeRate.Rate(coupon.ActualEventDate);
+    return f;
 }
 
 const CFaceValueEvent* CFaceValueLookup::Before(double serial)

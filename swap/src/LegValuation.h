@@ -124,6 +124,20 @@ void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueSh
 boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, double basisPoints);
 
 // ---------------------------------------------------------------------------------
+// The cash-flow maps' figures of a coupon.
+
+// A coupon's discount factor from the settlement date to its payment and its
+// conversion at the payment, for a coupon paid after the settlement date (up to twice
+// the maturity serial) of a leg not yet matured; any other coupon has 0 and 1.
+struct TPaymentFactors
+{
+    double DiscountFactor = 0.0;
+    double ExchangeRate = 1.0;
+};
+TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate, const CTamberDate& maturityDate,
+                               const IRate& discountCurve, const IRate& exchangeRate);
+
+// ---------------------------------------------------------------------------------
 // Whole-day helpers of the leg exports.
 
 inline int32_t WholeDays(double serial) { return static_cast<int32_t>(serial); }

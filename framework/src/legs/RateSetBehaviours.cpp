@@ -73,12 +73,11 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past,
 // those the build counted.
 void RefixRateSets(const CDealMap& map, const TRateSetContext& c, double* values)
 {
-    const std::size_t n = static_cast<std::size_t>(map.Count());
-    for (std::size_t at = 0; at < n; ++at) {
-        const CDealMapEvent& event = map.At(at);
-        if (event.GetEventType() != EVENT_RATESET)
+    std::size_t at = 0;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+        if (it->Kind != EVENT_RATESET)
             continue;
-        const CRateSetEvent& e = static_cast<const CRateSetEvent&>(event);
+        const CRateSetEvent& e = static_cast<const CRateSetEvent&>(*it->second);
         const bool past = ResetIsPast(c, e);
         double days = 0.0, daysInYear = 0.0;
         if (!past) {

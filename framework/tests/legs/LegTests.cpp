@@ -264,13 +264,22 @@ TEST_F(FloatingLegTest, AnotherCurrencyIsConvertedExactlyOnce)
     ExpectRelative(two.AccruedAmount, 2.0 * one.AccruedAmount, 1e-12);
     ExpectRelative(two.CleanAmount, 2.0 * one.CleanAmount, 1e-12);
 
-    // The coupons keep the leg's own currency; the rate applied is on record.
+    // The coupons keep the leg's own currency; the rate applied is on record in the
+    // valuation's figures of each coupon, and so is the converted value.
     const CDealMap& map = foreign->DealMap;
+    const CRate twice(2.0);
+    TValuationContext market;
+    market.DiscountCurve = curve.get();
+    market.ExchangeRate = &twice;
+    const CLegValuation valuation(*foreign, market, value, value, false);
+    ExpectRelative(valuation.Value().Value, 2.0 * home, 1e-12);
     int coupons = 0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (auto c = boost::dynamic_pointer_cast<const CCouponEvent>(it->second)) {
-            EXPECT_DOUBLE_EQ(c->ExchangeRate, 2.0);
+            const TEventFigures& f = valuation[map.PositionOf(it)];
+            EXPECT_DOUBLE_EQ(f.ExchangeRate, 2.0);
             EXPECT_LT(c->Value, kNotional * 0.05);
+            EXPECT_EQ(f.Value, c->Value);
             ++coupons;
         }
     EXPECT_EQ(coupons, 6);
@@ -580,16 +589,13 @@ TEST(LegMakerTest, RateSetBehaviourFollowsTheStubsAndThePeriodStart)
         legTerms.BuildNow = false;
         legTerms.ResetFrequency = SwapFrequency(3);
         MakeFloatingLeg(legTerms, leg);
-        // The rate sets, the coupons, the face values and the discount factors recorded
-        // at the build's settlement.
-        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 4);
+        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
         const auto first = leg->DealMapFactory.GetBehaviour(0);
         EXPECT_EQ(boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(first) != nullptr, c.couponBased);
         EXPECT_EQ(boost::dynamic_pointer_cast<CPeriodicRateSetBehaviour>(first) != nullptr, !c.couponBased);
         EXPECT_TRUE(boost::dynamic_pointer_cast<CRegularCouponsBehaviour>(leg->DealMapFactory.GetBehaviour(1)));
         EXPECT_TRUE(
             boost::dynamic_pointer_cast<CCouponBasedFaceValueBehaviour>(leg->DealMapFactory.GetBehaviour(2)));
-        EXPECT_TRUE(boost::dynamic_pointer_cast<CPaymentDiscountBehaviour>(leg->DealMapFactory.GetBehaviour(3)));
         EXPECT_EQ(leg->GetCompoundingFrequency()->GetFrequency(), c.compounding);
         EXPECT_EQ(leg->DealMap.Count(), 0);  // not built
     }
@@ -628,8 +634,8 @@ TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
     legTerms.ProjectionCurve = Flat(0.0);
     legTerms.DiscountCurve = Flat(0.0);
     MakeFloatingLeg(legTerms, leg);
-    // The coupons, the face values and the recorded discount factors: no rate sets.
-    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
+    // The coupons and the face values: no rate sets.
+    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 2);
     for (int32_t k = 0; k < leg->DealMapFactory.BehaviourCount(); ++k)
         EXPECT_FALSE(boost::dynamic_pointer_cast<IRateSetSources>(leg->DealMapFactory.GetBehaviour(k))) << k;
     CDealMap coupons;
