@@ -179,4 +179,33 @@ TEST(ThreadSharing, OneBuiltFloatingLegValuedOnTwoCurvesFromTwoThreads)
     ExpectSameFiguresFromTwoThreads(valuer(0.022), valuer(0.036));
 }
 
+TEST(ThreadSharing, DatesFirstSplitFromTwoThreadsAtOnce)
+{
+    // Dates never split before, read from two threads at once: each thread may fill a
+    // date's calendar fields, and every reader gets the date's own.
+    std::vector<CTamberDate> dates;
+    for (int32_t k = 0; k < 4000; ++k)
+        dates.emplace_back(static_cast<double>(36526 + 7 * k));
+    std::vector<CTamberDate> expected;
+    for (const CTamberDate& d : dates)
+        expected.emplace_back(CTamberDate(d.GetSerial()).GetYear(), CTamberDate(d.GetSerial()).GetMonth(),
+                              CTamberDate(d.GetSerial()).GetDay());
+    std::atomic<int> wrong(0);
+    std::atomic<bool> go(false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (size_t i = 0; i < dates.size(); ++i)
+                if (dates[i].GetYear() != expected[i].GetYear() || dates[i].GetMonth() != expected[i].GetMonth() ||
+                    dates[i].GetDay() != expected[i].GetDay() || dates[i].GetSerial() != expected[i].GetSerial())
+                    ++wrong;
+        });
+    go.store(true);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 } // namespace
