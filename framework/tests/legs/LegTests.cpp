@@ -518,6 +518,27 @@ TEST_F(FRNCalculatorTest, CurveModeAtZeroMarginIsTheLegValue)
     ExpectRelative(LegValue(note, value, value), legValue, 1e-12);
 }
 
+// Curve mode discounts on the calculator's own curve (a calculator made on a shifted
+// curve prices on it), on the note's discount rate when it has none.
+TEST_F(FRNCalculatorTest, CurveModeDiscountsOnTheCalculatorsCurveElseTheNotes)
+{
+    const boost::shared_ptr<IRate> curve = MakeCurve(value);
+    const boost::shared_ptr<IRate> other = Flat(0.03);
+    FRNPtr note = Make(curve, curve, Flat(1.0));
+    note->SetDiscountRate(other);
+    CFRNIterativeCalculator own(curve);
+    CFRNIterativeCalculator none{boost::shared_ptr<IRate>()};
+    EXPECT_FALSE(own.IsIterative());
+    const double onCurve = own.CalculateDirtyPrice(note.get(), 0.0, value, value);
+    const double onNote = none.CalculateDirtyPrice(note.get(), 0.0, value, value);
+    ExpectRelative(onCurve, LegValue(Make(curve, curve, Flat(1.0)), value, value), 1e-12);
+    ExpectRelative(onNote, LegValue(Make(curve, other, Flat(1.0)), value, value), 1e-12);
+    EXPECT_GT(std::fabs(onCurve - onNote), 1.0);
+    // A calculator on the curve shifted up prices lower.
+    CFRNIterativeCalculator up(curve->Shift(25.0));
+    EXPECT_LT(up.CalculateDirtyPrice(note.get(), 0.0, value, value), onCurve);
+}
+
 TEST_F(FRNCalculatorTest, IterativeChainAtZeroMarginRebuildsTheCurvesFactors)
 {
     // The running period is discounted at the curve's forward rate to the start and
