@@ -175,9 +175,7 @@ void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueSh
     const double v0 = result.DirtyAmount;
     if (v0 == 0.0)
         return;
-    const double vu = valueShifted(1.0);
-    const double vd = valueShifted(-1.0);
-    const TCurveShiftFigures r = CurveShiftFigures(v0, vu, vd);
+    const TCurveShiftFigures r = CurveShiftRisk(v0, valueShifted);
     result.MacaulayDuration = r.Duration;
     result.ModifiedDuration = 0.0;
     result.Convexity = r.Convexity;

@@ -115,7 +115,7 @@ BondPriceResult PriceFixedLeg(const TLegPricing& pricing, bool risk, const std::
 typedef std::function<double(double basisPoints)> ShiftedLegValuer;
 
 // Replaces the four risk fields of a base valuation by the shifted-curve figures
-// (CurveShiftFigures; the modified duration 0). Nothing is valued and the fields stay
+// (CurveShiftRisk; the modified duration 0). Nothing is valued and the fields stay
 // when the base DirtyAmount is 0.0.
 void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueShifted);
 
