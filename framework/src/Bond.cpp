@@ -519,12 +519,7 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     result.AccruedAmount = accrued * f;
     result.AccruedInterest = accrued;
     result.Yield = yield;
-    result.FirstDerivative = d.FirstDerivative;
-    result.SecondDerivative = d.SecondDerivative;
-    result.MacaulayDuration = r.MacaulayDuration;
-    result.ModifiedDuration = r.ModifiedDuration;
-    result.Convexity = r.Convexity;
-    result.PVBP = r.PVBP;
+    PutRiskFigures(result, d, r);
 }
 
 double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double yield)

@@ -9,11 +9,15 @@ using namespace qvfw;
 
 namespace {
 
-void CheckArguments(const IBasicBond* bond, const CCouponEvent* event)
+// A form on an instrument: the terms read once, then the maths of them.
+template <class Maths>
+double OnTerms(const IBasicBond* bond, const CCouponEvent* event, Maths&& maths)
 {
     if (!bond || !event)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event",
                                      "CouponAmountCalculator");
+    const CTermsView terms(*bond);
+    return maths(*terms, *event);
 }
 
 // The rate over the coupon's accrual period and the face value before its end,
@@ -32,9 +36,9 @@ void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, const TInstr
 double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                                 double& rate, double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return Amount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return Amount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map,
@@ -48,36 +52,36 @@ double ICouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, cons
                                                           const CCouponEvent* event, double& rate,
                                                           double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return ShortFirstAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return ShortFirstAmount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
                                                          const CCouponEvent* event, double& rate,
                                                          double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return LongFirstAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return LongFirstAmount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
                                                          const CCouponEvent* event, double& rate,
                                                          double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return ShortLastAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return ShortLastAmount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
                                                         const CCouponEvent* event, double& rate,
                                                         double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return LongLastAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return LongLastAmount(t, map, e, rate, faceValue);
+    });
 }
 
 // ---- plans

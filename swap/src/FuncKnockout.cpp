@@ -70,21 +70,14 @@ TLegArguments KnockoutArguments(double valueDate, double settlementDate, double 
                                 int32_t dayCount, int32_t businessDayConvention, bool buildForward,
                                 const BelmundRatePtr& notionalSchedule, const BelmundHolidaysPtr& holidays)
 {
-    TLegArguments a;
-    a.ValueDate = valueDate;
-    a.SettlementDate = settlementDate;
-    a.EffectiveDate = effectiveDate;
-    a.FirstCouponDate = firstCouponDate;
-    a.PenultimateCouponDate = penultimateCouponDate;
-    a.MaturityDate = maturityDate;
+    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                   penultimateCouponDate, maturityDate, buildForward, holidays);
     a.ResetFrequency = resetFrequency;
     a.PaymentFrequency = paymentFrequency;
     a.NotionalPayment = notionalPayment;
     a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;
     a.BusinessDayConvention = businessDayConvention;
-    a.BuildForward = buildForward;
     a.NotionalSchedule = notionalSchedule;
-    a.Holidays = holidays;
     return a;
 }
 

@@ -132,23 +132,6 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
     }
 }
 
-// The schedule arguments of the interest-rate leg exports.
-TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                           double penultimateCouponDate, double maturityDate, bool buildForward,
-                           const BelmundHolidaysPtr& holidays)
-{
-    TLegArguments a;
-    a.ValueDate = valueDate;
-    a.SettlementDate = settlementDate;
-    a.EffectiveDate = effectiveDate;
-    a.FirstCouponDate = firstCouponDate;
-    a.PenultimateCouponDate = penultimateCouponDate;
-    a.MaturityDate = maturityDate;
-    a.BuildForward = buildForward;
-    a.Holidays = holidays;
-    return a;
-}
-
 // The checks of a leg's arguments, made before the leg is made; a fixed leg has no
 // reset offset.
 void CheckLegArguments(const TLegArguments& a, bool withResetOffset)

@@ -61,6 +61,12 @@ struct TLegArguments
     boost::shared_ptr<CDateVector> Holidays;
 };
 
+// The arguments' dates, schedule direction and holidays; the codes stay at their
+// defaults.
+TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                           double penultimateCouponDate, double maturityDate, bool buildForward,
+                           const boost::shared_ptr<CDateVector>& holidays);
+
 // The record of the arguments: the day counts on the basis' own leap-year rule, the
 // frequencies by the given maker (the swap codes of GetSwapFrequency, or the library's
 // codes of GetFrequency), one convention for the payments and the coupon dates.
