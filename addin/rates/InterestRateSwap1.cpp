@@ -70,63 +70,138 @@ struct TLegArguments {
   const XLOPER* holidays;
 };
 
-// One leg function's dates, curve and holidays, read and checked in the family's order,
-// with its codes.
+// One leg function's schedule record and curve, read and checked in the family's order:
+// the dates, the curve, the holidays, then NotionalPayment, the day count, the frequency,
+// the interpolation and the date generation.
 struct TLegInputs {
-  TLegArguments terms;
-  double valueDate = 0.0;
-  double settlementDate = 0.0;
-  double effectiveDate = 0.0;
-  double maturityDate = 0.0;
+  TLegSchedule schedule;
   IRatePtr zeroCurve;
-  HolidaysPtr holidays;
-  int32_t basis = 0;  // Belmund's day count: the accrual basis less one
 };
 
 TLegInputs ReadLeg(const TLegArguments& a) {
+  const double value = ReadDateArgument(a.valueDate);
+  const double settlement = ReadDateArgument(a.settlementDate);
+  const double effective = ReadDateArgument(a.effectiveDate);
+  const double maturity = ReadDateArgument(a.maturityDate);
   TLegInputs in;
-  in.terms = a;
-  in.valueDate = ReadDateArgument(a.valueDate);
-  in.settlementDate = ReadDateArgument(a.settlementDate);
-  in.effectiveDate = ReadDateArgument(a.effectiveDate);
-  in.maturityDate = ReadDateArgument(a.maturityDate);
-  in.zeroCurve = ReadZeroCurve(a.zeroCurve, CTamberDate(in.valueDate));
-  in.holidays = ReadHolidays(a.holidays);
+  in.zeroCurve = ReadZeroCurve(a.zeroCurve, CTamberDate(value));
+  const HolidaysPtr holidays = ReadHolidays(a.holidays);
   SetCurveInterpolation(in.zeroCurve, a.interpMethod);
   ValidateNotionalPayment(a.notionalPayment);
   CheckAccrualBasis(a.accrualBasis);
   ValidateSwapFrequency(a.paymentFrequency);
   CheckInterpolationMethod(a.interpMethod);
   CheckResetCycle(a.dateGeneration);
-  in.basis = a.accrualBasis - 1;
+  TLegCodes codes;
+  codes.paymentFrequency = a.paymentFrequency;
+  codes.businessDayConvention = a.businessDays;
+  codes.dayCount = a.accrualBasis;
+  codes.notionalPayment = a.notionalPayment;
+  codes.dateGeneration = a.dateGeneration;
+  in.schedule = ReadLegSchedule(value, settlement, effective, 0.0, 0.0, maturity, codes, MakeFlatRate(a.notional),
+                                holidays);
   return in;
 }
 
-// FloatingLegPrice and FloatingLegCFM: the leg's terms as both take them, then what the
+// FloatingLegPrice and FloatingLegCFM: the leg's record as both take it, then what the
 // export adds (`tail`) and the error text.
 template <class Export, class... Tail>
 void InvokeFloatingLeg(CWorksheetCall& call, const TLegInputs& in, double pastResetRate, double couponMargin,
                        Tail&&... tail) {
-  const TLegArguments& a = in.terms;
-  const int32_t basis = in.basis;
-  call.Invoke<Export>(in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate,
-                      a.paymentFrequency, a.paymentFrequency, MakeFlatRate(couponMargin * 0.0001),
-                      MakeFlatRate(a.notional), a.notionalPayment, MakeFlatRate(pastResetRate), in.zeroCurve,
-                      in.zeroCurve, basis, basis, basis, basis, a.businessDays, 0, BuildForward(a.dateGeneration),
-                      in.holidays,
-                      std::forward<Tail>(tail)..., call.ErrorText());
+  const TLegSchedule& s = in.schedule;
+  const TLegExportCodes c = ExportCodesOf(s);
+  call.Invoke<Export>(s.ValueDate, s.SettlementDate, s.EffectiveDate, s.FirstCouponDate, s.PenultimateCouponDate,
+                      s.MaturityDate, c.resetFrequency, c.paymentFrequency, MakeFlatRate(couponMargin * 0.0001),
+                      s.NotionalSchedule, s.NotionalPayment, MakeFlatRate(pastResetRate), in.zeroCurve, in.zeroCurve,
+                      c.resetBasis, c.accrualBasis, c.couponBasis, c.yieldBasis, c.businessDayConvention,
+                      s.ResetOffsetDays, s.BuildForward, s.Holidays, std::forward<Tail>(tail)..., call.ErrorText());
 }
 
 // FixedLegPrice and FixedLegCFM, likewise.
 template <class Export, class... Tail>
 void InvokeFixedLeg(CWorksheetCall& call, const TLegInputs& in, double couponRate, Tail&&... tail) {
-  const TLegArguments& a = in.terms;
-  const int32_t basis = in.basis;
-  call.Invoke<Export>(in.valueDate, in.settlementDate, in.effectiveDate, 0.0, 0.0, in.maturityDate,
-                      a.paymentFrequency, a.paymentFrequency, MakeFlatRate(a.notional), a.notionalPayment,
-                      MakeFlatRate(couponRate), in.zeroCurve, basis, basis, basis, a.businessDays, false,
-                      BuildForward(a.dateGeneration), in.holidays, std::forward<Tail>(tail)..., call.ErrorText());
+  const TLegSchedule& s = in.schedule;
+  const TLegExportCodes c = ExportCodesOf(s);
+  call.Invoke<Export>(s.ValueDate, s.SettlementDate, s.EffectiveDate, s.FirstCouponDate, s.PenultimateCouponDate,
+                      s.MaturityDate, c.resetFrequency, c.paymentFrequency, s.NotionalSchedule, s.NotionalPayment,
+                      MakeFlatRate(couponRate), in.zeroCurve, c.accrualBasis, c.couponBasis, c.yieldBasis,
+                      c.businessDayConvention, false, s.BuildForward, s.Holidays, std::forward<Tail>(tail)...,
+                      call.ErrorText());
 }
+
+// ---- the whole swap ---------------------------------------------------------------------------
+
+// oSWPir1_Price's arguments as the worksheet gives them.
+struct TSwapArguments {
+  int32_t swapType;
+  const XLOPER* dates;
+  double fixedRate;
+  TLegCodes fixed;  // frequency, business days, day count
+  double pastRate;
+  double marginBasisPoints;
+  TLegCodes floating;
+  double notional;
+  int32_t notionalPayment;
+  int32_t dateGeneration;
+  int32_t interpMethod;
+  const XLOPER* zeroCurve;
+  const XLOPER* holidays;
+};
+
+// The swap's terms, read and checked in the family's order: the dates, the curve, the
+// holidays, then NotionalPayment, the fixed and the floating day count, the fixed and
+// the floating frequency, the interpolation and the date generation; each leg's record
+// from the one leg reader.
+TInterestRateSwapTerms ReadInterestRateSwap(TSwapArguments a) {
+  TInterestRateSwapTerms t;
+  double value = 0.0, settlement = 0.0, effective = 0.0, first = 0.0, penultimate = 0.0, maturity = 0.0;
+  ReadFourOrSixDates(a.dates, value, settlement, effective, first, penultimate, maturity);
+  t.zeroCurve = ReadZeroCurve(a.zeroCurve, CTamberDate(value));
+  const HolidaysPtr holidays = ReadHolidays(a.holidays);
+  SetCurveInterpolation(t.zeroCurve, a.interpMethod);
+  ValidateNotionalPayment(a.notionalPayment);
+  CheckAccrualBasis(a.fixed.dayCount);
+  CheckAccrualBasis(a.floating.dayCount);
+  ValidateSwapFrequency(a.fixed.paymentFrequency);
+  ValidateSwapFrequency(a.floating.paymentFrequency);
+  CheckInterpolationMethod(a.interpMethod);
+  CheckResetCycle(a.dateGeneration);
+  const IRatePtr notional = MakeFlatRate(a.notional);
+  for (TLegCodes* leg : {&a.floating, &a.fixed}) {
+    leg->notionalPayment = a.notionalPayment;
+    leg->dateGeneration = a.dateGeneration;
+  }
+  // The floating leg first, as it is priced first.
+  t.floatingLeg =
+      ReadLegSchedule(value, settlement, effective, first, penultimate, maturity, a.floating, notional, holidays);
+  t.fixedLeg = ReadLegSchedule(value, settlement, effective, first, penultimate, maturity, a.fixed, notional, holidays);
+  t.fixedRate = MakeFlatRate(a.fixedRate);
+  t.pastResetRate = MakeFlatRate(a.pastRate);
+  t.margin = MakeFlatRate(a.marginBasisPoints * 0.0001);
+  t.swapType = a.swapType;
+  return t;
+}
+
+// The swap's figures, with the curve-shift ones when asked.
+struct TSwapPrice {
+  TwoLegSwapFigures legs;
+  TCurveShiftFigures risk = {0.0, 0.0, 0.0};
+};
+
+TSwapPrice PriceInterestRateSwap(CWorksheetCall& call, const TInterestRateSwapTerms& t, bool risk) {
+  TSwapPrice p;
+  p.legs = PriceInterestRateSwapLegs(call, t);
+  if (risk)
+    p.risk = ShiftedCurveFigures(t.zeroCurve, p.legs.swapValue, [&](const IRatePtr& shifted) {
+      TInterestRateSwapTerms moved = t;
+      moved.zeroCurve = shifted;
+      return PriceInterestRateSwapLegs(call, moved).swapValue;
+    });
+  return p;
+}
+
+// The swap shows the curve-shift figures for these flags.
+bool SwapRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 5 && output <= 9); }
 
 // The leg functions show the risk figures for these flags (Belmund prices twice more).
 bool LegRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 3 && output <= 7); }
@@ -200,48 +275,15 @@ QV_FUNCTION(oSWPir1_Price, kSwapPricingCategory, 2013, kSwapPricingBit, kNeedsNo
                (J, Output, "0 all figures, 1 value, 2 fixed leg, 3 floating leg, 4 accrued, 5 risk figures, 6 "
                            "duration, 7 convexity, 8 value change for 1 bp, 9 par rate")) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
-    TInterestRateSwapTerms t;
-    TSwapLegSchedule leg;
-    ReadFourOrSixDates(Dates, t.valueDate, t.settlementDate, leg.effectiveDate, leg.firstCouponDate,
-                       leg.penultimateCouponDate, leg.maturityDate);
-    t.zeroCurve = ReadZeroCurve(ZeroCurve, CTamberDate(t.valueDate));
-    t.holidays = ReadHolidays(Holidays);
-    leg.notional = MakeFlatRate(Notional);
-    leg.notionalPayment = NotionalPayment;
-    t.fixedLeg = t.floatingLeg = leg;
-    t.fixedLeg.paymentFrequency = FX_PayFreq;
-    t.fixedLeg.businessDayConvention = FX_BusDayConv;
-    t.floatingLeg.paymentFrequency = FL_PayFreq;
-    t.floatingLeg.businessDayConvention = FL_BusDayConv;
-    t.fixedRate = MakeFlatRate(FX_Rate);
-    t.pastResetRate = MakeFlatRate(FL_PastRate);
-    t.margin = MakeFlatRate(FL_Margin * 0.0001);
-    SetCurveInterpolation(t.zeroCurve, InterpMethod);
-    const int32_t days[7] = {FL_Accrual, FX_Accrual, FL_Accrual, FX_Accrual,
-                             FL_Accrual, FX_Accrual, FL_Accrual};
-    std::copy(days, days + 7, t.dayCounts);
-    t.dateGeneration = DateGen;
-    t.swapType = SwapType;
-
-    ValidateNotionalPayment(NotionalPayment);
-    CheckAccrualBasis(FX_Accrual);
-    CheckAccrualBasis(FL_Accrual);
-    ValidateSwapFrequency(FX_PayFreq);
-    ValidateSwapFrequency(FL_PayFreq);
-    CheckInterpolationMethod(InterpMethod);
-    CheckResetCycle(DateGen);
-
-    const TwoLegSwapFigures s = PriceInterestRateSwapLegs(call, t);
-    TCurveShiftFigures risk;
-    if (Output == 0 || (Output >= 5 && Output <= 9))
-      risk = ShiftedCurveFigures(t.zeroCurve, s.swapValue, [&](const IRatePtr& shifted) {
-        TInterestRateSwapTerms moved = t;
-        moved.zeroCurve = shifted;
-        return PriceInterestRateSwapLegs(call, moved).swapValue;
-      });
+    const TInterestRateSwapTerms t = ReadInterestRateSwap(
+        {SwapType, Dates, FX_Rate, TLegCodes{FX_PayFreq, FX_BusDayConv, FX_Accrual}, FL_PastRate, FL_Margin,
+         TLegCodes{FL_PayFreq, FL_BusDayConv, FL_Accrual}, Notional, NotionalPayment, DateGen, InterpMethod, ZeroCurve,
+         Holidays});
+    const TSwapPrice p = PriceInterestRateSwap(call, t, SwapRiskFlag(Output));
     call.ShowFigures(Output, kSwapOutputs,
-                     {s.swapValue, s.swapAccrued, risk.duration, risk.convexity, risk.valueChange, s.parRate,
-                      s.fixedLegValue, s.fixedLegAccrued, s.floatingLegValue, s.floatingLegAccrued});
+                     {p.legs.swapValue, p.legs.swapAccrued, p.risk.Duration, p.risk.Convexity, p.risk.ValueChange,
+                      p.legs.parRate, p.legs.fixedLegValue, p.legs.fixedLegAccrued, p.legs.floatingLegValue,
+                      p.legs.floatingLegAccrued});
   });
 }
 

@@ -1,6 +1,10 @@
 #include "SwapHelpers.h"
 
 #include "FRNHelpers.h"
+#include "tovic/BusinessDay.h"
+#include "tovic/DaysBasis.h"
+#include "tovic/Frequency.h"
+#include "tovic/Strings.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
@@ -21,38 +25,91 @@ void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod) {
     curve->SetInterpolateDiscountFactors(interpMethod == 2);
 }
 
-TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& t) {
+void CheckLegCodes(const TLegCodes& c) {
   // The codes are worksheet integers: each is refused outside its range before any of
   // them is used, so that no arithmetic sees one (INT_MIN less 1 would overflow).
-  for (const TSwapLegSchedule* leg : {&t.fixedLeg, &t.floatingLeg}) {
-    ValidateNotionalPayment(leg->notionalPayment);
-    ValidateSwapFrequency(leg->paymentFrequency);
-  }
-  for (const int32_t code : t.dayCounts) CheckAccrualBasis(code);
-  CheckResetCycle(t.dateGeneration);
-  // Belmund takes day counts 0-based.
-  int32_t basis[7];
-  for (int i = 0; i < 7; ++i) basis[i] = t.dayCounts[i] - 1;
-  const bool buildForward = BuildForward(t.dateGeneration);
-  const TSwapLegSchedule& fl = t.floatingLeg;
-  const TSwapLegSchedule& fx = t.fixedLeg;
+  ValidateNotionalPayment(c.notionalPayment);
+  CheckAccrualBasis(c.dayCount);
+  ValidateSwapFrequency(c.paymentFrequency);
+  CheckResetCycle(c.dateGeneration);
+}
+
+TLegSchedule ReadLegSchedule(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                             double penultimateCouponDate, double maturityDate, const TLegCodes& c,
+                             const IRatePtr& notional, const HolidaysPtr& holidays) {
+  CheckLegCodes(c);
+  TLegSchedule s;
+  s.ValueDate = valueDate;
+  s.SettlementDate = settlementDate;
+  s.EffectiveDate = effectiveDate;
+  s.FirstCouponDate = firstCouponDate;
+  s.PenultimateCouponDate = penultimateCouponDate;
+  s.MaturityDate = maturityDate;
+  s.BuildForward = BuildForward(c.dateGeneration);
+  s.PaymentFrequency = GetSwapFrequency(c.paymentFrequency);
+  s.ResetFrequency = s.PaymentFrequency;
+  s.BusinessDayConvention = GetBDC(c.businessDayConvention, holidays);
+  s.ResetOffsetDays = c.resetOffset;
+  // Belmund's day counts follow the basis' own leap-year rule; the worksheet code is 1-based.
+  s.ResetBasis = s.AccrualBasis = s.CouponBasis = s.YieldBasis =
+      CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(c.dayCount - 1), LeapYear_BasisDefault);
+  s.NotionalPayment = c.notionalPayment;
+  s.NotionalSchedule = notional;
+  s.Holidays = holidays;
+  return s;
+}
+
+namespace {
+
+template <class T>
+const T& Required(const boost::shared_ptr<T>& p) {
+  if (!p) throw CInvalidParameterError(STR_NullPointer, kSwapHelpersSource);
+  return *p;
+}
+
+// The swap code of a frequency object: its library code, the term frequency's being 8.
+int32_t SwapFrequencyCode(const IPeriodFrequency& f) {
+  const int32_t code = f.GetFrequency();
+  return code == Freq_Term ? 8 : code;
+}
+
+}  // namespace
+
+TLegExportCodes ExportCodesOf(const TLegSchedule& s) {
+  TLegExportCodes c;
+  c.paymentFrequency = SwapFrequencyCode(Required(s.PaymentFrequency));
+  c.resetFrequency = SwapFrequencyCode(Required(s.ResetFrequency));
+  c.businessDayConvention = Required(s.BusinessDayConvention).GetCode();
+  c.resetBasis = Required(s.ResetBasis).GetBasis();
+  c.accrualBasis = Required(s.AccrualBasis).GetBasis();
+  c.couponBasis = Required(s.CouponBasis).GetBasis();
+  c.yieldBasis = Required(s.YieldBasis).GetBasis();
+  return c;
+}
+
+TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& t) {
+  const TLegSchedule& fl = t.floatingLeg;
+  const TLegSchedule& fx = t.fixedLeg;
+  const TLegExportCodes flc = ExportCodesOf(fl);
+  const TLegExportCodes fxc = ExportCodesOf(fx);
 
   double floatingAnnuity = 0.0;
   BondPriceResult floating = {};
   call.Invoke<QV_EXPORT(FloatingLegPrice)>(
-      t.valueDate, t.settlementDate, fl.effectiveDate, fl.firstCouponDate, fl.penultimateCouponDate,
-      fl.maturityDate, fl.paymentFrequency, fl.paymentFrequency, t.margin, fl.notional, fl.notionalPayment,
-      t.pastResetRate, t.zeroCurve, t.zeroCurve, basis[0], basis[2], basis[4], basis[6],
-      fl.businessDayConvention, t.resetOffset, buildForward, t.holidays, /*risk*/ false,
+      fl.ValueDate, fl.SettlementDate, fl.EffectiveDate, fl.FirstCouponDate, fl.PenultimateCouponDate,
+      fl.MaturityDate, flc.resetFrequency, flc.paymentFrequency, t.margin, fl.NotionalSchedule, fl.NotionalPayment,
+      t.pastResetRate, t.zeroCurve, t.zeroCurve, flc.resetBasis, flc.accrualBasis, flc.couponBasis, flc.yieldBasis,
+      flc.businessDayConvention, fl.ResetOffsetDays, fl.BuildForward, fl.Holidays, /*risk*/ false,
       /*shift the forecast curve with the discount curve*/ true, &floatingAnnuity, &floating, call.ErrorText());
 
   double fixedAnnuity = 0.0, fixedRatio = 0.0;
   BondPriceResult fixed = {};
   call.Invoke<QV_EXPORT(FixedLegPrice)>(
-      t.valueDate, t.settlementDate, fx.effectiveDate, fx.firstCouponDate, fx.penultimateCouponDate,
-      fx.maturityDate, fx.paymentFrequency, fx.paymentFrequency, fx.notional, fx.notionalPayment, t.fixedRate,
-      t.zeroCurve, basis[1], basis[3], basis[5], fx.businessDayConvention, /*equal coupons*/ false, buildForward,
-      t.holidays, /*risk*/ false, &fixedAnnuity, &fixedRatio, &fixed, call.ErrorText());
+      fx.ValueDate, fx.SettlementDate, fx.EffectiveDate, fx.FirstCouponDate, fx.PenultimateCouponDate,
+      fx.MaturityDate, fxc.resetFrequency, fxc.paymentFrequency, fx.NotionalSchedule, fx.NotionalPayment,
+      t.fixedRate, t.zeroCurve, fxc.accrualBasis, fxc.couponBasis, fxc.yieldBasis, fxc.businessDayConvention,
+      /*equal coupons*/ false, fx.BuildForward, fx.Holidays, /*risk*/ false, &fixedAnnuity, &fixedRatio, &fixed,
+      call.ErrorText());
 
   const double a = t.swapType == 1 ? -1.0 : 1.0;  // the fixed leg's sign
   const double b = -a;
@@ -65,14 +122,6 @@ TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInteres
   s.swapAccrued = a * s.fixedLegAccrued + b * s.floatingLegAccrued;
   s.parRate = fixedAnnuity != 0.0 ? floatingAnnuity / fixedAnnuity - fixedRatio : 0.0;
   return s;
-}
-
-TCurveShiftFigures CurveShiftFigures(double v0, double vUp, double vDown) noexcept {
-  TCurveShiftFigures f;
-  f.valueChange = (vDown - vUp) * 0.5;
-  f.duration = f.valueChange / (v0 * 0.0001);
-  f.convexity = (vDown - 2.0 * v0 + vUp) / (v0 * 0.00000001);
-  return f;
 }
 
 void ShowCashflowRow(const TLegCashflowRow& row, CTableLine& line) {

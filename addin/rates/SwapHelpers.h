@@ -1,8 +1,8 @@
-// What the swap front-ends share: the swap frequency and notional-payment checks, the
-// pricing of an interest-rate swap from its two legs through Belmund, and the
-// curve-shift risk figures (value change, duration and convexity from the swap repriced
-// on its zero curve moved one basis point up and down). Errors carry the unit
-// "SwapHelpers".
+// What the swap front-ends share: the swap frequency and notional-payment checks, the one
+// reader of a leg's schedule into its record, the pricing of an interest-rate swap from
+// its two legs through Belmund, and the curve-shift risk figures (value change, duration
+// and convexity from the swap repriced on its zero curve moved one basis point up and
+// down, by the routine Belmund's legs use). Errors carry the unit "SwapHelpers".
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "RateArguments.h"
 #include "WorksheetFrame.h"
 #include "belmund/BelmundExports.h"
+#include "framework/CurveShiftRisk.h"
+#include "framework/LegSchedule.h"
 #include "tovic/Calendar.h"
 #include "tovic/Rate.h"
 #include "tovic/ZeroCurve.h"
@@ -39,35 +41,53 @@ inline bool BuildForward(int32_t dateGeneration) noexcept { return dateGeneratio
 // value rates. A curve given as one number has nothing to set.
 void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod);
 
-// One leg's schedule and notional.
-struct TSwapLegSchedule {
-  double effectiveDate = 0.0;
-  double firstCouponDate = 0.0;        // 0: none
-  double penultimateCouponDate = 0.0;  // 0: none
-  double maturityDate = 0.0;
-  int32_t paymentFrequency = 0;        // swap frequency code
-  int32_t businessDayConvention = 0;   // worksheet code
-  IRatePtr notional;
+// ---- the one reader of a leg's schedule ----------------------------------------------------
+
+// A leg's codes as the worksheet gives them, before any is checked.
+struct TLegCodes {
+  int32_t paymentFrequency = 0;       // swap frequency code; the resets follow it
+  int32_t businessDayConvention = 1;  // worksheet code (Belmund refuses what it cannot take)
+  int32_t dayCount = 0;               // worksheet day-count code (1-based): every day count of the leg
   int32_t notionalPayment = 1;
+  int32_t dateGeneration = 1;         // DateGeneration: 1 forward, 2 backward
+  int32_t resetOffset = 0;
 };
 
-// The inputs of PriceInterestRateSwapLegs.
+// Checks a leg's codes, each refused outside its range with its message (CInvalidParameterError):
+// NotionalPayment, the day count, the payment frequency, the date generation, in that order.
+void CheckLegCodes(const TLegCodes& codes);
+
+// The leg's schedule record (the framework's TLegSchedule) from its dates, its codes
+// (checked as CheckLegCodes does), the notional and the holidays: the frequency, the
+// business-day convention and the day counts become the objects they name (a business-day
+// code out of range is refused with the common library's message). A first or penultimate
+// coupon date of 0 is none.
+TLegSchedule ReadLegSchedule(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                             double penultimateCouponDate, double maturityDate, const TLegCodes& codes,
+                             const IRatePtr& notional, const HolidaysPtr& holidays);
+
+// The export codes of a schedule's objects: Belmund's exports take codes, and a record's
+// objects name them again (the swap frequency code, the 0-based day count, the
+// business-day code). A record missing an object is refused (CInvalidParameterError).
+struct TLegExportCodes {
+  int32_t paymentFrequency, resetFrequency, businessDayConvention;
+  int32_t resetBasis, accrualBasis, couponBasis, yieldBasis;
+};
+TLegExportCodes ExportCodesOf(const TLegSchedule& schedule);
+
+// ---- the two-leg swap ---------------------------------------------------------------------
+
+// The inputs of PriceInterestRateSwapLegs: each leg's schedule record (dates, conventions,
+// day counts, notional, holidays), the floating leg's past rate and margin, the fixed rate
+// and the one zero curve.
 struct TInterestRateSwapTerms {
-  double valueDate = 0.0;
-  double settlementDate = 0.0;
-  TSwapLegSchedule fixedLeg;
-  TSwapLegSchedule floatingLeg;
+  TLegSchedule fixedLeg;
+  TLegSchedule floatingLeg;
   IRatePtr margin;         // floating coupon margin (already scaled from basis points)
   IRatePtr fixedRate;
   IRatePtr pastResetRate;  // floating leg
   IRatePtr zeroCurve;      // discounts both legs and forecasts the floating one
-  // Worksheet day-count codes (1-based): the floating leg takes the 1st, 3rd, 5th and
-  // 7th (reset, accrual, coupon, yield), the fixed leg the 2nd, 4th and 6th.
-  int32_t dayCounts[7] = {};
-  int32_t resetOffset = 0;  // floating leg only
-  int32_t dateGeneration = 1;
-  HolidaysPtr holidays;
-  int32_t swapType = 1;  // 1: pay fixed, receive floating; other: the reverse
+  int32_t swapType = 1;    // 1: pay fixed, receive floating; other: the reverse
 };
 
 // The seven figures of a two-leg swap; combined figures are floating minus fixed for swap
@@ -82,36 +102,21 @@ struct TwoLegSwapFigures {
   double parRate = 0.0;  // F / A - R; 0 when the fixed annuity A is 0
 };
 
-// Prices the floating leg (FloatingLegPrice) and then the fixed leg (FixedLegPrice) and
-// combines them by the swap type. A leg that fails stops the pricing with its text
-// (CModuleFailure, shown by the frame); the fixed leg is not priced after a failed
-// floating leg. First the codes are refused outside their ranges with the validators'
-// messages: NotionalPayment and frequency of each leg, the seven day counts, the date
-// generation.
+// Prices the floating leg (FloatingLegPrice) and then the fixed leg (FixedLegPrice), each
+// from its record by field, and combines them by the swap type. A leg that fails stops
+// the pricing with its text (CModuleFailure, shown by the frame); the fixed leg is not
+// priced after a failed floating leg.
 TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& terms);
 
-// Curve-shift figures from the value on the curve (v0), one basis point up and down:
-// X = (vDown - vUp) / 2, D = X / (v0 * 0.0001), C = (vDown - 2 v0 + vUp) / (v0 * 1e-8).
-// A swap worth exactly 0 has no finite D or C; the frame shows them as #NUM!.
-struct TCurveShiftFigures {
-  double valueChange = 0.0;
-  double duration = 0.0;
-  double convexity = 0.0;
-};
-TCurveShiftFigures CurveShiftFigures(double v0, double vUp, double vDown) noexcept;
-
-// Reprices with price(curve) on copies of the zero curve shifted by +1 and then -1 basis
-// point and derives the figures from v0. A zero curve given as one number is not shifted:
-// all three figures are 0.
+// The curve-shift figures (the shared routine, CurveShiftRisk): price(curve) on copies of
+// the zero curve shifted by +1 and then -1 basis point, the figures from v0. A swap worth
+// exactly 0 has no finite duration or convexity; the frame shows them as #NUM!. A zero
+// curve given as one number is not shifted: all three figures are 0.
 template <class Price>
 TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& zeroCurve, double v0, Price&& price) {
   const boost::shared_ptr<CZeroCurve> curve = boost::dynamic_pointer_cast<CZeroCurve>(zeroCurve);
-  if (!curve) return TCurveShiftFigures{};
-  const IRatePtr up(new CZeroCurve(curve, 1.0));
-  const double vUp = price(up);
-  const IRatePtr down(new CZeroCurve(curve, -1.0));
-  const double vDown = price(down);
-  return CurveShiftFigures(v0, vUp, vDown);
+  if (!curve) return TCurveShiftFigures{0.0, 0.0, 0.0};
+  return CurveShiftRisk(v0, [&](double basisPoints) { return price(IRatePtr(new CZeroCurve(curve, basisPoints))); });
 }
 
 // Rows of the leg tables as the swap functions show them: a cash-flow map row as its

@@ -264,26 +264,21 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     // The swap, unless only the option is asked for or nothing of it is left to pay.
     double swap = 0.0;
     if (Output != 3 && in.valueDate < in.maturity) {
+      TLegCodes codes;
+      codes.paymentFrequency = Frequency;
+      codes.businessDayConvention = BusDayConv;
+      codes.dayCount = AccrualBasis;
+      codes.notionalPayment = 1;
+      codes.dateGeneration = 1;
+      codes.resetOffset = 0;
+      const double value = static_cast<double>(in.valueDate);
       TInterestRateSwapTerms t;
-      t.valueDate = t.settlementDate = in.valueDate;
-      TSwapLegSchedule leg;
-      leg.effectiveDate = in.dated;
-      leg.firstCouponDate = in.first;
-      leg.penultimateCouponDate = in.penultimate;
-      leg.maturityDate = in.maturity;
-      leg.paymentFrequency = Frequency;
-      leg.businessDayConvention = BusDayConv;
-      leg.notional = MakeFlatRate(Notional);
-      leg.notionalPayment = 1;
-      t.fixedLeg = t.floatingLeg = leg;
+      t.fixedLeg = t.floatingLeg = ReadLegSchedule(value, value, in.dated, in.first, in.penultimate, in.maturity,
+                                                   codes, MakeFlatRate(Notional), in.holidays);
       t.margin = MakeFlatRate(0.0);
       t.fixedRate = MakeFlatRate(Coupon);
-      t.pastResetRate = MakeFlatRate(in.zeroCurve->Rate(CTamberDate(static_cast<double>(in.valueDate))));
+      t.pastResetRate = MakeFlatRate(in.zeroCurve->Rate(CTamberDate(value)));
       t.zeroCurve = in.zeroCurve;
-      for (int32_t& code : t.dayCounts) code = AccrualBasis;
-      t.resetOffset = 0;
-      t.dateGeneration = 1;
-      t.holidays = in.holidays;
       t.swapType = SwapType;
       swap = PriceInterestRateSwapLegs(call, t).swapValue;
     }

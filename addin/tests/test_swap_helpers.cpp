@@ -1,6 +1,6 @@
-// The swap helpers in process: the two code checks, the two-leg pricing against fake leg
-// exports (what reaches each leg, how the legs combine, what a failing leg stops), and
-// the curve-shift figures' shifted curves.
+// The swap helpers in process: the two code checks, the one leg reader, the two-leg
+// pricing against fake leg exports (what reaches each leg, how the legs combine, what a
+// failing leg stops), and the curve-shift figures' shifted curves.
 #include <gtest/gtest.h>
 #include <climits>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SwapHelpers.h"
+#include "tovic/DaysBasis.h"
 #include "tovic/Strings.h"
 #include "test_readers_sheet.h"
 
@@ -105,25 +106,31 @@ class SwapHelpers : public ::testing::Test {
  protected:
   void SetUp() override { g_legs = TLegs{}; }
 
+  // Each leg's record from the one reader; then every day count of a leg set apart (the
+  // floating leg's reset, accrual, coupon and yield 0, 2, 4, 6; the fixed leg's 1, 3, 5),
+  // so that the test sees which reaches which argument.
   static TInterestRateSwapTerms Terms(int32_t swapType, int32_t dateGeneration = 1)
   {
     TInterestRateSwapTerms t;
-    t.valueDate = t.settlementDate = 45000.0;
-    t.fixedLeg.effectiveDate = t.floatingLeg.effectiveDate = 45002.0;
-    t.fixedLeg.maturityDate = 46000.0;
-    t.floatingLeg.maturityDate = 46001.0;
-    t.fixedLeg.paymentFrequency = 1;
-    t.floatingLeg.paymentFrequency = 3;
-    t.fixedLeg.notional = t.floatingLeg.notional = MakeFlatRate(100.0);
+    const IRatePtr notional = MakeFlatRate(100.0);
+    const HolidaysPtr holidays = boost::make_shared<CDateVector>();
+    t.fixedLeg = ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46000.0,
+                                 TLegCodes{1, 1, 2, 1, dateGeneration, 0}, notional, holidays);
+    t.floatingLeg = ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46001.0,
+                                    TLegCodes{3, 1, 1, 1, dateGeneration, 0}, notional, holidays);
+    const auto basis = [](int32_t code) { return CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(code)); };
+    t.floatingLeg.ResetBasis = basis(0);
+    t.floatingLeg.AccrualBasis = basis(2);
+    t.floatingLeg.CouponBasis = basis(4);
+    t.floatingLeg.YieldBasis = basis(6);
+    t.fixedLeg.ResetBasis = t.fixedLeg.AccrualBasis = basis(1);
+    t.fixedLeg.CouponBasis = basis(3);
+    t.fixedLeg.YieldBasis = basis(5);
     t.margin = t.fixedRate = t.pastResetRate = MakeFlatRate(0.0);
     const auto curve = boost::make_shared<CZeroCurve>(CTamberDate(45000.0));
     curve->Add(CZeroCurveRow(0, 0.03, true));
     curve->Add(CZeroCurveRow(2000, 0.04, true));
     t.zeroCurve = curve;
-    const int32_t days[7] = {1, 2, 3, 4, 5, 6, 7};
-    std::copy(days, days + 7, t.dayCounts);
-    t.dateGeneration = dateGeneration;
-    t.holidays = boost::make_shared<CDateVector>();
     t.swapType = swapType;
     return t;
   }
@@ -155,40 +162,86 @@ TEST_F(SwapHelpers, CodeChecks)
   EXPECT_EQ("SwapHelpers", source);
 }
 
-// The pricing refuses every code out of range itself, before the day counts are made
-// 0-based (INT_MIN less 1 would overflow) and before a leg is priced.
-TEST_F(SwapHelpers, PricingRefusesCodesOutOfRangeBeforeAnyArithmetic)
+// The leg reader refuses every code out of range itself, in its order, before the day
+// count is made 0-based (INT_MIN less 1 would overflow) and before a leg is priced; a
+// business-day code out of range gets the common library's message. A record missing
+// one of its objects is refused by the pricing before a leg is priced.
+TEST_F(SwapHelpers, TheLegReaderRefusesCodesOutOfRangeBeforeAnyArithmetic)
 {
   const char* const frequency = "Error - The Frequency must be between 1 and 8, inclusive";
   const char* const notional = "Error - the NotionalPayment parameter must be either 1, 2 or 3";
   struct Case {
     const char* name;
-    std::function<void(TInterestRateSwapTerms&, int32_t)> set;
+    std::function<void(TLegCodes&, int32_t)> set;
     std::vector<int32_t> bad;
-    std::string message;
+    std::string message;  // empty: any text that starts "Error - "
   } cases[] = {
-      {"day count 1", [](TInterestRateSwapTerms& t, int32_t c) { t.dayCounts[0] = c; }, {INT_MIN, 0, 14},
+      {"day count", [](TLegCodes& c, int32_t v) { c.dayCount = v; }, {INT_MIN, 0, 14, INT_MAX},
        STR_InvalidAccrualBasis},
-      {"day count 7", [](TInterestRateSwapTerms& t, int32_t c) { t.dayCounts[6] = c; }, {INT_MIN, 0, 14, INT_MAX},
-       STR_InvalidAccrualBasis},
-      {"fixed frequency", [](TInterestRateSwapTerms& t, int32_t c) { t.fixedLeg.paymentFrequency = c; },
-       {INT_MIN, 0, 9}, frequency},
-      {"floating frequency", [](TInterestRateSwapTerms& t, int32_t c) { t.floatingLeg.paymentFrequency = c; },
-       {INT_MIN, 0, 9}, frequency},
-      {"fixed notional payment", [](TInterestRateSwapTerms& t, int32_t c) { t.fixedLeg.notionalPayment = c; },
-       {INT_MIN, 0, 4}, notional},
-      {"floating notional payment",
-       [](TInterestRateSwapTerms& t, int32_t c) { t.floatingLeg.notionalPayment = c; }, {INT_MIN, 0, 4}, notional},
-      {"date generation", [](TInterestRateSwapTerms& t, int32_t c) { t.dateGeneration = c; }, {INT_MIN, 0, 3},
+      {"frequency", [](TLegCodes& c, int32_t v) { c.paymentFrequency = v; }, {INT_MIN, 0, 9}, frequency},
+      {"notional payment", [](TLegCodes& c, int32_t v) { c.notionalPayment = v; }, {INT_MIN, 0, 4}, notional},
+      {"date generation", [](TLegCodes& c, int32_t v) { c.dateGeneration = v; }, {INT_MIN, 0, 3},
        STR_InvalidResetCycle},
+      {"business days", [](TLegCodes& c, int32_t v) { c.businessDayConvention = v; }, {INT_MIN, 0, 9, INT_MAX}, ""},
   };
   for (const Case& c : cases)
     for (const int32_t code : c.bad) {
-      TInterestRateSwapTerms t = Terms(1);
-      c.set(t, code);
-      EXPECT_EQ(c.message, readertest::MessageOf([&] { Price(t); })) << c.name << " " << code;
-      EXPECT_TRUE(g_legs.calls.empty()) << c.name << " " << code;
+      TLegCodes codes{3, 1, 1, 1, 1, 0};
+      c.set(codes, code);
+      const std::string shown = readertest::MessageOf([&] {
+        ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46000.0, codes, MakeFlatRate(100.0),
+                        boost::make_shared<CDateVector>());
+      });
+      if (c.message.empty())
+        EXPECT_EQ(0u, shown.rfind("Error - ", 0)) << c.name << " " << code << ": " << shown;
+      else
+        EXPECT_EQ(c.message, shown) << c.name << " " << code;
     }
+  // NotionalPayment before the day count, the day count before the frequency, the
+  // frequency before the date generation.
+  EXPECT_EQ(notional, readertest::MessageOf([] {
+              ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46000.0, TLegCodes{0, 1, 0, 0, 0, 0},
+                              MakeFlatRate(100.0), boost::make_shared<CDateVector>());
+            }));
+  EXPECT_EQ(STR_InvalidAccrualBasis, readertest::MessageOf([] {
+              ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46000.0, TLegCodes{0, 1, 0, 1, 0, 0},
+                              MakeFlatRate(100.0), boost::make_shared<CDateVector>());
+            }));
+  EXPECT_EQ(frequency, readertest::MessageOf([] {
+              ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46000.0, TLegCodes{0, 1, 1, 1, 0, 0},
+                              MakeFlatRate(100.0), boost::make_shared<CDateVector>());
+            }));
+
+  for (int k = 0; k < 3; ++k) {
+    TInterestRateSwapTerms t = Terms(1);
+    if (k == 0) t.floatingLeg.PaymentFrequency.reset();
+    if (k == 1) t.fixedLeg.CouponBasis.reset();
+    if (k == 2) t.fixedLeg.BusinessDayConvention.reset();
+    EXPECT_EQ(STR_NullPointer, readertest::MessageOf([&] { Price(t); })) << k;
+    EXPECT_TRUE(g_legs.calls.empty()) << k;
+  }
+}
+
+// The record's objects name the codes they were read from.
+TEST_F(SwapHelpers, TheRecordGivesBackTheCodesItWasReadFrom)
+{
+  for (int32_t frequency = 1; frequency <= 8; ++frequency)
+    for (int32_t businessDays : {1, 2, 3, 4, 5, 6, 7, 8})
+      for (int32_t dayCount : {1, 4, 13}) {
+        const TLegSchedule s =
+            ReadLegSchedule(45000.0, 45000.0, 45002.0, 0.0, 0.0, 46000.0,
+                            TLegCodes{frequency, businessDays, dayCount, 2, 2, 3}, MakeFlatRate(100.0),
+                            boost::make_shared<CDateVector>());
+        const TLegExportCodes c = ExportCodesOf(s);
+        EXPECT_EQ(frequency, c.paymentFrequency);
+        EXPECT_EQ(frequency, c.resetFrequency);
+        EXPECT_EQ(businessDays, c.businessDayConvention);
+        for (int32_t basis : {c.resetBasis, c.accrualBasis, c.couponBasis, c.yieldBasis})
+          EXPECT_EQ(dayCount - 1, basis);
+        EXPECT_EQ(2, s.NotionalPayment);
+        EXPECT_FALSE(s.BuildForward);
+        EXPECT_EQ(3, s.ResetOffsetDays);
+      }
 }
 
 TEST_F(SwapHelpers, LegsCombineByTheSwapType)
@@ -259,9 +312,9 @@ TEST_F(SwapHelpers, CurveShiftFiguresRepriceOnShiftedCopies)
   EXPECT_EQ((std::vector<double>{1.0, 1.0, -1.0, -1.0}), g_legs.curveShifts);
   EXPECT_EQ(0.0, boost::dynamic_pointer_cast<CZeroCurve>(t.zeroCurve)->GetShift());
   const double v0 = 2.0, up = 2.0 - 0.05 + 0.001, down = 2.0 + 0.05 + 0.001;
-  EXPECT_NEAR((down - up) / 2.0, f.valueChange, 1e-12);
-  EXPECT_NEAR((down - up) / 2.0 / (v0 * 0.0001), f.duration, 1e-8);
-  EXPECT_NEAR((down - 2.0 * v0 + up) / (v0 * 1e-8), f.convexity, 1e-3);
+  EXPECT_NEAR((down - up) / 2.0, f.ValueChange, 1e-12);
+  EXPECT_NEAR((down - up) / 2.0 / (v0 * 0.0001), f.Duration, 1e-8);
+  EXPECT_NEAR((down - 2.0 * v0 + up) / (v0 * 1e-8), f.Convexity, 1e-3);
 
   // A curve given as one number is not shifted.
   int priced = 0;
@@ -270,9 +323,9 @@ TEST_F(SwapHelpers, CurveShiftFiguresRepriceOnShiftedCopies)
     return 0.0;
   });
   EXPECT_EQ(0, priced);
-  EXPECT_EQ(0.0, none.valueChange);
-  EXPECT_EQ(0.0, none.duration);
-  EXPECT_EQ(0.0, none.convexity);
+  EXPECT_EQ(0.0, none.ValueChange);
+  EXPECT_EQ(0.0, none.Duration);
+  EXPECT_EQ(0.0, none.Convexity);
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
 // A 30-year quarterly floating leg and a 30-year semi-annual fixed leg, each made and
 // valued three times per call (base and the curve one basis point up and down) on a
-// 40-point zero curve: through Belmund's exports, with QuantLib's IborLeg and
-// FixedRateLeg made afresh in each call, and with the QuantLib leg kept from call to
-// call and only its curves relinked. Each call builds its curves anew, as the add-in
-// builds its curve from the cells on every call. At the end the two ratios of each leg
-// are printed: our time over QuantLib's fresh time and over its relinked time.
+// 40-point zero curve: through Belmund's exports, which build the curve and the leg in
+// every call as the add-in does; beside QuantLib's IborLeg and FixedRateLeg made afresh
+// in each call on curves built in it ("fresh"), and the QuantLib leg kept from call to
+// call and valued on three curves built once ("kept"). Like is compared with like: both
+// fixed legs pay equal coupons (QuantLib's accrues on the unadjusted schedule, whose
+// 30/360 half-years are equal), both floating legs fix two business days early and pay
+// on adjusted dates.
+//
+// The ratios are taken within paired rounds: each round times every case in turn, over
+// the same stretch of the machine's load, and gives one ratio of each kind; the median
+// of the rounds is printed, with the QuantLib build the program links.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -68,49 +79,79 @@ boost::shared_ptr<CZeroCurve> OurCurve()
     return curve;
 }
 
+// One call of an export: the curve copied from the cells' points, the leg made and
+// valued three times. Returns the value; a failed call stops the program.
+std::function<double()> OursFloatingCall()
+{
+    struct TCall {
+        boost::shared_ptr<CZeroCurve> Source = OurCurve();
+        BelmundRatePtr Margin = boost::make_shared<CRate>(kMargin);
+        BelmundRatePtr Notional = boost::make_shared<CRate>(kNotional);
+        BelmundRatePtr Past = boost::make_shared<CRate>(0.03);
+        BelmundHolidaysPtr Holidays = boost::make_shared<CDateVector>();
+        double operator()() const
+        {
+            char error[kBelmundErrorTextSize];
+            double captured = 0.0;
+            BondPriceResult result;
+            const BelmundRatePtr curve = boost::make_shared<CZeroCurve>(*Source);
+            if (!FloatingLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 3, 3, Margin,
+                                  Notional, 2, Past, curve, curve, Basis_Act_360, Basis_Act_360, Basis_Act_360,
+                                  Basis_Act_360, 3, 2, false, Holidays, true, true, &captured, &result, error)) {
+                std::fprintf(stderr, "FloatingLegPrice: %s\n", error);
+                std::exit(1);
+            }
+            return result.DirtyAmount;
+        }
+    };
+    return TCall();
+}
+
+std::function<double()> OursFixedCall()
+{
+    struct TCall {
+        boost::shared_ptr<CZeroCurve> Source = OurCurve();
+        BelmundRatePtr Notional = boost::make_shared<CRate>(kNotional);
+        BelmundRatePtr Coupon = boost::make_shared<CRate>(kCoupon);
+        BelmundHolidaysPtr Holidays = boost::make_shared<CDateVector>();
+        double operator()() const
+        {
+            char error[kBelmundErrorTextSize];
+            double annuity = 0.0, ratio = 0.0;
+            BondPriceResult result;
+            const BelmundRatePtr curve = boost::make_shared<CZeroCurve>(*Source);
+            if (!FixedLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 2, 2, Notional, 2,
+                               Coupon, curve, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, 3, true, false,
+                               Holidays, true, &annuity, &ratio, &result, error)) {
+                std::fprintf(stderr, "FixedLegPrice: %s\n", error);
+                std::exit(1);
+            }
+            return result.DirtyAmount;
+        }
+    };
+    return TCall();
+}
+
 void OursFloating(benchmark::State& state)
 {
-    const boost::shared_ptr<CZeroCurve> source = OurCurve();
-    const BelmundRatePtr margin = boost::make_shared<CRate>(kMargin);
-    const BelmundRatePtr notional = boost::make_shared<CRate>(kNotional);
-    const BelmundRatePtr past = boost::make_shared<CRate>(0.03);
-    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
-    char error[kBelmundErrorTextSize];
-    double captured = 0.0;
-    BondPriceResult result;
+    const std::function<double()> call = OursFloatingCall();
+    double value = 0.0;
     for (auto _ : state) {
-        const BelmundRatePtr curve = boost::make_shared<CZeroCurve>(*source);
-        if (!FloatingLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 3, 3, margin,
-                              notional, 2, past, curve, curve, Basis_Act_360, Basis_Act_360, Basis_Act_360,
-                              Basis_Act_360, 3, 2, false, holidays, true, true, &captured, &result, error)) {
-            state.SkipWithError(error);
-            break;
-        }
-        benchmark::DoNotOptimize(result);
+        value = call();
+        benchmark::DoNotOptimize(value);
     }
-    state.counters["value"] = result.DirtyAmount;
+    state.counters["value"] = value;
 }
 
 void OursFixed(benchmark::State& state)
 {
-    const boost::shared_ptr<CZeroCurve> source = OurCurve();
-    const BelmundRatePtr notional = boost::make_shared<CRate>(kNotional);
-    const BelmundRatePtr coupon = boost::make_shared<CRate>(kCoupon);
-    const BelmundHolidaysPtr holidays = boost::make_shared<CDateVector>();
-    char error[kBelmundErrorTextSize];
-    double annuity = 0.0, ratio = 0.0;
-    BondPriceResult result;
+    const std::function<double()> call = OursFixedCall();
+    double value = 0.0;
     for (auto _ : state) {
-        const BelmundRatePtr curve = boost::make_shared<CZeroCurve>(*source);
-        if (!FixedLegPrice(kValueDate, kValueDate, kEffectiveDate, 0.0, 0.0, kMaturityDate, 2, 2, notional, 2,
-                           coupon, curve, Basis_30_360_US, Basis_30_360_US, Basis_30_360_US, 3, true, false,
-                           holidays, true, &annuity, &ratio, &result, error)) {
-            state.SkipWithError(error);
-            break;
-        }
-        benchmark::DoNotOptimize(result);
+        value = call();
+        benchmark::DoNotOptimize(value);
     }
-    state.counters["value"] = result.DirtyAmount;
+    state.counters["value"] = value;
 }
 
 // ---- QuantLib ----
@@ -132,10 +173,12 @@ ql::ext::shared_ptr<ql::YieldTermStructure> QlCurve(double shift)
     return curve;
 }
 
-ql::Schedule QlSchedule(ql::Frequency frequency)
+// The schedule's dates moved by the convention given (the payment dates are always
+// moved modified following).
+ql::Schedule QlSchedule(ql::Frequency frequency, ql::BusinessDayConvention accrual)
 {
     return ql::Schedule(QlDate(kEffectiveDate), QlDate(kMaturityDate), ql::Period(frequency), ql::WeekendsOnly(),
-                        ql::ModifiedFollowing, ql::ModifiedFollowing, ql::DateGeneration::Backward, false);
+                        accrual, accrual, ql::DateGeneration::Backward, false);
 }
 
 // A leg on forecasting and discounting handles, with the notional paid at maturity.
@@ -150,7 +193,7 @@ void MakeQlFloating(TQlLeg& leg)
     auto index = ql::ext::make_shared<ql::IborIndex>("Index", ql::Period(3, ql::Months), 2, ql::EURCurrency(),
                                                      ql::WeekendsOnly(), ql::ModifiedFollowing, false,
                                                      ql::Actual360(), leg.Forecast);
-    leg.Flows = ql::IborLeg(QlSchedule(ql::Quarterly), index)
+    leg.Flows = ql::IborLeg(QlSchedule(ql::Quarterly, ql::ModifiedFollowing), index)
                     .withNotionals(kNotional)
                     .withPaymentDayCounter(ql::Actual360())
                     .withPaymentAdjustment(ql::ModifiedFollowing)
@@ -161,20 +204,34 @@ void MakeQlFloating(TQlLeg& leg)
 
 void MakeQlFixed(TQlLeg& leg)
 {
-    leg.Flows = ql::FixedRateLeg(QlSchedule(ql::Semiannual))
+    // Accrued on the unadjusted dates: equal 30/360 half-years, as ours pays them.
+    leg.Flows = ql::FixedRateLeg(QlSchedule(ql::Semiannual, ql::Unadjusted))
                     .withNotionals(kNotional)
                     .withCouponRates(kCoupon, ql::Thirty360(ql::Thirty360::USA))
                     .withPaymentAdjustment(ql::ModifiedFollowing);
     leg.Flows.push_back(ql::ext::make_shared<ql::SimpleCashFlow>(kNotional, leg.Flows.back()->date()));
 }
 
-// Base value and the two shifted values on curves built for this call.
-double ValueThreeTimes(TQlLeg& leg)
+// The base curve and the curves one basis point up and down.
+struct TQlCurves {
+    ql::ext::shared_ptr<ql::YieldTermStructure> Curve[3];
+};
+
+TQlCurves BuildQlCurves()
+{
+    TQlCurves c;
+    const double shifts[3] = {0.0, 0.0001, -0.0001};
+    for (int i = 0; i < 3; ++i)
+        c.Curve[i] = QlCurve(shifts[i]);
+    return c;
+}
+
+// Base value and the two shifted values of the leg on the three curves.
+double ValueThreeTimes(TQlLeg& leg, const TQlCurves& curves)
 {
     const ql::Date today = QlDate(kValueDate);
     double sum = 0.0;
-    for (double shift : {0.0, 0.0001, -0.0001}) {
-        const ql::ext::shared_ptr<ql::YieldTermStructure> curve = QlCurve(shift);
+    for (const auto& curve : curves.Curve) {
         leg.Forecast.linkTo(curve);
         leg.Discount.linkTo(curve);
         sum += ql::CashFlows::npv(leg.Flows, **leg.Discount, false, today, today);
@@ -192,94 +249,169 @@ void QlSetUp()
         .addFixing(QlDate(kValueDate), 0.03, true);
 }
 
+// A leg made and valued on curves built in the same call.
+template <void (*Make)(TQlLeg&)>
+double QuantLibFreshCall()
+{
+    TQlLeg leg;
+    Make(leg);
+    return ValueThreeTimes(leg, BuildQlCurves());
+}
+
 template <void (*Make)(TQlLeg&)>
 void QuantLibFresh(benchmark::State& state)
 {
     QlSetUp();
     double value = 0.0;
     for (auto _ : state) {
-        TQlLeg leg;
-        Make(leg);
-        value = ValueThreeTimes(leg);
+        value = QuantLibFreshCall<Make>();
         benchmark::DoNotOptimize(value);
     }
     state.counters["value"] = value / 3.0;
 }
+
+// The leg made once, valued on curves built once: only the relinking and the values are
+// timed.
+template <void (*Make)(TQlLeg&)>
+struct TQlKept {
+    TQlKept() : Curves(BuildQlCurves()) { Make(Leg); }
+    double operator()() { return ValueThreeTimes(Leg, Curves); }
+    TQlLeg Leg;
+    TQlCurves Curves;
+};
 
 template <void (*Make)(TQlLeg&)>
-void QuantLibRelinked(benchmark::State& state)
+void QuantLibKept(benchmark::State& state)
 {
     QlSetUp();
-    TQlLeg leg;
-    Make(leg);
+    TQlKept<Make> kept;
     double value = 0.0;
     for (auto _ : state) {
-        value = ValueThreeTimes(leg);
+        value = kept();
         benchmark::DoNotOptimize(value);
     }
     state.counters["value"] = value / 3.0;
 }
 
-// Keeps each run's time per call so that the ratios can be printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // Repeated runs report their median; a single run its own time.
-        for (const Run& run : runs)
-            if (!run.error_occurred &&
-                (run.run_type == Run::RT_Iteration ? !m_Medians : run.aggregate_name == "median")) {
-                if (run.run_type == Run::RT_Aggregate)
-                    m_Medians = true;
-                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nQuantLib %s, %s dates\n", QL_VERSION,
-#ifdef QL_HIGH_RESOLUTION_DATE
-                    "high-resolution"
-#else
-                    "day-resolution"
-#endif
-        );
-        for (const char* leg : {"Floating", "Fixed"}) {
-            const double ours = Time(std::string("Ours") + leg);
-            const double fresh = Time(std::string("QuantLibFresh") + leg);
-            const double relinked = Time(std::string("QuantLibRelinked") + leg);
-            if (ours > 0.0 && fresh > 0.0 && relinked > 0.0)
-                std::printf("%-8s ours / QuantLib fresh = %.2f   ours / QuantLib relinked = %.2f\n", leg,
-                            ours / fresh, ours / relinked);
-        }
-    }
+// ---- paired rounds ----
 
-private:
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Seconds.find(name);
-        return it == m_Seconds.end() ? 0.0 : it->second;
+// Seconds per call of a case, over calls enough to last about the slice given.
+double SecondsPerCall(const std::function<double()>& call, double slice)
+{
+    typedef std::chrono::steady_clock Clock;
+    volatile double sink = 0.0;
+    int64_t calls = 0;
+    const Clock::time_point start = Clock::now();
+    double elapsed = 0.0;
+    do {
+        for (int i = 0; i < 16; ++i)
+            sink = sink + call();
+        calls += 16;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < slice);
+    return elapsed / static_cast<double>(calls);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Each round times ours, QuantLib fresh and QuantLib kept one after another; the ratios
+// of the round are ours over each.
+void PairedRounds(const char* name, const std::function<double()>& ours, const std::function<double()>& fresh,
+                  const std::function<double()>& kept, int rounds, double slice)
+{
+    std::vector<double> t[3], toFresh, toKept;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = SecondsPerCall(ours, slice);
+        const double b = SecondsPerCall(fresh, slice);
+        const double c = SecondsPerCall(kept, slice);
+        t[0].push_back(a);
+        t[1].push_back(b);
+        t[2].push_back(c);
+        toFresh.push_back(a / b);
+        toKept.push_back(a / c);
     }
-    std::map<std::string, double> m_Seconds;
-    bool m_Medians = false;
-};
+    std::printf("%-8s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   "
+                "ours / fresh = %.2f   ours / kept = %.2f   (medians of %d paired rounds)\n",
+                name, 1e6 * Median(t[0]), 1e6 * Median(t[1]), 1e6 * Median(t[2]), Median(toFresh), Median(toKept),
+                rounds);
+}
+
+// The QuantLib library this program runs with: version, date resolution, the options
+// that change what the legs cost, and the file it was loaded from.
+void PrintQuantLibBuild()
+{
+    Dl_info info = {};
+    const char* file = dladdr(reinterpret_cast<void*>(&ql::Date::todaysDate), &info) && info.dli_fname
+                           ? info.dli_fname
+                           : "(not found)";
+    std::printf("\nQuantLib %s (%s), %s dates, thread-safe observers %s, sessions %s, indexed coupons %s\n",
+                QL_VERSION, file,
+#ifdef QL_HIGH_RESOLUTION_DATE
+                "high-resolution",
+#else
+                "day-resolution",
+#endif
+#ifdef QL_ENABLE_THREAD_SAFE_OBSERVER_PATTERN
+                "on",
+#else
+                "off",
+#endif
+#ifdef QL_ENABLE_SESSIONS
+                "on",
+#else
+                "off",
+#endif
+#ifdef QL_USE_INDEXED_COUPON
+                "on"
+#else
+                "off"
+#endif
+    );
+}
 
 }  // namespace
 
 BENCHMARK(OursFloating)->Name("OursFloating")->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuantLibFresh<MakeQlFloating>)->Name("QuantLibFreshFloating")->Unit(benchmark::kMicrosecond);
-BENCHMARK(QuantLibRelinked<MakeQlFloating>)->Name("QuantLibRelinkedFloating")->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuantLibKept<MakeQlFloating>)->Name("QuantLibKeptFloating")->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursFixed)->Name("OursFixed")->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuantLibFresh<MakeQlFixed>)->Name("QuantLibFreshFixed")->Unit(benchmark::kMicrosecond);
-BENCHMARK(QuantLibRelinked<MakeQlFixed>)->Name("QuantLibRelinkedFixed")->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuantLibKept<MakeQlFixed>)->Name("QuantLibKeptFixed")->Unit(benchmark::kMicrosecond);
 
+// --rounds=N sets the paired rounds (default 15, 0 for none), --slice=S the seconds
+// each case is timed in a round (default 0.05).
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    int rounds = 15;
+    double slice = 0.05;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--rounds=", 0) == 0)
+            rounds = std::stoi(a.substr(9));
+        else if (a.rfind("--slice=", 0) == 0)
+            slice = std::stod(a.substr(8));
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    PrintQuantLibBuild();
+    if (rounds > 0) {
+        QlSetUp();
+        TQlKept<MakeQlFloating> keptFloating;
+        TQlKept<MakeQlFixed> keptFixed;
+        PairedRounds("Floating", OursFloatingCall(), &QuantLibFreshCall<MakeQlFloating>, std::ref(keptFloating),
+                     rounds, slice);
+        PairedRounds("Fixed", OursFixedCall(), &QuantLibFreshCall<MakeQlFixed>, std::ref(keptFixed), rounds, slice);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tovic/ExerciseStyle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tovic/Rate.h"
 #include "tovic/RateCurve.h"
@@ -8,6 +9,12 @@
 namespace
 {
 int32_t Whole(const CTamberDate& d) { return d.GetWholeSerial(); }
+
+void RequireFiniteStrike(double strike, const char* source)
+{
+    if (!std::isfinite(strike))
+        throw CInvalidParameterError("Error - the Strike must be a finite number", source);
+}
 }
 
 CEuropeanExercise::CEuropeanExercise(const CTamberDate& start, const CTamberDate& expiry, double strike)
@@ -18,6 +25,12 @@ CEuropeanExercise::CEuropeanExercise(const CTamberDate& start, const CTamberDate
 bool CEuropeanExercise::CanExercise(const CTamberDate& date) const
 {
     return Whole(date) == Whole(m_Expiry);
+}
+
+void CEuropeanExercise::SetStrike(double strike)
+{
+    RequireFiniteStrike(strike, "EuropeanExercise");
+    m_Strike = strike;
 }
 
 IExerciseStylePtr CEuropeanExercise::Clone() const
@@ -47,6 +60,13 @@ bool CAmericanExercise::CanExercise(const CTamberDate& date) const
 double CAmericanExercise::getStrike(const CTamberDate& date) const
 {
     return m_Strikes->Rate(date);
+}
+
+void CAmericanExercise::SetStrike(double strike)
+{
+    RequireFiniteStrike(strike, "AmericanExercise");
+    // A new flat schedule: the old one may be shared with clones and callers.
+    m_Strikes.reset(new CRate(strike));
 }
 
 void CAmericanExercise::AddLockout(const CTamberDate& from, const CTamberDate& to)
@@ -117,4 +137,11 @@ double CBermudanExercise::getStrike(const CTamberDate& date) const
 IExerciseStylePtr CBermudanExercise::Clone() const
 {
     return IExerciseStylePtr(new CBermudanExercise(*this));
+}
+
+void CBermudanExercise::SetStrike(double strike)
+{
+    RequireFiniteStrike(strike, "BermudanExercise");
+    for (auto& date : m_Dates)
+        date.second = strike;
 }

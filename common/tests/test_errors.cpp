@@ -50,6 +50,7 @@ TEST(TamberError, EveryClassIsCaughtAsTheBaseWithItsCodeAndMessage)
         {[] { throw COutOfMemoryError("s"); }, 10, STR_OutOfMemory},
         {[] { throw CInvalidIndexError("s"); }, 11, STR_InvalidIndex},
         {[] { throw CPointerConversionFailure("s"); }, 12, STR_PointerConversionFailure},
+        {[] { throw CPointerConversionFailure("m", "s"); }, 12, "m"},
         {[] { throw CFailedToConverge("m", "s"); }, 13, "m"},
         {[] { throw CFailedToConverge("s"); }, 13, STR_FailedToConverge},
         {[] { throw CUnsupportedInterfaceError("m", "s"); }, 19, "m"},

@@ -219,7 +219,7 @@ TPaymentList CBond::GetPayments() const
 {
     TPaymentList payments;
     for (CDealMap::Position it = DealMap.Begin(); it != DealMap.End(); ++it) {
-        if (it->second->GetEventType() != EVENT_COUPON)
+        if (it->Kind != EVENT_COUPON)
             continue;
         const CDealMapEvent& e = *it->second;
         TPayment p = {WholeDay(e.NominalEventDate), WholeDay(e.ActualEventDate), e.Value};
@@ -279,8 +279,10 @@ void CBond::Revised()
 
 CBond::TDerivedState CBond::SaveDerived() const
 {
-    return TDerivedState{m_Terms, m_GivenDatedDate, m_GivenFirstCouponDate, m_GivenPenultimateCouponDate,
-                         m_GivenMaturityDate, m_Walk};
+    return TDerivedState{m_GivenDatedDate,         m_GivenFirstCouponDate,
+                         m_GivenPenultimateCouponDate, m_GivenMaturityDate,
+                         m_Terms.CouponFrequency,  m_Terms.AdjustCouponsToEndOfMonth,
+                         m_Terms.BuildForward};
 }
 
 void CBond::DeriveOrRestore(const TDerivedState& saved)
@@ -288,12 +290,14 @@ void CBond::DeriveOrRestore(const TDerivedState& saved)
     try {
         Derive();
     } catch (...) {
-        m_Terms = saved.Terms;
         m_GivenDatedDate = saved.Dated;
         m_GivenFirstCouponDate = saved.First;
         m_GivenPenultimateCouponDate = saved.Penultimate;
         m_GivenMaturityDate = saved.Maturity;
-        m_Walk = saved.Walk;
+        m_Terms.CouponFrequency = saved.CouponFrequency;
+        m_Terms.AdjustCouponsToEndOfMonth = saved.AdjustCouponsToEndOfMonth;
+        m_Terms.BuildForward = saved.BuildForward;
+        Derive();
         throw;
     }
 }
@@ -515,12 +519,7 @@ void CBond::Calculate(BondPriceResult& result, const CTamberDate& A, const CTamb
     result.AccruedAmount = accrued * f;
     result.AccruedInterest = accrued;
     result.Yield = yield;
-    result.FirstDerivative = d.FirstDerivative;
-    result.SecondDerivative = d.SecondDerivative;
-    result.MacaulayDuration = r.MacaulayDuration;
-    result.ModifiedDuration = r.ModifiedDuration;
-    result.Convexity = r.Convexity;
-    result.PVBP = r.PVBP;
+    PutRiskFigures(result, d, r);
 }
 
 double CBond::PriceFromYield(const CTamberDate& A, const CTamberDate& B, double yield)

@@ -9,11 +9,15 @@ using namespace qvfw;
 
 namespace {
 
-void CheckArguments(const IBasicBond* bond, const CCouponEvent* event)
+// A form on an instrument: the terms read once, then the maths of them.
+template <class Maths>
+double OnTerms(const IBasicBond* bond, const CCouponEvent* event, Maths&& maths)
 {
     if (!bond || !event)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event",
                                      "CouponAmountCalculator");
+    const CTermsView terms(*bond);
+    return maths(*terms, *event);
 }
 
 // The rate over the coupon's accrual period and the face value before its end,
@@ -32,9 +36,9 @@ void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, const TInstr
 double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                                 double& rate, double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return Amount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return Amount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map,
@@ -48,36 +52,36 @@ double ICouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, cons
                                                           const CCouponEvent* event, double& rate,
                                                           double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return ShortFirstAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return ShortFirstAmount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
                                                          const CCouponEvent* event, double& rate,
                                                          double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return LongFirstAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return LongFirstAmount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
                                                          const CCouponEvent* event, double& rate,
                                                          double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return ShortLastAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return ShortLastAmount(t, map, e, rate, faceValue);
+    });
 }
 
 double ICouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
                                                         const CCouponEvent* event, double& rate,
                                                         double& faceValue) const
 {
-    CheckArguments(bond, event);
-    const CTermsView terms(*bond);
-    return LongLastAmount(*terms, map, *event, rate, faceValue);
+    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
+        return LongLastAmount(t, map, e, rate, faceValue);
+    });
 }
 
 // ---- plans
@@ -139,7 +143,7 @@ double LongFirstStubSum(const TInstrumentTerms& t, const CDealMap& map)
     double sum = 0.0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         const CDealMapEvent& e = *it->second;
-        if (e.GetEventType() == EVENT_COUPON && e.Virtual && it != last && SerialOf(e.NominalEventDate) <= lastNominal)
+        if (it->Kind == EVENT_COUPON && e.Virtual && it != last && SerialOf(e.NominalEventDate) <= lastNominal)
             sum += e.Value;
     }
     return sum + last->second->Value;
@@ -151,7 +155,7 @@ double LongLastStubSum(const TInstrumentTerms& t, const CDealMap& map, bool& fou
     found = it != map.End();
     double sum = 0.0;
     for (; it != map.End(); ++it)
-        if (it->second->GetEventType() == EVENT_COUPON && it->second->Virtual)
+        if (it->Kind == EVENT_COUPON && it->second->Virtual)
             sum += it->second->Value;
     return sum;
 }

@@ -186,9 +186,12 @@ CDealMap::Position CDealMap::FindOnOrBefore(int32_t mask, const CTamberDate& dat
 
 CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
 {
+    // The kinds are asked of the map's own array first, so the other events are not read.
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+        if ((it->Kind & mask) == 0)
+            continue;
         const double d = it->second->ActualEventDate.GetSerial();
-        if ((it->Kind & mask) != 0 && !std::isnan(d)) {
+        if (!std::isnan(d)) {
             m_Events.push_back(it->second.get());
             m_EarliestFrom.push_back(d);
         }

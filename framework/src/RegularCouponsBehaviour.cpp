@@ -250,17 +250,37 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         const bool leavesDates = LeavesDates(*m_BDC);
         // Whether a payment date is the accrual end, asked once per convention.
         const bool paysOnEnd = PaysOnAccrualEnd(*bdc);
+        // Dates that adjust onto one business day make one period: a period whose
+        // adjusted dates coincide is not laid, the period before runs to the last of
+        // those dates (so Friday's daily coupon accrues to Monday and the week-end
+        // lays none), and the nominal dates stay contiguous.
+        const auto isLast = [&](std::vector<int32_t>::const_iterator at) { return zInSchedule && *at == Z; };
         CTamberDate accrualStart = AdjustedWhole(*m_BDC, leavesDates, *it);
-        for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
-            const bool last = zInSchedule && *next == Z;
+        std::vector<int32_t>::const_iterator next = std::next(it);
+        CTamberDate accrualEnd = AdjustedWhole(*m_BDC, leavesDates, *next);
+        while (true) {
+            // The end moves on through the dates adjusting onto the same day.
+            CTamberDate following;
+            std::vector<int32_t>::const_iterator after = std::next(next);
+            while (!isLast(next) && after != schedule.end()) {
+                following = AdjustedWhole(*m_BDC, leavesDates, *after);
+                if (WholeDay(following) != WholeDay(accrualEnd) && WholeDay(accrualEnd) != WholeDay(accrualStart))
+                    break;
+                next = after;
+                accrualEnd = following;
+                ++after;
+            }
+            const bool last = isLast(next);
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
-            const CTamberDate accrualEnd = AdjustedWhole(*m_BDC, leavesDates, *next);
             map.File(NewCouponEvent(*accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
                                     atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
-            if (last)
+            if (last || after == schedule.end())
                 break;
+            it = next;
+            next = after;
             accrualStart = accrualEnd;
+            accrualEnd = following;
         }
     }
 

@@ -150,6 +150,29 @@ TEST(OffsetConventions, ExDividendConventions)
     EXPECT_FALSE(none->IsBeforeOffsetDate(D(2013, 3, 11), D(2013, 3, 11)));
 }
 
+// The ex-dividend flag: set, settlement on the offset date itself is still before it, on
+// a convention with no offset and on one of business days alike; a day later is not.
+TEST(OffsetConventions, TheExDividendFlagTakesInTheOffsetDate)
+{
+    const CDateVectorPtr holidays(new CDateVector());
+    struct Case { const char* name; OffsetConventionPtr convention; CTamberDate coupon, offset; };
+    const Case cases[] = {
+        {"no offset", OffsetConventionPtr(new CNoOffsetConvention()), D(2013, 3, 11), D(2013, 3, 11)},
+        {"seven business days", MakeExDividendConvention(2, 7, holidays), D(2013, 3, 11), D(2013, 3, 4)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.convention->IsInclusive()) << c.name;
+        EXPECT_FALSE(c.convention->IsBeforeOffsetDate(c.offset, c.coupon)) << c.name;
+        c.convention->SetInclusive(true);
+        EXPECT_TRUE(c.convention->IsInclusive()) << c.name;
+        EXPECT_TRUE(c.convention->IsBeforeOffsetDate(c.offset, c.coupon)) << c.name;
+        EXPECT_TRUE(c.convention->IsBeforeOffsetDate(c.offset.AddDays(-1), c.coupon)) << c.name;
+        EXPECT_FALSE(c.convention->IsBeforeOffsetDate(c.offset.AddDays(1), c.coupon)) << c.name;
+        c.convention->SetInclusive(false);
+        EXPECT_FALSE(c.convention->IsBeforeOffsetDate(c.offset, c.coupon)) << c.name;
+    }
+}
+
 TEST(EndOfMonthCheck, FrequencyAndConventionCodes)
 {
     EXPECT_NO_THROW(CheckEndOfMonthConvention(4, 8));

@@ -70,21 +70,14 @@ TLegArguments KnockoutArguments(double valueDate, double settlementDate, double 
                                 int32_t dayCount, int32_t businessDayConvention, bool buildForward,
                                 const BelmundRatePtr& notionalSchedule, const BelmundHolidaysPtr& holidays)
 {
-    TLegArguments a;
-    a.ValueDate = valueDate;
-    a.SettlementDate = settlementDate;
-    a.EffectiveDate = effectiveDate;
-    a.FirstCouponDate = firstCouponDate;
-    a.PenultimateCouponDate = penultimateCouponDate;
-    a.MaturityDate = maturityDate;
+    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
+                                   penultimateCouponDate, maturityDate, buildForward, holidays);
     a.ResetFrequency = resetFrequency;
     a.PaymentFrequency = paymentFrequency;
     a.NotionalPayment = notionalPayment;
     a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;
     a.BusinessDayConvention = businessDayConvention;
-    a.BuildForward = buildForward;
     a.NotionalSchedule = notionalSchedule;
-    a.Holidays = holidays;
     return a;
 }
 
@@ -128,9 +121,11 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
     CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
     const CTamberDate settlement(settlementDate);
 
-    // The build records each coupon's discount factor; the whole days are checked first.
+    // Each coupon is discounted on the leg's discount curve; the whole days are checked
+    // first.
     CheckedWholeDays(settlementDate);
     CheckedWholeDays(maturityDate);
+    const CRate unit(1.0);
 
     CTamberDate from(settlementDate + 1.0);
     if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
@@ -181,7 +176,9 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
         row.FaceValue = inForce ? inForce->Value : leg.GetFaceValue();
         row.CouponAmount = coupon->Value;
         row.CashFlow = coupon->Value + (previousFace - faceAfter);
-        row.PresentValue = coupon->DiscountFactor * row.CashFlow;
+        row.PresentValue =
+            PaymentFactors(*coupon, settlementDate, leg.GetMaturityDate(), *discountCurve, unit).DiscountFactor *
+            row.CashFlow;
         writer.Append(row);
         previousFace = faceAfter;
     }
@@ -258,12 +255,14 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
                                        int32_t dayCount, int32_t businessDayConvention, bool buildForward,
                                        bool risk, BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin,
-                                       BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
-                                       BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
+                                       BelmundRatePtr notionalSchedule, BelmundRatePtr /*pastResetRate*/,
+                                       BelmundRatePtr /*projectionCurve*/, BelmundRatePtr discountCurve,
                                        BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
                                        double* recordedAnnuity, double* recordedRatio, BondPriceResult* result,
                                        char* errorText)
 {
+    // The past reset rate and projection curve are read by no figure: the fixed leg's
+    // rate sets fix on its fixed rate once reset and project on the discount curve.
     return RunGuarded(errorText, [&] {
         const TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
                                                   penultimateCouponDate, maturityDate, resetFrequency,

@@ -69,8 +69,7 @@ std::vector<const CCouponEvent*> CouponsOf(const CDealMap& map)
 }
 
 // The cash-flow map of a leg whose deal map is built: coupons with their face value,
-// the principal paid with them and their present values (the build records each
-// coupon's discount factor).
+// the principal paid with them and their present values on the leg's discount curve.
 void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
                        double maturityDate, int32_t notionalPayment, const IRate& discountCurve,
                        TRowBuffer* rows, int32_t* count)
@@ -87,6 +86,7 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
 
     CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
     int32_t numberingBase = 1;
+    const CRate unit(1.0);  // the plain legs pay in their notional's currency
 
     // The initial exchange goes first, numbered with the first coupon. It is subject to
     // the capacity like every other row, so a capacity of 0 writes nothing.
@@ -125,27 +125,11 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
                 faceAfter = after->Value;
 
         row.CashFlow = row.CouponAmount + (previousFace - faceAfter);
-        row.PresentValue = row.CashFlow * coupon->DiscountFactor;
+        row.PresentValue =
+            row.CashFlow * PaymentFactors(*coupon, settlementDate, leg.GetMaturityDate(), discountCurve, unit).DiscountFactor;
         writer.Append(row);
         previousFace = faceAfter;
     }
-}
-
-// The schedule arguments of the interest-rate leg exports.
-TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                           double penultimateCouponDate, double maturityDate, bool buildForward,
-                           const BelmundHolidaysPtr& holidays)
-{
-    TLegArguments a;
-    a.ValueDate = valueDate;
-    a.SettlementDate = settlementDate;
-    a.EffectiveDate = effectiveDate;
-    a.FirstCouponDate = firstCouponDate;
-    a.PenultimateCouponDate = penultimateCouponDate;
-    a.MaturityDate = maturityDate;
-    a.BuildForward = buildForward;
-    a.Holidays = holidays;
-    return a;
 }
 
 // The checks of a leg's arguments, made before the leg is made; a fixed leg has no
@@ -211,12 +195,14 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
     return leg;
 }
 
-// The schedule-only leg of the date exports: no notional, no rates of its own.
+// The schedule-only leg of the date exports: no notional, no rates of its own. Its day
+// counts are actual days, so that no period of a day (30 to 31 of a month on a 30/360
+// count) counts none for the fixings its rate sets are laid with.
 FRNPtr MakeScheduleLeg(TLegArguments a, bool withRateSets)
 {
     const boost::shared_ptr<IRate> zero = NewRate(0.0);
     a.NotionalSchedule = zero;
-    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = 1;
+    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = Basis_Act_365F;
     TFloatingLegTerms legTerms = FloatingTerms(a, zero, zero, zero, zero);
     legTerms.NoRateSets = !withRateSets;
     legTerms.BuildNow = true;

@@ -90,7 +90,8 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
         CheckSwapDefinitionConventions(*definition);
         const CommonParameters& c = *definition->Common;
         const int32_t periodStart = SwapPeriodStart(definition, settlementDate);
-        // The build records every coupon's rate, amount, exchange rate and discount factor.
+        // The build gives every coupon's rate and amount; its discount factor and
+        // conversion are the definition's curves' at its payment.
         const FRNPtr leg = MakeSwapLegs(periodStart, valueDate, settlementDate, definition);
 
         CDealMap holder;
@@ -138,10 +139,12 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
             row.PeriodStartDate = WholeDays(previousEnd) < c.EffectiveDate ? AsDate(c.EffectiveDate) : previousEnd;
             row.PaymentDate = WholeDays(paid) > c.MaturityDate ? AsDate(c.MaturityDate) : paid;
             previousEnd = row.PaymentDate;
+            const TPaymentFactors factors = PaymentFactors(*coupon, AsDate(settlementDate), leg->GetMaturityDate(),
+                                                           *c.ZeroCurve, *c.ExchangeRateCurve);
             row.RateUsed = coupon->RateUsed;
             row.CouponAmount = coupon->Value;
-            row.FxRate = coupon->ExchangeRate;
-            row.CashFlow = coupon->Value * coupon->ExchangeRate;
+            row.FxRate = factors.ExchangeRate;
+            row.CashFlow = coupon->Value * factors.ExchangeRate;
 
             // The face value the coupon was paid on: the last one before its day.
             row.FaceValue = leg->GetFaceValue();
@@ -155,8 +158,8 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
                 if (!after->Notional)
                     faceAfter = after->Value;
 
-            row.CashFlow += (previousFace - faceAfter) * coupon->ExchangeRate;
-            row.PresentValue = coupon->DiscountFactor * row.CashFlow;
+            row.CashFlow += (previousFace - faceAfter) * factors.ExchangeRate;
+            row.PresentValue = factors.DiscountFactor * row.CashFlow;
             writer.Append(row);
             previousFace = faceAfter;
         }

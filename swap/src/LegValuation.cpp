@@ -42,7 +42,16 @@ double ShiftedValue(const TLegPricing& p, const CFRN& leg, bool revalue, const T
 {
     const bool initialExchange = NotionalPaymentFlags(p.NotionalPayment).InitialExchange;
     const bool needsRateSources = market.ProjectionCurve || market.PastRates || market.CouponMargin;
-    if (!needsRateSources || revalue)
+    // Only the discounting moves: the build's figures are discounted as they stand.
+    if (!needsRateSources) {
+        const CRate unit(1.0);
+        return ValueLegPayments(leg.Terms(), leg.DealMap, CTamberDate(p.SettlementDate), initialExchange,
+                                *market.DiscountCurve,
+                                market.ExchangeRate ? *market.ExchangeRate : static_cast<const IRate&>(unit), nullptr,
+                                nullptr)
+            .Value;
+    }
+    if (revalue)
         return CLegValuation(leg, market, CTamberDate(p.ValueDate), CTamberDate(p.SettlementDate), initialExchange)
             .Value()
             .Value;
@@ -51,6 +60,22 @@ double ShiftedValue(const TLegPricing& p, const CFRN& leg, bool revalue, const T
 }
 
 }  // namespace
+
+TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                           double penultimateCouponDate, double maturityDate, bool buildForward,
+                           const boost::shared_ptr<CDateVector>& holidays)
+{
+    TLegArguments a;
+    a.ValueDate = valueDate;
+    a.SettlementDate = settlementDate;
+    a.EffectiveDate = effectiveDate;
+    a.FirstCouponDate = firstCouponDate;
+    a.PenultimateCouponDate = penultimateCouponDate;
+    a.MaturityDate = maturityDate;
+    a.BuildForward = buildForward;
+    a.Holidays = holidays;
+    return a;
+}
 
 TLegSchedule LegScheduleOf(const TLegArguments& a, IPeriodFrequencyPtr (*frequencies)(int32_t))
 {
@@ -166,9 +191,7 @@ void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueSh
     const double v0 = result.DirtyAmount;
     if (v0 == 0.0)
         return;
-    const double vu = valueShifted(1.0);
-    const double vd = valueShifted(-1.0);
-    const TCurveShiftFigures r = CurveShiftFigures(v0, vu, vd);
+    const TCurveShiftFigures r = CurveShiftRisk(v0, valueShifted);
     result.MacaulayDuration = r.Duration;
     result.ModifiedDuration = 0.0;
     result.Convexity = r.Convexity;
@@ -183,6 +206,22 @@ boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, dou
     const boost::shared_ptr<IRate> shifted = curve->Shift(basisPoints);
     RequireObject(shifted);
     return shifted;
+}
+
+TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate, const CTamberDate& maturityDate,
+                               const IRate& discountCurve, const IRate& exchangeRate)
+{
+    TPaymentFactors f;
+    const CTamberDate settlement(settlementDate);
+    const int32_t s = qvfw::WholeDay(settlement);
+    if (!(s < qvfw::WholeDay(maturityDate)))
+        return f;
+    const double paid = coupon.ActualEventDate.GetSerial();
+    if (paid < static_cast<double>(s + 1) || paid > 2.0 * maturityDate.GetSerial())
+        return f;
+    f.DiscountFactor = discountCurve.DiscountFactor(settlement, coupon.ActualEventDate);
+    f.ExchangeRate = exchangeRate.Rate(coupon.ActualEventDate);
+    return f;
 }
 
 const CFaceValueEvent* CFaceValueLookup::Before(double serial)

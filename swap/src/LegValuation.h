@@ -61,6 +61,12 @@ struct TLegArguments
     boost::shared_ptr<CDateVector> Holidays;
 };
 
+// The arguments' dates, schedule direction and holidays; the codes stay at their
+// defaults.
+TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                           double penultimateCouponDate, double maturityDate, bool buildForward,
+                           const boost::shared_ptr<CDateVector>& holidays);
+
 // The record of the arguments: the day counts on the basis' own leap-year rule, the
 // frequencies by the given maker (the swap codes of GetSwapFrequency, or the library's
 // codes of GetFrequency), one convention for the payments and the coupon dates.
@@ -115,13 +121,27 @@ BondPriceResult PriceFixedLeg(const TLegPricing& pricing, bool risk, const std::
 typedef std::function<double(double basisPoints)> ShiftedLegValuer;
 
 // Replaces the four risk fields of a base valuation by the shifted-curve figures
-// (CurveShiftFigures; the modified duration 0). Nothing is valued and the fields stay
+// (CurveShiftRisk; the modified duration 0). Nothing is valued and the fields stay
 // when the base DirtyAmount is 0.0.
 void ReplaceRiskFigures(BondPriceResult& result, const ShiftedLegValuer& valueShifted);
 
 // The curve moved by the basis points, as a new object (the caller's curve is only
 // read). A shift of 0 gives the curve itself.
 boost::shared_ptr<IRate> ShiftedCurve(const boost::shared_ptr<IRate>& curve, double basisPoints);
+
+// ---------------------------------------------------------------------------------
+// The cash-flow maps' figures of a coupon.
+
+// A coupon's discount factor from the settlement date to its payment and its
+// conversion at the payment, for a coupon paid after the settlement date (up to twice
+// the maturity serial) of a leg not yet matured; any other coupon has 0 and 1.
+struct TPaymentFactors
+{
+    double DiscountFactor = 0.0;
+    double ExchangeRate = 1.0;
+};
+TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate, const CTamberDate& maturityDate,
+                               const IRate& discountCurve, const IRate& exchangeRate);
 
 // ---------------------------------------------------------------------------------
 // Whole-day helpers of the leg exports.

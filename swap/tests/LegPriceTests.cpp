@@ -100,6 +100,116 @@ TEST(FixedLegAnnuity, AZeroRateLegHasTheTrueAnnuity)
 }
 
 // ---------------------------------------------------------------------------------
+// Daily legs whose dates adjust across week-ends and holidays: dates that adjust onto
+// the same business day make no period of their own; the period before runs to the
+// next adjusted date that differs (Friday's coupon accrues to Monday).
+
+struct DailyCase
+{
+    const char* name;
+    int32_t businessDayCode;
+    bool buildForward;
+    bool holiday;  // Wednesday 10 January 2024 a holiday too
+};
+
+class DailyLeg : public ::testing::TestWithParam<DailyCase>
+{
+};
+
+Leg DailyLegOf(const DailyCase& c)
+{
+    Leg leg;
+    leg.valueDate = 45292.0;  // Monday 1 January 2024
+    leg.settlementDate = leg.effectiveDate = 45294.0;
+    leg.maturityDate = 45660.0;  // Friday 3 January 2025
+    leg.resetFrequency = leg.paymentFrequency = 6;
+    leg.notionalPayment = 1;
+    leg.businessDayCode = c.businessDayCode;
+    leg.buildForward = c.buildForward;
+    leg.pastRates = Flat(0.04);
+    if (c.holiday)
+        leg.holidays->Add(CTamberDate(2024, 1, 10));
+    const BelmundRatePtr curve = MakeZeroCurve(leg.valueDate);
+    leg.projection = leg.discount = curve;
+    return leg;
+}
+
+TEST_P(DailyLeg, AdjustedDatesThatCoincideMakeNoEmptyPeriod)
+{
+    const DailyCase& c = GetParam();
+    const Leg leg = DailyLegOf(c);
+
+    // The coupon periods: each at least a day, each starting where the one before ends,
+    // from the effective date to maturity (both business days).
+    Rows<TCouponDateRow> dates(800);
+    CouponDates(leg, dates);
+    ASSERT_TRUE(dates.ok) << dates.error;
+    ASSERT_GT(dates.count, 200);
+    EXPECT_EQ(dates.storage[0].AccrualStart, leg.effectiveDate);
+    EXPECT_EQ(dates.storage[static_cast<std::size_t>(dates.count - 1)].AccrualEnd, leg.maturityDate);
+    int32_t longPeriods = 0;
+    for (int32_t i = 0; i < dates.count; ++i)
+    {
+        const TCouponDateRow& row = dates.storage[static_cast<std::size_t>(i)];
+        EXPECT_GE(row.AccrualEnd - row.AccrualStart, 1.0) << "period " << row.PeriodNumber;
+        EXPECT_EQ(row.PeriodNumber, i + 1);
+        if (i > 0) {
+            EXPECT_EQ(row.AccrualStart, dates.storage[static_cast<std::size_t>(i - 1)].AccrualEnd) << row.PeriodNumber;
+        }
+        const int32_t weekDay = static_cast<int32_t>(row.AccrualStart) % 7;  // 0 Saturday, 6 Friday
+        EXPECT_NE(weekDay, 0) << "a period starts on a Saturday: " << row.AccrualStart;
+        EXPECT_NE(weekDay, 1) << "a period starts on a Sunday: " << row.AccrualStart;
+        if (row.AccrualEnd - row.AccrualStart > 1.0)
+            ++longPeriods;
+    }
+    // About 52 week-ends in the year, each folded into the period before it.
+    EXPECT_GE(longPeriods, 50);
+
+    // Every rate period is at least a day long.
+    Rows<TResetDateRow> resets(800);
+    ResetDates(leg, resets);
+    ASSERT_TRUE(resets.ok) << resets.error;
+    ASSERT_EQ(resets.count, dates.count);
+    for (int32_t i = 0; i < resets.count; ++i)
+    {
+        const TResetDateRow& row = resets.storage[static_cast<std::size_t>(i)];
+        EXPECT_GE(row.RateEndDate - row.RateStartDate, 1.0) << "reset " << i;
+    }
+
+    // Projected and discounted on one curve, no margin, coupons only: the coupons
+    // telescope to N (DF(start) - DF(maturity)), whatever the periods are.
+    const double N = 1000000.0;
+    const double expected = N * (DF(leg.discount, leg.settlementDate, leg.effectiveDate) -
+                                 DF(leg.discount, leg.settlementDate, leg.maturityDate));
+    const PriceCall p = FloatingPrice(leg, true, true);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_LT(RelativeDifference(p.result.DirtyAmount, expected), 1e-9);
+    EXPECT_TRUE(std::isfinite(p.result.PVBP));
+
+    // The fixed leg lays the same periods: by days, the coupons pay the year's rate over
+    // the year's days, so the rate times the annuity.
+    Leg fixed = leg;
+    fixed.equalCoupons = false;
+    const PriceCall q = FixedPrice(fixed, true);
+    ASSERT_TRUE(q.ok) << q.error;
+    double annuity = 0.0;
+    for (int32_t i = 0; i < dates.count; ++i)
+    {
+        const TCouponDateRow& row = dates.storage[static_cast<std::size_t>(i)];
+        annuity += N * (row.AccrualEnd - row.AccrualStart) / 365.0 * DF(leg.discount, leg.settlementDate, row.AccrualEnd);
+    }
+    EXPECT_LT(RelativeDifference(q.captured, annuity), 1e-9);
+    EXPECT_LT(RelativeDifference(q.result.DirtyAmount, 0.04 * annuity), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conventions, DailyLeg,
+                         ::testing::Values(DailyCase{"FollowingBackward", 2, false, false},
+                                           DailyCase{"FollowingForward", 2, true, false},
+                                           DailyCase{"ModifiedFollowingWithAHoliday", 3, false, true},
+                                           DailyCase{"PrecedingForwardWithAHoliday", 4, true, true}),
+                         ByCaseName());
+
+// ---------------------------------------------------------------------------------
 // Floating legs.
 
 struct ParFloaterCase

@@ -333,6 +333,52 @@ INSTANTIATE_TEST_SUITE_P(Holidays, ResetOffset,
                                            ResetCase{"HolidayBefore", true, Serial(2024, 4, 12)}),
                          ByCaseName());
 
+// A negative offset counts business days forward from the period's start, in the reset
+// list as in the price: the leg's one offset convention serves both.
+TEST(SwapResetDates, ANegativeOffsetCountsForwardAsThePriceDoes)
+{
+    struct Case
+    {
+        const char* name;
+        bool holiday;  // Thursday 18 April 2024
+        double expectedReset;
+    } cases[] = {{"NoHoliday", false, Serial(2024, 4, 19)}, {"HolidayAfter", true, Serial(2024, 4, 22)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Leg leg;
+        leg.valueDate = leg.settlementDate = Serial(2024, 4, 1);
+        leg.effectiveDate = Serial(2024, 1, 17);
+        leg.maturityDate = Serial(2025, 1, 17);
+        leg.resetFrequency = leg.paymentFrequency = 3;
+        leg.resetOffset = -2;
+        if (c.holiday)
+            leg.holidays->Add(Serial(2024, 4, 18));
+        Rows<TResetDateRow> rows(10);
+        ResetDates(leg, rows);
+        ASSERT_TRUE(rows.ok) << rows.error;
+        ASSERT_GE(rows.count, 2);
+        EXPECT_EQ(rows.storage[1].RateStartDate, Serial(2024, 4, 17));
+        EXPECT_EQ(rows.storage[1].ResetDate, c.expectedReset);
+
+        // Valued on the day before that reset the period's rate is projected, valued on
+        // the reset it is the past rate: the price moves between the two days by that
+        // coupon only if the price resets on the same day as the list.
+        leg.pastRates = Flat(0.10);
+        leg.projection = leg.discount = MakeZeroCurve(leg.valueDate);
+        Leg before = leg, on = leg;
+        before.valueDate = before.settlementDate = c.expectedReset - 1.0;
+        on.valueDate = on.settlementDate = c.expectedReset;
+        before.resetOffset = on.resetOffset = -2;
+        const PriceCall a = FloatingPrice(before);
+        const PriceCall b = FloatingPrice(on);
+        ASSERT_TRUE(a.ok) << a.error;
+        ASSERT_TRUE(b.ok) << b.error;
+        // At 10% the fixed coupon is worth far more than the projected one (about 4%).
+        EXPECT_GT(b.result.DirtyAmount - a.result.DirtyAmount, 1000000.0 * 0.05 * 0.2);
+    }
+}
+
 TEST(SwapResetDates, ResetOnTheValueDateIsFixed)
 {
     Leg leg;

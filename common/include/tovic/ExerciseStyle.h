@@ -29,6 +29,10 @@ public:
     virtual bool CanExercise(const CTamberDate& date) const = 0;
     // The strike that applies on the date.
     virtual double getStrike(const CTamberDate& date) const = 0;
+    // From now on the strike on every date is the one given (a strike schedule gives way
+    // to it; the exercise dates stay). A strike that is not a finite number:
+    // CInvalidParameterError, the style left as it was.
+    virtual void SetStrike(double strike) = 0;
     virtual CTamberDate GetStartDate() const = 0;
     virtual CTamberDate GetExpiryDate() const = 0;
     virtual void SetExpiryDate(const CTamberDate& date) = 0;
@@ -46,6 +50,7 @@ public:
     int32_t getExerciseType() const override { return Exercise_European; }
     bool CanExercise(const CTamberDate& date) const override;
     double getStrike(const CTamberDate&) const override { return m_Strike; }
+    void SetStrike(double strike) override;
     CTamberDate GetStartDate() const override { return m_Start; }
     CTamberDate GetExpiryDate() const override { return m_Expiry; }
     void SetExpiryDate(const CTamberDate& date) override { m_Expiry = date; }
@@ -68,6 +73,8 @@ public:
     int32_t getExerciseType() const override { return Exercise_American; }
     bool CanExercise(const CTamberDate& date) const override;
     double getStrike(const CTamberDate& date) const override;
+    // The strike schedule becomes a flat one of the strike.
+    void SetStrike(double strike) override;
     CTamberDate GetStartDate() const override { return m_Start; }
     CTamberDate GetExpiryDate() const override { return m_Expiry; }
     void SetExpiryDate(const CTamberDate& date) override { m_Expiry = date; }
@@ -101,6 +108,8 @@ public:
     // The strike of the exercise date (whole days); on another date the strike of the
     // latest exercise date before it, or of the first one when none is before it.
     double getStrike(const CTamberDate& date) const override;
+    // Every exercise date takes the strike.
+    void SetStrike(double strike) override;
     CTamberDate GetStartDate() const override { return m_Start; }
     CTamberDate GetExpiryDate() const override { return m_Expiry; }
     void SetExpiryDate(const CTamberDate& date) override { m_Expiry = date; }

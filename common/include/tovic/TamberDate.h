@@ -3,6 +3,7 @@
 // split from it on first use. Header-inline so every library compiles the same code.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -52,10 +53,9 @@ public:
     static constexpr double MinSerial = -693593.0;  // 1 January 0001
     static constexpr double MaxSerial = 2958465.0;  // 31 December 9999
 
-    CTamberDate() : m_Serial(0.0), m_Day(0), m_Month(0), m_Year(0) {}
-    CTamberDate(double serial) : m_Serial(serial), m_Day(0), m_Month(0), m_Year(0) {}
-    CTamberDate(int32_t year, int32_t month, int32_t day)
-        : m_Serial(0.0), m_Day(0), m_Month(0), m_Year(0)
+    CTamberDate() : m_Serial(0.0), m_Split(0) {}
+    CTamberDate(double serial) : m_Serial(serial), m_Split(0) {}
+    CTamberDate(int32_t year, int32_t month, int32_t day) : m_Serial(0.0), m_Split(0)
     {
         CheckYear(year);
         if (month > 12)
@@ -65,16 +65,21 @@ public:
             day = last;
         m_Serial = static_cast<double>(SerialFromYMD(year, month, day));
         if (day >= 1)
-        {
-            m_Day = day;
-            m_Month = month;
-            m_Year = year;
-        }
+            m_Split.store(Packed(year, month, day), std::memory_order_relaxed);
         // A day below 1 counts back from the first of the month; the fields are then
         // left to the split so they always agree with the serial.
     }
-    CTamberDate(const CTamberDate&) = default;
-    CTamberDate& operator=(const CTamberDate&) = default;
+    // Copies cannot throw, so that containers of dates move them.
+    CTamberDate(const CTamberDate& o) noexcept
+        : IDebuggable(o), m_Serial(o.m_Serial), m_Split(o.m_Split.load(std::memory_order_relaxed))
+    {
+    }
+    CTamberDate& operator=(const CTamberDate& o) noexcept
+    {
+        m_Serial = o.m_Serial;
+        m_Split.store(o.m_Split.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
     ~CTamberDate() override {}
 
     void Dump() const override {}
@@ -87,11 +92,11 @@ public:
         CheckSerial(m_Serial);
         return static_cast<int32_t>(m_Serial);
     }
-    int32_t GetDay() const { SplitIfNeeded(); return m_Day; }
-    int32_t GetMonth() const { SplitIfNeeded(); return m_Month; }
-    int32_t GetYear() const { SplitIfNeeded(); return m_Year; }
+    int32_t GetDay() const { return static_cast<int32_t>(Split() & 31u); }
+    int32_t GetMonth() const { return static_cast<int32_t>((Split() >> 5) & 15u); }
+    int32_t GetYear() const { return static_cast<int32_t>(Split() >> 9); }
     // True once the calendar fields are filled.
-    bool IsSplit() const { return m_Day != 0; }
+    bool IsSplit() const { return m_Split.load(std::memory_order_relaxed) != 0; }
 
     // Weekday code: 1 Sunday to 7 Saturday (WeekDayOfSerial of the whole serial).
     int32_t GetWeekDay() const { return WeekDayOfSerial(GetWholeSerial()); }
@@ -114,36 +119,21 @@ public:
     }
 
     // Fills year, month and day from the serial (the whole part of it).
-    void SplitSerial() const
-    {
-        CheckSerial(m_Serial);
-        const int32_t s = static_cast<int32_t>(m_Serial);
-        // Closed-form Gregorian split (days counted from 1 March of year 0, in 400-year
-        // eras): every schedule and day count splits dates, so this must not loop. The
-        // checked range puts the day count at 306 or more, so the arithmetic is unsigned
-        // 32-bit throughout (cheaper divisions, the same quotients).
-        const uint32_t z = static_cast<uint32_t>(s + 693899);               // serial 0 is 30 December 1899
-        const uint32_t era = z / 146097;
-        const uint32_t doe = z - era * 146097;                              // 0 .. 146096
-        const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
-        const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // 0 .. 365, from 1 March
-        const uint32_t mp = (5 * doy + 2) / 153;                            // 0 = March
-        const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-        m_Year = static_cast<int32_t>(yoe + era * 400) + (month <= 2 ? 1 : 0);
-        m_Month = month;
-        m_Day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
-    }
+    void SplitSerial() const { m_Split.store(SplitOf(m_Serial), std::memory_order_relaxed); }
 
     std::string ToText() const
     {
-        SplitIfNeeded();
-        std::string text = std::to_string(m_Year) + "/";
-        if (m_Month < 10)
+        const uint32_t split = Split();
+        const int32_t year = static_cast<int32_t>(split >> 9);
+        const int32_t month = static_cast<int32_t>((split >> 5) & 15u);
+        const int32_t day = static_cast<int32_t>(split & 31u);
+        std::string text = std::to_string(year) + "/";
+        if (month < 10)
             text += "0";
-        text += std::to_string(m_Month) + "/";
-        if (m_Day < 10)
+        text += std::to_string(month) + "/";
+        if (day < 10)
             text += "0";
-        text += std::to_string(m_Day);
+        text += std::to_string(day);
         return text;
     }
 
@@ -158,6 +148,29 @@ public:
     bool operator!=(const CTamberDate& o) const { return m_Serial != o.m_Serial; }
 
 private:
+    // Year, month and day in one word (year << 9 | month << 5 | day), 0 while not split.
+    static uint32_t Packed(int32_t year, int32_t month, int32_t day)
+    {
+        return static_cast<uint32_t>(year) << 9 | static_cast<uint32_t>(month) << 5 | static_cast<uint32_t>(day);
+    }
+    static uint32_t SplitOf(double serialValue)
+    {
+        CheckSerial(serialValue);
+        const int32_t s = static_cast<int32_t>(serialValue);
+        // Closed-form Gregorian split (days counted from 1 March of year 0, in 400-year
+        // eras): every schedule and day count splits dates, so this must not loop. The
+        // checked range puts the day count at 306 or more, so the arithmetic is unsigned
+        // 32-bit throughout (cheaper divisions, the same quotients).
+        const uint32_t z = static_cast<uint32_t>(s + 693899);               // serial 0 is 30 December 1899
+        const uint32_t era = z / 146097;
+        const uint32_t doe = z - era * 146097;                              // 0 .. 146096
+        const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
+        const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // 0 .. 365, from 1 March
+        const uint32_t mp = (5 * doy + 2) / 153;                            // 0 = March
+        const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+        const int32_t year = static_cast<int32_t>(yoe + era * 400) + (month <= 2 ? 1 : 0);
+        return Packed(year, month, static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1));
+    }
     static void CheckYear(int32_t year)
     {
         if (year < MinYear || year > MaxYear)
@@ -169,16 +182,20 @@ private:
         if (!(serial >= MinSerial && serial < MaxSerial + 1.0))
             throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
     }
-    void SplitIfNeeded() const
+    uint32_t Split() const
     {
-        if (m_Day == 0)
-            SplitSerial();
+        uint32_t split = m_Split.load(std::memory_order_relaxed);
+        if (split == 0)
+        {
+            split = SplitOf(m_Serial);
+            m_Split.store(split, std::memory_order_relaxed);
+        }
+        return split;
     }
 
     double m_Serial;
     // The split cache: written also through a const date, as the split is not a change
-    // of value.
-    mutable int32_t m_Day;
-    mutable int32_t m_Month;
-    mutable int32_t m_Year;
+    // of value. One word, read and written whole, so that a date read from several
+    // threads at once may be split by any of them: each writes the same word.
+    mutable std::atomic<uint32_t> m_Split;
 };

@@ -124,12 +124,13 @@ protected:
     void Revised();
     // Derives the stub dates and the coupon rate at the dated date from what was given.
     void Derive();
-    // What a derivation reads and writes, kept so that a refused change leaves the bond
-    // as it was.
+    // What a derivation reads, kept so that a refused change leaves the bond as it was:
+    // the derivation from them succeeded before, so it is run again.
     struct TDerivedState {
-        TInstrumentTerms Terms;
         CTamberDate Dated, First, Penultimate, Maturity;
-        TScheduleWalk Walk;
+        boost::shared_ptr<IPeriodFrequency> CouponFrequency;
+        bool AdjustCouponsToEndOfMonth;
+        bool BuildForward;
     };
     TDerivedState SaveDerived() const;
     // Derives again; when the derivation refuses, the bond is put back as it was.

@@ -23,6 +23,9 @@ public:
     bool IsBeforeOffsetDate(const CTamberDate& settlementDate, const CTamberDate& couponDate) const;
 
     bool IsInclusive() const { return m_Inclusive; }
+    // The ex-dividend flag: set, a holder who settles on the offset date itself still
+    // takes the coupon. Set it before the instrument's deal map is built.
+    void SetInclusive(bool inclusive) { m_Inclusive = inclusive; }
     const boost::shared_ptr<IBusinessDayConvention>& GetBusinessDayConvention() const { return m_BDC; }
 
 protected:

@@ -12,3 +12,15 @@ struct TRiskMeasures {
     double Convexity;
     double PVBP;
 };
+
+// Writes the derivatives and risk measures into the price record's six fields of them.
+template <class TResult>
+void PutRiskFigures(TResult& result, const TPriceDerivatives& d, const TRiskMeasures& r)
+{
+    result.FirstDerivative = d.FirstDerivative;
+    result.SecondDerivative = d.SecondDerivative;
+    result.MacaulayDuration = r.MacaulayDuration;
+    result.ModifiedDuration = r.ModifiedDuration;
+    result.Convexity = r.Convexity;
+    result.PVBP = r.PVBP;
+}

@@ -96,12 +96,7 @@ void FillResult(BondPriceResult& result, IFRNCalculator& calculator, CFRN* note,
     result.DirtyAmount = dirty;
     result.AccruedAmount = accrued;
     result.Yield = margin;
-    result.FirstDerivative = d.FirstDerivative;
-    result.SecondDerivative = d.SecondDerivative;
-    result.MacaulayDuration = r.MacaulayDuration;
-    result.ModifiedDuration = r.ModifiedDuration;
-    result.Convexity = r.Convexity;
-    result.PVBP = r.PVBP;
+    PutRiskFigures(result, d, r);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ double FloatingLongFirstSum(const TInstrumentTerms& t, const CDealMap& map)
         return 0.0;
     double sum = 0.0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
-        if (it->second->GetEventType() != EVENT_COUPON)
+        if (it->Kind != EVENT_COUPON)
             continue;
         sum += it->second->Value;
         if (!it->second->Virtual)

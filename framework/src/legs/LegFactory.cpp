@@ -156,9 +156,6 @@ void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
     if (d.AddFaceValueBehaviour)
         leg->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(
             new CCouponBasedFaceValueBehaviour(d.NotionalSchedule, NotionalPaymentFlags(d.NotionalPayment).Notional)));
-    if (d.RecordingDiscountCurve)
-        leg->DealMapFactory.AddBehaviour(boost::shared_ptr<IDealMapBehaviour>(
-            new CPaymentDiscountBehaviour(d.RecordingDiscountCurve, d.RecordingExchangeRate)));
 
     if (d.BuildDealMapNow)
         BuildLegDealMap(d, periodStart, leg);
@@ -201,8 +198,6 @@ void MakeFloatingLeg(const TFloatingLegTerms& t, const FRNPtr& leg)
     d.ResetMargin = ZeroRate();
     d.CouponMargin = t.CouponMargin;
     d.DiscountRate = t.DiscountCurve;
-    d.RecordingDiscountCurve = t.DiscountCurve;
-    d.RecordingExchangeRate = t.ExchangeRate;
     d.Calculator.reset(new CFloatingLegCalculator(t.DiscountCurve, initialExchange, t.ExchangeRate));
     d.FinalPeriodCalculator.reset(new CFloatingLegCalculator(t.DiscountCurve, initialExchange, t.ExchangeRate));
     // The coupon calculator keeps its compounded rate method, so every coupon is built
@@ -229,8 +224,6 @@ void MakeFixedLeg(const TFixedLegTerms& t, const FRNPtr& leg)
     d.ResetMargin = ZeroRate();
     d.CouponMargin = d.ResetMargin;
     d.DiscountRate = t.Curve;
-    d.RecordingDiscountCurve = t.Curve;
-    d.RecordingExchangeRate = t.ExchangeRate;
     d.Calculator.reset(new CFixedLegCalculator(t.Curve, initialExchange, t.ExchangeRate));
     d.FinalPeriodCalculator.reset(new CFixedLegCalculator(t.Curve, initialExchange, t.ExchangeRate));
     if (t.EqualCoupons)
@@ -258,8 +251,6 @@ void CreateKnockoutLeg(const TKnockoutLegTerms& t, const boost::shared_ptr<IRate
     d.ResetMargin = ZeroRate();
     d.CouponMargin = t.CouponMargin;
     d.DiscountRate = t.DiscountCurve;
-    d.RecordingDiscountCurve = t.DiscountCurve;
-    d.RecordingExchangeRate.reset(new CRate(1.0));
     d.Calculator.reset(new TLegCalculator(t.DiscountCurve, initialExchange));
     d.FinalPeriodCalculator.reset(new TLegCalculator(t.DiscountCurve, initialExchange));
     d.CouponAmountCalculator.reset(new CKnockoutCouponCalculator(t.KnockoutLevel, paidRate));

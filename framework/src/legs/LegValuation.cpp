@@ -125,13 +125,20 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
     const CDealMap& map = leg.DealMap;
     const std::size_t n = static_cast<std::size_t>(map.Count());
     m_Figures.resize(n);
-    for (std::size_t at = 0; at < n; ++at) {
-        const CDealMapEvent& e = map.At(at);
-        TEventFigures& f = m_Figures[at];
-        f.Value = e.Value;
-        if (const CCouponEvent* coupon = EventAs<CCouponEvent>(&e)) {
-            f.RateUsed = coupon->RateUsed;
-            f.Percentage = coupon->Percentage;
+    // The build's figures: what a valuation without rate sources keeps, and what one
+    // with them starts from.
+    std::vector<double> values(n);
+    {
+        std::size_t at = 0;
+        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+            const CDealMapEvent& e = *it->second;
+            TEventFigures& f = m_Figures[at];
+            f.Value = values[at] = e.Value;
+            if (it->Kind == EVENT_COUPON) {
+                const CCouponEvent& coupon = static_cast<const CCouponEvent&>(e);
+                f.RateUsed = coupon.RateUsed;
+                f.Percentage = coupon.Percentage;
+            }
         }
     }
     if (market.ProjectionCurve || market.PastRates || market.CouponMargin) {
@@ -139,9 +146,7 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
             throw CProgramFlowError("Error - the leg's stubs, or terms changed since its build, are worked out only "
                                     "by a new build: it cannot be valued on other rate sources",
                                     "LegValuation");
-        std::vector<double> rates(n);
-        for (std::size_t at = 0; at < n; ++at)
-            rates[at] = m_Figures[at].Value;
+        std::vector<double>& rates = values;
         // The rate sets fixed again on the market's rate sources, the build's where it
         // gives none.
         if (market.ProjectionCurve || market.PastRates) {
@@ -149,8 +154,9 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
                 const IRate& forward = market.ProjectionCurve ? *market.ProjectionCurve : *sources->GetForwardCurve();
                 const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
                 sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
-                for (std::size_t at = 0; at < n; ++at)
-                    if (map.At(at).GetEventType() == EVENT_RATESET)
+                std::size_t at = 0;
+                for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
+                    if (it->Kind == EVENT_RATESET)
                         m_Figures[at].Value = rates[at];
             }
         }

@@ -73,12 +73,11 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past,
 // those the build counted.
 void RefixRateSets(const CDealMap& map, const TRateSetContext& c, double* values)
 {
-    const std::size_t n = static_cast<std::size_t>(map.Count());
-    for (std::size_t at = 0; at < n; ++at) {
-        const CDealMapEvent& event = map.At(at);
-        if (event.GetEventType() != EVENT_RATESET)
+    std::size_t at = 0;
+    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+        if (it->Kind != EVENT_RATESET)
             continue;
-        const CRateSetEvent& e = static_cast<const CRateSetEvent&>(event);
+        const CRateSetEvent& e = static_cast<const CRateSetEvent&>(*it->second);
         const bool past = ResetIsPast(c, e);
         double days = 0.0, daysInYear = 0.0;
         if (!past) {
@@ -130,8 +129,10 @@ private:
 };
 
 // A rate set over start to end; couponYear, when not 0, the year its coupon pays it over.
+// With skipEmpty a period whose rate dates fall on one day is not laid: its neighbours'
+// rate dates, adjusted alike, already cover it.
 void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adjusted, const CTamberDate& start,
-                   const CTamberDate& end, double couponYear = 0.0)
+                   const CTamberDate& end, double couponYear = 0.0, bool skipEmpty = false)
 {
     const CTamberDate adjustedStart = adjusted.Adjusted(start);
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
@@ -144,6 +145,8 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     CTamberDate reset(0.0);
     c.ResetOffset->Apply(reset, rateStart);
     const CTamberDate& rateEnd = WholeDay(adjustedEnd) > WholeDay(c.MaturityDate) ? c.MaturityDate : adjustedEnd;
+    if (skipEmpty && WholeDay(rateEnd) <= WholeDay(rateStart))
+        return;
 
     // Made with every date at once rather than defaulted and then overwritten.
     boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
@@ -393,7 +396,7 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     int32_t j = -k;
     CAdjustedDates adjusted(*c.BDC);
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
-        InsertRateSet(map, c, adjusted, S, T);
+        InsertRateSet(map, c, adjusted, S, T, 0.0, true);
         if (buildForward) {
             S = f.GetNthNextPeriodStartDate(D, k);
             T = f.GetThisPeriodEndDate(S);

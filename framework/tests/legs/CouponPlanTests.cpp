@@ -314,9 +314,11 @@ TEST_P(RevaluationOnAMarket, GivesANewBuildsFigures)
         market.CouponMargin = otherMargin.get();
     const CLegValuation valuation(*leg, market, value, value, false);
     ExpectSameFigures(FiguresOf(valuation, leg->DealMap), FiguresOf(rebuilt->DealMap));
-    for (std::size_t at = 0; at < valuation.Size(); ++at)
-        if (leg->DealMap.At(at).GetEventType() == EVENT_RATESET)
+    for (std::size_t at = 0; at < valuation.Size(); ++at) {
+        if (leg->DealMap.At(at).GetEventType() == EVENT_RATESET) {
             EXPECT_TRUE(SameBits(valuation[at].Value, rebuilt->DealMap.At(at).Value)) << "rate set " << at;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -142,10 +142,6 @@ FRNPtr PlainLeg(const TBuildCase& c, const TSources& s)
     d.Holidays = s.HolidayList;
     d.CouponsBehaviour = coupons;
     d.ExDividendConvention = none;
-    // The build records each coupon's discount factor at its settlement, as the makers'
-    // legs do.
-    d.RecordingDiscountCurve = s.Curve;
-    d.RecordingExchangeRate = Flat(1.0);
     if (c.Fixed) {
         // A fixed leg's coupons read no rate set: it lays none.
         d.NoRateSets = true;

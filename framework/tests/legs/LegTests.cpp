@@ -9,6 +9,7 @@
 #include <tovic/Rate.h>
 #include <tovic/TamberError.h>
 #include <tovic/ZeroCurve.h>
+#include "framework/DateUtil.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/FRNCalculators.h"
 #include "framework/legs/LegCalculators.h"
@@ -263,13 +264,22 @@ TEST_F(FloatingLegTest, AnotherCurrencyIsConvertedExactlyOnce)
     ExpectRelative(two.AccruedAmount, 2.0 * one.AccruedAmount, 1e-12);
     ExpectRelative(two.CleanAmount, 2.0 * one.CleanAmount, 1e-12);
 
-    // The coupons keep the leg's own currency; the rate applied is on record.
+    // The coupons keep the leg's own currency; the rate applied is on record in the
+    // valuation's figures of each coupon, and so is the converted value.
     const CDealMap& map = foreign->DealMap;
+    const CRate twice(2.0);
+    TValuationContext market;
+    market.DiscountCurve = curve.get();
+    market.ExchangeRate = &twice;
+    const CLegValuation valuation(*foreign, market, value, value, false);
+    ExpectRelative(valuation.Value().Value, 2.0 * home, 1e-12);
     int coupons = 0;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it)
         if (auto c = boost::dynamic_pointer_cast<const CCouponEvent>(it->second)) {
-            EXPECT_DOUBLE_EQ(c->ExchangeRate, 2.0);
+            const TEventFigures& f = valuation[map.PositionOf(it)];
+            EXPECT_DOUBLE_EQ(f.ExchangeRate, 2.0);
             EXPECT_LT(c->Value, kNotional * 0.05);
+            EXPECT_EQ(f.Value, c->Value);
             ++coupons;
         }
     EXPECT_EQ(coupons, 6);
@@ -508,6 +518,27 @@ TEST_F(FRNCalculatorTest, CurveModeAtZeroMarginIsTheLegValue)
     ExpectRelative(LegValue(note, value, value), legValue, 1e-12);
 }
 
+// Curve mode discounts on the calculator's own curve (a calculator made on a shifted
+// curve prices on it), on the note's discount rate when it has none.
+TEST_F(FRNCalculatorTest, CurveModeDiscountsOnTheCalculatorsCurveElseTheNotes)
+{
+    const boost::shared_ptr<IRate> curve = MakeCurve(value);
+    const boost::shared_ptr<IRate> other = Flat(0.03);
+    FRNPtr note = Make(curve, curve, Flat(1.0));
+    note->SetDiscountRate(other);
+    CFRNIterativeCalculator own(curve);
+    CFRNIterativeCalculator none{boost::shared_ptr<IRate>()};
+    EXPECT_FALSE(own.IsIterative());
+    const double onCurve = own.CalculateDirtyPrice(note.get(), 0.0, value, value);
+    const double onNote = none.CalculateDirtyPrice(note.get(), 0.0, value, value);
+    ExpectRelative(onCurve, LegValue(Make(curve, curve, Flat(1.0)), value, value), 1e-12);
+    ExpectRelative(onNote, LegValue(Make(curve, other, Flat(1.0)), value, value), 1e-12);
+    EXPECT_GT(std::fabs(onCurve - onNote), 1.0);
+    // A calculator on the curve shifted up prices lower.
+    CFRNIterativeCalculator up(curve->Shift(25.0));
+    EXPECT_LT(up.CalculateDirtyPrice(note.get(), 0.0, value, value), onCurve);
+}
+
 TEST_F(FRNCalculatorTest, IterativeChainAtZeroMarginRebuildsTheCurvesFactors)
 {
     // The running period is discounted at the curve's forward rate to the start and
@@ -579,16 +610,13 @@ TEST(LegMakerTest, RateSetBehaviourFollowsTheStubsAndThePeriodStart)
         legTerms.BuildNow = false;
         legTerms.ResetFrequency = SwapFrequency(3);
         MakeFloatingLeg(legTerms, leg);
-        // The rate sets, the coupons, the face values and the discount factors recorded
-        // at the build's settlement.
-        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 4);
+        ASSERT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
         const auto first = leg->DealMapFactory.GetBehaviour(0);
         EXPECT_EQ(boost::dynamic_pointer_cast<CCouponBasedRateSetBehaviour>(first) != nullptr, c.couponBased);
         EXPECT_EQ(boost::dynamic_pointer_cast<CPeriodicRateSetBehaviour>(first) != nullptr, !c.couponBased);
         EXPECT_TRUE(boost::dynamic_pointer_cast<CRegularCouponsBehaviour>(leg->DealMapFactory.GetBehaviour(1)));
         EXPECT_TRUE(
             boost::dynamic_pointer_cast<CCouponBasedFaceValueBehaviour>(leg->DealMapFactory.GetBehaviour(2)));
-        EXPECT_TRUE(boost::dynamic_pointer_cast<CPaymentDiscountBehaviour>(leg->DealMapFactory.GetBehaviour(3)));
         EXPECT_EQ(leg->GetCompoundingFrequency()->GetFrequency(), c.compounding);
         EXPECT_EQ(leg->DealMap.Count(), 0);  // not built
     }
@@ -627,13 +655,71 @@ TEST(LegMakerTest, WithoutRateSetsOnlyTheScheduleIsBuilt)
     legTerms.ProjectionCurve = Flat(0.0);
     legTerms.DiscountCurve = Flat(0.0);
     MakeFloatingLeg(legTerms, leg);
-    // The coupons, the face values and the recorded discount factors: no rate sets.
-    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 3);
+    // The coupons and the face values: no rate sets.
+    EXPECT_EQ(leg->DealMapFactory.BehaviourCount(), 2);
     for (int32_t k = 0; k < leg->DealMapFactory.BehaviourCount(); ++k)
         EXPECT_FALSE(boost::dynamic_pointer_cast<IRateSetSources>(leg->DealMapFactory.GetBehaviour(k))) << k;
     CDealMap coupons;
     leg->DealMap.CopyEventsOfKind(coupons, EVENT_COUPON | EVENT_RATESET, false);
     EXPECT_EQ(coupons.Count(), 2);
+}
+
+// Daily coupons whose dates adjust onto one business day: one coupon runs from each
+// business day to the next, over the week-end or holiday between, and the nominal dates
+// stay contiguous, whichever way the schedule is built and dates are moved.
+TEST(LegMakerTest, DatesAdjustingOntoOneDayMakeOneCoupon)
+{
+    struct Case { const char* name; int32_t businessDay; bool forward; };
+    const Case cases[] = {{"following backward", 2, false}, {"following forward", 2, true},
+                          {"preceding backward", 4, false}, {"modified following forward", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Wednesday 3 January to Wednesday 31 January 2024; Monday 15 January a holiday.
+        TFloatingLegTerms legTerms =
+            BaseFloatingTerms(D(2024, 1, 3).GetSerial(), D(2024, 1, 3).GetSerial(), D(2024, 1, 31).GetSerial());
+        legTerms.Holidays.reset(new CDateVector());
+        legTerms.Holidays->Add(D(2024, 1, 15));
+        legTerms.PaymentFrequency = legTerms.ResetFrequency = SwapFrequency(6);
+        legTerms.BusinessDayConvention = Convention(c.businessDay, legTerms.Holidays);
+        legTerms.BuildForward = c.forward;
+        FRNPtr leg(new CFRN());
+        MakeFloatingLeg(legTerms, leg);
+        std::vector<const CCouponEvent*> coupons;
+        for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it)
+            if (it->Kind == EVENT_COUPON)
+                coupons.push_back(static_cast<const CCouponEvent*>(it->second.get()));
+        // A coupon from each business day from the 3rd up to the 30th: 3 to 5, 8 to 12,
+        // 16 to 19, 22 to 26, 29 and 30 (the 15th a holiday), 19 coupons.
+        ASSERT_EQ(coupons.size(), 19u);
+        for (size_t i = 0; i < coupons.size(); ++i) {
+            const CCouponEvent& e = *coupons[i];
+            EXPECT_GT(qvfw::WholeDay(e.AccrualEndDate), qvfw::WholeDay(e.AccrualStartDate)) << i;
+            EXPECT_GT(e.ActualDays, 0.0) << i;
+            if (i > 0) {
+                EXPECT_EQ(e.StartDate, coupons[i - 1]->EndDate) << i;
+                EXPECT_EQ(e.AccrualStartDate, coupons[i - 1]->AccrualEndDate) << i;
+            }
+        }
+        EXPECT_EQ(coupons.front()->StartDate, D(2024, 1, 3));
+        EXPECT_EQ(coupons.back()->EndDate, D(2024, 1, 31));
+        // Friday 12 January accrues to Tuesday 16 January: following, the week-end and
+        // the holiday move on to the Tuesday; preceding, they move back to the Friday,
+        // so Thursday's coupon runs on over their dates and Friday's starts from them.
+        const int32_t friday = qvfw::WholeDay(D(2024, 1, 12));
+        bool found = false;
+        for (const CCouponEvent* e : coupons)
+            if (qvfw::WholeDay(e->AccrualStartDate) == friday) {
+                found = true;
+                EXPECT_EQ(qvfw::WholeDay(e->AccrualEndDate), friday + 4);
+            }
+        EXPECT_TRUE(found);
+        // Every rate set spans at least a day.
+        for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it)
+            if (it->Kind == EVENT_RATESET) {
+                const CRateSetEvent& r = static_cast<const CRateSetEvent&>(*it->second);
+                EXPECT_GT(qvfw::WholeDay(r.RateEndDate), qvfw::WholeDay(r.RateStartDate));
+            }
+    }
 }
 
 TEST(LegMakerTest, KnockoutLegsUseTheKnockoutCalculatorAndLegCalculators)

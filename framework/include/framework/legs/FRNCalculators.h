@@ -25,10 +25,10 @@ typedef boost::shared_ptr<IFRNCalculator> FRNCalculatorPtr;
 
 class CFRNIterativeCalculator : public IFRNCalculator, public INewtonRaphsonable {
 public:
-    // iterative false: curve mode, on the curve shifted by the margin; true: iterative
-    // mode. The curve discounts in curve mode; without one the instrument's discount
-    // rate does.
-    CFRNIterativeCalculator(const boost::shared_ptr<IRate>& curve, bool iterative);
+    // iterative false (the default): curve mode, on the curve shifted by the margin;
+    // true: iterative mode. The curve discounts in curve mode; without one the
+    // instrument's discount rate does.
+    explicit CFRNIterativeCalculator(const boost::shared_ptr<IRate>& curve, bool iterative = false);
 
     double CalculateYield(CBond* bond, double cleanPrice, double accruedInterest, const CTamberDate& valueDate,
                           const CTamberDate& settlementDate) override;

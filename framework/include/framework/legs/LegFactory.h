@@ -41,10 +41,6 @@ struct TLegDefinition : TLegSchedule {
     boost::shared_ptr<IRate> ResetMargin;
     boost::shared_ptr<IRate> CouponMargin;
     boost::shared_ptr<IRate> DiscountRate;
-    // Records each coupon's discount factor and conversion at the build's settlement
-    // date when given.
-    boost::shared_ptr<IRate> RecordingDiscountCurve;
-    boost::shared_ptr<IRate> RecordingExchangeRate;
     boost::shared_ptr<CRegularCouponsBehaviour> CouponsBehaviour;
     FRNCalculatorPtr Calculator;
     FRNCalculatorPtr FinalPeriodCalculator;

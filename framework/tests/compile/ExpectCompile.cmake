@@ -1,0 +1,20 @@
+# cmake -DCOMPILER=... -DSOURCE=... -DCASE=n -DINCLUDES="a;b" -DEXPECT=pass|fail -P ExpectCompile.cmake
+# Compiles SOURCE for syntax only with CASE defined; fails unless the compiler's verdict
+# is the one expected, and a refused case must be refused for writing a read-only event.
+set(args -std=c++17 -fsyntax-only -DCASE=${CASE})
+foreach(dir ${INCLUDES})
+  list(APPEND args -I${dir})
+endforeach()
+execute_process(COMMAND ${COMPILER} ${args} ${SOURCE} RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
+if(EXPECT STREQUAL "pass")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "case ${CASE} should compile:\n${errors}")
+  endif()
+else()
+  if(result EQUAL 0)
+    message(FATAL_ERROR "case ${CASE} changed an event through a built map and compiled")
+  endif()
+  if(NOT errors MATCHES "read-only object|no match for call|discards qualifiers|const CDealMapEvent")
+    message(FATAL_ERROR "case ${CASE} was refused for another reason:\n${errors}")
+  endif()
+endif()
