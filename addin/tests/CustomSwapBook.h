@@ -3,9 +3,10 @@
 // down), an independent discount factor of each curve written out here, and the rows of
 // a cash-flow map as the sheet shows them.
 //
-// A curve is annually compounded actual/365 zero rates, linear in days between its rows
-// and flat beyond them: DF(t) = (1 + r(t))^(-days/365) from the value date. The leg
-// functions discount to the settlement date.
+// A curve is annually compounded actual/365 zero rates on dated rows (written here as days
+// from 13 March 2024), linear in days between its rows and flat beyond them:
+// DF(t) = (1 + r(t))^(-days/365) counting the days from the value date the curve is read
+// on. The leg functions discount to the settlement date.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,13 +40,15 @@ struct TCurve {
     const double w = (d - days[i - 1]) / (days[i] - days[i - 1]);
     return rates[i - 1] + w * (rates[i] - rates[i - 1]);
   }
-  double DiscountFactor(double date, double shiftBasisPoints = 0.0) const {
-    const double d = date - kValueDate;
-    return std::pow(1.0 + Rate(d) + shiftBasisPoints * 1e-4, -d / 365.0);
+  // From the value date the curve is read on (a curve's rows are dated; its discount
+  // factors count the days from that date).
+  double DiscountFactor(double date, double valueDate = kValueDate) const {
+    const double d = date - valueDate;
+    return std::pow(1.0 + Rate(date - kValueDate), -d / 365.0);
   }
   // From the settlement date, as the legs discount.
-  double FromSettlement(double date, double settlement = kSettlement, double shiftBasisPoints = 0.0) const {
-    return DiscountFactor(date, shiftBasisPoints) / DiscountFactor(settlement, shiftBasisPoints);
+  double FromSettlement(double date, double settlement = kSettlement, double valueDate = kValueDate) const {
+    return DiscountFactor(date, valueDate) / DiscountFactor(settlement, valueDate);
   }
 };
 
@@ -98,9 +101,10 @@ inline std::vector<TMapRow> Map(const Rows& rows, std::size_t row, std::size_t c
 }
 
 // The map's cash flows discounted on the curve written out here to the settlement date.
-inline double Discounted(const std::vector<TMapRow>& map, const TCurve& curve, double settlement = kSettlement) {
+inline double Discounted(const std::vector<TMapRow>& map, const TCurve& curve, double settlement = kSettlement,
+                         double valueDate = kValueDate) {
   double pv = 0.0;
-  for (const TMapRow& m : map) pv += m.cashFlow * curve.FromSettlement(m.payment, settlement);
+  for (const TMapRow& m : map) pv += m.cashFlow * curve.FromSettlement(m.payment, settlement, valueDate);
   return pv;
 }
 
