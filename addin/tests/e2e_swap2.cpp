@@ -606,4 +606,20 @@ TEST_F(CustomLegsThroughHost, CodesOutOfRangeGetTheirMessage) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second, Cell(rows, i, 15)) << cases[i].first;
 }
 
+// The shipped example workbook calculates without a message or an error value anywhere;
+// its custom leg without stubs is the vanilla leg.
+TEST_F(CustomLegsThroughHost, ExampleWorkbookCalculates) {
+  const std::string book = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                            "examples" / "swaps3.qvb").string();
+  int status = -1;
+  const std::string out = Run("calc " + qvtest::Quote(book) + " --csv", &status);
+  EXPECT_EQ(0, status);
+  for (const char* bad : {"Error", "#N/A", "#VALUE!", "#NUM!", "#REF!", "#NAME?"})
+    EXPECT_EQ(std::string::npos, out.find(bad)) << bad << "\n" << out;
+  const std::string label = "custom fixed leg without stubs less the vanilla one,";
+  const std::size_t at = out.find(label);
+  ASSERT_NE(std::string::npos, at) << out;
+  EXPECT_EQ("0", out.substr(at + label.size(), out.find('\n', at) - at - label.size()));
+}
+
 }  // namespace
