@@ -38,8 +38,6 @@ TSwapDates ReadLegDates(const XLOPER* valueDate, const XLOPER* settlementDate, c
   return d;
 }
 
-void CheckBusinessDayCode(int32_t code, const char* name) { CheckIntegerRange(code, 1, 8, name); }
-
 TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnuity, double fixedRatio,
                                   const BondPriceResult& floating, double floatingAnnuity, int32_t swapType) {
   const double a = swapType == 1 ? -1.0 : 1.0;  // the fixed leg's sign

@@ -37,10 +37,6 @@ TSwapDates ReadSwapDates(const XLOPER* dates);
 TSwapDates ReadLegDates(const XLOPER* valueDate, const XLOPER* settlementDate, const XLOPER* effectiveDate,
                         const XLOPER* maturityDate);
 
-// A business-day convention code 1 to 8 (the README's table), else "Error - <name> must be
-// between 1 and 8, inclusive".
-void CheckBusinessDayCode(int32_t code, const char* name);
-
 // The figures of a swap from its two priced legs: the fixed leg's dirty and accrued amounts
 // with its annuity and ratio figures, the floating leg's with its annuity figure. Swap
 // type 1 pays fixed (floating minus fixed), any other value the reverse; the par rate is
