@@ -51,7 +51,6 @@ std::string Cell(const Rows& rows, size_t r, size_t c) {
   return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
 }
 double At(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
-std::string Col(int c) { return std::string(1, static_cast<char>('A' + c)); }
 
 void ExpectClose(double expected, double actual, double tolerance, const std::string& what) {
   EXPECT_NEAR(expected, actual, tolerance * std::max(1.0, std::fabs(expected))) << what;
@@ -194,7 +193,9 @@ TEST_F(BondThroughHost, EveryMarketFunctionAndFlagOnAWorkbook) {
       ExpectClose(coupon + principal, At(rows, r, 12), 1e-12, "total");
       EXPECT_EQ(r + 1 == coupons ? 100.0 : 0.0, principal);
       EXPECT_GE(At(rows, r, 7), At(rows, r, 9)) << "paid on or after its scheduled date";
-      if (r > 0) EXPECT_GT(At(rows, r, 9), At(rows, r - 1, 9));
+      if (r > 0) {
+        EXPECT_GT(At(rows, r, 9), At(rows, r - 1, 9));
+      }
     }
     EXPECT_EQ(At(rows, 1, 13), At(rows, 0, 9)) << "the next coupon date ends the first row";
 

@@ -107,7 +107,9 @@ TEST_F(FRNThroughHost, TheStandardNoteOnAWorkbook) {
     EXPECT_EQ(std::to_string(r + 1), Cell(rows, r, 7));
     EXPECT_EQ(r == 0 ? "Required" : "Projected", Cell(rows, r, 10));
     EXPECT_EQ(Cell(rows, r, 9), Cell(rows, r, 16)) << "the coupon table's payment date";
-    if (r > 0) EXPECT_EQ(Cell(rows, r - 1, 9), Cell(rows, r, 8)) << "each reset on the previous payment date";
+    if (r > 0) {
+      EXPECT_EQ(Cell(rows, r - 1, 9), Cell(rows, r, 8)) << "each reset on the previous payment date";
+    }
   }
   EXPECT_EQ(kTableFlag, Cell(rows, 0, 20));
   EXPECT_EQ(kTableFlag, Cell(rows, 1, 20));
