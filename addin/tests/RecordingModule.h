@@ -1,8 +1,8 @@
 // What the in-process front-end tests' recording fakes share: a recorder of one export's
 // own type that notes the call and hands each argument to the test's Receive overloads,
 // answers a refusal with the fake's text, and otherwise lets the test write what the export
-// writes; a module whose slots hold recorders for an object's lifetime; and how the tests
-// show what an entry returned.
+// writes; a module whose slots hold recorders for an object's lifetime; how the tests show
+// what an entry returned; and the check of a table of refusals.
 //
 // A fake is a type with
 //   State                      what one call collects: a TCallNotes and what else the
@@ -13,15 +13,20 @@
 //   static Write(name, state)  what a successful call writes into the export's outputs
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ModuleBinding.h"
 #include "WorksheetFrame.h"
+#include "test_readers_sheet.h"
 
 namespace recordtest {
 
@@ -84,6 +89,13 @@ inline void Receive(TCallNotes& s, int32_t* count) {
 }
 inline void Receive(TCallNotes& s, char* errorText) { s.errorText = errorText; }
 
+// What an entry returned, as Shown; the static return value is cleared for the next call.
+inline std::string Returned(XLOPER* value) {
+  const std::string shown = Shown(qvxll::CXlValue(*value));
+  qvxll::StaticReturnValue().Clear();
+  return shown;
+}
+
 template <class Fake, class Export, class Fn = typename Export::Function>
 struct TRecorder;
 template <class Fake, class Export, class... A>
@@ -128,6 +140,28 @@ class CRecordedModule {
   const quorvane::TModuleInfo* info_;
   std::vector<void*> saved_;
 };
+
+// A check that refuses: the message in a cell, #VALUE! in the Function Arguments dialog,
+// and no call of the module.
+struct TRefusal {
+  const char* what;
+  std::function<XLOPER*()> call;
+  std::string message;
+};
+
+// Each refusal with the dialog closed and open, against the fake's record of calls.
+template <class Fake, std::size_t N>
+void ExpectRefused(readertest::FakeSheet& sheet, const TRefusal (&cases)[N]) {
+  for (const TRefusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool dialog : {false, true}) {
+      sheet.SetWizard(dialog);
+      Fake::Received() = {};
+      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Returned(c.call()));
+      EXPECT_EQ(0, Fake::Received().calls);
+    }
+  }
+}
 
 }  // namespace recordtest
 

@@ -179,15 +179,10 @@ class BondFrontEnds : public ::testing::Test {
     wide = FakeSheet::Ref(0, 2, 1, 3);
     sheet.SetCaller(1, 1);
   }
-  static std::string Returned(XLOPER* value) {
-    const std::string shown = Shown(CXlValue(*value));
-    qvxll::StaticReturnValue().Clear();
-    return shown;
-  }
   // The result, and that the module was (or was not) called.
   std::string Call(const std::function<XLOPER*()>& f) {
     g_received = TReceived{};
-    return Returned(f());
+    return recordtest::Returned(f());
   }
 
   FakeSheet sheet;
@@ -384,11 +379,7 @@ TEST_F(BondFrontEnds, AModuleFailureShowsItsTextWhateverTheFlag) {
 // ---- the checks the front-ends make before the call ------------------------------------------------
 
 TEST_F(BondFrontEnds, RequiredDatesAndAmountsAreRefusedNamingTheArgument) {
-  struct TCase {
-    const char* what;
-    std::function<XLOPER*()> call;
-    std::string message;
-  } cases[] = {
+  const recordtest::TRefusal cases[] = {
       {"settlement", [] { return oBondDE_Price(0.05, 0, kD, 0, kM, kFace, kCoupon, 1); },
        "Error - the SettlementDate is missing"},
       {"dated", [] { return oBondUS_Yield(99, kS, 0, 0, kM, kFace, kCoupon, 1); }, "Error - the DatedDate is missing"},
@@ -415,14 +406,7 @@ TEST_F(BondFrontEnds, RequiredDatesAndAmountsAreRefusedNamingTheArgument) {
       {"conversion settlement", [] { return oMM_ConvertYld(0.05, 0, kM, 1); }, "Error - the SettlementDate is missing"},
       {"bad basis first", [] { return oMM_ConvertDR(0.05, 0, kM, 4); }, STR_InvalidMMDaysBasis},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Call(c.call));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  recordtest::ExpectRefused<TBondFake>(sheet, cases);
 }
 
 // ---- generic bonds -------------------------------------------------------------------------------

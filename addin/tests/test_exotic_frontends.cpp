@@ -63,13 +63,7 @@ std::string Signature(XLOPER* (*)(A...)) {
   return std::string("R") + std::string{Letter<A>()...};
 }
 
-// A check that refuses: the message in the cell, #VALUE! in the Function Arguments dialog,
-// and no call of the module.
-struct TRefusal {
-  const char* what;
-  std::function<XLOPER*()> call;
-  std::string message;
-};
+using recordtest::TRefusal;
 
 class ExoticFrontEnds : public exotictest::ExoticModuleFake {
  protected:
@@ -100,15 +94,7 @@ class ExoticFrontEnds : public exotictest::ExoticModuleFake {
   // Each refusal with the dialog closed and open.
   template <std::size_t N>
   void ExpectRefused(const TRefusal (&cases)[N]) {
-    for (const TRefusal& c : cases) {
-      SCOPED_TRACE(c.what);
-      for (bool dialog : {false, true}) {
-        sheet.SetWizard(dialog);
-        g_received = exotictest::TReceived{};
-        EXPECT_EQ(dialog ? "#VALUE!" : c.message, Shown(Returned(c.call())));
-        EXPECT_EQ(0, g_received.calls);
-      }
-    }
+    recordtest::ExpectRefused<exotictest::TExoticFake>(sheet, cases);
   }
 
   FakeSheet sheet;

@@ -175,9 +175,7 @@ class FRNFrontEnds : public ::testing::Test {
   }
   std::string Call(const std::function<XLOPER*()>& f) {
     g_received = TReceived{};
-    const std::string shown = Shown(CXlValue(*f()));
-    qvxll::StaticReturnValue().Clear();
-    return shown;
+    return recordtest::Returned(f());
   }
 
   // The standard functions with their dates as numbers and one flat rate per curve.
@@ -307,11 +305,7 @@ TEST_F(FRNFrontEnds, StandardRefusalsInTheirOrder) {
   CXlValue wideHolidays = FakeSheet::Ref(0, 2, 1, 3);
   sheet.PutRows(0, 15, {{Num(45500), Num(0.03), Num(1), Num(2)}});
   CXlValue fourColumns = FakeSheet::Ref(0, 15, 0, 18);
-  const struct {
-    const char* what;
-    std::function<XLOPER*()> call;
-    std::string message;
-  } cases[] = {
+  const recordtest::TRefusal cases[] = {
       {"no settlement date", [&] { return oFRNstd_Price(1, 0, &v, &none, &e, &m, 3, 0, 1e6, 0.04, &f, &f, 3, 1, nullptr, 1); },
        "Error - the SettlementDate is missing"},
       {"no valuation date", [&] { return oFRNstd_CFM(1, &none, &s, &e, &m, 3, 0, 1e6, 0.04, &f, 3, 1, nullptr, 0); },
@@ -333,14 +327,7 @@ TEST_F(FRNFrontEnds, StandardRefusalsInTheirOrder) {
       {"the frequency", [&] { return oFRNstd_CFM(1, &v, &s, &e, &m, 7, 0, 1e6, 0.04, &f, 3, 1, nullptr, 0); },
        STR_InvalidFRNFrequency},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Call(c.call));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  recordtest::ExpectRefused<TFRNFake>(sheet, cases);
 }
 
 // ---- customised notes ----------------------------------------------------------------------
@@ -466,11 +453,7 @@ TEST_F(FRNFrontEnds, CustomRefusalsInTheirOrder) {
     return oFRNctm2_Price(15.0, dates, resetFrequency, 2, &margin, &margin, notionalAmount, notionalFlag, &past,
                           zeroCurve, accrual, &basis, 0, nullptr, interpMethod, 0, 1, resetCycle, 1);
   };
-  const struct {
-    const char* what;
-    std::function<XLOPER*()> call;
-    std::string message;
-  } cases[] = {
+  const recordtest::TRefusal cases[] = {
       {"three dates", [&] { return ctm2(&threeCells, &zero, &notional, &basis, 1, 3, 1, 1); },
        "Error - the Dates parameter must be a range containing either four or six cells"},
       {"no valuation date", [&] { return ctm2(&noValuation, &zero, &notional, &basis, 1, 3, 1, 1); },
@@ -507,14 +490,7 @@ TEST_F(FRNFrontEnds, CustomRefusalsInTheirOrder) {
        "Error - the Past Reset Rate curve must be entered as either a single cell, or a range of cells containing "
        "dates and numeric values"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Call(c.call));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  recordtest::ExpectRefused<TFRNFake>(sheet, cases);
 }
 
 }  // namespace
