@@ -95,7 +95,8 @@ namespace {
 
 // ---- the option families -------------------------------------------------------------------
 
-// The worksheet arguments of an option family, in the members' order.
+// The worksheet arguments of a lattice function, in the members' order (a cancellable
+// swap's SwapType as its type, its Position apart).
 struct TTreeArguments {
   XLOPER* valueDate;
   int32_t type;
@@ -154,34 +155,40 @@ struct TTreeInputs {
   boost::shared_ptr<CDateVector> holidays;
 };
 
-// The schedule, volatility, zero curve (its interpolation set from InterpMethod) and
-// holidays, on the value date.
-void ReadTreeMarket(TTreeInputs& in, XLOPER* schedule, XLOPER* volatility, XLOPER* zeroCurve, int32_t interpMethod,
-                    XLOPER* holidays) {
-  const CTamberDate base(static_cast<double>(in.valueDate));
-  in.schedule = ReadExerciseSchedule(schedule, base);
-  in.volatility = ReadRateArgument(volatility, base, false);
-  in.zeroCurve = ReadZeroCurveRange(zeroCurve, base);
-  in.zeroCurve->SetInterpolateDiscountFactors(interpMethod == 2);
-  in.holidays = ReadHolidays(holidays);
-}
-
-void ReadStubDates(TTreeInputs& in, XLOPER* stubDates) {
+// The value date and the underlying's dates.
+TTreeInputs ReadTreeDates(const TTreeArguments& a) {
+  TTreeInputs in;
+  in.valueDate = Whole(ReadDateArgument(a.valueDate));
+  in.dated = Whole(ReadDateArgument(a.dated));
+  in.maturity = Whole(ReadDateArgument(a.maturity));
   double first = 0.0, penultimate = 0.0;
-  ReadDatePair(stubDates, first, penultimate);
+  ReadDatePair(a.stubDates, first, penultimate);
   in.first = Whole(first);
   in.penultimate = Whole(penultimate);
+  return in;
 }
 
-// IROTreeOption with the inputs and the codes; `all` asks for every result.
-void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, int32_t accrualBasis, int32_t businessDays,
-                      int32_t frequency, int32_t steps, int32_t exerciseStyle, int32_t model, int32_t kind,
-                      int32_t resultId, double notional, double coupon, double meanReversion, bool callFlag,
-                      bool all, std::vector<ResultItem>& items) {
+// The schedule, volatility, zero curve (its interpolation set from InterpMethod) and
+// holidays, on the value date.
+void ReadTreeMarket(TTreeInputs& in, const TTreeArguments& a) {
+  const CTamberDate base(static_cast<double>(in.valueDate));
+  in.schedule = ReadExerciseSchedule(a.exerciseSchedule, base);
+  in.volatility = ReadRateArgument(a.volatility, base, false);
+  in.zeroCurve = ReadZeroCurveRange(a.zeroCurve, base);
+  in.zeroCurve->SetInterpolateDiscountFactors(a.interpMethod == 2);
+  in.holidays = ReadHolidays(a.holidays);
+}
+
+// IROTreeOption with the inputs and the codes (one step a period in the Function Arguments
+// dialog); `all` asks for every result.
+void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, const TTreeArguments& a, int32_t model,
+                      int32_t kind, int32_t resultId, double meanReversion, bool callFlag, bool all,
+                      std::vector<ResultItem>& items) {
   ResultItemBuffer buffer{items.data(), static_cast<int32_t>(items.size()) - 1};
+  const int32_t steps = call.InWizard() ? 1 : a.steps;
   call.Invoke<QV_EXPORT(IROTreeOption)>(in.valueDate, in.dated, in.first, in.penultimate, in.maturity,
-                                        ZeroBasedDayCount(accrualBasis), businessDays, frequency, steps,
-                                        exerciseStyle, model, kind, resultId, notional, coupon, meanReversion,
+                                        ZeroBasedDayCount(a.accrualBasis), a.businessDays, a.frequency, steps,
+                                        a.exerciseStyle, model, kind, resultId, a.notional, a.coupon, meanReversion,
                                         callFlag, all, in.schedule, in.volatility, in.zeroCurve, in.holidays,
                                         &buffer, call.ErrorText());
 }
@@ -190,23 +197,17 @@ void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, int32_t accru
 XLOPER* TreeOptionBody(const TTreeFamily& family, int32_t model, int32_t kind, double meanReversion,
                        const TTreeArguments& a) {
   return WorksheetBody(family.policy, [&](CWorksheetCall& call) {
-    TTreeInputs in;
-    in.valueDate = Whole(ReadDateArgument(a.valueDate));
-    in.dated = Whole(ReadDateArgument(a.dated));
-    in.maturity = Whole(ReadDateArgument(a.maturity));
-    ReadStubDates(in, a.stubDates);
+    TTreeInputs in = ReadTreeDates(a);
     CheckFRNFrequency(a.frequency);
-    ReadTreeMarket(in, a.exerciseSchedule, a.volatility, a.zeroCurve, a.interpMethod, a.holidays);
+    ReadTreeMarket(in, a);
     const bool callFlag = family.callWhenTwo ? a.type == 2 : IsCall(a.type);
-    const int32_t steps = call.InWizard() ? 1 : a.steps;
     if (a.output < 0 || a.output > family.idCount)
       throw CInvalidParameterError(family.flagMessage, family.policy.source);
     const bool all = a.output == 0;
     // The add-in's buffer: the entries asked for and one more.
     std::vector<ResultItem> items(static_cast<size_t>(all ? family.idCount : 1) + 1, ResultItem{0, 0.0});
     const int32_t resultId = all ? family.ids[0] : family.ids[a.output - 1];
-    InvokeTreeOption(call, in, a.accrualBasis, a.businessDays, a.frequency, steps, a.exerciseStyle, model, kind,
-                     resultId, a.notional, a.coupon, meanReversion, callFlag, all, items);
+    InvokeTreeOption(call, in, a, model, kind, resultId, meanReversion, callFlag, all, items);
     std::vector<double> figures;
     for (size_t i = 0; i + 1 < items.size(); ++i) figures.push_back(items[i].Value);
     if (all)
@@ -249,14 +250,12 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     CheckAccrualBasis(AccrualBasis);
     CheckFRNFrequency(Frequency);
     CheckInterpolationMethod(InterpMethod);
-    TTreeInputs in;
-    in.valueDate = Whole(ReadDateArgument(ValueDate));
-    in.dated = Whole(ReadDateArgument(SwapEffective));
-    in.maturity = Whole(ReadDateArgument(SwapMaturity));
-    ReadStubDates(in, SwapStubDates);
-    ReadTreeMarket(in, ExerciseSchedule, Volatility, ZeroCurve, InterpMethod, Holidays);
+    const TTreeArguments a = {ValueDate, SwapType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
+                              SwapEffective, SwapMaturity, SwapStubDates, Notional, Coupon, Frequency,
+                              AccrualBasis, BusDayConv, InterpMethod, ZeroCurve, Holidays, Output};
+    TTreeInputs in = ReadTreeDates(a);
+    ReadTreeMarket(in, a);
     const bool callFlag = IsCall(SwapType);
-    const int32_t steps = call.InWizard() ? 1 : StepsPerCoupon;
     if (Output < 0 || Output > 3)
       throw CInvalidParameterError("Error - The Output flag must be between 0 and 3, inclusive",
                                    kCancellableFamily.source);
@@ -286,8 +285,7 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     double option = 0.0;
     if (Output != 2) {
       std::vector<ResultItem> items(2, ResultItem{0, 0.0});
-      InvokeTreeOption(call, in, AccrualBasis, BusDayConv, Frequency, steps, ExerciseStyle, model, kind, 0, Notional,
-                       Coupon, meanReversion, callFlag, false, items);
+      InvokeTreeOption(call, in, a, model, kind, 0, meanReversion, callFlag, false, items);
       option = items[0].Value;
     }
     // Position 1 holds the right; any other position has sold it.
