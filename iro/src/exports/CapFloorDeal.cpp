@@ -160,34 +160,32 @@ CDealMap BuildDatesStrip(const TCapFloorTerms& t)
 
 namespace {
 
-template <class Keep>
-TOptionFigures Sum(const CDealMap& strip, Keep&& keep)
-{
-    TOptionFigures sum = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    for (CDealMap::Position p = strip.Begin(); p != strip.End(); ++p) {
-        const COptletEvent* e = qvfw::EventAs<COptletEvent>(p->second.get());
-        if (!e || !keep(*e))
-            continue;
-        sum.Value += e->Value;
-        sum.Delta += e->Delta;
-        sum.Gamma += e->Gamma;
-        sum.Theta += e->Theta;
-        sum.Vega += e->Vega;
+struct TOptletSum {
+    TOptionFigures Sum = kNoOptionFigures;
+    void operator()(const COptletEvent& e)
+    {
+        Sum.Value += e.Value;
+        Sum.Delta += e.Delta;
+        Sum.Gamma += e.Gamma;
+        Sum.Theta += e.Theta;
+        Sum.Vega += e.Vega;
     }
-    return sum;
-}
+};
 
 } // namespace
 
 TOptionFigures SumOptlets(const CDealMap& strip)
 {
-    return Sum(strip, [](const COptletEvent&) { return true; });
+    TOptletSum sum;
+    ForEachOptlet(strip, sum);
+    return sum.Sum;
 }
 
 TOptionFigures SumOptletsAfter(const CDealMap& strip, double settlementDate)
 {
-    const int32_t settlement = CTamberDate(settlementDate).GetWholeSerial();
-    return Sum(strip, [&](const COptletEvent& e) { return e.EndDate.GetWholeSerial() > settlement; });
+    TOptletSum sum;
+    ForEachShownOptlet(strip, settlementDate, sum);
+    return sum.Sum;
 }
 
 void CheckFiniteFigures(const TOptionFigures& f, const char* source)
