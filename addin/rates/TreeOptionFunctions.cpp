@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/preprocessor/cat.hpp>
+
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
 #include "RateArguments.h"
@@ -300,150 +302,40 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
 
 }  // namespace
 
-// ---- oIRbondOption_ ------------------------------------------------------------------------
+// ---- the twenty members ----------------------------------------------------------------------
 
-QV_FUNCTION(oIRbondOption_BDT1, kIROPricingCategory, 2186, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
-            "Toy (constant volatility) model.",
-            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(0, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
+// The five models of every family, in the order of their help topics: X(family...,
+// suffix, topic offset, model code, whether the lattice is trinomial, the model's name in
+// the help, the arguments between the head and the tail, the mean reversion passed on).
+#define QV_TREE_MODELS(X, ...)                                                                 \
+  X(__VA_ARGS__, _BDT1, 0, 0, 0, "Black Derman Toy (constant volatility)", , 0.0)              \
+  X(__VA_ARGS__, _BDT2, 1, 1, 0, "Black Derman Toy (volatility curve)", , 0.0)                 \
+  X(__VA_ARGS__, _HL, 2, 3, 3, "Ho and Lee", , 0.0)                                            \
+  X(__VA_ARGS__, _HW, 3, 2, 3, "Hull White", QV_TREE_MEAN_REVERSION, MeanReversion)            \
+  X(__VA_ARGS__, _BK, 4, 4, 3, "Black Karasinski", QV_TREE_MEAN_REVERSION, MeanReversion)
 
-QV_FUNCTION(oIRbondOption_BDT2, kIROPricingCategory, 2187, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
-            "Toy (volatility curve) model.",
-            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(1, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
+// The entry name is made before QV_FUNCTION sees it, so the registered name is the made one.
+#define QV_TREE_FUNCTION(entry, ...) QV_FUNCTION(entry, __VA_ARGS__)
 
-QV_FUNCTION(oIRbondOption_HL, kIROPricingCategory, 2188, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Ho and Lee "
-            "model.",
-            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(3, 3, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
+// One member: a family's prefix, first help topic, module bits, what it values (in the
+// help), routine, valuer kind on the binomial lattice (the trinomial one's is 3 more),
+// head and tail of the arguments; then the model's columns of QV_TREE_MODELS.
+#define QV_TREE_MEMBER(prefix, firstTopic, bits, what, eval, kind, head, tail, suffix, offset, model, trinomial, \
+                       modelName, reversionArgument, reversion)                                                \
+  QV_TREE_FUNCTION(BOOST_PP_CAT(prefix, suffix), kIROPricingCategory, firstTopic + offset, bits, kNeedsNothing,   \
+                   "Valuation and risk statistics for European, Bermudan & American " what " using the "         \
+                   modelName " model.",                                                                          \
+                   R, head reversionArgument tail) {                                                             \
+    return eval(model, kind + trinomial, reversion, QV_FORWARD_ARGUMENTS(head tail));                            \
+  }
 
-QV_FUNCTION(oIRbondOption_HW, kIROPricingCategory, 2189, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Hull White "
-            "model.",
-            R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(2, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
-
-QV_FUNCTION(oIRbondOption_BK, kIROPricingCategory, 2190, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Black "
-            "Karasinski model.",
-            R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(4, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
-
-// ---- oIRcallPutBond_ -----------------------------------------------------------------------
-
-QV_FUNCTION(oIRcallPutBond_BDT1, kIROPricingCategory, 2191, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Black Derman Toy (constant volatility) model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(0, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_BDT2, kIROPricingCategory, 2192, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Black Derman Toy (volatility curve) model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(1, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_HL, kIROPricingCategory, 2193, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Ho and Lee model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(3, 4, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_HW, kIROPricingCategory, 2194, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Hull White model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(2, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_BK, kIROPricingCategory, 2195, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Black Karasinski model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(4, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-// ---- oIRswpn_ on the lattices --------------------------------------------------------------
-
-QV_FUNCTION(oIRswpn_BDT1, kIROPricingCategory, 2196, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
-            "(constant volatility) model.",
-            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_BDT2, kIROPricingCategory, 2197, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
-            "(volatility curve) model.",
-            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_HL, kIROPricingCategory, 2198, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Ho and Lee model.",
-            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_HW, kIROPricingCategory, 2199, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Hull White model.",
-            R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_BK, kIROPricingCategory, 2200, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Karasinski "
-            "model.",
-            R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(4, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-// ---- oIRvmswap_ ----------------------------------------------------------------------------
-
-QV_FUNCTION(oIRvmswap_BDT1, kIROPricingCategory, 2201, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Black Derman Toy (constant volatility) model.",
-            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_BDT2, kIROPricingCategory, 2202, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Black Derman Toy (volatility curve) model.",
-            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_HL, kIROPricingCategory, 2203, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the Ho "
-            "and Lee model.",
-            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_HW, kIROPricingCategory, 2204, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Hull White model.",
-            R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_BK, kIROPricingCategory, 2205, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Black Karasinski model.",
-            R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(4, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRbondOption, 2186, kIROPricingBit, "bond options", EvalIRbondOption, 0,
+               QV_BOND_OPTION_HEAD, QV_BOND_OPTION_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRcallPutBond, 2191, kIROPricingBit, "callable or puttable bonds", EvalIRcallPutBond,
+               1, QV_CALL_PUT_BOND_HEAD, QV_CALL_PUT_BOND_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRswpn, 2196, kIROPricingBit, "swaptions", EvalIRswpnTree, 2, QV_SWAPTION_HEAD,
+               QV_SWAPTION_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRvmswap, 2201, kIROPricingBit | kSwapPricingBit, "style cancellable swaps",
+               EvalIRvmswap, 2, QV_CANCELLABLE_HEAD, QV_CANCELLABLE_TAIL)
 
 }  // namespace quorvane
