@@ -1,10 +1,11 @@
 // The lattice functions of "IRO Pricing": options on a fixed-coupon bond
 // (oIRbondOption_), callable and puttable bonds (oIRcallPutBond_), swaptions (oIRswpn_)
 // and cancellable swaps (oIRvmswap_), each on the five short-rate models, through
-// Korrint's IROTreeOption. A member passes its model code and valuer kind to its family's
-// routine; the three option families share one body (they differ in their unit, the call
-// flag's reading and the figures of each output flag), and a cancellable swap adds the
-// swap's value from its two legs priced through Belmund to the option to cancel it.
+// Korrint's IROTreeOption. The members follow from one table of the models; each passes
+// its model code and valuer kind to its family's routine. The three option families share
+// one body (they differ in their unit, the call flag's reading and the figures of each
+// output flag), and a cancellable swap adds the swap's value from its two legs priced
+// through Belmund to the option to cancel it.
 #include <cstdint>
 #include <vector>
 
@@ -219,31 +220,6 @@ XLOPER* TreeOptionBody(const TTreeFamily& family, int32_t model, int32_t kind, d
   });
 }
 
-// The families' routines: each member's arguments, but the mean reversion, in order.
-XLOPER* EvalIRbondOption(int32_t model, int32_t kind, double meanReversion,
-                         QV_ARGUMENT_LIST(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL)) {
-  return TreeOptionBody(kBondOptionFamily, model, kind, meanReversion,
-                        {ValueDate, OptionType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
-                         BondDated, BondMaturity, BondStubDates, Notional, Coupon, Frequency, AccrualBasis,
-                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
-}
-
-XLOPER* EvalIRcallPutBond(int32_t model, int32_t kind, double meanReversion,
-                          QV_ARGUMENT_LIST(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL)) {
-  return TreeOptionBody(kCallPutBondFamily, model, kind, meanReversion,
-                        {ValueDate, BondType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
-                         BondDated, BondMaturity, BondStubDates, Notional, Coupon, Frequency, AccrualBasis,
-                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
-}
-
-XLOPER* EvalIRswpnTree(int32_t model, int32_t kind, double meanReversion,
-                       QV_ARGUMENT_LIST(QV_SWAPTION_HEAD QV_SWAPTION_TAIL)) {
-  return TreeOptionBody(kTreeSwaptionFamily, model, kind, meanReversion,
-                        {ValueDate, SwaptionType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
-                         SwapEffective, SwapMaturity, SwapStubDates, Notional, Coupon, Frequency, AccrualBasis,
-                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
-}
-
 // ---- cancellable swaps -----------------------------------------------------------------------
 
 XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
@@ -300,6 +276,17 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
   });
 }
 
+// A member's body: its family's routine on its model's constants and its arguments, but
+// the mean reversion, in order.
+template <class... A>
+XLOPER* TreeMember(const TTreeFamily& family, int32_t model, int32_t kind, double meanReversion, A... arguments) {
+  return TreeOptionBody(family, model, kind, meanReversion, TTreeArguments{arguments...});
+}
+template <class... A>
+XLOPER* TreeMember(const TBodyPolicy&, int32_t model, int32_t kind, double meanReversion, A... arguments) {
+  return EvalIRvmswap(model, kind, meanReversion, arguments...);
+}
+
 }  // namespace
 
 // ---- the twenty members ----------------------------------------------------------------------
@@ -318,24 +305,24 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
 #define QV_TREE_FUNCTION(entry, ...) QV_FUNCTION(entry, __VA_ARGS__)
 
 // One member: a family's prefix, first help topic, module bits, what it values (in the
-// help), routine, valuer kind on the binomial lattice (the trinomial one's is 3 more),
+// help), its family, valuer kind on the binomial lattice (the trinomial one's is 3 more),
 // head and tail of the arguments; then the model's columns of QV_TREE_MODELS.
-#define QV_TREE_MEMBER(prefix, firstTopic, bits, what, eval, kind, head, tail, suffix, offset, model, trinomial, \
-                       modelName, reversionArgument, reversion)                                                \
+#define QV_TREE_MEMBER(prefix, firstTopic, bits, what, family, kind, head, tail, suffix, offset, model, trinomial, \
+                       modelName, reversionArgument, reversion)                                                  \
   QV_TREE_FUNCTION(BOOST_PP_CAT(prefix, suffix), kIROPricingCategory, firstTopic + offset, bits, kNeedsNothing,   \
                    "Valuation and risk statistics for European, Bermudan & American " what " using the "         \
                    modelName " model.",                                                                          \
                    R, head reversionArgument tail) {                                                             \
-    return eval(model, kind + trinomial, reversion, QV_FORWARD_ARGUMENTS(head tail));                            \
+    return TreeMember(family, model, kind + trinomial, reversion, QV_FORWARD_ARGUMENTS(head tail));              \
   }
 
-QV_TREE_MODELS(QV_TREE_MEMBER, oIRbondOption, 2186, kIROPricingBit, "bond options", EvalIRbondOption, 0,
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRbondOption, 2186, kIROPricingBit, "bond options", kBondOptionFamily, 0,
                QV_BOND_OPTION_HEAD, QV_BOND_OPTION_TAIL)
-QV_TREE_MODELS(QV_TREE_MEMBER, oIRcallPutBond, 2191, kIROPricingBit, "callable or puttable bonds", EvalIRcallPutBond,
-               1, QV_CALL_PUT_BOND_HEAD, QV_CALL_PUT_BOND_TAIL)
-QV_TREE_MODELS(QV_TREE_MEMBER, oIRswpn, 2196, kIROPricingBit, "swaptions", EvalIRswpnTree, 2, QV_SWAPTION_HEAD,
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRcallPutBond, 2191, kIROPricingBit, "callable or puttable bonds",
+               kCallPutBondFamily, 1, QV_CALL_PUT_BOND_HEAD, QV_CALL_PUT_BOND_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRswpn, 2196, kIROPricingBit, "swaptions", kTreeSwaptionFamily, 2, QV_SWAPTION_HEAD,
                QV_SWAPTION_TAIL)
 QV_TREE_MODELS(QV_TREE_MEMBER, oIRvmswap, 2201, kIROPricingBit | kSwapPricingBit, "style cancellable swaps",
-               EvalIRvmswap, 2, QV_CANCELLABLE_HEAD, QV_CANCELLABLE_TAIL)
+               kCancellableFamily, 2, QV_CANCELLABLE_HEAD, QV_CANCELLABLE_TAIL)
 
 }  // namespace quorvane
