@@ -22,6 +22,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
 
+#include "TimeReporter.h"
 #include "qvmod/ExoticOptionsExports.h"
 
 namespace ql = QuantLib;
@@ -210,28 +211,11 @@ void BM_QuantLibMonteCarloAsian_100kPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_QuantLibMonteCarloAsian_100kPaths)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's items per second (the median, when repeated) for the ratios
-// printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (aggregate && run.aggregate_name != "median") continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end() && (aggregate || !rates.count(run.run_name.str())))
-        rates[run.run_name.str()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  qvbench::CTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_Barrier_Value", "BM_QuantLibBarrier_Value"},
@@ -239,10 +223,9 @@ int main(int argc, char** argv) {
       {"BM_MonteCarloAsian_100kPaths", "BM_QuantLibMonteCarloAsian_100kPaths"},
   };
   for (const auto& [ours, theirs] : pairs) {
-    auto a = reporter.rates.find(ours), b = reporter.rates.find(theirs);
-    if (a != reporter.rates.end() && b != reporter.rates.end())
-      std::printf("%s / %s: %.2f times QuantLib's speed (%.4g vs %.4g a second)\n", ours, theirs,
-                  a->second / b->second, a->second, b->second);
+    const double a = reporter.ItemsPerSecond(ours), b = reporter.ItemsPerSecond(theirs);
+    if (a > 0.0 && b > 0.0)
+      std::printf("%s / %s: %.2f times QuantLib's speed (%.4g vs %.4g a second)\n", ours, theirs, a / b, a, b);
   }
   benchmark::Shutdown();
   return 0;
