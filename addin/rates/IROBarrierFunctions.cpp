@@ -38,17 +38,15 @@ TBarrierDeal ReadBarrierDeal(int32_t optionType, const XLOPER* valueDate, const 
                              const XLOPER* pastRates, const XLOPER* resetCurve, const XLOPER* discountingCurve,
                              const XLOPER* holidays) {
   TBarrierDeal d;
-  ReadOptletDates(d, valueDate, effectiveDate, maturityDate);
   double upper = 0.0, lower = 0.0;
-  ReadValuePair(barrier, upper, lower,
-                "Error - The Barrier should be either a single value, or a pair of values with the upper barrier "
-                "rate first and the lower barrier rate second");
+  ReadFlatOptletDeal(d, valueDate, effectiveDate, maturityDate, barrier,
+                     "Error - The Barrier should be either a single value, or a pair of values with the upper "
+                     "barrier rate first and the lower barrier rate second",
+                     upper, lower, notionalPrincipal, volatility, pastRates, resetCurve, discountingCurve,
+                     interpMethod, holidays);
   d.upper = MakeFlatRate(upper);
   d.lower = MakeFlatRate(lower);
-  d.volatility = MakeFlatRate(volatility);
   d.strike = OneValueList(strikeRate);
-  d.notional = OneValueList(notionalPrincipal);
-  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
   d.style = CheckIntegerRange(optionType, 1, 16, "OptionType") - 1;
   CheckOptletCodes(accrualBasis, busDayConv);
   SetOptletTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, paymentTiming == 2);

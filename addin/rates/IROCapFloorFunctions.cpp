@@ -158,16 +158,14 @@ TCapDealInputs ReadFamilyOne(int32_t optionType, const XLOPER* valueDate, const 
                              const XLOPER* resetCurve, const XLOPER* discountingCurve, const XLOPER* holidays) {
   TCapDealInputs d;
   d.optionType = optionType;
-  ReadOptletDates(d, valueDate, effectiveDate, maturityDate);
   double cap = 0.0, floor = 0.0;
-  ReadValuePair(strikeRate, cap, floor,
-                "Error - the Strike Rate parameter must be either a single value, or a pair of cells with Cap Rate "
-                "first and Floor Rate second");
+  ReadFlatOptletDeal(d, valueDate, effectiveDate, maturityDate, strikeRate,
+                     "Error - the Strike Rate parameter must be either a single value, or a pair of cells with Cap "
+                     "Rate first and Floor Rate second",
+                     cap, floor, notional, volatility, pastRates, resetCurve, discountingCurve, interpMethod,
+                     holidays);
   d.capStrikes = OneValueList(cap);
   d.floorStrikes = OneValueList(floor);
-  d.notional = OneValueList(notional);
-  d.volatility = MakeFlatRate(volatility);
-  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
   SetOptletTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, atEnd);
   return d;
 }

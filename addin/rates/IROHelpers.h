@@ -52,6 +52,16 @@ struct TOptletDeal {
 void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
                      const XLOPER* maturityDate);
 
+// A strip between two dates with one notional and one volatility for every period (cap
+// family 1, the barrier caps), read in the families' order: the dates, the pair of values
+// `pair` holds (one value for both, or the first then the second; else `pairMessage`),
+// then the curves.
+void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
+                        const XLOPER* maturityDate, const XLOPER* pair, const char* pairMessage, double& first,
+                        double& second, double notional, double volatility, const XLOPER* pastRates,
+                        const XLOPER* resetCurve, const XLOPER* discountingCurve, int32_t interpMethod,
+                        const XLOPER* holidays);
+
 // The codes and flags, read of nothing.
 void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,
                     int32_t busDayConv, int32_t resetCycle, bool atEnd);
