@@ -63,6 +63,7 @@ std::string Signature(XLOPER* (*)(A...)) {
   return std::string("R") + std::string{Letter<A>()...};
 }
 
+using readertest::Returned;
 using recordtest::TRefusal;
 
 class ExoticFrontEnds : public exotictest::ExoticModuleFake {
@@ -75,11 +76,6 @@ class ExoticFrontEnds : public exotictest::ExoticModuleFake {
     fix = FakeSheet::Ref(0, 0, 4, 0);
   }
 
-  static CXlValue Returned(XLOPER* value) {
-    CXlValue copy(*value);
-    qvxll::StaticReturnValue().Clear();
-    return copy;
-  }
   // A column of numbers, a number, or a text, as one line.
   static std::string Shown(const CXlValue& v) {
     if (v.IsNumber()) return D(v.AsNumber());

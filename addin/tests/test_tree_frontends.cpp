@@ -179,11 +179,7 @@ class CFakeSlot {
 
 // ---- results -----------------------------------------------------------------------------------
 
-CXlValue Returned(XLOPER* value) {
-  CXlValue copy(*value);
-  qvxll::StaticReturnValue().Clear();
-  return copy;
-}
+using readertest::Returned;
 
 std::string Shown(const CXlValue& v) {
   char buffer[32];

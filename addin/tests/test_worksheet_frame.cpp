@@ -38,13 +38,7 @@ class CFakeSlot {
   void* old_;
 };
 
-// The value the body returned, copied out of the static return value.
-CXlValue Returned(XLOPER* value)
-{
-  CXlValue copy(*value);
-  qvxll::StaticReturnValue().Clear();
-  return copy;
-}
+using readertest::Returned;
 
 bool IsError(const CXlValue& v, int32_t code) { return v.IsError() && v.ErrorCode() == code; }
 
