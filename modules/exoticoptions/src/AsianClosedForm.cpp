@@ -158,14 +158,10 @@ struct TCurranDeal {
   int32_t count;
 };
 
-void LengthenCurran(TCurranDeal& d, double years) {
-  d.expiryTime += years;
-  d.firstTime += years;
-}
-
 constexpr TSingleAssetRoles<TCurranDeal> kCurranRoles = {
     &TCurranDeal::spot,  &TCurranDeal::volatility, &TCurranDeal::riskFree,
-    &TCurranDeal::carry, &TCurranDeal::expiryTime, &LengthenCurran};
+    &TCurranDeal::carry, &TCurranDeal::expiryTime,
+    &LengthenTimes<TCurranDeal, &TCurranDeal::expiryTime, &TCurranDeal::firstTime>};
 
 double CurranValue(const TCurranDeal& d) {
   const double S = d.spot, X = d.strike, r = d.riskFree, b = d.carry, sigma = d.volatility;

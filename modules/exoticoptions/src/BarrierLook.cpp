@@ -31,15 +31,12 @@ struct TLookBarrierDeal {
   double spot, strike, barrier, riskFree, carry, volatility, barrierTime, expiryTime;
 };
 
-void LengthenLookBarrier(TLookBarrierDeal& d, double years) {
-  d.barrierTime += years;
-  d.expiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TLookBarrierDeal> kLookBarrierRoles = {
     &TLookBarrierDeal::spot,     &TLookBarrierDeal::volatility,
     &TLookBarrierDeal::riskFree, &TLookBarrierDeal::carry,
-    &TLookBarrierDeal::expiryTime, &LengthenLookBarrier};
+    &TLookBarrierDeal::expiryTime,
+    &LengthenTimes<TLookBarrierDeal,
+                   &TLookBarrierDeal::barrierTime, &TLookBarrierDeal::expiryTime>};
 
 // e^{logFactor} times a chance, finite where the product is: where e^{logFactor} alone
 // overflows, the chance is small enough to take the product through its logarithm.

@@ -20,15 +20,12 @@ struct TCompoundDeal {
   double expiryTime, underlyingExpiryTime;
 };
 
-void LengthenCompound(TCompoundDeal& d, double years) {
-  d.expiryTime += years;
-  d.underlyingExpiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TCompoundDeal> kCompoundRoles = {
     &TCompoundDeal::spot,     &TCompoundDeal::volatility,
     &TCompoundDeal::riskFree, &TCompoundDeal::carry,
-    &TCompoundDeal::underlyingExpiryTime, &LengthenCompound};
+    &TCompoundDeal::underlyingExpiryTime,
+    &LengthenTimes<TCompoundDeal,
+                   &TCompoundDeal::expiryTime, &TCompoundDeal::underlyingExpiryTime>};
 
 constexpr char kCritical[] = "critical spot price at the ExpiryDate";
 

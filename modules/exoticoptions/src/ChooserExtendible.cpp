@@ -24,15 +24,12 @@ struct TExtendibleDeal {
   double firstExpiryTime, secondExpiryTime;
 };
 
-void LengthenExtendible(TExtendibleDeal& d, double years) {
-  d.firstExpiryTime += years;
-  d.secondExpiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TExtendibleDeal> kExtendibleRoles = {
     &TExtendibleDeal::spot,     &TExtendibleDeal::volatility,
     &TExtendibleDeal::riskFree, &TExtendibleDeal::carry,
-    &TExtendibleDeal::secondExpiryTime, &LengthenExtendible};
+    &TExtendibleDeal::secondExpiryTime,
+    &LengthenTimes<TExtendibleDeal,
+                   &TExtendibleDeal::firstExpiryTime, &TExtendibleDeal::secondExpiryTime>};
 
 // Discounted expectations at the first expiry t1 over the spots above (call side) or
 // below (put side) a level K': of the spot less a strike, of one unit, and of the option

@@ -23,15 +23,12 @@ struct TSimpleChooserDeal {
   double spot, strike, riskFree, carry, volatility, choiceTime, expiryTime;
 };
 
-void LengthenSimpleChooser(TSimpleChooserDeal& d, double years) {
-  d.choiceTime += years;
-  d.expiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TSimpleChooserDeal> kSimpleChooserRoles = {
     &TSimpleChooserDeal::spot,     &TSimpleChooserDeal::volatility,
     &TSimpleChooserDeal::riskFree, &TSimpleChooserDeal::carry,
-    &TSimpleChooserDeal::expiryTime, &LengthenSimpleChooser};
+    &TSimpleChooserDeal::expiryTime,
+    &LengthenTimes<TSimpleChooserDeal,
+                   &TSimpleChooserDeal::choiceTime, &TSimpleChooserDeal::expiryTime>};
 
 double SimpleChooserValue(const TSimpleChooserDeal& d) {
   const double S = d.spot, X = d.strike, r = d.riskFree, b = d.carry, v = d.volatility;
@@ -69,16 +66,14 @@ struct TComplexChooserDeal {
   double choiceTime, callExpiryTime, putExpiryTime;
 };
 
-void LengthenComplexChooser(TComplexChooserDeal& d, double years) {
-  d.choiceTime += years;
-  d.callExpiryTime += years;
-  d.putExpiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TComplexChooserDeal> kComplexChooserRoles = {
     &TComplexChooserDeal::spot,     &TComplexChooserDeal::volatility,
     &TComplexChooserDeal::riskFree, &TComplexChooserDeal::carry,
-    &TComplexChooserDeal::callExpiryTime, &LengthenComplexChooser};
+    &TComplexChooserDeal::callExpiryTime,
+    &LengthenTimes<TComplexChooserDeal,
+                   &TComplexChooserDeal::choiceTime,
+                   &TComplexChooserDeal::callExpiryTime,
+                   &TComplexChooserDeal::putExpiryTime>};
 
 double ComplexChooserValue(const TComplexChooserDeal& d) {
   const double S = d.spot, Xc = d.strikeCall, Xp = d.strikePut;

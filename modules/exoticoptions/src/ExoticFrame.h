@@ -246,6 +246,13 @@ void LengthenExpiry(Deal& deal, double years) {
   deal.expiryTime += years;
 }
 
+// The `lengthen` of a deal whose times from ValueDate are the named members: each moves
+// on by the same years.
+template <class Deal, double Deal::*... Times>
+void LengthenTimes(Deal& deal, double years) {
+  ((deal.*Times += years), ...);
+}
+
 // The roles of a deal whose inputs carry the layout's own names (spot, volatility,
 // riskFree, carry, expiryTime; spotOne ... carryTwo for two assets) and whose only time
 // from ValueDate is its expiry.

@@ -25,15 +25,12 @@ struct TForwardStartDeal {
   double spot, moneyness, riskFree, carry, volatility, startTime, expiryTime;
 };
 
-void LengthenForwardStart(TForwardStartDeal& d, double years) {
-  d.startTime += years;
-  d.expiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TForwardStartDeal> kForwardStartRoles = {
     &TForwardStartDeal::spot,     &TForwardStartDeal::volatility,
     &TForwardStartDeal::riskFree, &TForwardStartDeal::carry,
-    &TForwardStartDeal::expiryTime, &LengthenForwardStart};
+    &TForwardStartDeal::expiryTime,
+    &LengthenTimes<TForwardStartDeal,
+                   &TForwardStartDeal::startTime, &TForwardStartDeal::expiryTime>};
 
 double ForwardStartValue(const TForwardStartDeal& d) {
   return std::exp((d.carry - d.riskFree) * d.startTime) *
@@ -66,11 +63,10 @@ struct TRatchetDeal {
   int32_t payments;
 };
 
-void LengthenRatchet(TRatchetDeal& d, double years) { d.firstPeriodEnd += years; }
-
 constexpr TSingleAssetRoles<TRatchetDeal> kRatchetRoles = {
     &TRatchetDeal::spot,  &TRatchetDeal::volatility,     &TRatchetDeal::riskFree,
-    &TRatchetDeal::carry, &TRatchetDeal::firstPeriodEnd, &LengthenRatchet};
+    &TRatchetDeal::carry, &TRatchetDeal::firstPeriodEnd,
+    &LengthenTimes<TRatchetDeal, &TRatchetDeal::firstPeriodEnd>};
 
 double RatchetValue(const TRatchetDeal& d) {
   const double K = d.moneyness * d.spot;

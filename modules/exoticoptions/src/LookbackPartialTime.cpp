@@ -27,15 +27,12 @@ struct TPartialFixedDeal {
   double spot, strike, riskFree, carry, volatility, expiryTime, lookbackStartTime;
 };
 
-void LengthenPartialFixed(TPartialFixedDeal& d, double years) {
-  d.expiryTime += years;
-  d.lookbackStartTime += years;
-}
-
 constexpr TSingleAssetRoles<TPartialFixedDeal> kPartialFixedRoles = {
     &TPartialFixedDeal::spot,     &TPartialFixedDeal::volatility,
     &TPartialFixedDeal::riskFree, &TPartialFixedDeal::carry,
-    &TPartialFixedDeal::expiryTime, &LengthenPartialFixed};
+    &TPartialFixedDeal::expiryTime,
+    &LengthenTimes<TPartialFixedDeal,
+                   &TPartialFixedDeal::expiryTime, &TPartialFixedDeal::lookbackStartTime>};
 
 double PartialFixedValue(const TPartialFixedDeal& d) {
   return lookback::PartialTimeFixedStrike(d.call, d.spot, d.strike, d.riskFree, d.carry,
@@ -65,15 +62,12 @@ struct TPartialFloatingDeal {
   double spot, observedLimit, riskFree, carry, volatility, expiryTime, lookbackEndTime, lambda;
 };
 
-void LengthenPartialFloating(TPartialFloatingDeal& d, double years) {
-  d.expiryTime += years;
-  d.lookbackEndTime += years;
-}
-
 constexpr TSingleAssetRoles<TPartialFloatingDeal> kPartialFloatingRoles = {
     &TPartialFloatingDeal::spot,     &TPartialFloatingDeal::volatility,
     &TPartialFloatingDeal::riskFree, &TPartialFloatingDeal::carry,
-    &TPartialFloatingDeal::expiryTime, &LengthenPartialFloating};
+    &TPartialFloatingDeal::expiryTime,
+    &LengthenTimes<TPartialFloatingDeal,
+                   &TPartialFloatingDeal::expiryTime, &TPartialFloatingDeal::lookbackEndTime>};
 
 double PartialFloatingValue(const TPartialFloatingDeal& d) {
   const bool call = d.call;
