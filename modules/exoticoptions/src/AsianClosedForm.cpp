@@ -117,9 +117,7 @@ TContinuousAsianDeal CheckedContinuous(AverageKind kind, bool call, double spot,
     Refuse("Error - the averaging period (IssueDate to ExpiryDate) must be longer than zero");
   CheckExpiryTime(expiryTime);
   if (averagingTime > expiryTime) CheckPositive(averageSpot, "AverageSpot");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   return {kind,          call,       spot,     averageSpot, strike,
           averagingTime, expiryTime, riskFree, carry,       volatility};
 }
@@ -226,9 +224,7 @@ TCurranDeal CheckedCurran(bool call, double spot, double strike, double riskFree
                           double interval, int32_t count, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckTime(firstTime, "time to the first average (ValueDate to FirstAvgDate)");
   CheckFinite(interval, "TimeBetweenAvgs");
@@ -318,9 +314,7 @@ TDiscreteGeometricDeal CheckedDiscreteRate(bool call, double issueDate, double v
   CheckedYears(issueDate, expiryDate, "IssueDate", "ExpiryDate");
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   TDiscreteGeometricDeal deal{call, false, spot, strike, riskFree, carry, volatility, T, {}};
   deal.fixings =
       DatedFixings(fixingDates, issueDate, "IssueDate", valueDate, expiryDate, averageSpot, 0);
@@ -335,9 +329,7 @@ TDiscreteGeometricDeal CheckedDiscreteStrike(bool call, double valueDate, double
                                              bool checkVolatility) {
   const double T = CheckedYears(valueDate, expiryDate, "ValueDate", "ExpiryDate");
   CheckPositive(spot, "Spot");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   if (pastFixings < 0) Refuse("Error - the PastFixes must not be negative");
   const std::vector<double>& list = Require(fixingDates, "fixing dates list");
   if (list.empty() && pastFixings == 0)

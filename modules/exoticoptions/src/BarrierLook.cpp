@@ -231,9 +231,7 @@ QVMOD_API bool LookBarrierOption(bool down, bool in, double spot, double strike,
     CheckPositive(spot, "Spot");
     CheckPositive(strike, "Strike");
     CheckPositive(barrier, "Barrier");
-    CheckFinite(riskFree, "RiskFree");
-    CheckFinite(carry, "Carry");
-    CheckVolatility(volatility);
+    CheckSingleAssetMarket(riskFree, carry, volatility);
     CheckTime(barrierTime, "time to the barrier's end (ValueDate to BarrierEndDate)");
     CheckExpiryTime(expiryTime);
     if (barrierTime > expiryTime)

@@ -67,9 +67,7 @@ TCompoundDeal CheckedCompound(bool call, bool callUnderlying, double spot,
   CheckPositive(spot, "Spot");
   CheckPositive(underlyingStrike, "StrikeUL");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckTime(underlyingExpiryTime,
             "time to the underlying expiry (ValueDate to ExpiryDateUL)");

@@ -258,9 +258,7 @@ TExtendibleDeal CheckedExtendible(bool call, double spot, double strikeOne, doub
   CheckPositive(strikeOne, "FirstStrike");
   CheckPositive(strikeTwo, "SecondStrike");
   if (holder) CheckPositive(extraPremium, "ExtraPremium");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckTime(firstExpiryTime, "time to the first expiry (ValueDate to FirstExpiryDate)");
   CheckTime(secondExpiryTime, "time to the second expiry (ValueDate to SecondExpiryDate)");
   if (secondExpiryTime < firstExpiryTime)

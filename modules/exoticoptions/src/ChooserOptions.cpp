@@ -49,9 +49,7 @@ TSimpleChooserDeal CheckedSimpleChooser(double spot, double strike, double riskF
                                         double expiryTime, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckTime(choiceTime, kChoiceTime);
   CheckExpiryTime(expiryTime);
   if (choiceTime > expiryTime) Refuse("Error - the ChoiceDate must not be after the ExpiryDate");
@@ -106,9 +104,7 @@ TComplexChooserDeal CheckedComplexChooser(double spot, double strikeCall, double
   CheckPositive(spot, "Spot");
   CheckPositive(strikeCall, "StrikeCall");
   CheckPositive(strikePut, "StrikePut");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckTime(choiceTime, kChoiceTime);
   CheckTime(callExpiryTime, "time to the call's expiry (ValueDate to ExpiryDateCall)");
   CheckTime(putExpiryTime, "time to the put's expiry (ValueDate to ExpiryDatePut)");

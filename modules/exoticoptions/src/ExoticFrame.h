@@ -65,6 +65,15 @@ inline void CheckVolatility(double volatility, const char* name = "Volatility") 
 void CheckCorrelation(double correlation, const char* name = "Correlation");
 // > 0: "Error - the number of Simulations must be greater than zero".
 void CheckSimulations(int32_t simulations);
+// The market inputs of a deal on one asset, checked in this order (after the deal's own
+// spot and strikes); the volatility only when `checkVolatility` (an implied volatility's
+// deal has none yet).
+inline void CheckSingleAssetMarket(double riskFree, double carry, double volatility,
+                                   bool checkVolatility = true) {
+  CheckFinite(riskFree, "RiskFree");
+  CheckFinite(carry, "Carry");
+  if (checkVolatility) CheckVolatility(volatility);
+}
 // The market inputs of a deal on two assets that names them riskFree, carryOne, carryTwo,
 // volatilityOne, volatilityTwo, expiryTime and correlation, checked in that order (after
 // the deal's own spots and strikes); the correlation only when `checkCorrelation`.

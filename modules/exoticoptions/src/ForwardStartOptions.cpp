@@ -43,9 +43,7 @@ TForwardStartDeal CheckedForwardStart(bool call, double spot, double moneyness, 
                                       double expiryTime, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(moneyness, "Moneyness");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckTime(startTime, "time to the start (ValueDate to StartDate)");
   CheckExpiryTime(expiryTime);
   if (startTime > expiryTime) Refuse("Error - the StartDate must not be after the ExpiryDate");
@@ -87,9 +85,7 @@ TRatchetDeal CheckedRatchet(bool call, double spot, double moneyness, double ris
                             int32_t payments, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(moneyness, "Moneyness");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   if (payments <= 0) Refuse("Error - the number of Payments must be greater than zero");
   if (payments > kMaximumPeriods)
@@ -152,9 +148,7 @@ TTimeSwitchDeal CheckedTimeSwitch(bool call, double spot, double strike, double 
   CheckPositive(strike, "Strike");
   CheckFinite(payoff, "Payoff");
   CheckPositive(periodLength, "period length (IssueDate to ExpiryDate over Periods)");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   if (currentPayoffs < 0) Refuse("Error - the CurrentPayoffs must not be negative");
   if (!(PeriodsToCome(expiryTime, periodLength) <= static_cast<double>(kMaximumPeriods)))
@@ -184,9 +178,7 @@ TExecutiveDeal CheckedExecutive(bool call, double spot, double strike, double ri
                                 double jumpRate, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckFinite(jumpRate, "JumpRate");
   if (jumpRate < 0.0) Refuse("Error - the JumpRate must not be negative");

@@ -99,9 +99,7 @@ TLookbackDeal CheckedLookback(bool call, double spot, double strike, bool hasStr
   CheckPositive(spot, "Spot");
   if (hasStrike) CheckPositive(strike, "Strike");
   CheckPositive(observedLimit, "ObservedLimit");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   return {call, spot, strike, observedLimit, riskFree, carry, volatility, expiryTime};
 }
@@ -154,9 +152,7 @@ TExtremeSpreadDeal CheckedExtremeSpread(bool call, bool reverse, double spot,
   CheckPositive(observedMin, "ObservedMin");
   CheckPositive(observedMax, "ObservedMax");
   if (observedMin > observedMax) Refuse("Error - the ObservedMin must not be above the ObservedMax");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckTime(firstPeriodTime, "time to the first period's end (ValueDate to FirstPeriodEndDate)");
   CheckExpiryTime(expiryTime);
   if (firstPeriodTime > expiryTime)

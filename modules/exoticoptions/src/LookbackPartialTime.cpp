@@ -44,9 +44,7 @@ TPartialFixedDeal CheckedPartialFixed(bool call, double spot, double strike, dou
                                       double lookbackStartTime, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckTime(lookbackStartTime, "time to the lookback start (ValueDate to LookbackStart)");
   if (lookbackStartTime > expiryTime)
@@ -124,9 +122,7 @@ TPartialFloatingDeal CheckedPartialFloating(bool call, double spot, double obser
                                             double lambda) {
   CheckPositive(spot, "Spot");
   CheckPositive(observedLimit, "ObservedLimit");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckExpiryTime(expiryTime);
   CheckTime(lookbackEndTime, "time to the lookback end (ValueDate to LookbackEnd)");
   if (lookbackEndTime > expiryTime)
