@@ -56,4 +56,17 @@ private:
     std::map<std::string, TFigures> m_Figures;
 };
 
+// A benchmark program's main: runs the benchmarks the command line names through a
+// reporter of the given kind, then hands it to `summary` to print the ratios.
+template <class Reporter = CTimeReporter, class Summary>
+int RunBenchmarks(int argc, char** argv, Summary&& summary)
+{
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(static_cast<const Reporter&>(reporter));
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace qvbench

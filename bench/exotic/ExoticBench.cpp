@@ -211,12 +211,8 @@ void BM_QuantLibMonteCarloAsian_100kPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_QuantLibMonteCarloAsian_100kPaths)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  qvbench::CTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+// The ratios to QuantLib of the benchmarks that ran.
+void PrintRatios(const qvbench::CTimeReporter& reporter) {
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_Barrier_Value", "BM_QuantLibBarrier_Value"},
       {"BM_Barrier_ValueAndGreeks", "BM_QuantLibBarrier_ValueAndGreeks"},
@@ -227,6 +223,8 @@ int main(int argc, char** argv) {
     if (a > 0.0 && b > 0.0)
       std::printf("%s / %s: %.2f times QuantLib's speed (%.4g vs %.4g a second)\n", ours, theirs, a / b, a, b);
   }
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }

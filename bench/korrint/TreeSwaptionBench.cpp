@@ -267,10 +267,5 @@ int main(int argc, char** argv)
 #ifdef QV_HAVE_QUANTLIB
     UseOneThread();
 #endif
-    benchmark::Initialize(&argc, argv);
-    qvbench::CTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -211,12 +211,8 @@ void Module_AmericanCrr1000AllFigures(benchmark::State& state) {
 }
 BENCHMARK(Module_AmericanCrr1000AllFigures)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  qvbench::CTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+// The ratios to QuantLib of the benchmarks that ran.
+void PrintRatios(const qvbench::CTimeReporter& reporter) {
   const std::pair<const char*, const char*> pairs[] = {
       {"Module_BlackScholesAllFigures", "QuantLib_AnalyticEuropeanAllFigures"},
       {"Module_BlackScholesAllFiguresWithObjectsBuilt", "QuantLib_AnalyticEuropeanAllFigures"},
@@ -229,6 +225,8 @@ int main(int argc, char** argv) {
     if (a <= 0.0 || b <= 0.0) continue;
     std::printf("  %-46s %8.2f   (%.3g us vs %.3g us)\n", p.first, b / a, a * 1e6, b * 1e6);
   }
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }
