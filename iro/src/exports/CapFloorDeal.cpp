@@ -103,13 +103,8 @@ TCapFloorTerms StripTerms(bool cap, double valueDate, double settlementDate, dou
 
 void CheckStripDates(const TCapFloorTerms& t, const char* source)
 {
-    CheckDate(t.ValueDate, "Value Date", source);
-    CheckDate(t.SettlementDate, "Settlement Date", source);
-    CheckDate(t.EffectiveDate, "Effective Date", source);
-    CheckOptionalDate(t.FirstCouponDate, "First Coupon Date", source);
-    CheckOptionalDate(t.PenultimateDate, "Penultimate Coupon Date", source);
-    CheckDate(t.MaturityDate, "Maturity Date", source);
-    CheckValueNotAfterSettlement(t.ValueDate, t.SettlementDate, source);
+    CheckStripDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateDate,
+                    t.MaturityDate, source);
 }
 
 void CheckPricingInputs(const TCapFloorTerms& t, const char* source)
