@@ -156,10 +156,8 @@ struct TCurranDeal {
   int32_t count;
 };
 
-constexpr TSingleAssetRoles<TCurranDeal> kCurranRoles = {
-    &TCurranDeal::spot,  &TCurranDeal::volatility, &TCurranDeal::riskFree,
-    &TCurranDeal::carry, &TCurranDeal::expiryTime,
-    &LengthenTimes<TCurranDeal, &TCurranDeal::expiryTime, &TCurranDeal::firstTime>};
+constexpr auto kCurranRoles = PlainSingleAssetRoles<TCurranDeal>(
+    &LengthenTimes<TCurranDeal, &TCurranDeal::expiryTime, &TCurranDeal::firstTime>);
 
 double CurranValue(const TCurranDeal& d) {
   const double S = d.spot, X = d.strike, r = d.riskFree, b = d.carry, sigma = d.volatility;
@@ -256,10 +254,7 @@ void LengthenDiscrete(TDiscreteGeometricDeal& d, double years) {
   for (double& t : d.fixings.times) t += years;
 }
 
-constexpr TSingleAssetRoles<TDiscreteGeometricDeal> kDiscreteRoles = {
-    &TDiscreteGeometricDeal::spot,  &TDiscreteGeometricDeal::volatility,
-    &TDiscreteGeometricDeal::riskFree, &TDiscreteGeometricDeal::carry,
-    &TDiscreteGeometricDeal::expiryTime, &LengthenDiscrete};
+constexpr auto kDiscreteRoles = PlainSingleAssetRoles<TDiscreteGeometricDeal>(&LengthenDiscrete);
 
 double DiscreteGeometricValue(const TDiscreteGeometricDeal& d) {
   const double df = std::exp(-d.riskFree * d.expiryTime);

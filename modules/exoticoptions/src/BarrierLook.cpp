@@ -31,12 +31,9 @@ struct TLookBarrierDeal {
   double spot, strike, barrier, riskFree, carry, volatility, barrierTime, expiryTime;
 };
 
-constexpr TSingleAssetRoles<TLookBarrierDeal> kLookBarrierRoles = {
-    &TLookBarrierDeal::spot,     &TLookBarrierDeal::volatility,
-    &TLookBarrierDeal::riskFree, &TLookBarrierDeal::carry,
-    &TLookBarrierDeal::expiryTime,
-    &LengthenTimes<TLookBarrierDeal,
-                   &TLookBarrierDeal::barrierTime, &TLookBarrierDeal::expiryTime>};
+constexpr auto kLookBarrierRoles = PlainSingleAssetRoles<TLookBarrierDeal>(
+    &LengthenTimes<TLookBarrierDeal, &TLookBarrierDeal::barrierTime,
+                   &TLookBarrierDeal::expiryTime>);
 
 // e^{logFactor} times a chance, finite where the product is: where e^{logFactor} alone
 // overflows, the chance is small enough to take the product through its logarithm.

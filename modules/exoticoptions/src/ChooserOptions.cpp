@@ -23,12 +23,9 @@ struct TSimpleChooserDeal {
   double spot, strike, riskFree, carry, volatility, choiceTime, expiryTime;
 };
 
-constexpr TSingleAssetRoles<TSimpleChooserDeal> kSimpleChooserRoles = {
-    &TSimpleChooserDeal::spot,     &TSimpleChooserDeal::volatility,
-    &TSimpleChooserDeal::riskFree, &TSimpleChooserDeal::carry,
-    &TSimpleChooserDeal::expiryTime,
-    &LengthenTimes<TSimpleChooserDeal,
-                   &TSimpleChooserDeal::choiceTime, &TSimpleChooserDeal::expiryTime>};
+constexpr auto kSimpleChooserRoles = PlainSingleAssetRoles<TSimpleChooserDeal>(
+    &LengthenTimes<TSimpleChooserDeal, &TSimpleChooserDeal::choiceTime,
+                   &TSimpleChooserDeal::expiryTime>);
 
 double SimpleChooserValue(const TSimpleChooserDeal& d) {
   const double S = d.spot, X = d.strike, r = d.riskFree, b = d.carry, v = d.volatility;

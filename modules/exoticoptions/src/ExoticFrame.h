@@ -263,12 +263,14 @@ void LengthenTimes(Deal& deal, double years) {
 }
 
 // The roles of a deal whose inputs carry the layout's own names (spot, volatility,
-// riskFree, carry, expiryTime; spotOne ... carryTwo for two assets) and whose only time
-// from ValueDate is its expiry.
+// riskFree, carry, expiryTime; spotOne ... carryTwo for two assets): by default its only
+// time from ValueDate is its expiry; a deal with more gives its own `lengthen`.
 template <class Deal>
-constexpr TSingleAssetRoles<Deal> PlainSingleAssetRoles() {
+constexpr TSingleAssetRoles<Deal> PlainSingleAssetRoles(
+    void (*lengthen)(Deal&, double years) = &LengthenExpiry<Deal>,
+    bool (*passTime)(const Deal&, double years) = nullptr) {
   return {&Deal::spot,  &Deal::volatility, &Deal::riskFree,
-          &Deal::carry, &Deal::expiryTime, &LengthenExpiry<Deal>};
+          &Deal::carry, &Deal::expiryTime, lengthen, passTime};
 }
 template <class Deal>
 constexpr TTwoAssetRoles<Deal> PlainTwoAssetRoles() {

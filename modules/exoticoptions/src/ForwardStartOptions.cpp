@@ -25,12 +25,9 @@ struct TForwardStartDeal {
   double spot, moneyness, riskFree, carry, volatility, startTime, expiryTime;
 };
 
-constexpr TSingleAssetRoles<TForwardStartDeal> kForwardStartRoles = {
-    &TForwardStartDeal::spot,     &TForwardStartDeal::volatility,
-    &TForwardStartDeal::riskFree, &TForwardStartDeal::carry,
-    &TForwardStartDeal::expiryTime,
-    &LengthenTimes<TForwardStartDeal,
-                   &TForwardStartDeal::startTime, &TForwardStartDeal::expiryTime>};
+constexpr auto kForwardStartRoles = PlainSingleAssetRoles<TForwardStartDeal>(
+    &LengthenTimes<TForwardStartDeal, &TForwardStartDeal::startTime,
+                   &TForwardStartDeal::expiryTime>);
 
 double ForwardStartValue(const TForwardStartDeal& d) {
   return std::exp((d.carry - d.riskFree) * d.startTime) *
@@ -123,10 +120,8 @@ bool TimeSwitchPassesTime(const TTimeSwitchDeal& d, double years) {
   return earlierCrosses && !laterCrosses;
 }
 
-constexpr TSingleAssetRoles<TTimeSwitchDeal> kTimeSwitchRoles = {
-    &TTimeSwitchDeal::spot,  &TTimeSwitchDeal::volatility, &TTimeSwitchDeal::riskFree,
-    &TTimeSwitchDeal::carry, &TTimeSwitchDeal::expiryTime, &LengthenExpiry<TTimeSwitchDeal>,
-    &TimeSwitchPassesTime};
+constexpr auto kTimeSwitchRoles = PlainSingleAssetRoles<TTimeSwitchDeal>(
+    &LengthenExpiry<TTimeSwitchDeal>, &TimeSwitchPassesTime);
 
 double TimeSwitchValue(const TTimeSwitchDeal& d) {
   const double S = d.spot, X = d.strike, b = d.carry, v = d.volatility, T = d.expiryTime;

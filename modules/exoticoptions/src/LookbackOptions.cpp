@@ -113,12 +113,9 @@ struct TExtremeSpreadDeal {
   double firstPeriodTime, expiryTime;
 };
 
-constexpr TSingleAssetRoles<TExtremeSpreadDeal> kExtremeSpreadRoles = {
-    &TExtremeSpreadDeal::spot,     &TExtremeSpreadDeal::volatility,
-    &TExtremeSpreadDeal::riskFree, &TExtremeSpreadDeal::carry,
-    &TExtremeSpreadDeal::expiryTime,
-    &LengthenTimes<TExtremeSpreadDeal,
-                   &TExtremeSpreadDeal::firstPeriodTime, &TExtremeSpreadDeal::expiryTime>};
+constexpr auto kExtremeSpreadRoles = PlainSingleAssetRoles<TExtremeSpreadDeal>(
+    &LengthenTimes<TExtremeSpreadDeal, &TExtremeSpreadDeal::firstPeriodTime,
+                   &TExtremeSpreadDeal::expiryTime>);
 
 // With E the discounted expectation: max(M2 - M1, 0) = max(M1, M2) - M1, max(m1 - m2, 0)
 // = m1 - min(m1, m2), max(m2 - m1, 0) = m2 - min(m1, m2) and max(M1 - M2, 0) =

@@ -27,12 +27,9 @@ struct TPartialFixedDeal {
   double spot, strike, riskFree, carry, volatility, expiryTime, lookbackStartTime;
 };
 
-constexpr TSingleAssetRoles<TPartialFixedDeal> kPartialFixedRoles = {
-    &TPartialFixedDeal::spot,     &TPartialFixedDeal::volatility,
-    &TPartialFixedDeal::riskFree, &TPartialFixedDeal::carry,
-    &TPartialFixedDeal::expiryTime,
-    &LengthenTimes<TPartialFixedDeal,
-                   &TPartialFixedDeal::expiryTime, &TPartialFixedDeal::lookbackStartTime>};
+constexpr auto kPartialFixedRoles = PlainSingleAssetRoles<TPartialFixedDeal>(
+    &LengthenTimes<TPartialFixedDeal, &TPartialFixedDeal::expiryTime,
+                   &TPartialFixedDeal::lookbackStartTime>);
 
 double PartialFixedValue(const TPartialFixedDeal& d) {
   return lookback::PartialTimeFixedStrike(d.call, d.spot, d.strike, d.riskFree, d.carry,
@@ -60,12 +57,9 @@ struct TPartialFloatingDeal {
   double spot, observedLimit, riskFree, carry, volatility, expiryTime, lookbackEndTime, lambda;
 };
 
-constexpr TSingleAssetRoles<TPartialFloatingDeal> kPartialFloatingRoles = {
-    &TPartialFloatingDeal::spot,     &TPartialFloatingDeal::volatility,
-    &TPartialFloatingDeal::riskFree, &TPartialFloatingDeal::carry,
-    &TPartialFloatingDeal::expiryTime,
-    &LengthenTimes<TPartialFloatingDeal,
-                   &TPartialFloatingDeal::expiryTime, &TPartialFloatingDeal::lookbackEndTime>};
+constexpr auto kPartialFloatingRoles = PlainSingleAssetRoles<TPartialFloatingDeal>(
+    &LengthenTimes<TPartialFloatingDeal, &TPartialFloatingDeal::expiryTime,
+                   &TPartialFloatingDeal::lookbackEndTime>);
 
 double PartialFloatingValue(const TPartialFloatingDeal& d) {
   const bool call = d.call;
