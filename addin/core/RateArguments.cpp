@@ -275,14 +275,7 @@ boost::shared_ptr<CRateCurve> ReadExerciseDates(const XLOPER& argument, const CT
             if (values.Cols() != 1)
                 throw CInvalidParameterError(kExerciseWidth1, kSource);
             curve.reset(new CRateCurve(baseDate));
-            for (int32_t r = 0; r < values.Rows(); ++r)
-            {
-                const XLOPER& cell = values.At(r, 0);
-                if (!IsNumber(cell))
-                    continue;
-                CheckDateSerial(NumberOf(cell));
-                curve->Add(CTamberDate(NumberOf(cell)), 0.0);
-            }
+            ForEachDateInColumn(values, [&](double serial) { curve->Add(CTamberDate(serial), 0.0); });
             return curve;
         }
         if (!IsNumber(argument))
