@@ -63,33 +63,22 @@ TMarket& Market() {
   return market;
 }
 
-void BM_Barrier_Value(benchmark::State& state) {
+// The standard barrier by the module's export: output flag 1 the value alone, 0 the value
+// with its sensitivities.
+void BM_Barrier(benchmark::State& state, int32_t outputFlag) {
   std::vector<double> figures;
   char error[qvmod::kModuleErrorTextSize];
   double spot = kSpot;
   for (auto _ : state) {
     spot = spot == kSpot ? kSpot + 1e-9 : kSpot;  // a new deal each time
     StandardBarrierOption(true, true, false, true, spot, kStrike, kBarrier, kRebate, kRate, kCarry,
-                          kVol, kDays / 365.0, &figures, error, 1);
+                          kVol, kDays / 365.0, &figures, error, outputFlag);
     benchmark::DoNotOptimize(figures.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Barrier_Value);
-
-void BM_Barrier_ValueAndGreeks(benchmark::State& state) {
-  std::vector<double> figures;
-  char error[qvmod::kModuleErrorTextSize];
-  double spot = kSpot;
-  for (auto _ : state) {
-    spot = spot == kSpot ? kSpot + 1e-9 : kSpot;
-    StandardBarrierOption(true, true, false, true, spot, kStrike, kBarrier, kRebate, kRate, kCarry,
-                          kVol, kDays / 365.0, &figures, error, 0);
-    benchmark::DoNotOptimize(figures.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_Barrier_ValueAndGreeks);
+BENCHMARK_CAPTURE(BM_Barrier, value, 1)->Name("BM_Barrier_Value");
+BENCHMARK_CAPTURE(BM_Barrier, greeks, 0)->Name("BM_Barrier_ValueAndGreeks");
 
 // The look-barrier with its sensitivities (an up-and-out call watched for 90 of 330 days),
 // by the path it takes: the closed form (volatility 0.25), the integral at zero carry, and
