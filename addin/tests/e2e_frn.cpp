@@ -17,24 +17,19 @@
 
 namespace {
 
+using qvtest::At;
+using qvtest::Cell;
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using qvtest::Rows;
 
 class FRNThroughHost : public qvtest::HostSession {
  protected:
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const std::string module = std::string(QV_BIN_DIR) + "/libbondpricing.so";
-    ASSERT_TRUE(std::filesystem::exists(module)) << "the Bond Pricing module is not built: " << module;
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR << "\n";
+    UseBuiltModules("libbondpricing.so", "Bond Pricing");
   }
 };
-
-std::string Cell(const Rows& rows, size_t r, size_t c) {
-  return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
-}
-double At(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
 double Serial(int y, int m, int d) { return CTamberDate(y, m, d).GetSerial(); }
 
 // A flat annually compounded Act/365 rate's simple forward over a to b, on Act/360.
