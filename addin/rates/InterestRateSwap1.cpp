@@ -17,20 +17,6 @@ namespace quorvane {
 
 namespace {
 
-// ---- the family's arguments (the helps and the leg's first arguments in SwapArguments.h) ----
-
-// The leg functions' last arguments, from the notional on.
-#define QV_LEG_TERMS_ARGUMENTS                                                  \
-  (B, Notional, "The notional")                                                 \
-  (J, NotionalPayment, QV_NOTIONAL_PAYMENT_HELP)                                \
-  (J, PaymentFreq, "Payment frequency: " QV_SWAP_FREQUENCY_HELP)                \
-  (J, BusinessDayConv, "Business day convention: " QV_BUSINESS_DAY_HELP)        \
-  (J, AccrualBasis, "Day count: " QV_DAY_COUNT_HELP)                            \
-  (J, DateGeneration, QV_DATE_GENERATION_HELP)                                  \
-  (J, InterpMethod, QV_INTERP_HELP)                                             \
-  (R, ZeroCurve, QV_ZERO_CURVE_HELP)                                            \
-  (R, HolidaySchedule, QV_HOLIDAYS_HELP)
-
 // ---- what the family reads --------------------------------------------------------------------
 
 // The arguments every leg function has, as the worksheet gives them.

@@ -20,17 +20,9 @@ namespace {
 #define QV_KNOCKOUT_RATE_HELP "The knock-out rate: a period whose floating rate plus margin reaches it pays no coupon"
 
 // The leg functions' arguments: the dates first, the rates between, the terms last.
-#define QV_KNOCKOUT_LEG_TERMS                                                \
-  (B, KnockoutRate, QV_KNOCKOUT_RATE_HELP)                                   \
-  (B, Notional, "The notional")                                              \
-  (J, NotionalPayment, QV_NOTIONAL_PAYMENT_HELP)                             \
-  (J, PaymentFreq, "Payment frequency: " QV_SWAP_FREQUENCY_HELP)             \
-  (J, BusinessDayConv, "Business day convention: " QV_BUSINESS_DAY_HELP)     \
-  (J, AccrualBasis, "Day count: " QV_DAY_COUNT_HELP)                         \
-  (J, DateGeneration, QV_DATE_GENERATION_HELP)                               \
-  (J, InterpMethod, QV_INTERP_HELP)                                          \
-  (R, ZeroCurve, QV_ZERO_CURVE_HELP)                                         \
-  (R, HolidaySchedule, QV_HOLIDAYS_HELP)
+#define QV_KNOCKOUT_LEG_TERMS                  \
+  (B, KnockoutRate, QV_KNOCKOUT_RATE_HELP)     \
+  QV_LEG_TERMS_ARGUMENTS
 
 // The arguments of each leg's price function, which its map takes without the output flag.
 #define QV_KNOCKOUT_FLOATING_LEG_ARGUMENTS                                     \

@@ -33,6 +33,17 @@
   (P, SettlementDate, "The settlement date")            \
   (P, EffectiveDate, "The effective date of the leg")   \
   (P, MaturityDate, "The maturity date of the leg")
+// Their last arguments, from the notional on.
+#define QV_LEG_TERMS_ARGUMENTS                                                  \
+  (B, Notional, "The notional")                                                 \
+  (J, NotionalPayment, QV_NOTIONAL_PAYMENT_HELP)                                \
+  (J, PaymentFreq, "Payment frequency: " QV_SWAP_FREQUENCY_HELP)                \
+  (J, BusinessDayConv, "Business day convention: " QV_BUSINESS_DAY_HELP)        \
+  (J, AccrualBasis, "Day count: " QV_DAY_COUNT_HELP)                            \
+  (J, DateGeneration, QV_DATE_GENERATION_HELP)                                  \
+  (J, InterpMethod, QV_INTERP_HELP)                                             \
+  (R, ZeroCurve, QV_ZERO_CURVE_HELP)                                            \
+  (R, HolidaySchedule, QV_HOLIDAYS_HELP)
 // The output flags of a floating and of a fixed interest-rate leg.
 #define QV_FLOATING_LEG_OUTPUT_HELP \
   "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp"
