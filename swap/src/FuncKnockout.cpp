@@ -170,7 +170,7 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
 
         TLegCashflowRow row = {};
         row.PeriodNumber = writer.Count() + numberingBase;
-        row.AccrualStart = coupon->AccrualStartDate.GetSerial();
+        row.AccrualStart = AccruedPeriodOf(leg.Terms(), leg.DealMap, *coupon).Start.GetSerial();
         row.PaymentDate = coupon->ActualEventDate.GetSerial();
         row.RateUsed = coupon->RateUsed;
         row.FaceValue = inForce ? inForce->Value : leg.GetFaceValue();

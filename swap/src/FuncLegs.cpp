@@ -110,8 +110,11 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
         const double paid = coupon->ActualEventDate.GetSerial();
         TLegCashflowRow row = {};
         row.PeriodNumber = numberingBase + writer.Count();
-        row.AccrualStart = std::max(coupon->AccrualStartDate.GetSerial(), effectiveDate);
-        row.PaymentDate = std::min(paid, maturityDate);
+        // The dates the coupon was worked out and discounted on: its whole accrual
+        // period, quasi-coupon periods folded in, and its payment date, adjusted past
+        // maturity where the convention moves it.
+        row.AccrualStart = AccruedPeriodOf(leg.Terms(), map, *coupon).Start.GetSerial();
+        row.PaymentDate = paid;
         row.RateUsed = coupon->RateUsed;
         row.CouponAmount = coupon->Value;
 
@@ -394,25 +397,22 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
         a.BusinessDayConvention = businessDayConvention;
         const FRNPtr leg = MakeScheduleLeg(a, false);
         const CDealMap couponMap = leg->DealMap.ExtractRange(ListingStartDate(*leg, valueDate, settlementDate),
-                                  CTamberDate(maturityDate), EVENT_COUPON, false, false);
+                                  CTamberDate(maturityDate), EVENT_COUPON, false, true);
 
+        // One row a coupon, over the days it accrues: the quasi-coupon periods of a long
+        // stub are folded into the coupon they belong to, and the final period ends
+        // where it accrues to.
         int32_t number = 1;
         for (const CCouponEvent* coupon : CouponsOf(couponMap))
         {
             if (!writer.HasRoom())
                 break;
+            const TAccruedPeriod period = AccruedPeriodOf(leg->Terms(), leg->DealMap, *coupon);
             TCouponDateRow row = {};
-            row.PeriodNumber = number;
-            row.AccrualStart = WholeDays(coupon->AccrualStartDate.GetSerial()) < WholeDays(effectiveDate)
-                                   ? effectiveDate
-                                   : coupon->AccrualStartDate.GetSerial();
-            row.AccrualEnd = WholeDays(coupon->AccrualEndDate.GetSerial()) > WholeDays(maturityDate)
-                                 ? maturityDate
-                                 : coupon->AccrualEndDate.GetSerial();
+            row.PeriodNumber = number++;
+            row.AccrualStart = period.Start.GetSerial();
+            row.AccrualEnd = period.End.GetSerial();
             writer.Append(row);
-            // A quasi-coupon period shares its number with the period it belongs to.
-            if (!coupon->Virtual)
-                ++number;
         }
     });
 }

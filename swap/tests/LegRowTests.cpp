@@ -73,6 +73,110 @@ TEST(LegCashflowMap, FloatingRowsCarryTheProjectedRates)
     EXPECT_LT(RelativeDifference(sum, p.result.DirtyAmount), 1e-10);
 }
 
+// A floating coupon projected on the curve pays N (DF(start) / DF(payment) - 1) over its
+// row's dates, on the interpolation the discounting uses: the rate sets span exactly the
+// coupon's accrual period, also when the schedule steps from a month end, rolls to month
+// ends, compounds monthly resets into quarterly coupons, or ends on an adjusted maturity.
+struct ForwardCase
+{
+    const char* name;
+    double effective, maturity;
+    int32_t resetFrequency, paymentFrequency, businessDay;
+    bool buildForward, interpolateDiscountFactors;
+    bool firstStub, lastStub;  // stub rows add their periods' coupons and are not checked
+};
+
+class FloatingRows : public ::testing::TestWithParam<ForwardCase>
+{
+};
+
+TEST_P(FloatingRows, ForwardsAreTheRatioOfTheDiscountFactorsTheySpan)
+{
+    const ForwardCase& c = GetParam();
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 3, 1);
+    leg.effectiveDate = c.effective;
+    leg.maturityDate = c.maturity;
+    leg.resetFrequency = c.resetFrequency;
+    leg.paymentFrequency = c.paymentFrequency;
+    leg.businessDayCode = c.businessDay;
+    leg.buildForward = c.buildForward;
+    leg.resetBasis = leg.accrualBasis = leg.couponBasis = leg.yieldBasis = Basis_Act_360;
+    const boost::shared_ptr<CZeroCurve> curve = MakeZeroCurve(leg.valueDate, 0.031, 0.002);
+    curve->SetInterpolateDiscountFactors(c.interpolateDiscountFactors);
+    leg.projection = leg.discount = curve;
+    Rows<TLegCashflowRow> rows(200);
+    FloatingCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_GT(rows.count, 2);
+    for (int32_t i = c.firstStub ? 1 : 0; i < rows.count - (c.lastStub ? 1 : 0); ++i)
+    {
+        const TLegCashflowRow& r = rows.storage[static_cast<std::size_t>(i)];
+        const double growth =
+            curve->DiscountFactor(CTamberDate(r.AccrualStart)) / curve->DiscountFactor(CTamberDate(r.PaymentDate));
+        EXPECT_NEAR(r.CouponAmount, N * (growth - 1.0), 1e-12 * N) << "row " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, FloatingRows,
+    ::testing::Values(
+        // From 31 May: 31 August, 30 November, 28 February, 31 May; the resets stepped
+        // from the period start lost the month end (29 February to 29 May).
+        ForwardCase{"ForwardFromAMonthEndDiscountFactors", Serial(2024, 5, 31), Serial(2030, 5, 28), 3, 3, 1, true,
+                    true, false, true},
+        ForwardCase{"ForwardFromAMonthEndRates", Serial(2024, 5, 31), Serial(2030, 5, 28), 3, 3, 1, true, false,
+                    false, true},
+        ForwardCase{"MonthlyResetsQuarterlyPayments", Serial(2024, 5, 31), Serial(2029, 5, 31), 4, 3, 3, true, true,
+                    false, false},
+        // Rolled to month ends from a mid-month effective date: 30 June, 30 September, ...
+        ForwardCase{"EndOfMonthFollowing", Serial(2024, 3, 20), Serial(2028, 6, 30), 3, 3, 6, true, true, false,
+                    false},
+        // Built back from Saturday 31 March 2029: the final period ends on Friday the 30th.
+        ForwardCase{"EndOfMonthPrecedingBackward", Serial(2024, 3, 15), Serial(2029, 3, 31), 2, 2, 8, false, true,
+                    true, false},
+        // Saturday 26 September 2026 under following: the last period ends on Monday the
+        // 28th, where its coupon accrues to; the rate ran to the Saturday.
+        ForwardCase{"FollowingToASaturdayMaturity", Serial(2024, 7, 26), Serial(2026, 9, 26), 4, 4, 2, true, true,
+                    false, false}),
+    [](const ::testing::TestParamInfo<ForwardCase>& info) { return std::string(info.param.name); });
+
+// End-of-month preceding built back from Sunday 10 May 2026: the dates roll to month
+// ends (31 January, not 10 February) and the final coupon is one long period from 30
+// January (the 31st is a Saturday) to Friday 8 May, where maturity moves: its row, and
+// the date list, show that period and its amount, 98 days at the coupon rate.
+TEST(LegCashflowMap, EndOfMonthLongFinalCouponIsOnePeriod)
+{
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 3, 13);
+    leg.effectiveDate = Serial(2024, 3, 15);
+    leg.maturityDate = Serial(2026, 5, 10);
+    leg.resetFrequency = leg.paymentFrequency = 3;
+    leg.businessDayCode = 8;
+    leg.equalCoupons = false;
+    leg.couponRate = Flat(0.05);
+    leg.accrualBasis = leg.couponBasis = leg.yieldBasis = Basis_Act_360;
+    Rows<TLegCashflowRow> rows(20);
+    FixedCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    Rows<TCouponDateRow> dates(20);
+    CouponDates(leg, dates);
+    ASSERT_TRUE(dates.ok) << dates.error;
+    ASSERT_EQ(rows.count, 9);
+    ASSERT_EQ(dates.count, 9);
+    const TLegCashflowRow& last = rows.storage[8];
+    EXPECT_EQ(last.AccrualStart, Serial(2026, 1, 30));
+    EXPECT_EQ(last.PaymentDate, Serial(2026, 5, 8));
+    EXPECT_NEAR(last.CouponAmount, 0.05 * N * 98.0 / 360.0, 1e-9);
+    for (int32_t i = 0; i < dates.count; ++i)
+    {
+        const TCouponDateRow& d = dates.storage[static_cast<std::size_t>(i)];
+        EXPECT_EQ(d.PeriodNumber, i + 1);
+        EXPECT_EQ(d.AccrualStart, rows.storage[static_cast<std::size_t>(i)].AccrualStart) << "row " << i + 1;
+        EXPECT_EQ(d.AccrualEnd, rows.storage[static_cast<std::size_t>(i)].PaymentDate) << "row " << i + 1;
+    }
+}
+
 TEST(LegCashflowMap, InitialExchangeIsRowZeroWithinTheCapacity)
 {
     Leg leg;
@@ -258,9 +362,10 @@ TEST(SwapDateLists, RefuseASettlementAfterMaturity)
     EXPECT_EQ(resets.error, "Error - The Settlement Date is after the Maturity Date");
 }
 
-// A long first stub holds a quasi-coupon period: the date list shows it under the number
-// of the period it belongs to, the cash-flow map leaves it out.
-TEST(SwapCouponDates, QuasiCouponSharesTheNextNumber)
+// A long first stub is one coupon: its row runs from the effective date to the first
+// coupon date, its quasi-coupon period folded in, as the cash-flow map's first row
+// accrues.
+TEST(SwapCouponDates, LongFirstStubIsOneRowFromTheEffectiveDate)
 {
     Leg leg;
     leg.valueDate = leg.settlementDate = Serial(2024, 1, 2);
@@ -278,14 +383,15 @@ TEST(SwapCouponDates, QuasiCouponSharesTheNextNumber)
 
     ASSERT_EQ(flows.count, 4);  // 15 Sep 2024, 15 Mar 2025, 15 Sep 2025, 15 Mar 2026
     EXPECT_EQ(flows.storage[0].PaymentDate, Serial(2024, 9, 15));
-    ASSERT_EQ(dates.count, 5);
+    EXPECT_EQ(flows.storage[0].AccrualStart, leg.effectiveDate);
+    ASSERT_EQ(dates.count, 4);
     EXPECT_EQ(dates.storage[0].PeriodNumber, 1);
     EXPECT_EQ(dates.storage[0].AccrualStart, leg.effectiveDate);
-    EXPECT_EQ(dates.storage[0].AccrualEnd, Serial(2024, 3, 15));
-    EXPECT_EQ(dates.storage[1].PeriodNumber, 1);
-    EXPECT_EQ(dates.storage[1].AccrualStart, Serial(2024, 3, 15));
-    EXPECT_EQ(dates.storage[1].AccrualEnd, Serial(2024, 9, 15));
-    EXPECT_EQ(dates.storage[4].PeriodNumber, 4);
+    EXPECT_EQ(dates.storage[0].AccrualEnd, Serial(2024, 9, 15));
+    EXPECT_EQ(dates.storage[1].PeriodNumber, 2);
+    EXPECT_EQ(dates.storage[1].AccrualStart, Serial(2024, 9, 15));
+    EXPECT_EQ(dates.storage[3].PeriodNumber, 4);
+    EXPECT_EQ(dates.storage[3].AccrualEnd, leg.maturityDate);
 }
 
 struct ResetCase
