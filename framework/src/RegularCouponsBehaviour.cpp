@@ -235,6 +235,11 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const int32_t M = WholeDay(bond.MaturityDate);
     const bool firstStub = bond.FirstStub;
     const bool lastStub = bond.LastStub;
+    // Coupon dates on a calendar with no business day over the whole life would all move
+    // onto the one day past it.
+    CheckScheduleHasBusinessDay(*m_BDC, D, M, kSource);
+    if (bond.BusinessDayConvention)
+        CheckScheduleHasBusinessDay(*bond.BusinessDayConvention, D, M, kSource);
 
     int32_t W = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && W >= P)

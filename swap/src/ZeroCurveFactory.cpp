@@ -1,5 +1,7 @@
 #include "ZeroCurveFactory.h"
 
+#include <framework/ScheduleDates.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -190,6 +192,8 @@ CZeroCurvePoints CZeroCurveFactory::BuildZeroCurvePoints(int32_t valueDate,
     if (!(gridSize >= P))
         throw CInvalidParameterError(kSwapsTooShort, kSource);
     const int32_t N = static_cast<int32_t>(gridSize);
+    // The grid's dates move by the convention: not onto one day past the last swap.
+    CheckScheduleHasBusinessDay(convention, S, WholeDay(swaps.back()->GetMaturityDate()), kSource);
 
     const CZeroCurvePoints grid = BuildSwapGrid(V, S, P, N, oneYearFound, oneYearRate, deposits,
                                                 swaps, convention, frequency, dayBasis);

@@ -362,6 +362,54 @@ TEST(SwapDateLists, RefuseASettlementAfterMaturity)
     EXPECT_EQ(resets.error, "Error - The Settlement Date is after the Maturity Date");
 }
 
+// The prices and cash-flow maps follow the date lists' one rule: a leg settled after its
+// maturity is refused, not valued at zero with an empty map.
+TEST(LegExports, RefuseASettlementAfterMaturityAsTheDateListsDo)
+{
+    const std::string message = "Error - The Settlement Date is after the Maturity Date";
+    Leg leg;
+    leg.valueDate = leg.settlementDate = leg.maturityDate + 1.0;
+    leg.projection = leg.discount = MakeZeroCurve(leg.valueDate);
+    const PriceCall floating = FloatingPrice(leg), fixed = FixedPrice(leg);
+    EXPECT_FALSE(floating.ok);
+    EXPECT_EQ(floating.error, message);
+    EXPECT_FALSE(fixed.ok);
+    EXPECT_EQ(fixed.error, message);
+    Rows<TLegCashflowRow> floatingRows(40), fixedRows(40);
+    FloatingCFM(leg, floatingRows);
+    FixedCFM(leg, fixedRows);
+    EXPECT_FALSE(floatingRows.ok);
+    EXPECT_EQ(floatingRows.error, message);
+    EXPECT_FALSE(fixedRows.ok);
+    EXPECT_EQ(fixedRows.error, message);
+    EXPECT_TRUE(floatingRows.Untouched(0));
+    EXPECT_TRUE(fixedRows.Untouched(0));
+}
+
+// Holidays over the whole life leave the dates nowhere to move but past maturity: every
+// leg export refuses the leg instead of valuing one date listed ten times.
+TEST(LegExports, RefuseHolidaysCoveringTheWholeLife)
+{
+    const std::string message = "Error - the holidays and week-ends cover every day from the start of the schedule to "
+                                "its maturity: its dates have no business day to move to";
+    Leg leg;
+    leg.businessDayCode = 2;
+    leg.holidays = boost::make_shared<CDateVector>();
+    for (double d = leg.effectiveDate - 5.0; d <= leg.maturityDate + 5.0; d += 1.0)
+        leg.holidays->Add(CTamberDate(d));
+    const PriceCall floating = FloatingPrice(leg), fixed = FixedPrice(leg);
+    EXPECT_EQ(floating.error, message);
+    EXPECT_EQ(fixed.error, message);
+    Rows<TLegCashflowRow> floatingRows(40), fixedRows(40);
+    FloatingCFM(leg, floatingRows);
+    FixedCFM(leg, fixedRows);
+    EXPECT_EQ(floatingRows.error, message);
+    EXPECT_EQ(fixedRows.error, message);
+    Rows<TCouponDateRow> coupons(40);
+    CouponDates(leg, coupons);
+    EXPECT_EQ(coupons.error, message);
+}
+
 // A long first stub is one coupon: its row runs from the effective date to the first
 // coupon date, its quasi-coupon period folded in, as the cash-flow map's first row
 // accrues.
