@@ -47,6 +47,7 @@ void CheckLegArguments(const TLegArguments& a)
     CheckEndOfMonthConvention(a.PaymentFrequency, a.BusinessDayConvention);
     CheckLegDates(a.ValueDate, a.SettlementDate, a.EffectiveDate, a.FirstCouponDate, a.PenultimateCouponDate,
                   a.MaturityDate);
+    CheckSettlementNotAfterMaturity(a.SettlementDate, a.MaturityDate);
     CheckInterestPaymentFrequency(a.PaymentFrequency);
 }
 

@@ -37,13 +37,6 @@ boost::shared_ptr<IRate> NewRate(double rate) { return boost::shared_ptr<IRate>(
 
 CTamberDate DayAfter(double serial) { return CTamberDate(static_cast<double>(WholeDays(serial) + 1)); }
 
-// The date exports list nothing of a leg already past its maturity.
-void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate)
-{
-    if (WholeDays(settlementDate) > WholeDays(maturityDate))
-        throw CInvalidParameterError("Error - The Settlement Date is after the Maturity Date", kSource);
-}
-
 // Where the listing of a leg's coupons starts: the day after settlement, or the dated
 // date while a first stub has not yet paid.
 CTamberDate ListingStartDate(const CFRN& leg, double valueDate, double settlementDate)
@@ -141,6 +134,7 @@ void CheckLegArguments(const TLegArguments& a, bool withResetOffset)
 {
     CheckLegDates(a.ValueDate, a.SettlementDate, a.EffectiveDate, a.FirstCouponDate, a.PenultimateCouponDate,
                   a.MaturityDate);
+    CheckSettlementNotAfterMaturity(a.SettlementDate, a.MaturityDate);
     if (withResetOffset)
         CheckBusinessDayCount(a.ResetOffset, "Reset Offset");
     CheckLegConventions(a.ResetFrequency, a.PaymentFrequency, a.BusinessDayConvention);
