@@ -31,7 +31,7 @@ void CheckLegCodes(const TLegCodes& c) {
   ValidateNotionalPayment(c.notionalPayment);
   CheckAccrualBasis(c.dayCount);
   ValidateSwapFrequency(c.paymentFrequency);
-  CheckResetCycle(c.dateGeneration);
+  CheckDateGeneration(c.dateGeneration, c.dateGenerationName);
 }
 
 TLegSchedule ReadLegSchedule(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,

@@ -51,6 +51,7 @@ struct TLegCodes {
   int32_t notionalPayment = 1;
   int32_t dateGeneration = 1;         // DateGeneration: 1 forward, 2 backward
   int32_t resetOffset = 0;
+  const char* dateGenerationName = "DateGeneration";  // the argument a refusal names
 };
 
 // Checks a leg's codes, each refused outside its range with its message (CInvalidParameterError):
