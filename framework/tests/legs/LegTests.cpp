@@ -443,7 +443,7 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
     };
     const double e = D(2020, 1, 15).GetSerial(), m = D(2023, 1, 15).GetSerial();
     const double mid = D(2021, 1, 15).GetSerial();
-    const char* between = "Error - the First Coupon Date must be between the Dated Date and the Maturity Date";
+    const char* between = "Error - the First Coupon Date must be between the Effective Date and the Maturity Date";
     const Case cases[] = {
         {e, e, 0.0, 0.0, 0.0, m, STR_InvalidDate, "FRNFactory"},
         {0.0, e, e, 0.0, 0.0, m, STR_InvalidDate, "FRNFactory"},
@@ -451,8 +451,11 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
         {e, e, e, m, 0.0, m, between, "FRNFactory"},
         {e, e, e, mid + 1, mid, m, "Error - the First Coupon Date must be prior to the Penultimate Coupon Date",
          "FRNFactory"},
-        {e, e, e, 0.0, m, m, "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
+        {e, e, e, 0.0, m, m, "Error - the Penultimate Coupon Date must be between the Effective Date and the Maturity Date",
          "FRNFactory"},
+        // The leg's own names: its dated date is its effective date.
+        {e, e, m, 0.0, 0.0, e, "Error - the Maturity Date must be after the Effective Date", "FRNFactory"},
+        {e, e, m, 0.0, 0.0, m, "Error - the Maturity Date must be after the Effective Date", "FRNFactory"},
         {e + 1, e, e, 0.0, 0.0, m, "Error - the Value Date cannot be after the Settlement Date", "FRNFactory"},
         // Equal first and penultimate dates pass the leg's own check; the bond's
         // schedule then refuses them.
