@@ -9,6 +9,7 @@
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
 #include "SwapHelpers.h"
+#include "SwapLegCalls.h"
 #include "WorksheetFrame.h"
 
 namespace quorvane {
@@ -73,11 +74,6 @@ struct TLegArguments {
 // One leg function's schedule record and curve, read and checked in the family's order:
 // the dates, the curve, the holidays, then NotionalPayment, the day count, the frequency,
 // the interpolation and the date generation.
-struct TLegInputs {
-  TLegSchedule schedule;
-  IRatePtr zeroCurve;
-};
-
 TLegInputs ReadLeg(const TLegArguments& a) {
   const double value = ReadDateArgument(a.valueDate);
   const double settlement = ReadDateArgument(a.settlementDate);
@@ -101,32 +97,6 @@ TLegInputs ReadLeg(const TLegArguments& a) {
   in.schedule = ReadLegSchedule(value, settlement, effective, 0.0, 0.0, maturity, codes, MakeFlatRate(a.notional),
                                 holidays);
   return in;
-}
-
-// FloatingLegPrice and FloatingLegCFM: the leg's record as both take it, then what the
-// export adds (`tail`) and the error text.
-template <class Export, class... Tail>
-void InvokeFloatingLeg(CWorksheetCall& call, const TLegInputs& in, double pastResetRate, double couponMargin,
-                       Tail&&... tail) {
-  const TLegSchedule& s = in.schedule;
-  const TLegExportCodes c = ExportCodesOf(s);
-  call.Invoke<Export>(s.ValueDate, s.SettlementDate, s.EffectiveDate, s.FirstCouponDate, s.PenultimateCouponDate,
-                      s.MaturityDate, c.resetFrequency, c.paymentFrequency, MakeFlatRate(couponMargin * 0.0001),
-                      s.NotionalSchedule, s.NotionalPayment, MakeFlatRate(pastResetRate), in.zeroCurve, in.zeroCurve,
-                      c.resetBasis, c.accrualBasis, c.couponBasis, c.yieldBasis, c.businessDayConvention,
-                      s.ResetOffsetDays, s.BuildForward, s.Holidays, std::forward<Tail>(tail)..., call.ErrorText());
-}
-
-// FixedLegPrice and FixedLegCFM, likewise.
-template <class Export, class... Tail>
-void InvokeFixedLeg(CWorksheetCall& call, const TLegInputs& in, double couponRate, Tail&&... tail) {
-  const TLegSchedule& s = in.schedule;
-  const TLegExportCodes c = ExportCodesOf(s);
-  call.Invoke<Export>(s.ValueDate, s.SettlementDate, s.EffectiveDate, s.FirstCouponDate, s.PenultimateCouponDate,
-                      s.MaturityDate, c.resetFrequency, c.paymentFrequency, s.NotionalSchedule, s.NotionalPayment,
-                      MakeFlatRate(couponRate), in.zeroCurve, c.accrualBasis, c.couponBasis, c.yieldBasis,
-                      c.businessDayConvention, false, s.BuildForward, s.Holidays, std::forward<Tail>(tail)...,
-                      call.ErrorText());
 }
 
 // ---- the whole swap ---------------------------------------------------------------------------
@@ -204,9 +174,6 @@ TSwapPrice PriceInterestRateSwap(CWorksheetCall& call, const TInterestRateSwapTe
 // The swap shows the curve-shift figures for these flags.
 bool SwapRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 5 && output <= 9); }
 
-// The leg functions show the risk figures for these flags (Belmund prices twice more).
-bool LegRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 3 && output <= 7); }
-
 // ---- figure tables ----------------------------------------------------------------------------
 
 enum SwapFigure : int32_t {
@@ -227,27 +194,6 @@ constexpr TFlagFigures kSwapFlags[] = {
 };
 constexpr TOutputTable kSwapOutputs =
     OutputTable(kSwapFlags, "Error - The Output Flag must be between 0 and 9, inclusive").MainFigureOnlyInWizard();
-
-enum FloatingFigure : int32_t { kFlValue, kFlAccrued, kFlAnnuity, kFlBasisPoint };
-constexpr TFlagFigures kFloatingFlags[] = {
-    {kFlValue, kFlAccrued, kFlAnnuity, kFlBasisPoint}, {kFlValue}, {kFlAccrued}, {kFlAnnuity}, {kFlBasisPoint},
-};
-constexpr TOutputTable kFloatingOutputs =
-    OutputTable(kFloatingFlags, "Error - The Output Flag must be between 0 and 4, inclusive");
-
-enum FixedFigure : int32_t { kFxValue, kFxAccrued, kFxDuration, kFxConvexity, kFxBasisPoint, kFxAnnuity, kFxRatio };
-constexpr TFlagFigures kFixedFlags[] = {
-    {kFxValue, kFxAccrued, kFxDuration, kFxConvexity, kFxBasisPoint, kFxAnnuity, kFxRatio},
-    {kFxValue},
-    {kFxAccrued},
-    {kFxDuration, kFxConvexity, kFxBasisPoint},
-    {kFxDuration},
-    {kFxConvexity},
-    {kFxBasisPoint},
-    {kFxAnnuity, kFxRatio},
-};
-constexpr TOutputTable kFixedOutputs =
-    OutputTable(kFixedFlags, "Error - The Output Flag must be between 0 and 7, inclusive");
 
 }  // namespace
 
@@ -302,11 +248,7 @@ QV_FUNCTION(oSWPir1_Price_FL, kSwapPricingCategory, 2014, kSwapPricingBit, kNeed
     const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
                                    PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
                                    ZeroCurve, HolidaySchedule});
-    double annuity = 0.0;
-    BondPriceResult bpr = {};
-    InvokeFloatingLeg<QV_EXPORT(FloatingLegPrice)>(call, in, PastResetRate, CouponMargin, LegRiskFlag(OutputFlag), true,
-                                                   &annuity, &bpr);
-    call.ShowFigures(OutputFlag, kFloatingOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
+    ShowFloatingLegPrice(call, in, MakeFlatRate(PastResetRate), MakeFlatRate(CouponMargin * 0.0001), OutputFlag);
   });
 }
 
@@ -320,10 +262,7 @@ QV_FUNCTION(oSWPir1_CFM_FL, kSwapPricingCategory, 2017, kSwapPricingBit, kNeedsN
     const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
                                    PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
                                    ZeroCurve, HolidaySchedule});
-    CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
-    InvokeFloatingLeg<QV_EXPORT(FloatingLegCFM)>(call, in, PastResetRate, CouponMargin, table.Buffer(),
-                                                 table.Count());
-    table.Show(ShowCashflowRow);
+    ShowFloatingLegMap(call, in, MakeFlatRate(PastResetRate), MakeFlatRate(CouponMargin * 0.0001));
   });
 }
 
@@ -340,12 +279,7 @@ QV_FUNCTION(oSWPir1_Price_FX, kSwapPricingCategory, 2015, kSwapPricingBit, kNeed
     const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
                                    PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
                                    ZeroCurve, HolidaySchedule});
-    double annuity = 0.0, ratio = 0.0;
-    BondPriceResult bpr = {};
-    InvokeFixedLeg<QV_EXPORT(FixedLegPrice)>(call, in, CouponRate, LegRiskFlag(OutputFlag), &annuity, &ratio, &bpr);
-    call.ShowFigures(OutputFlag, kFixedOutputs,
-                     {bpr.DirtyAmount, bpr.AccruedAmount, bpr.MacaulayDuration, bpr.Convexity, bpr.PVBP, annuity,
-                      ratio});
+    ShowFixedLegPrice(call, in, MakeFlatRate(CouponRate), OutputFlag);
   });
 }
 
@@ -358,9 +292,7 @@ QV_FUNCTION(oSWPir1_CFM_FX, kSwapPricingCategory, 2016, kSwapPricingBit, kNeedsN
     const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
                                    PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
                                    ZeroCurve, HolidaySchedule});
-    CTableRows<TLegCashflowRow> table(call, kCashflowMapColumns);
-    InvokeFixedLeg<QV_EXPORT(FixedLegCFM)>(call, in, CouponRate, table.Buffer(), table.Count());
-    table.Show(ShowCashflowRow);
+    ShowFixedLegMap(call, in, MakeFlatRate(CouponRate));
   });
 }
 

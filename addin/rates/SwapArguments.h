@@ -18,3 +18,24 @@
 #define QV_INTERP_HELP "1 interpolate the zero curve's rates, 2 its discount factors"
 #define QV_ZERO_CURVE_HELP "The zero curve: one rate, or rows of (date, rate) or (date, rate, discount factor)"
 #define QV_HOLIDAYS_HELP "The holidays: a one-column range of dates (may be empty)"
+
+// Arguments the two-leg swap functions declare alike, as (letter, Name, "help") tuples.
+#define QV_SWAP_TYPE_ARGUMENT (J, SwapType, "1 pay fixed and receive floating, 2 receive fixed and pay floating")
+#define QV_SWAP_DATES_ARGUMENT                                                                  \
+  (R, Dates, "4 cells (value, settlement, effective, maturity dates) or 6 (value, settlement, " \
+             "effective, first coupon, penultimate coupon, maturity dates)")
+#define QV_SWAP_OUTPUT_ARGUMENT                                                                        \
+  (J, Output, "0 all figures, 1 value, 2 fixed leg, 3 floating leg, 4 accrued, 5 risk figures, 6 " \
+              "duration, 7 convexity, 8 value change for 1 bp, 9 par rate")
+// The first arguments of the functions of one leg.
+#define QV_LEG_DATES_ARGUMENTS                          \
+  (P, ValueDate, "The value date")                      \
+  (P, SettlementDate, "The settlement date")            \
+  (P, EffectiveDate, "The effective date of the leg")   \
+  (P, MaturityDate, "The maturity date of the leg")
+// The output flags of a floating and of a fixed interest-rate leg.
+#define QV_FLOATING_LEG_OUTPUT_HELP \
+  "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp"
+#define QV_FIXED_LEG_OUTPUT_HELP                                                             \
+  "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 value change " \
+  "for 1 bp, 7 annuity and ratio"

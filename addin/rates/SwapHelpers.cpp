@@ -1,5 +1,6 @@
 #include "SwapHelpers.h"
 
+#include "BriskletUtility.h"
 #include "FRNHelpers.h"
 #include "tovic/BusinessDay.h"
 #include "tovic/DaysBasis.h"
@@ -29,10 +30,31 @@ void CheckLegCodes(const TLegCodes& c) {
   // The codes are worksheet integers: each is refused outside its range before any of
   // them is used, so that no arithmetic sees one (INT_MIN less 1 would overflow).
   ValidateNotionalPayment(c.notionalPayment);
-  CheckAccrualBasis(c.dayCount);
-  ValidateSwapFrequency(c.paymentFrequency);
+  CheckLegDayCounts(c);
+  CheckLegFrequencies(c);
   CheckDateGeneration(c.dateGeneration, c.dateGenerationName);
 }
+
+void CheckLegDayCounts(const TLegCodes& c) {
+  if (c.resetDayCount) CheckAccrualBasis(*c.resetDayCount);
+  CheckAccrualBasis(c.dayCount);
+  if (c.couponDayCount) CheckAccrualBasis(*c.couponDayCount);
+  if (c.yieldDayCount) CheckAccrualBasis(*c.yieldDayCount);
+}
+
+void CheckLegFrequencies(const TLegCodes& c) {
+  ValidateSwapFrequency(c.paymentFrequency);
+  if (c.resetFrequency) ValidateSwapFrequency(*c.resetFrequency);
+}
+
+namespace {
+
+// Belmund's day counts follow the basis' own leap-year rule; the worksheet code is 1-based.
+boost::shared_ptr<IDaysBasis> LegDayCount(int32_t code) {
+  return CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(code - 1), LeapYear_BasisDefault);
+}
+
+}  // namespace
 
 TLegSchedule ReadLegSchedule(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                              double penultimateCouponDate, double maturityDate, const TLegCodes& c,
@@ -47,12 +69,13 @@ TLegSchedule ReadLegSchedule(double valueDate, double settlementDate, double eff
   s.MaturityDate = maturityDate;
   s.BuildForward = BuildForward(c.dateGeneration);
   s.PaymentFrequency = GetSwapFrequency(c.paymentFrequency);
-  s.ResetFrequency = s.PaymentFrequency;
+  s.ResetFrequency = c.resetFrequency ? GetSwapFrequency(*c.resetFrequency) : s.PaymentFrequency;
   s.BusinessDayConvention = GetBDC(c.businessDayConvention, holidays);
   s.ResetOffsetDays = c.resetOffset;
-  // Belmund's day counts follow the basis' own leap-year rule; the worksheet code is 1-based.
-  s.ResetBasis = s.AccrualBasis = s.CouponBasis = s.YieldBasis =
-      CDaysBasisFactory::GetDaysBasis(static_cast<DaysBasisEnum>(c.dayCount - 1), LeapYear_BasisDefault);
+  s.AccrualBasis = LegDayCount(c.dayCount);
+  s.ResetBasis = c.resetDayCount ? LegDayCount(*c.resetDayCount) : s.AccrualBasis;
+  s.CouponBasis = c.couponDayCount ? LegDayCount(*c.couponDayCount) : s.AccrualBasis;
+  s.YieldBasis = c.yieldDayCount ? LegDayCount(*c.yieldDayCount) : s.AccrualBasis;
   s.NotionalPayment = c.notionalPayment;
   s.NotionalSchedule = notional;
   s.Holidays = holidays;
@@ -138,5 +161,15 @@ void ShowCashflowRow(const TLegCashflowRow& row, CTableLine& line) {
 void ShowCouponDateRow(const TCouponDateRow& row, CTableLine& line) {
   line.Int(row.PeriodNumber).Number(row.AccrualStart).Number(row.AccrualEnd);
 }
+
+void ShowResetDateRow(const TResetDateRow& row, CTableLine& line) {
+  line.Int(row.PeriodNumber)
+      .Number(row.ResetDate)
+      .Number(row.RateStartDate)
+      .Number(row.RateEndDate)
+      .Text(row.Fixed ? "Required" : "Projected");
+}
+
+void CheckBusinessDayCode(int32_t code, const char* name) { CheckIntegerRange(code, 1, 8, name); }
 
 }  // namespace quorvane

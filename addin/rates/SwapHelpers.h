@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
@@ -52,11 +53,23 @@ struct TLegCodes {
   int32_t dateGeneration = 1;         // DateGeneration: 1 forward, 2 backward
   int32_t resetOffset = 0;
   const char* dateGenerationName = "DateGeneration";  // the argument a refusal names
+  // A leg that gives them apart: its own reset frequency, and a day count per use beside
+  // dayCount, which is then the accrual's (a fixed leg's resets and accruals share it).
+  // Left unset, the resets follow the payment frequency and every day count is dayCount.
+  std::optional<int32_t> resetFrequency = std::nullopt;
+  std::optional<int32_t> resetDayCount = std::nullopt;
+  std::optional<int32_t> couponDayCount = std::nullopt;
+  std::optional<int32_t> yieldDayCount = std::nullopt;
 };
 
 // Checks a leg's codes, each refused outside its range with its message (CInvalidParameterError):
-// NotionalPayment, the day count, the payment frequency, the date generation, in that order.
+// NotionalPayment, the day counts (reset, accrual, coupon, yield: the order the leg exports
+// take them), the payment and then the reset frequency, the date generation.
 void CheckLegCodes(const TLegCodes& codes);
+// Its parts, for a family that checks other codes in between: the day counts in that
+// order, and the payment and then the reset frequency.
+void CheckLegDayCounts(const TLegCodes& codes);
+void CheckLegFrequencies(const TLegCodes& codes);
 
 // The leg's schedule record (the framework's TLegSchedule) from its dates, its codes
 // (checked as CheckLegCodes does), the notional and the holidays: the frequency, the
@@ -120,6 +133,18 @@ TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& zeroCurve, double v0, Pri
   return CurveShiftRisk(v0, [&](double basisPoints) { return price(IRatePtr(new CZeroCurve(curve, basisPoints))); });
 }
 
+// The same for a swap on two zero curves moved together: price(first, second) on both
+// shifted by +1 and then -1 basis point. Either curve given as one number: no shift, 0s.
+template <class Price>
+TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& first, const IRatePtr& second, double v0, Price&& price) {
+  const boost::shared_ptr<CZeroCurve> a = boost::dynamic_pointer_cast<CZeroCurve>(first);
+  const boost::shared_ptr<CZeroCurve> b = boost::dynamic_pointer_cast<CZeroCurve>(second);
+  if (!a || !b) return TCurveShiftFigures{0.0, 0.0, 0.0};
+  return CurveShiftRisk(v0, [&](double basisPoints) {
+    return price(IRatePtr(new CZeroCurve(a, basisPoints)), IRatePtr(new CZeroCurve(b, basisPoints)));
+  });
+}
+
 // Rows of the leg tables as the swap functions show them: a cash-flow map row as its
 // whole-number code and seven numbers (8 columns), a coupon-date row as its number and
 // two dates (3 columns).
@@ -127,5 +152,13 @@ inline constexpr int32_t kCashflowMapColumns = 8;
 inline constexpr int32_t kCouponDateColumns = 3;
 void ShowCashflowRow(const TLegCashflowRow& row, CTableLine& line);
 void ShowCouponDateRow(const TCouponDateRow& row, CTableLine& line);
+// A reset-date row as its coupon number, its three dates and "Required" (the reset is on
+// or before the value date, its rate must be given) or "Projected" (5 columns).
+inline constexpr int32_t kResetDateColumns = 5;
+void ShowResetDateRow(const TResetDateRow& row, CTableLine& line);
+
+// A business-day code reaches Belmund as it is: refused here outside 1 to 8 (the README's
+// table) with a message naming the argument, "Error - <name> must be between 1 and 8, inclusive".
+void CheckBusinessDayCode(int32_t code, const char* name);
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeModuleSlot.h"
 #include "SwapHelpers.h"
 #include "tovic/DaysBasis.h"
 #include "tovic/Strings.h"
@@ -19,20 +20,7 @@ namespace {
 
 using namespace quorvane;
 
-// Puts a fake into one slot of the binder for the test's lifetime.
-class CFakeSlot {
- public:
-  CFakeSlot(SwapPricingExport e, void* entry)
-      : slot_(&FindModuleInfo(ModuleId::SwapPricing)->slots[static_cast<int>(e)]), old_(*slot_)
-  {
-    *slot_ = entry;
-  }
-  ~CFakeSlot() { *slot_ = old_; }
-
- private:
-  void** slot_;
-  void* old_;
-};
+using qvtest::CFakeSlot;
 
 // What the fake legs saw and answer.
 struct TLegs {

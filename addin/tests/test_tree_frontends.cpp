@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeModuleSlot.h"
 #include "EntrySignature.h"
 #include "FunctionRows.h"
 #include "SwapHelpers.h"
@@ -164,18 +165,7 @@ bool FakeFixed(double, double, double, double, double, double, int32_t, int32_t,
   return true;
 }
 
-// Puts a fake into one slot for the test's lifetime.
-class CFakeSlot {
- public:
-  CFakeSlot(ModuleId module, int index, void* entry) : slot_(&FindModuleInfo(module)->slots[index]), old_(*slot_) {
-    *slot_ = entry;
-  }
-  ~CFakeSlot() { *slot_ = old_; }
-
- private:
-  void** slot_;
-  void* old_;
-};
+using qvtest::CFakeSlot;
 
 // ---- results -----------------------------------------------------------------------------------
 

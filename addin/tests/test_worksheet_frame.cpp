@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "FakeModuleSlot.h"
 #include "WorksheetFrame.h"
 #include "test_readers_sheet.h"
 
@@ -24,19 +25,7 @@ using readertest::FakeSheet;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Puts a fake into one slot of the binder for the test's lifetime.
-class CFakeSlot {
- public:
-  CFakeSlot(ModuleId module, int index, void* entry) : slot_(&FindModuleInfo(module)->slots[index]), old_(*slot_)
-  {
-    *slot_ = entry;
-  }
-  ~CFakeSlot() { *slot_ = old_; }
-
- private:
-  void** slot_;
-  void* old_;
-};
+using qvtest::CFakeSlot;
 
 // The value the body returned, copied out of the static return value.
 CXlValue Returned(XLOPER* value)

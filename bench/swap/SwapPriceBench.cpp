@@ -9,6 +9,12 @@
 // call as the add-in does, and repricing on curves moved one basis point for output 0;
 // the ratio of the two is printed at the end. (QuantLib discounts to the value date, the
 // add-in to the settlement date two days later: the values differ by those two days.)
+//
+// A 30-year swap of the custom leg functions with its risk figures, likewise: the floating
+// leg (oSWPir3_Price_FL, its reset frequency and offset, day counts per use) and the fixed
+// leg (oSWPir3_Price_FX), each with output 0, so Belmund prices each leg on the curve and
+// one basis point up and down; beside it QuantLib's VanillaSwap on the same terms with its
+// DiscountingSwapEngine, valued and revalued on the curve bumped each way.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,6 +36,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual360.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
+#include <ql/time/daycounters/thirty360.hpp>
 #include <ql/time/schedule.hpp>
 #endif
 
@@ -53,6 +60,24 @@ std::string Book(int output)
   const std::string formula = "oSWPir1_Price(1,A1:A4,0.04,2,3,4,0.03,0,2,3,3,1000000,2,1,1,C1:D40,," +
                               std::to_string(output) + ")";
   book += output == 0 ? "F1:F6: {=" + formula + "}\n" : "F1: =" + formula + "\n";
+  return book;
+}
+
+// 30 years from 15 March 2024 to 15 March 2054, on a curve of 40 points 290 days apart (to
+// about 31.8 years).
+constexpr int kLongMaturity = 56323, kLongCurveStep = 290;
+
+std::string CustomSwapBook()
+{
+  std::string book = "[S]\nA1: " + std::to_string(kValueDate) + "\nA2: " + std::to_string(kEffective) + "\nA3: " +
+                     std::to_string(kEffective) + "\nA4: " + std::to_string(kLongMaturity) + "\n";
+  for (int i = 0; i < kCurvePoints; ++i)
+    book += "C" + std::to_string(i + 1) + ": " + std::to_string(kValueDate + i * kLongCurveStep) + "\nD" +
+            std::to_string(i + 1) + ": " + std::to_string(CurveRate(i)) + "\n";
+  // Receive 6-month floating Act/360 reset on each period's start (offset 0), pay 4% fixed
+  // annual 30/360, modified following, principal repaid, forward from the effective date.
+  book += "F1:F4: {=oSWPir3_Price_FL(A1,A2,A3:A4,0.03,0,1000000,2,2,2,3,3,0,1,1,C1:D40,,0)}\n";
+  book += "G1:G7: {=oSWPir3_Price_FX(A1,A2,A3,,,A4,0.04,1000000,2,1,3,1,1,1,C1:D40,,0)}\n";
   return book;
 }
 
@@ -108,17 +133,44 @@ void HostSwapPrice(benchmark::State& state)
 }
 BENCHMARK(HostSwapPrice)->Arg(1)->Arg(0)->ArgName("output");
 
+// Both legs with their risk figures: one recalculation is one swap with its figures.
+void HostCustomSwapRisk(benchmark::State& state)
+{
+  std::string error;
+  qvhost::Host* host = OpenHost(error);
+  if (!host) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  qvhost::Workbook book = qvhost::ParseWorkbook(CustomSwapBook(), "swap.qvb");
+  host->Calculate(book);
+  const auto table = host->SheetTable(book, 0);
+  const std::string floating = table.at(0).at(5), fixed = table.at(0).at(6), change = table.at(3).at(5);
+  for (const std::string& shown : {floating, fixed, change})
+    if (shown.empty() || shown.find("Error") != std::string::npos || shown[0] == '#') {
+      state.SkipWithError(("oSWPir3_Price_ answered " + shown).c_str());
+      return;
+    }
+  for (auto _ : state) {
+    host->Calculate(book);
+    benchmark::DoNotOptimize(book.formulas[0].result);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("swap value " + std::to_string(std::stod(floating) - std::stod(fixed)));
+}
+BENCHMARK(HostCustomSwapRisk);
+
 #if defined(QV_HAVE_QUANTLIB)
 namespace ql = QuantLib;
 
 ql::Date QlDate(int serial) { return ql::Date(static_cast<ql::Date::serial_type>(serial)); }
 
-ql::ext::shared_ptr<ql::YieldTermStructure> QlCurve(double shift)
+ql::ext::shared_ptr<ql::YieldTermStructure> QlCurve(double shift, int step = kCurveStep)
 {
   std::vector<ql::Date> dates;
   std::vector<ql::Rate> rates;
   for (int i = 0; i < kCurvePoints; ++i) {
-    dates.push_back(QlDate(kValueDate + i * kCurveStep));
+    dates.push_back(QlDate(kValueDate + i * step));
     rates.push_back(CurveRate(i) + shift);
   }
   return ql::ext::make_shared<ql::InterpolatedZeroCurve<ql::Linear>>(dates, rates, ql::Actual365Fixed(),
@@ -154,6 +206,37 @@ void QuantLibSwapPrice(benchmark::State& state)
   state.SetLabel("swap value " + std::to_string(npv));
 }
 BENCHMARK(QuantLibSwapPrice)->Arg(1)->Arg(0)->ArgName("output");
+
+// The 30-year swap: curve, index, both schedules and the swap built on every call, valued,
+// then revalued on the curve one basis point up and down.
+void QuantLibCustomSwapRisk(benchmark::State& state)
+{
+  ql::Settings::instance().evaluationDate() = QlDate(kValueDate);
+  const ql::Calendar calendar = ql::NullCalendar();
+  double npv = 0.0;
+  for (auto _ : state) {
+    ql::RelinkableHandle<ql::YieldTermStructure> curve(QlCurve(0.0, kLongCurveStep));
+    const auto index = ql::ext::make_shared<ql::IborIndex>("6M", ql::Period(6, ql::Months), 0, ql::EURCurrency(),
+                                                           calendar, ql::ModifiedFollowing, false, ql::Actual360(),
+                                                           curve);
+    const ql::Schedule fixedDates(QlDate(kEffective), QlDate(kLongMaturity), ql::Period(1, ql::Years), calendar,
+                                  ql::ModifiedFollowing, ql::ModifiedFollowing, ql::DateGeneration::Forward, false);
+    const ql::Schedule floatingDates(QlDate(kEffective), QlDate(kLongMaturity), ql::Period(6, ql::Months), calendar,
+                                     ql::ModifiedFollowing, ql::ModifiedFollowing, ql::DateGeneration::Forward, false);
+    ql::VanillaSwap swap(ql::VanillaSwap::Payer, 1000000.0, fixedDates, 0.04, ql::Thirty360(ql::Thirty360::USA),
+                         floatingDates, index, 0.0, ql::Actual360());
+    swap.setPricingEngine(ql::ext::make_shared<ql::DiscountingSwapEngine>(curve));
+    npv = swap.NPV();
+    curve.linkTo(QlCurve(0.0001, kLongCurveStep));
+    benchmark::DoNotOptimize(swap.NPV());
+    curve.linkTo(QlCurve(-0.0001, kLongCurveStep));
+    benchmark::DoNotOptimize(swap.NPV());
+    benchmark::DoNotOptimize(npv);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("swap value " + std::to_string(npv));
+}
+BENCHMARK(QuantLibCustomSwapRisk);
 #endif
 
 // Prints the runs as usual and remembers each one's calls a second (the median when the
@@ -181,13 +264,17 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* output : {"1", "0"}) {
-    const auto host = reporter.rates.find(std::string("HostSwapPrice/output:") + output);
-    const auto peer = reporter.rates.find(std::string("QuantLibSwapPrice/output:") + output);
+  const auto ratio = [&](const std::string& ours, const std::string& theirs, const std::string& what) {
+    const auto host = reporter.rates.find(ours);
+    const auto peer = reporter.rates.find(theirs);
     if (host != reporter.rates.end() && peer != reporter.rates.end() && peer->second > 0.0)
-      std::printf("output %s: oSWPir1_Price through the host %.0f calls/s, QuantLib %.0f calls/s, ratio %.2f\n",
-                  output, host->second, peer->second, host->second / peer->second);
-  }
+      std::printf("%s through the host %.0f calls/s, QuantLib %.0f calls/s, ratio %.2f\n", what.c_str(), host->second,
+                  peer->second, host->second / peer->second);
+  };
+  for (const char* output : {"1", "0"})
+    ratio(std::string("HostSwapPrice/output:") + output, std::string("QuantLibSwapPrice/output:") + output,
+          std::string("output ") + output + ": oSWPir1_Price");
+  ratio("HostCustomSwapRisk", "QuantLibCustomSwapRisk", "30-year oSWPir3_Price_FL and _FX with risk figures");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,0 +1,56 @@
+#include "SwapTermReaders.h"
+
+#include "BriskletUtility.h"
+#include "tovic/TamberError.h"
+
+namespace quorvane {
+
+namespace {
+
+// Whole days decide, as Belmund compares its dates.
+void CheckSettlementNotAfterMaturity(const TSwapDates& d) {
+  if (static_cast<int64_t>(d.settlementDate) > static_cast<int64_t>(d.maturityDate))
+    throw CInvalidParameterError(kSettlementAfterMaturityText, kSwapHelpersSource);
+}
+
+}  // namespace
+
+TSwapDates ReadSwapDates(const XLOPER* dates) {
+  TSwapDates d;
+  ReadFourOrSixDates(dates, d.valueDate, d.settlementDate, d.effectiveDate, d.firstCouponDate,
+                     d.penultimateCouponDate, d.maturityDate);
+  RequireDate(d.valueDate, "value date (cell 1 of Dates)", kSwapHelpersSource);
+  RequireDate(d.settlementDate, "settlement date (cell 2 of Dates)", kSwapHelpersSource);
+  RequireDate(d.effectiveDate, "effective date (cell 3 of Dates)", kSwapHelpersSource);
+  RequireDate(d.maturityDate, "maturity date (the last cell of Dates)", kSwapHelpersSource);
+  CheckSettlementNotAfterMaturity(d);
+  return d;
+}
+
+TSwapDates ReadLegDates(const XLOPER* valueDate, const XLOPER* settlementDate, const XLOPER* effectiveDate,
+                        const XLOPER* maturityDate) {
+  TSwapDates d;
+  d.valueDate = RequireDate(ReadDateArgument(valueDate), "ValueDate", kSwapHelpersSource);
+  d.settlementDate = RequireDate(ReadDateArgument(settlementDate), "SettlementDate", kSwapHelpersSource);
+  d.effectiveDate = RequireDate(ReadDateArgument(effectiveDate), "EffectiveDate", kSwapHelpersSource);
+  d.maturityDate = RequireDate(ReadDateArgument(maturityDate), "MaturityDate", kSwapHelpersSource);
+  CheckSettlementNotAfterMaturity(d);
+  return d;
+}
+
+TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnuity, double fixedRatio,
+                                  const BondPriceResult& floating, double floatingAnnuity, int32_t swapType) {
+  const double a = swapType == 1 ? -1.0 : 1.0;  // the fixed leg's sign
+  const double b = -a;
+  TwoLegSwapFigures s;
+  s.fixedLegValue = fixed.DirtyAmount;
+  s.floatingLegValue = floating.DirtyAmount;
+  s.swapValue = a * s.fixedLegValue + b * s.floatingLegValue;
+  s.fixedLegAccrued = fixed.AccruedAmount;
+  s.floatingLegAccrued = floating.AccruedAmount;
+  s.swapAccrued = a * s.fixedLegAccrued + b * s.floatingLegAccrued;
+  s.parRate = fixedAnnuity != 0.0 ? floatingAnnuity / fixedAnnuity - fixedRatio : 0.0;
+  return s;
+}
+
+}  // namespace quorvane
