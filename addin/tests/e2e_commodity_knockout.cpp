@@ -454,6 +454,41 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutTouchedAtTheFirstFixing)
   for (size_t r = 6; r < 9; ++r) EXPECT_EQ(0.0, Num(rows, r, 11)) << r;
 }
 
+// The fixed leg is knocked out on the floating fixing plus margin, never on its own rate: its
+// price is its map's present values, and its current coupon goes with the floating one.
+TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutFixedLegFollowsTheFloatingFixing)
+{
+  struct Case {
+    const char* name;
+    const char* fixedRate;
+    const char* pastRate;
+    bool currentPaid;
+  } cases[] = {{"fixing at the barrier, fixed rate below it", "0.045", "0.06", false},
+               {"fixed rate above the barrier, fixing below it", "0.06", "0.045", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKnockout swap = TouchedAtTheFixing();
+    swap.fixedRate = c.fixedRate;
+    swap.pastRate = c.pastRate;
+    swap.margin = 0;
+    swap.notionalPayment = 1;
+    const Rows rows = Calc(At("L", 1, 1, swap.PriceFX(1)) + At("L", 2, 1, swap.PlainFX(1)) +
+                           "N1:U30: {=" + swap.MapFX() + "}\nW1:AD30: {=" + swap.PlainMapFX() + "}\n" +
+                           At("L", 3, 1, swap.PriceFL(1)) + "N31:U60: {=" + swap.MapFL() + "}\n");
+    const auto knocked = Table(rows, 0, 13), plain = Table(rows, 0, 22), floating = Table(rows, 30, 13);
+    ASSERT_EQ(20u, knocked.size());
+    ASSERT_EQ(20u, plain.size());
+    ASSERT_EQ(20u, floating.size());
+    EXPECT_EQ(c.currentPaid, knocked[0][5] > 0.0);
+    EXPECT_EQ(c.currentPaid, floating[0][5] > 0.0);
+    double mapped = 0.0;
+    for (const auto& row : knocked) mapped += row[7];
+    ExpectRelative(mapped, Num(rows, 0, 11), 1e-10, "fixed leg against its map");
+    ExpectRelative(Num(rows, 1, 11) - (c.currentPaid ? 0.0 : plain[0][7]), Num(rows, 0, 11), 1e-10,
+                   "fixed leg against the plain leg");
+  }
+}
+
 // The swap's risk figures are the swap priced on the curves one basis point up and down, and
 // each leg's are the leg's; a curve given as one number has none.
 TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutRiskFiguresMatchHandShiftedCurves)
