@@ -601,7 +601,7 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, ArgumentAndModuleFailures)
       // Codes, in the order they are checked; business-day codes by name.
       {"oSWPcmd1_Price", &cmdSwap, {{3, "7"}, {6, "0"}, {9, "3"}, {4, "9"}}, commodityFrequency},
       {"oSWPcmd1_Price", &cmdSwap, {{6, "-2147483648"}, {9, "3"}, {4, "9"}}, commodityFrequency},
-      {"oSWPcmd1_Price", &cmdSwap, {{9, "3"}, {4, "9"}}, STR_InvalidResetCycle},
+      {"oSWPcmd1_Price", &cmdSwap, {{9, "3"}, {4, "9"}}, "Error - the DateGen must be either 1 or 2"},
       {"oSWPcmd1_Price", &cmdSwap, {{4, "9"}, {7, "0"}}, "Error - FX_BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPcmd1_Price", &cmdSwap, {{7, "-2147483648"}}, "Error - FL_BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPcmd1_Price_FL", &cmdFL, {{7, "2147483647"}}, "Error - BusinessDayConv must be between 1 and 8, inclusive"},
@@ -610,7 +610,7 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, ArgumentAndModuleFailures)
       {"oSWPknockout1_Price", &koSwap, {{5, "14"}, {3, "9"}, {12, "3"}, {11, "3"}, {4, "0"}}, STR_InvalidAccrualBasis},
       {"oSWPknockout1_Price", &koSwap, {{3, "9"}, {12, "3"}, {11, "3"}, {4, "0"}}, swapFrequency},
       {"oSWPknockout1_Price", &koSwap, {{12, "3"}, {11, "3"}, {4, "0"}}, STR_InvalidInterpolationMethod},
-      {"oSWPknockout1_Price", &koSwap, {{11, "3"}, {4, "0"}}, STR_InvalidResetCycle},
+      {"oSWPknockout1_Price", &koSwap, {{11, "3"}, {4, "0"}}, "Error - the DateGen must be either 1 or 2"},
       {"oSWPknockout1_Price", &koSwap, {{4, "0"}}, "Error - BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPknockout1_Price_FX", &koFX, {{11, "-2147483648"}}, "Error - BusinessDayConv must be between 1 and 8, inclusive"},
       {"oSWPknockout1_Price_FX", &koFX, {{12, "0"}}, STR_InvalidAccrualBasis},
