@@ -573,6 +573,39 @@ TEST_F(FRNCalculatorTest, DiscountMarginReproducesThePrice)
     }
 }
 
+// The iterative chain divides by each period's growth factor 1 + (rate + margin)·τ. A
+// margin that takes one below zero has no price (the factors would change sign from that
+// period on, and back at the next): refused, where the sum of alternating factors was
+// shown as the note's price. A negative margin short of that prices and solves back.
+TEST_F(FRNCalculatorTest, AMarginBeyondTheRatesHasNoIterativePrice)
+{
+    const std::string beyond = "Error - the discount margin is beyond what the note's rates can discount: a "
+                               "period's growth factor 1 + (rate + margin) x years would be below zero";
+    struct Case {
+        double margin;
+        bool prices;
+    } cases[] = {{-0.02, true}, {-0.5, true}, {-4.5, false}, {-9.9, false}};
+    FRNPtr note = MakeNote(true);
+    CFRNIterativeCalculator calculator(MakeCurve(value), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.margin);
+        if (!c.prices) {
+            try {
+                calculator.CalculateDirtyPrice(note.get(), c.margin, value, value);
+                ADD_FAILURE() << "expected a refusal";
+            } catch (const CTamberError& e) {
+                EXPECT_EQ(beyond, e.GetMessage());
+            }
+            continue;
+        }
+        const double dirty = calculator.CalculateDirtyPrice(note.get(), c.margin, value, value);
+        EXPECT_GT(dirty, kNotional);
+        BondPriceResult fromDirty;
+        note->Calculate(fromDirty, value, value, dirty, 1);
+        EXPECT_NEAR(fromDirty.Yield, c.margin, 1e-8);
+    }
+}
+
 TEST_F(FRNCalculatorTest, AMarginThatCannotBeFoundIsReported)
 {
     for (bool iterative : {false, true}) {
