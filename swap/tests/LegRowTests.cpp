@@ -386,6 +386,35 @@ TEST(LegExports, RefuseASettlementAfterMaturityAsTheDateListsDo)
     EXPECT_TRUE(fixedRows.Untouched(0));
 }
 
+// The leg's refusals name its own terms (the Notional, the Effective Date), not the bond's
+// "Face Value" and "Dated Date".
+TEST(LegExports, RefusalsNameTheLegsTerms)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Leg&);
+        const char* message;
+    } cases[] = {
+        {"negative notional", [](Leg& l) { l.notional = Flat(-5.0); }, "Error - the Notional cannot be less than zero"},
+        {"maturity on the effective date", [](Leg& l) { l.maturityDate = l.effectiveDate; },
+         "Error - the Maturity Date must be after the Effective Date"},
+        {"maturity before the effective date", [](Leg& l) { l.effectiveDate = l.maturityDate + 30.0; },
+         "Error - the Maturity Date must be after the Effective Date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Leg leg;
+        c.change(leg);
+        Rows<TLegCashflowRow> floating(40), fixed(40);
+        FloatingCFM(leg, floating);
+        FixedCFM(leg, fixed);
+        EXPECT_EQ(floating.error, c.message);
+        EXPECT_EQ(fixed.error, c.message);
+        EXPECT_EQ(FloatingPrice(leg).error, c.message);
+        EXPECT_EQ(FixedPrice(leg).error, c.message);
+    }
+}
+
 // Holidays over the whole life leave the dates nowhere to move but past maturity: every
 // leg export refuses the leg instead of valuing one date listed ten times.
 TEST(LegExports, RefuseHolidaysCoveringTheWholeLife)
