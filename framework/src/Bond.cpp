@@ -373,9 +373,15 @@ void CBond::Derive()
         const int32_t x = endAnchor > startAnchor ? walk(endAnchor, startAnchor, -1) : endAnchor;
         if (x != startAnchor)
             FixIrregularSchedule(!(firstGiven && !penultimateGiven), f, p);
+        // Rolled to its month's end, the date a period before a maturity that is no month
+        // end starts the last period; when it falls on or before the dated date (or the
+        // first coupon date) the life holds no period before the last one.
         if (p == 0 && t.AdjustCouponsToEndOfMonth &&
-            DayOf(t.MaturityDate) != LastDayOfMonth(MonthOf(t.MaturityDate), YearOf(t.MaturityDate)))
-            p = Roll(StepFrom(m, -1));
+            DayOf(t.MaturityDate) != LastDayOfMonth(MonthOf(t.MaturityDate), YearOf(t.MaturityDate))) {
+            const int32_t q = Roll(StepFrom(m, -1));
+            if (q > d && q > f && q < m)
+                p = q;
+        }
     }
     t.FirstCouponDate = CTamberDate(static_cast<double>(f));
     t.PenultimateCouponDate = CTamberDate(static_cast<double>(p));

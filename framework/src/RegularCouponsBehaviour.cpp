@@ -257,7 +257,10 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const boost::shared_ptr<IBusinessDayConvention>& maturityBdc = bond.MaturityBDC;
     const TAccrualCount count = AccrualCountOf(bond);
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
-    if (it != schedule.end() && std::next(it) != schedule.end()) {
+    // A first coupon date on the penultimate one (or a life shorter than one period built
+    // forward, whose penultimate date is the dated date) leaves no regular period: the
+    // dates after Z are the last stub's quasi dates, laid by the stub alone.
+    if (A < Z && it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
         const bool leavesDates = LeavesDates(*m_BDC);
         // Whether a payment date is the accrual end, asked once per convention.

@@ -2,6 +2,8 @@
 // the numbering, and that nothing is written outside the caller's capacity.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "LegTestSupport.h"
 
 using namespace legtest;
@@ -384,6 +386,73 @@ TEST(LegExports, RefuseASettlementAfterMaturityAsTheDateListsDo)
     EXPECT_EQ(fixedRows.error, message);
     EXPECT_TRUE(floatingRows.Untouched(0));
     EXPECT_TRUE(fixedRows.Untouched(0));
+}
+
+// Lives with no regular period: shorter than one period, or with stub dates that leave
+// none between them. Each coupon is one row from its start to its end, priced and mapped
+// alike; the stub's quasi-period past maturity is neither a row nor a value (it was laid
+// as a regular period with a face of 0 and its coupon added to the price), and an
+// end-of-month leg built back from a maturity that is no month end lays no period before
+// its effective date.
+TEST(LegExports, LivesWithoutARegularPeriodPayEachCouponOnce)
+{
+    struct Case {
+        const char* name;
+        double effective, first, penultimate, maturity;
+        int32_t frequency;  // swap code
+        int32_t businessDays;
+        bool forward;
+        std::vector<double> ends;  // each coupon's accrual end; the first starts on the effective date
+    };
+    const double e = Serial(2024, 11, 15), f = Serial(2025, 1, 1), m = Serial(2025, 4, 11);
+    const Case cases[] = {
+        {"forward, shorter than a period", e, 0.0, 0.0, m, 2, 1, true, {m}},
+        {"backward, shorter than a period", e, 0.0, 0.0, m, 2, 1, false, {m}},
+        {"forward, first coupon date, no regular period", e, f, 0.0, m, 2, 1, true, {f, m}},
+        {"backward, first coupon date, no regular period", e, f, 0.0, m, 2, 1, false, {f, m}},
+        {"forward, penultimate date, no regular period", e, 0.0, f, m, 2, 1, true, {f, m}},
+        {"backward, penultimate date, no regular period", e, 0.0, f, m, 2, 1, false, {f, m}},
+        {"end of month, backward, shorter than a period", Serial(2024, 4, 15), 0.0, 0.0, Serial(2024, 11, 19), 1,
+         8, false, {Serial(2024, 11, 19)}},
+        {"end of month, forward, shorter than a period", Serial(2024, 4, 15), 0.0, 0.0, Serial(2024, 11, 19), 1,
+         8, true, {Serial(2024, 11, 19)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Leg leg;
+        leg.effectiveDate = c.effective;
+        leg.firstCouponDate = c.first;
+        leg.penultimateCouponDate = c.penultimate;
+        leg.maturityDate = c.maturity;
+        leg.resetFrequency = leg.paymentFrequency = c.frequency;
+        leg.businessDayCode = c.businessDays;
+        leg.buildForward = c.forward;
+        leg.notionalPayment = 1;
+        leg.equalCoupons = false;
+        const double settlement = leg.settlementDate;
+        Rows<TLegCashflowRow> rows(10);
+        FixedCFM(leg, rows);
+        ASSERT_TRUE(rows.ok) << rows.error;
+        ASSERT_EQ(rows.count, static_cast<int32_t>(c.ends.size()));
+        double start = c.effective, expected = 0.0;
+        for (std::size_t i = 0; i < c.ends.size(); ++i) {
+            const TLegCashflowRow& row = rows.storage[i];
+            EXPECT_EQ(row.AccrualStart, start) << i;
+            EXPECT_EQ(row.PaymentDate, c.ends[i]) << i;
+            // 4% on 1,000,000 over the period's actual days on Act/365.
+            const double coupon = 0.04 * 1000000.0 * (c.ends[i] - start) / 365.0;
+            EXPECT_NEAR(row.CouponAmount, coupon, 1e-8) << i;
+            expected += coupon * leg.discount->DiscountFactor(CTamberDate(settlement), CTamberDate(c.ends[i]));
+            start = c.ends[i];
+        }
+        const PriceCall price = FixedPrice(leg);
+        ASSERT_TRUE(price.ok) << price.error;
+        EXPECT_NEAR(price.result.DirtyAmount, expected, 1e-8);
+        Rows<TLegCashflowRow> floating(10);
+        FloatingCFM(leg, floating);
+        ASSERT_TRUE(floating.ok) << floating.error;
+        EXPECT_EQ(floating.count, rows.count);
+    }
 }
 
 // The leg's refusals name its own terms (the Notional, the Effective Date), not the bond's
