@@ -2,6 +2,7 @@
 // the numbering, and that nothing is written outside the caller's capacity.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "LegTestSupport.h"
@@ -386,6 +387,46 @@ TEST(LegExports, RefuseASettlementAfterMaturityAsTheDateListsDo)
     EXPECT_EQ(fixedRows.error, message);
     EXPECT_TRUE(floatingRows.Untouched(0));
     EXPECT_TRUE(fixedRows.Untouched(0));
+}
+
+// A projected rate is the simple forward over its row's own accrual dates, the ratio of
+// the curve's discount factors there, on the interpolation the discounting uses: rates
+// or discount factors, under each convention, with holidays on coupon dates.
+TEST(LegExports, FloatingRowsProjectOnTheCurvesOwnDiscountFactors)
+{
+    for (bool factors : {false, true})
+        for (int32_t code : {1, 2, 3, 4, 6, 7})
+            for (bool forward : {false, true})
+              for (int32_t resets : {3, 4}) {
+                SCOPED_TRACE(std::string(factors ? "discount factors" : "rates") + ", convention " +
+                             std::to_string(code) + (forward ? ", forward" : ", backward") +
+                             (resets == 4 ? ", monthly resets" : ""));
+                Leg leg;
+                leg.effectiveDate = Serial(2024, 3, 13);
+                leg.maturityDate = Serial(2031, 8, 30);
+                leg.paymentFrequency = 3;
+                leg.resetFrequency = resets;
+                leg.businessDayCode = code;
+                leg.buildForward = forward;
+                for (double h : {Serial(2024, 6, 13), Serial(2025, 3, 13), Serial(2026, 5, 29), Serial(2028, 8, 31)})
+                    leg.holidays->Add(CTamberDate(h));
+                const boost::shared_ptr<CZeroCurve> curve = MakeZeroCurve(leg.valueDate, 0.02, 0.003);
+                curve->SetInterpolateDiscountFactors(factors);
+                leg.projection = leg.discount = curve;
+                Rows<TLegCashflowRow> rows(60);
+                FloatingCFM(leg, rows);
+                ASSERT_TRUE(rows.ok) << rows.error;
+                ASSERT_GT(rows.count, 20);
+                for (int32_t i = 0; i < rows.count; ++i) {
+                    const TLegCashflowRow& row = rows.storage[i];
+                    const double start = row.AccrualStart, end = row.PaymentDate;
+                    const double forwardRate = (curve->DiscountFactor(CTamberDate(start)) /
+                                                    curve->DiscountFactor(CTamberDate(end)) -
+                                                1.0) *
+                                               365.0 / (end - start);
+                    EXPECT_NEAR(row.RateUsed, forwardRate, 1e-13) << "row " << i + 1;
+                }
+            }
 }
 
 // Lives with no regular period: shorter than one period, or with stub dates that leave

@@ -311,10 +311,18 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
     }
     // A coupon whose rate dates adjust onto one day (a stub of a week-end under a
     // preceding convention) accrues nothing and needs no fixing.
+    // A last stub's accrual end is its quasi-period's, which the rate period is cut back
+    // from to the adjusted maturity; where that quasi end adjusts to before the adjusted
+    // maturity (rolled to a month's end and adjusted onto its last business day) the rate
+    // period runs to the maturity itself, adjusted, where the coupon accrues to.
     CAdjustedDates adjusted(*c.BDC);
-    for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, coupon->StartDate, coupon->AccrualEndDate,
+    for (const CCouponEvent* coupon : coupons) {
+        const bool shortOfMaturity = terms->LastStub && !coupon->Virtual &&
+                                     WholeDay(coupon->NominalEventDate) == WholeDay(terms->MaturityDate) &&
+                                     WholeDay(coupon->AccrualEndDate) < WholeDay(c.AdjustedMaturity);
+        InsertRateSet(map, c, adjusted, coupon->StartDate, shortOfMaturity ? coupon->EndDate : coupon->AccrualEndDate,
                       StubCouponYear(*terms, *coupon, valueDate), true);
+    }
 }
 
 // ---------------------------------------------------------------------------
