@@ -367,14 +367,7 @@ boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument)
             throw CInvalidParameterError(
                 "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide",
                 kSource);
-        for (int32_t r = 0; r < values.Rows(); ++r)
-        {
-            const XLOPER& cell = values.At(r, 0);
-            if (!IsNumber(cell))
-                continue;
-            CheckDateSerial(NumberOf(cell));
-            holidays->Add(NumberOf(cell));
-        }
+        ForEachDateInColumn(values, [&](double serial) { holidays->Add(serial); });
     }
     else if (IsNumber(argument))
     {

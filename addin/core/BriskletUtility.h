@@ -63,6 +63,21 @@ void CheckDateSerial(double serial, const char* source = kSource);
 // The same check, raising CZeroCurveError (the zero-curve readers raise only that).
 void CheckZeroCurveDateSerial(double serial);
 
+// Calls add(serial) for each number in the first column of a range, in order, each
+// checked as a date first (CheckDateSerial); a cell holding anything else is passed over.
+template <class Add>
+void ForEachDateInColumn(const qvxll::CXlValue& values, Add&& add)
+{
+    for (int32_t r = 0; r < values.Rows(); ++r)
+    {
+        const XLOPER& cell = values.At(r, 0);
+        if (!IsNumber(cell))
+            continue;
+        CheckDateSerial(NumberOf(cell));
+        add(NumberOf(cell));
+    }
+}
+
 // Truncates toward zero to a 32-bit integer, refusing NaN and values outside the
 // 32-bit range with CInvalidParameterError(message, source) rather than converting.
 int32_t TruncateToInt32(double value, const std::string& message, const char* source = kSource);

@@ -35,45 +35,40 @@ bool IsSingle(const CXlValue& v) { return v.Rows() == 1 && v.Cols() == 1; }
 
 // A reader told which worksheet argument it reads names it in its messages; without a
 // name they speak of the kind of object, as the readers always have.
-std::string RateInvalidText(const char* name)
+std::string Named(const char* name, const char* unnamed, const char* before, const char* after)
 {
     if (!name)
-        return kRateInvalid;
-    return std::string("Error - an invalid value was supplied for the ") + name +
-           ".  Enter a number, or a range of dates and numbers two columns wide";
+        return unnamed;
+    return std::string(before) + name + after;
+}
+constexpr char kInvalidValueFor[] = "Error - an invalid value was supplied for the ";
+
+std::string RateInvalidText(const char* name)
+{
+    return Named(name, kRateInvalid, kInvalidValueFor,
+                 ".  Enter a number, or a range of dates and numbers two columns wide");
 }
 std::string RateShapeText(const char* name)
 {
-    if (!name)
-        return kRateShape;
-    return std::string("Error - the ") + name +
-           " must be entered as either a single cell, or a range of cells two columns wide";
+    return Named(name, kRateShape, "Error - the ",
+                 " must be entered as either a single cell, or a range of cells two columns wide");
 }
 std::string RateEmptyText(const char* name)
 {
-    if (!name)
-        return kRateEmpty;
-    return std::string("Error - you must specify at least one date and value in the ") + name;
+    return Named(name, kRateEmpty, "Error - you must specify at least one date and value in the ", "");
 }
 std::string DividendInvalidText(const char* name)
 {
-    if (!name)
-        return kDividendInvalid;
-    return std::string("Error - an invalid value was supplied for the ") + name +
-           ".  Enter a number, or a range of dates and amounts two columns wide";
+    return Named(name, kDividendInvalid, kInvalidValueFor,
+                 ".  Enter a number, or a range of dates and amounts two columns wide");
 }
 std::string ZeroInvalidText(const char* name)
 {
-    if (!name)
-        return kZeroInvalid;
-    return std::string("Error - an invalid value was supplied for the ") + name +
-           ".  Enter a rate, or a zero curve: a range of dates and rates";
+    return Named(name, kZeroInvalid, kInvalidValueFor, ".  Enter a rate, or a zero curve: a range of dates and rates");
 }
 std::string ZeroSizeText(const char* name)
 {
-    if (!name)
-        return kZeroSize;
-    return std::string("Error - the ") + name + " range is not a valid size for a zero curve (2 or 3 columns)";
+    return Named(name, kZeroSize, "Error - the ", " range is not a valid size for a zero curve (2 or 3 columns)");
 }
 
 boost::shared_ptr<IDaysBasis> Actual365()
@@ -280,14 +275,7 @@ boost::shared_ptr<CRateCurve> ReadExerciseDates(const XLOPER& argument, const CT
             if (values.Cols() != 1)
                 throw CInvalidParameterError(kExerciseWidth1, kSource);
             curve.reset(new CRateCurve(baseDate));
-            for (int32_t r = 0; r < values.Rows(); ++r)
-            {
-                const XLOPER& cell = values.At(r, 0);
-                if (!IsNumber(cell))
-                    continue;
-                CheckDateSerial(NumberOf(cell));
-                curve->Add(CTamberDate(NumberOf(cell)), 0.0);
-            }
+            ForEachDateInColumn(values, [&](double serial) { curve->Add(CTamberDate(serial), 0.0); });
             return curve;
         }
         if (!IsNumber(argument))

@@ -93,6 +93,22 @@ void CheckProbabilityInputs(double price, double target, double volatility, doub
                                      kBuiltInSource);
 }
 
+// The price's process over the days to maturity as both probability functions read it:
+// years on 365 days, the return and dividend rates as continuous ones.
+struct TPriceProcess {
+    double t, r, q, sigma;
+};
+
+TPriceProcess ReadPriceProcess(double price, double target, double returnRate, double dividend, double volatility,
+                               double daysToMat)
+{
+    CheckProbabilityInputs(price, target, volatility, daysToMat);
+    const double t = daysToMat * kOneOverDaysInYear;
+    const double r = ContinuousEquivalent(returnRate);
+    const double q = ContinuousEquivalent(dividend);
+    return {t, r, q, volatility};
+}
+
 }  // namespace
 
 }  // namespace quorvane
@@ -207,12 +223,8 @@ QV_FUNCTION(oProbAtMat, quorvane::kUtilityCategory, 3600, quorvane::kNeedsNothin
     return WorksheetBody(
         MessagePolicy("An error occurred while calculating the value for the oProbAtMat function"),
         [&](qvxll::CXlValue& result) {
-            CheckProbabilityInputs(Price, Target, Volatility, DaysToMat);
-            const double t = DaysToMat * kOneOverDaysInYear;
-            const double r = ContinuousEquivalent(Return);
-            const double q = ContinuousEquivalent(Dividend);
+            const auto [t, r, q, sigma] = ReadPriceProcess(Price, Target, Return, Dividend, Volatility, DaysToMat);
             const double sign = Output == 2 ? -1.0 : 1.0;
-            const double sigma = Volatility;
             const double d = sign * (std::log(Price / Target) + (r - q - sigma * sigma / 2.0) * t) /
                              (sigma * std::sqrt(t));
             result.SetNumber(Finite(::CumNormal(d)));
@@ -233,11 +245,7 @@ QV_FUNCTION(oProbBeforeMat, quorvane::kUtilityCategory, 3601, quorvane::kNeedsNo
         MessagePolicy(
             "An error occurred while calculating the value for the oProbBeforeMat function"),
         [&](qvxll::CXlValue& result) {
-            CheckProbabilityInputs(Price, Target, Volatility, DaysToMat);
-            const double t = DaysToMat * kOneOverDaysInYear;
-            const double r = ContinuousEquivalent(Return);
-            const double q = ContinuousEquivalent(Dividend);
-            const double sigma = Volatility;
+            const auto [t, r, q, sigma] = ReadPriceProcess(Price, Target, Return, Dividend, Volatility, DaysToMat);
             const double v = sigma * std::sqrt(t);
             const double mu = (r - q - sigma * sigma / 2.0) / (sigma * sigma);
             const double x1 = std::log(Price / Target) / v + (1.0 + mu) * v;

@@ -19,6 +19,13 @@ using qvmod::bond::RatePtr;
 
 namespace {
 
+// A table row as the row number, then its figures in order.
+template <class Row>
+void NumberedFigures(const Row& r, CTableLine& line) {
+  line.Int(r.Row);
+  for (double x : r.Figures) line.Number(x);
+}
+
 // A table whose calling range cannot be obtained shows nothing at all.
 constexpr TBodyPolicy kFRNFamily = FrontEndPolicy("FRNFunctions").WhenNoCallerRange(ECallerRangeFailure::Empty);
 
@@ -214,10 +221,7 @@ XLOPER* CustomCashflows(double DiscountMargin, QV_ARGUMENT_LIST(QV_CUSTOM_NOTE_A
     CTableRows<TFRNCustomCashflowRow> rows(call, 7);
     call.Invoke<QV_EXPORT(FRNCustomCashflowMap)>(DiscountMargin, QV_CUSTOM_TERMS(n), rows.Buffer(), rows.Count(),
                                                  call.ErrorText());
-    rows.Show([](const TFRNCustomCashflowRow& r, CTableLine& line) {
-      line.Int(r.Row);
-      for (double x : r.Figures) line.Number(x);
-    });
+    rows.Show(NumberedFigures<TFRNCustomCashflowRow>);
   });
 }
 
@@ -311,10 +315,7 @@ QV_FUNCTION(oFRNstd_CFM, kBondPricingCategory, 1469, kBondPricingBit, kNeedsNoth
                                                    ResetFreq, QuotedMargin, NotionalAmount, LastResetRate, n.forecast,
                                                    AccrualBasis - 1, BusDayConvention, n.holidays, rows.Buffer(),
                                                    rows.Count(), call.ErrorText());
-    rows.Show([](const TFRNStandardCouponRow& r, CTableLine& line) {
-      line.Int(r.Row);
-      for (double x : r.Figures) line.Number(x);
-    });
+    rows.Show(NumberedFigures<TFRNStandardCouponRow>);
   });
 }
 
@@ -371,10 +372,7 @@ QV_FUNCTION(oFRNctm_Resets, kBondPricingCategory, 3499, kBondPricingBit, kNeedsN
                                               zeroCurve, AccrualBasis - 1, AccrualBasis - 1, AccrualBasis - 1,
                                               BusDayConv, ResetOffset, holidays, kForwardCycle, rows.Buffer(),
                                               rows.Count(), call.ErrorText());
-    rows.Show([](const TFRNCustomResetRow& r, CTableLine& line) {
-      line.Int(r.Row);
-      for (double x : r.Figures) line.Number(x);
-    });
+    rows.Show(NumberedFigures<TFRNCustomResetRow>);
   });
 }
 

@@ -22,22 +22,11 @@ namespace {
 // range is the pointer-conversion failure.
 constexpr TBodyPolicy kBarrierTables = kBarrierFamily.WhenNoCallerRange(ECallerRangeFailure::PointerConversion);
 
-struct TBarrierDeal {
+struct TBarrierDeal : TOptletDeal {
   int32_t style = 0;
-  double valueDate = 0.0;
-  double effectiveDate = 0.0;
-  double maturityDate = 0.0;
-  boost::shared_ptr<CRateList> notional;
   boost::shared_ptr<CRateList> strike;
   IRatePtr lower;
   IRatePtr upper;
-  IRatePtr volatility;
-  TOptletCurves curves;
-  int32_t resetFrequency = 0;
-  int32_t accrualBasis = 1;
-  int32_t businessDays = 1;
-  bool forward = false;
-  bool atEnd = false;
 };
 
 // The arguments in the family's order; then the style, the day count and the business-day
@@ -49,36 +38,29 @@ TBarrierDeal ReadBarrierDeal(int32_t optionType, const XLOPER* valueDate, const 
                              const XLOPER* pastRates, const XLOPER* resetCurve, const XLOPER* discountingCurve,
                              const XLOPER* holidays) {
   TBarrierDeal d;
-  d.valueDate = ReadDateArgument(valueDate);
-  d.effectiveDate = ReadDateArgument(effectiveDate);
-  d.maturityDate = ReadDateArgument(maturityDate);
   double upper = 0.0, lower = 0.0;
-  ReadValuePair(barrier, upper, lower,
-                "Error - The Barrier should be either a single value, or a pair of values with the upper barrier "
-                "rate first and the lower barrier rate second");
+  ReadFlatOptletDeal(d, valueDate, effectiveDate, maturityDate, barrier,
+                     "Error - The Barrier should be either a single value, or a pair of values with the upper "
+                     "barrier rate first and the lower barrier rate second",
+                     upper, lower, notionalPrincipal, volatility, pastRates, resetCurve, discountingCurve,
+                     interpMethod, holidays);
   d.upper = MakeFlatRate(upper);
   d.lower = MakeFlatRate(lower);
-  d.volatility = MakeFlatRate(volatility);
-  d.strike = boost::make_shared<CRateList>(strikeRate);
-  d.notional = boost::make_shared<CRateList>(notionalPrincipal);
-  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
+  d.strike = OneValueList(strikeRate);
   d.style = CheckIntegerRange(optionType, 1, 16, "OptionType") - 1;
   CheckOptletCodes(accrualBasis, busDayConv);
-  d.resetFrequency = resetFrequency;
-  d.accrualBasis = accrualBasis;
-  d.businessDays = busDayConv;
-  d.forward = resetCycle == 1;
-  d.atEnd = paymentTiming == 2;
+  SetOptletTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, paymentTiming == 2);
   return d;
 }
 
 // The export's arguments of both functions up to the holidays, then its own.
 template <class Export, class... Tail>
 void InvokeBarrier(CWorksheetCall& call, const TBarrierDeal& d, Tail&&... tail) {
-  call.Invoke<Export>(d.valueDate, d.valueDate, d.effectiveDate, 0.0, 0.0, d.maturityDate, d.style,
-                      d.accrualBasis - 1, d.businessDays, d.resetFrequency, 0, d.forward, d.atEnd, d.notional,
-                      d.strike, d.lower, d.upper, d.volatility, d.curves.pastRates, d.curves.resetCurve,
-                      d.curves.discountCurve, d.curves.holidays, std::forward<Tail>(tail)..., call.ErrorText());
+  call.Invoke<Export>(d.valueDate, d.valueDate, d.effectiveDate, d.firstDate, d.penultimateDate, d.maturityDate,
+                      d.style, d.accrualBasis - 1, d.businessDays, d.resetFrequency, d.resetOffset, d.forward,
+                      d.atEnd, d.notional, d.strike, d.lower, d.upper, d.volatility, d.curves.pastRates,
+                      d.curves.resetCurve, d.curves.discountCurve, d.curves.holidays, std::forward<Tail>(tail)...,
+                      call.ErrorText());
 }
 
 }  // namespace

@@ -31,51 +31,11 @@ constexpr TBodyPolicy kCap2Tables = kCap2Family.WhenNoCallerRange(ECallerRangeFa
 // ---- the deal ----------------------------------------------------------------------------------
 
 // A deal as Korrint's cap exports take it, read from either family's arguments.
-struct TCapDealInputs {
+struct TCapDealInputs : TOptletDeal {
   int32_t optionType = 1;  // 1 cap, 2 floor, 3 collar (the strike functions: 1 the strike is the cap's)
-  double valueDate = 0.0;  // also the settlement date and every curve's base date
-  double effectiveDate = 0.0;
-  double firstDate = 0.0;        // 0: none
-  double penultimateDate = 0.0;  // 0: none
-  double maturityDate = 0.0;
-  boost::shared_ptr<CRateList> notional;
   boost::shared_ptr<CRateList> capStrikes;
   boost::shared_ptr<CRateList> floorStrikes;
-  IRatePtr volatility;
-  IRatePtr pastRates;
-  IRatePtr resetCurve;
-  IRatePtr discountCurve;
-  HolidaysPtr holidays;
-  int32_t resetOffset = 0;
-  int32_t resetFrequency = 0;
-  int32_t accrualBasis = 1;  // the worksheet's code; Korrint takes it less one
-  int32_t businessDays = 1;
-  bool forward = false;
-  bool atEnd = false;
 };
-
-boost::shared_ptr<CRateList> OneValueList(double value) { return boost::make_shared<CRateList>(value); }
-
-// The curves both families read alike, after their other arguments.
-void ReadCurves(TCapDealInputs& d, const XLOPER* pastRates, const XLOPER* resetCurve, const XLOPER* discountingCurve,
-                int32_t interpMethod, const XLOPER* holidays) {
-  const TOptletCurves c = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
-  d.pastRates = c.pastRates;
-  d.resetCurve = c.resetCurve;
-  d.discountCurve = c.discountCurve;
-  d.holidays = c.holidays;
-}
-
-// The codes and flags as both families take them.
-void SetTerms(TCapDealInputs& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,
-              int32_t busDayConv, int32_t resetCycle, bool atEnd) {
-  d.resetOffset = resetOffset;
-  d.resetFrequency = resetFrequency;
-  d.accrualBasis = accrualBasis;
-  d.businessDays = busDayConv;
-  d.forward = resetCycle == 1;
-  d.atEnd = atEnd;
-}
 
 // The codes Korrint would otherwise meet unchecked, each refused by its argument's name.
 void CheckCodes(const TCapDealInputs& d, bool strikeFunction) {
@@ -96,8 +56,8 @@ TOptletFigures PriceLeg(CWorksheetCall& call, const TCapDealInputs& d, bool cap,
   call.Invoke<QV_EXPORT(IRODealPrice)>(cap, value, value, WholeDay(d.effectiveDate), WholeDay(d.firstDate),
                                        WholeDay(d.penultimateDate), WholeDay(d.maturityDate), d.accrualBasis - 1,
                                        d.businessDays, d.resetFrequency, d.resetOffset, d.forward, d.atEnd,
-                                       d.notional, strikes, d.volatility, d.pastRates, d.resetCurve, d.discountCurve,
-                                       d.holidays, &results, call.ErrorText());
+                                       d.notional, strikes, d.volatility, d.curves.pastRates, d.curves.resetCurve,
+                                       d.curves.discountCurve, d.curves.holidays, &results, call.ErrorText());
   return ReadOptletFigures(results);
 }
 
@@ -121,8 +81,9 @@ void ShowCollarStrike(CWorksheetCall& call, const TCapDealInputs& d, double targ
   call.Invoke<QV_EXPORT(ZeroCostCollar)>(d.optionType == 1, targetPremium, d.valueDate, d.valueDate,
                                          d.effectiveDate, d.firstDate, d.penultimateDate, d.maturityDate,
                                          d.accrualBasis - 1, d.businessDays, d.resetFrequency, d.resetOffset,
-                                         d.forward, d.atEnd, d.notional, d.capStrikes, d.volatility, d.pastRates,
-                                         d.resetCurve, d.discountCurve, d.holidays, &strike, call.ErrorText());
+                                         d.forward, d.atEnd, d.notional, d.capStrikes, d.volatility,
+                                         d.curves.pastRates, d.curves.resetCurve, d.curves.discountCurve,
+                                         d.curves.holidays, &strike, call.ErrorText());
   call.ShowFigure(strike);
 }
 
@@ -134,8 +95,8 @@ void MapLeg(CWorksheetCall& call, const TCapDealInputs& d, bool cap, const boost
   call.Invoke<QV_EXPORT(IRODealCFM)>(cap, d.valueDate, d.valueDate, d.effectiveDate, d.firstDate, d.penultimateDate,
                                      d.maturityDate, d.accrualBasis - 1, d.businessDays, d.resetFrequency,
                                      d.resetOffset, d.forward, d.atEnd, d.notional, strikes, d.volatility,
-                                     d.pastRates, d.resetCurve, d.discountCurve, d.holidays, table.Buffer(),
-                                     table.Count(), call.ErrorText());
+                                     d.curves.pastRates, d.curves.resetCurve, d.curves.discountCurve,
+                                     d.curves.holidays, table.Buffer(), table.Count(), call.ErrorText());
 }
 
 // How a map row is shown: family 1's 15 columns or family 2's 16. `collar` shows a floor
@@ -197,19 +158,15 @@ TCapDealInputs ReadFamilyOne(int32_t optionType, const XLOPER* valueDate, const 
                              const XLOPER* resetCurve, const XLOPER* discountingCurve, const XLOPER* holidays) {
   TCapDealInputs d;
   d.optionType = optionType;
-  d.valueDate = ReadDateArgument(valueDate);
-  d.effectiveDate = ReadDateArgument(effectiveDate);
-  d.maturityDate = ReadDateArgument(maturityDate);
   double cap = 0.0, floor = 0.0;
-  ReadValuePair(strikeRate, cap, floor,
-                "Error - the Strike Rate parameter must be either a single value, or a pair of cells with Cap Rate "
-                "first and Floor Rate second");
+  ReadFlatOptletDeal(d, valueDate, effectiveDate, maturityDate, strikeRate,
+                     "Error - the Strike Rate parameter must be either a single value, or a pair of cells with Cap "
+                     "Rate first and Floor Rate second",
+                     cap, floor, notional, volatility, pastRates, resetCurve, discountingCurve, interpMethod,
+                     holidays);
   d.capStrikes = OneValueList(cap);
   d.floorStrikes = OneValueList(floor);
-  d.notional = OneValueList(notional);
-  d.volatility = MakeFlatRate(volatility);
-  ReadCurves(d, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
-  SetTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, atEnd);
+  SetOptletTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, atEnd);
   return d;
 }
 
@@ -235,8 +192,8 @@ TCapDealInputs ReadFamilyTwo(int32_t optionType, const XLOPER* valueDate, const 
     d.notional = ReadRateList(notionalPrincipal);
   }
   d.volatility = ReadRateArgument(volatility, CTamberDate(d.valueDate));
-  ReadCurves(d, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
-  SetTerms(d, resetOffset, resetFrequency, accrualBasis, busDayConv, resetCycle, paymentTiming == 2);
+  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
+  SetOptletTerms(d, resetOffset, resetFrequency, accrualBasis, busDayConv, resetCycle, paymentTiming == 2);
   return d;
 }
 
@@ -285,14 +242,12 @@ QV_FUNCTION(oIRcap1_ZCC, kIROPricingCategory, 2166, kIROPricingBit, kNeedsNothin
   return WorksheetBody(kCap1Family, [&](CWorksheetCall& call) {
     TCapDealInputs d;
     d.optionType = OptionType;
-    d.valueDate = ReadDateArgument(ValueDate);
-    d.effectiveDate = ReadDateArgument(EffectiveDate);
-    d.maturityDate = ReadDateArgument(MaturityDate);
+    ReadOptletDates(d, ValueDate, EffectiveDate, MaturityDate);
     d.notional = OneValueList(Notional);
     d.capStrikes = OneValueList(StrikeRate);
     d.volatility = MakeFlatRate(Volatility);
-    ReadCurves(d, PastRates, ResetCurve, DiscountingCurve, InterpMethod, Holidays);
-    SetTerms(d, 0, ResetFreq, AccrualBasis, BusDayConv, ResetCycle, PaymentTiming == 2.0);
+    d.curves = ReadOptletCurves(d.valueDate, PastRates, ResetCurve, DiscountingCurve, InterpMethod, Holidays);
+    SetOptletTerms(d, 0, ResetFreq, AccrualBasis, BusDayConv, ResetCycle, PaymentTiming == 2.0);
     CheckCodes(d, true);
     ShowCollarStrike(call, d, TargetPremium);
   });

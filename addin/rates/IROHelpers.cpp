@@ -1,5 +1,7 @@
 #include "IROHelpers.h"
 
+#include <boost/make_shared.hpp>
+
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
 #include "RateArguments.h"
@@ -18,6 +20,37 @@ TOptletCurves ReadOptletCurves(double valueDate, const XLOPER* pastRates, const 
   c.holidays = ReadHolidays(holidays);
   return c;
 }
+
+void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
+                     const XLOPER* maturityDate) {
+  d.valueDate = ReadDateArgument(valueDate);
+  d.effectiveDate = ReadDateArgument(effectiveDate);
+  d.maturityDate = ReadDateArgument(maturityDate);
+}
+
+void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
+                        const XLOPER* maturityDate, const XLOPER* pair, const char* pairMessage, double& first,
+                        double& second, double notional, double volatility, const XLOPER* pastRates,
+                        const XLOPER* resetCurve, const XLOPER* discountingCurve, int32_t interpMethod,
+                        const XLOPER* holidays) {
+  ReadOptletDates(d, valueDate, effectiveDate, maturityDate);
+  ReadValuePair(pair, first, second, pairMessage);
+  d.notional = OneValueList(notional);
+  d.volatility = MakeFlatRate(volatility);
+  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
+}
+
+void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,
+                    int32_t busDayConv, int32_t resetCycle, bool atEnd) {
+  d.resetOffset = resetOffset;
+  d.resetFrequency = resetFrequency;
+  d.accrualBasis = accrualBasis;
+  d.businessDays = busDayConv;
+  d.forward = resetCycle == 1;
+  d.atEnd = atEnd;
+}
+
+boost::shared_ptr<CRateList> OneValueList(double value) { return boost::make_shared<CRateList>(value); }
 
 void CheckOptletCodes(int32_t accrualBasis, int32_t busDayConv, const char* busDayName) {
   CheckAccrualBasis(accrualBasis);

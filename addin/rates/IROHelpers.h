@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include <boost/shared_ptr.hpp>
+
 #include "SwapHelpers.h"
 #include "WorksheetFrame.h"
+#include "tovic/RateList.h"
 #include "tovic/ResultSet.h"
 
 namespace quorvane {
@@ -24,6 +27,47 @@ struct TOptletCurves {
 };
 TOptletCurves ReadOptletCurves(double valueDate, const XLOPER* pastRates, const XLOPER* resetCurve,
                                const XLOPER* discountingCurve, int32_t interpMethod, const XLOPER* holidays);
+
+// What every optlet strip's deal holds beside its option type and strikes, as Korrint's
+// exports take it: the dates (0: no first or penultimate date), the notionals, the
+// volatility, the curves, and the codes as entered (Korrint takes the day count less one).
+struct TOptletDeal {
+  double valueDate = 0.0;  // also the settlement date and every curve's base date
+  double effectiveDate = 0.0;
+  double firstDate = 0.0;
+  double penultimateDate = 0.0;
+  double maturityDate = 0.0;
+  boost::shared_ptr<CRateList> notional;
+  IRatePtr volatility;
+  TOptletCurves curves;
+  int32_t resetOffset = 0;
+  int32_t resetFrequency = 0;
+  int32_t accrualBasis = 1;
+  int32_t businessDays = 1;
+  bool forward = false;  // the resets built forward (ResetCycle 1)
+  bool atEnd = false;    // paid at the period's end (PaymentTiming 2)
+};
+
+// The value, effective and maturity dates of a strip between two dates, in this order.
+void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
+                     const XLOPER* maturityDate);
+
+// A strip between two dates with one notional and one volatility for every period (cap
+// family 1, the barrier caps), read in the families' order: the dates, the pair of values
+// `pair` holds (one value for both, or the first then the second; else `pairMessage`),
+// then the curves.
+void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
+                        const XLOPER* maturityDate, const XLOPER* pair, const char* pairMessage, double& first,
+                        double& second, double notional, double volatility, const XLOPER* pastRates,
+                        const XLOPER* resetCurve, const XLOPER* discountingCurve, int32_t interpMethod,
+                        const XLOPER* holidays);
+
+// The codes and flags, read of nothing.
+void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,
+                    int32_t busDayConv, int32_t resetCycle, bool atEnd);
+
+// A list of one value for every period.
+boost::shared_ptr<CRateList> OneValueList(double value);
 
 // An AccrualBasis outside 1 to 13 (the common library's text) and a business-day code
 // outside 1 to 8 ("Error - <name> must be between 1 and 8, inclusive").

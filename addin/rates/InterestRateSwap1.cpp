@@ -8,6 +8,7 @@
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
+#include "SwapArguments.h"
 #include "SwapHelpers.h"
 #include "SwapLegCalls.h"
 #include "WorksheetFrame.h"
@@ -16,31 +17,9 @@ namespace quorvane {
 
 namespace {
 
-// ---- argument helps shared by the family ---------------------------------------------------
+// ---- the family's arguments (the helps and the leg's first arguments in SwapArguments.h) ----
 
-#define QV_SWAP_FREQUENCY_HELP \
-  "1 annual, 2 semi-annual, 3 quarterly, 4 monthly, 5 weekly, 6 daily, 7 fortnightly, 8 term"
-#define QV_BUSINESS_DAY_HELP                                                                 \
-  "1 none, 2 following, 3 modified following, 4 preceding, 5 modified preceding, 6 end of " \
-  "month following, 7 end of month modified following, 8 end of month preceding"
-#define QV_DAY_COUNT_HELP                                                                      \
-  "1 30/360 US, 2 30E/360, 3 Act/360, 4 Act/365 Fixed, 5 Act/Act ISDA, 6 Act/Act ICMA, 7 "    \
-  "Act/365L, 8 30E/360 ISDA, 9 Act/364, 10 NL/365, 11 30/365, 12 NL/360, 13 Act/Act AFB"
-#define QV_NOTIONAL_PAYMENT_HELP \
-  "1 no notional flows, 2 notional repaid (at maturity or as it amortises), 3 as 2 and paid out at the start"
-#define QV_DATE_GENERATION_HELP "1 build the coupon dates forward from the effective date, 2 backward from maturity"
-#define QV_INTERP_HELP "1 interpolate the zero curve's rates, 2 its discount factors"
-#define QV_ZERO_CURVE_HELP "The zero curve: one rate, or rows of (date, rate) or (date, rate, discount factor)"
-#define QV_HOLIDAYS_HELP "The holidays: a one-column range of dates (may be empty)"
-
-// The leg functions' first arguments.
-#define QV_LEG_DATES_ARGUMENTS                          \
-  (P, ValueDate, "The value date")                      \
-  (P, SettlementDate, "The settlement date")            \
-  (P, EffectiveDate, "The effective date of the leg")   \
-  (P, MaturityDate, "The maturity date of the leg")
-
-// Their last arguments, from the notional on.
+// The leg functions' last arguments, from the notional on.
 #define QV_LEG_TERMS_ARGUMENTS                                                  \
   (B, Notional, "The notional")                                                 \
   (J, NotionalPayment, QV_NOTIONAL_PAYMENT_HELP)                                \
@@ -219,8 +198,7 @@ QV_FUNCTION(oSWPir1_Price, kSwapPricingCategory, 2013, kSwapPricingBit, kNeedsNo
                (J, InterpMethod, QV_INTERP_HELP)
                (R, ZeroCurve, QV_ZERO_CURVE_HELP)
                (R, Holidays, QV_HOLIDAYS_HELP)
-               (J, Output, "0 all figures, 1 value, 2 fixed leg, 3 floating leg, 4 accrued, 5 risk figures, 6 "
-                           "duration, 7 convexity, 8 value change for 1 bp, 9 par rate")) {
+               QV_SWAP_OUTPUT_ARGUMENT) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
     const TInterestRateSwapTerms t = ReadInterestRateSwap(
         {SwapType, Dates, FX_Rate, TLegCodes{FX_PayFreq, FX_BusDayConv, FX_Accrual}, FL_PastRate, FL_Margin,
@@ -242,8 +220,7 @@ QV_FUNCTION(oSWPir1_Price_FL, kSwapPricingCategory, 2014, kSwapPricingBit, kNeed
                (B, PastResetRate, "The floating rate already fixed for the current period")
                (B, CouponMargin, "The margin, in basis points")
                QV_LEG_TERMS_ARGUMENTS
-               (J, OutputFlag, "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change "
-                               "for 1 bp")) {
+               (J, OutputFlag, QV_FLOATING_LEG_OUTPUT_HELP)) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
     const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
                                    PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,
@@ -273,8 +250,7 @@ QV_FUNCTION(oSWPir1_Price_FX, kSwapPricingCategory, 2015, kSwapPricingBit, kNeed
             R, QV_LEG_DATES_ARGUMENTS
                (B, CouponRate, "The fixed coupon rate (0.05 is 5%)")
                QV_LEG_TERMS_ARGUMENTS
-               (J, OutputFlag, "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 "
-                               "value change for 1 bp, 7 annuity and ratio")) {
+               (J, OutputFlag, QV_FIXED_LEG_OUTPUT_HELP)) {
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
     const TLegInputs in = ReadLeg({ValueDate, SettlementDate, EffectiveDate, MaturityDate, Notional, NotionalPayment,
                                    PaymentFreq, BusinessDayConv, AccrualBasis, DateGeneration, InterpMethod,

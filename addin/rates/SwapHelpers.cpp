@@ -134,7 +134,12 @@ TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInteres
       /*equal coupons*/ false, fx.BuildForward, fx.Holidays, /*risk*/ false, &fixedAnnuity, &fixedRatio, &fixed,
       call.ErrorText());
 
-  const double a = t.swapType == 1 ? -1.0 : 1.0;  // the fixed leg's sign
+  return CombineSwapLegs(fixed, fixedAnnuity, fixedRatio, floating, floatingAnnuity, t.swapType);
+}
+
+TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnuity, double fixedRatio,
+                                  const BondPriceResult& floating, double floatingAnnuity, int32_t swapType) {
+  const double a = swapType == 1 ? -1.0 : 1.0;  // the fixed leg's sign
   const double b = -a;
   TwoLegSwapFigures s;
   s.fixedLegValue = fixed.DirtyAmount;

@@ -116,6 +116,13 @@ struct TwoLegSwapFigures {
   double parRate = 0.0;  // F / A - R; 0 when the fixed annuity A is 0
 };
 
+// The figures of a swap from its two priced legs: the fixed leg's dirty and accrued amounts
+// with its annuity and ratio figures, the floating leg's with its annuity figure. Swap
+// type 1 pays fixed (floating minus fixed), any other value the reverse; the par rate is
+// floatingAnnuity / fixedAnnuity - fixedRatio, 0 without a fixed annuity.
+TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnuity, double fixedRatio,
+                                  const BondPriceResult& floating, double floatingAnnuity, int32_t swapType);
+
 // Prices the floating leg (FloatingLegPrice) and then the fixed leg (FixedLegPrice), each
 // from its record by field, and combines them by the swap type. A leg that fails stops
 // the pricing with its text (CModuleFailure, shown by the frame); the fixed leg is not

@@ -38,19 +38,4 @@ TSwapDates ReadLegDates(const XLOPER* valueDate, const XLOPER* settlementDate, c
   return d;
 }
 
-TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnuity, double fixedRatio,
-                                  const BondPriceResult& floating, double floatingAnnuity, int32_t swapType) {
-  const double a = swapType == 1 ? -1.0 : 1.0;  // the fixed leg's sign
-  const double b = -a;
-  TwoLegSwapFigures s;
-  s.fixedLegValue = fixed.DirtyAmount;
-  s.floatingLegValue = floating.DirtyAmount;
-  s.swapValue = a * s.fixedLegValue + b * s.floatingLegValue;
-  s.fixedLegAccrued = fixed.AccruedAmount;
-  s.floatingLegAccrued = floating.AccruedAmount;
-  s.swapAccrued = a * s.fixedLegAccrued + b * s.floatingLegAccrued;
-  s.parRate = fixedAnnuity != 0.0 ? floatingAnnuity / fixedAnnuity - fixedRatio : 0.0;
-  return s;
-}
-
 }  // namespace quorvane

@@ -37,11 +37,4 @@ TSwapDates ReadSwapDates(const XLOPER* dates);
 TSwapDates ReadLegDates(const XLOPER* valueDate, const XLOPER* settlementDate, const XLOPER* effectiveDate,
                         const XLOPER* maturityDate);
 
-// The figures of a swap from its two priced legs: the fixed leg's dirty and accrued amounts
-// with its annuity and ratio figures, the floating leg's with its annuity figure. Swap
-// type 1 pays fixed (floating minus fixed), any other value the reverse; the par rate is
-// floatingAnnuity / fixedAnnuity - fixedRatio, 0 without a fixed annuity.
-TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnuity, double fixedRatio,
-                                  const BondPriceResult& floating, double floatingAnnuity, int32_t swapType);
-
 }  // namespace quorvane

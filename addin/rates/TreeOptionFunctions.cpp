@@ -1,12 +1,15 @@
 // The lattice functions of "IRO Pricing": options on a fixed-coupon bond
 // (oIRbondOption_), callable and puttable bonds (oIRcallPutBond_), swaptions (oIRswpn_)
 // and cancellable swaps (oIRvmswap_), each on the five short-rate models, through
-// Korrint's IROTreeOption. A member passes its model code and valuer kind to its family's
-// routine; the three option families share one body (they differ in their unit, the call
-// flag's reading and the figures of each output flag), and a cancellable swap adds the
-// swap's value from its two legs priced through Belmund to the option to cancel it.
+// Korrint's IROTreeOption. The members follow from one table of the models; each passes
+// its model code and valuer kind to its family's routine. The three option families share
+// one body (they differ in their unit, the call flag's reading and the figures of each
+// output flag), and a cancellable swap adds the swap's value from its two legs priced
+// through Belmund to the option to cancel it.
 #include <cstdint>
 #include <vector>
+
+#include <boost/preprocessor/cat.hpp>
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
@@ -95,7 +98,8 @@ namespace {
 
 // ---- the option families -------------------------------------------------------------------
 
-// The worksheet arguments of an option family, in the members' order.
+// The worksheet arguments of a lattice function, in the members' order (a cancellable
+// swap's SwapType as its type, its Position apart).
 struct TTreeArguments {
   XLOPER* valueDate;
   int32_t type;
@@ -154,34 +158,40 @@ struct TTreeInputs {
   boost::shared_ptr<CDateVector> holidays;
 };
 
-// The schedule, volatility, zero curve (its interpolation set from InterpMethod) and
-// holidays, on the value date.
-void ReadTreeMarket(TTreeInputs& in, XLOPER* schedule, XLOPER* volatility, XLOPER* zeroCurve, int32_t interpMethod,
-                    XLOPER* holidays) {
-  const CTamberDate base(static_cast<double>(in.valueDate));
-  in.schedule = ReadExerciseSchedule(schedule, base);
-  in.volatility = ReadRateArgument(volatility, base, false);
-  in.zeroCurve = ReadZeroCurveRange(zeroCurve, base);
-  in.zeroCurve->SetInterpolateDiscountFactors(interpMethod == 2);
-  in.holidays = ReadHolidays(holidays);
-}
-
-void ReadStubDates(TTreeInputs& in, XLOPER* stubDates) {
+// The value date and the underlying's dates.
+TTreeInputs ReadTreeDates(const TTreeArguments& a) {
+  TTreeInputs in;
+  in.valueDate = Whole(ReadDateArgument(a.valueDate));
+  in.dated = Whole(ReadDateArgument(a.dated));
+  in.maturity = Whole(ReadDateArgument(a.maturity));
   double first = 0.0, penultimate = 0.0;
-  ReadDatePair(stubDates, first, penultimate);
+  ReadDatePair(a.stubDates, first, penultimate);
   in.first = Whole(first);
   in.penultimate = Whole(penultimate);
+  return in;
 }
 
-// IROTreeOption with the inputs and the codes; `all` asks for every result.
-void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, int32_t accrualBasis, int32_t businessDays,
-                      int32_t frequency, int32_t steps, int32_t exerciseStyle, int32_t model, int32_t kind,
-                      int32_t resultId, double notional, double coupon, double meanReversion, bool callFlag,
-                      bool all, std::vector<ResultItem>& items) {
+// The schedule, volatility, zero curve (its interpolation set from InterpMethod) and
+// holidays, on the value date.
+void ReadTreeMarket(TTreeInputs& in, const TTreeArguments& a) {
+  const CTamberDate base(static_cast<double>(in.valueDate));
+  in.schedule = ReadExerciseSchedule(a.exerciseSchedule, base);
+  in.volatility = ReadRateArgument(a.volatility, base, false);
+  in.zeroCurve = ReadZeroCurveRange(a.zeroCurve, base);
+  in.zeroCurve->SetInterpolateDiscountFactors(a.interpMethod == 2);
+  in.holidays = ReadHolidays(a.holidays);
+}
+
+// IROTreeOption with the inputs and the codes (one step a period in the Function Arguments
+// dialog); `all` asks for every result.
+void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, const TTreeArguments& a, int32_t model,
+                      int32_t kind, int32_t resultId, double meanReversion, bool callFlag, bool all,
+                      std::vector<ResultItem>& items) {
   ResultItemBuffer buffer{items.data(), static_cast<int32_t>(items.size()) - 1};
+  const int32_t steps = call.InWizard() ? 1 : a.steps;
   call.Invoke<QV_EXPORT(IROTreeOption)>(in.valueDate, in.dated, in.first, in.penultimate, in.maturity,
-                                        ZeroBasedDayCount(accrualBasis), businessDays, frequency, steps,
-                                        exerciseStyle, model, kind, resultId, notional, coupon, meanReversion,
+                                        ZeroBasedDayCount(a.accrualBasis), a.businessDays, a.frequency, steps,
+                                        a.exerciseStyle, model, kind, resultId, a.notional, a.coupon, meanReversion,
                                         callFlag, all, in.schedule, in.volatility, in.zeroCurve, in.holidays,
                                         &buffer, call.ErrorText());
 }
@@ -190,23 +200,17 @@ void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, int32_t accru
 XLOPER* TreeOptionBody(const TTreeFamily& family, int32_t model, int32_t kind, double meanReversion,
                        const TTreeArguments& a) {
   return WorksheetBody(family.policy, [&](CWorksheetCall& call) {
-    TTreeInputs in;
-    in.valueDate = Whole(ReadDateArgument(a.valueDate));
-    in.dated = Whole(ReadDateArgument(a.dated));
-    in.maturity = Whole(ReadDateArgument(a.maturity));
-    ReadStubDates(in, a.stubDates);
+    TTreeInputs in = ReadTreeDates(a);
     CheckFRNFrequency(a.frequency);
-    ReadTreeMarket(in, a.exerciseSchedule, a.volatility, a.zeroCurve, a.interpMethod, a.holidays);
+    ReadTreeMarket(in, a);
     const bool callFlag = family.callWhenTwo ? a.type == 2 : IsCall(a.type);
-    const int32_t steps = call.InWizard() ? 1 : a.steps;
     if (a.output < 0 || a.output > family.idCount)
       throw CInvalidParameterError(family.flagMessage, family.policy.source);
     const bool all = a.output == 0;
     // The add-in's buffer: the entries asked for and one more.
     std::vector<ResultItem> items(static_cast<size_t>(all ? family.idCount : 1) + 1, ResultItem{0, 0.0});
     const int32_t resultId = all ? family.ids[0] : family.ids[a.output - 1];
-    InvokeTreeOption(call, in, a.accrualBasis, a.businessDays, a.frequency, steps, a.exerciseStyle, model, kind,
-                     resultId, a.notional, a.coupon, meanReversion, callFlag, all, items);
+    InvokeTreeOption(call, in, a, model, kind, resultId, meanReversion, callFlag, all, items);
     std::vector<double> figures;
     for (size_t i = 0; i + 1 < items.size(); ++i) figures.push_back(items[i].Value);
     if (all)
@@ -214,31 +218,6 @@ XLOPER* TreeOptionBody(const TTreeFamily& family, int32_t model, int32_t kind, d
     else
       call.ShowFigure(figures.front());
   });
-}
-
-// The families' routines: each member's arguments, but the mean reversion, in order.
-XLOPER* EvalIRbondOption(int32_t model, int32_t kind, double meanReversion,
-                         QV_ARGUMENT_LIST(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL)) {
-  return TreeOptionBody(kBondOptionFamily, model, kind, meanReversion,
-                        {ValueDate, OptionType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
-                         BondDated, BondMaturity, BondStubDates, Notional, Coupon, Frequency, AccrualBasis,
-                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
-}
-
-XLOPER* EvalIRcallPutBond(int32_t model, int32_t kind, double meanReversion,
-                          QV_ARGUMENT_LIST(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL)) {
-  return TreeOptionBody(kCallPutBondFamily, model, kind, meanReversion,
-                        {ValueDate, BondType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
-                         BondDated, BondMaturity, BondStubDates, Notional, Coupon, Frequency, AccrualBasis,
-                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
-}
-
-XLOPER* EvalIRswpnTree(int32_t model, int32_t kind, double meanReversion,
-                       QV_ARGUMENT_LIST(QV_SWAPTION_HEAD QV_SWAPTION_TAIL)) {
-  return TreeOptionBody(kTreeSwaptionFamily, model, kind, meanReversion,
-                        {ValueDate, SwaptionType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
-                         SwapEffective, SwapMaturity, SwapStubDates, Notional, Coupon, Frequency, AccrualBasis,
-                         BusDayConv, InterpMethod, ZeroCurve, Holidays, Output});
 }
 
 // ---- cancellable swaps -----------------------------------------------------------------------
@@ -249,14 +228,12 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     CheckAccrualBasis(AccrualBasis);
     CheckFRNFrequency(Frequency);
     CheckInterpolationMethod(InterpMethod);
-    TTreeInputs in;
-    in.valueDate = Whole(ReadDateArgument(ValueDate));
-    in.dated = Whole(ReadDateArgument(SwapEffective));
-    in.maturity = Whole(ReadDateArgument(SwapMaturity));
-    ReadStubDates(in, SwapStubDates);
-    ReadTreeMarket(in, ExerciseSchedule, Volatility, ZeroCurve, InterpMethod, Holidays);
+    const TTreeArguments a = {ValueDate, SwapType, ExerciseStyle, ExerciseSchedule, Volatility, StepsPerCoupon,
+                              SwapEffective, SwapMaturity, SwapStubDates, Notional, Coupon, Frequency,
+                              AccrualBasis, BusDayConv, InterpMethod, ZeroCurve, Holidays, Output};
+    TTreeInputs in = ReadTreeDates(a);
+    ReadTreeMarket(in, a);
     const bool callFlag = IsCall(SwapType);
-    const int32_t steps = call.InWizard() ? 1 : StepsPerCoupon;
     if (Output < 0 || Output > 3)
       throw CInvalidParameterError("Error - The Output flag must be between 0 and 3, inclusive",
                                    kCancellableFamily.source);
@@ -286,8 +263,7 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     double option = 0.0;
     if (Output != 2) {
       std::vector<ResultItem> items(2, ResultItem{0, 0.0});
-      InvokeTreeOption(call, in, AccrualBasis, BusDayConv, Frequency, steps, ExerciseStyle, model, kind, 0, Notional,
-                       Coupon, meanReversion, callFlag, false, items);
+      InvokeTreeOption(call, in, a, model, kind, 0, meanReversion, callFlag, false, items);
       option = items[0].Value;
     }
     // Position 1 holds the right; any other position has sold it.
@@ -300,152 +276,53 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
   });
 }
 
+// A member's body: its family's routine on its model's constants and its arguments, but
+// the mean reversion, in order.
+template <class... A>
+XLOPER* TreeMember(const TTreeFamily& family, int32_t model, int32_t kind, double meanReversion, A... arguments) {
+  return TreeOptionBody(family, model, kind, meanReversion, TTreeArguments{arguments...});
+}
+template <class... A>
+XLOPER* TreeMember(const TBodyPolicy&, int32_t model, int32_t kind, double meanReversion, A... arguments) {
+  return EvalIRvmswap(model, kind, meanReversion, arguments...);
+}
+
 }  // namespace
 
-// ---- oIRbondOption_ ------------------------------------------------------------------------
+// ---- the twenty members ----------------------------------------------------------------------
 
-QV_FUNCTION(oIRbondOption_BDT1, kIROPricingCategory, 2186, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
-            "Toy (constant volatility) model.",
-            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(0, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
+// The five models of every family, in the order of their help topics: X(family...,
+// suffix, topic offset, model code, whether the lattice is trinomial, the model's name in
+// the help, the arguments between the head and the tail, the mean reversion passed on).
+#define QV_TREE_MODELS(X, ...)                                                                 \
+  X(__VA_ARGS__, _BDT1, 0, 0, 0, "Black Derman Toy (constant volatility)", , 0.0)              \
+  X(__VA_ARGS__, _BDT2, 1, 1, 0, "Black Derman Toy (volatility curve)", , 0.0)                 \
+  X(__VA_ARGS__, _HL, 2, 3, 3, "Ho and Lee", , 0.0)                                            \
+  X(__VA_ARGS__, _HW, 3, 2, 3, "Hull White", QV_TREE_MEAN_REVERSION, MeanReversion)            \
+  X(__VA_ARGS__, _BK, 4, 4, 3, "Black Karasinski", QV_TREE_MEAN_REVERSION, MeanReversion)
 
-QV_FUNCTION(oIRbondOption_BDT2, kIROPricingCategory, 2187, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Black Derman "
-            "Toy (volatility curve) model.",
-            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(1, 0, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
+// The entry name is made before QV_FUNCTION sees it, so the registered name is the made one.
+#define QV_TREE_FUNCTION(entry, ...) QV_FUNCTION(entry, __VA_ARGS__)
 
-QV_FUNCTION(oIRbondOption_HL, kIROPricingCategory, 2188, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Ho and Lee "
-            "model.",
-            R, QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(3, 3, 0.0, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
+// One member: a family's prefix, first help topic, module bits, what it values (in the
+// help), its family, valuer kind on the binomial lattice (the trinomial one's is 3 more),
+// head and tail of the arguments; then the model's columns of QV_TREE_MODELS.
+#define QV_TREE_MEMBER(prefix, firstTopic, bits, what, family, kind, head, tail, suffix, offset, model, trinomial, \
+                       modelName, reversionArgument, reversion)                                                  \
+  QV_TREE_FUNCTION(BOOST_PP_CAT(prefix, suffix), kIROPricingCategory, firstTopic + offset, bits, kNeedsNothing,   \
+                   "Valuation and risk statistics for European, Bermudan & American " what " using the "         \
+                   modelName " model.",                                                                          \
+                   R, head reversionArgument tail) {                                                             \
+    return TreeMember(family, model, kind + trinomial, reversion, QV_FORWARD_ARGUMENTS(head tail));              \
+  }
 
-QV_FUNCTION(oIRbondOption_HW, kIROPricingCategory, 2189, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Hull White "
-            "model.",
-            R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(2, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
-
-QV_FUNCTION(oIRbondOption_BK, kIROPricingCategory, 2190, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American bond options using the Black "
-            "Karasinski model.",
-            R, QV_BOND_OPTION_HEAD QV_TREE_MEAN_REVERSION QV_BOND_OPTION_TAIL) {
-  return EvalIRbondOption(4, 3, MeanReversion, QV_FORWARD_ARGUMENTS(QV_BOND_OPTION_HEAD QV_BOND_OPTION_TAIL));
-}
-
-// ---- oIRcallPutBond_ -----------------------------------------------------------------------
-
-QV_FUNCTION(oIRcallPutBond_BDT1, kIROPricingCategory, 2191, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Black Derman Toy (constant volatility) model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(0, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_BDT2, kIROPricingCategory, 2192, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Black Derman Toy (volatility curve) model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(1, 1, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_HL, kIROPricingCategory, 2193, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Ho and Lee model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(3, 4, 0.0, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_HW, kIROPricingCategory, 2194, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Hull White model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(2, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-QV_FUNCTION(oIRcallPutBond_BK, kIROPricingCategory, 2195, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American callable or puttable bonds using the "
-            "Black Karasinski model.",
-            R, QV_CALL_PUT_BOND_HEAD QV_TREE_MEAN_REVERSION QV_CALL_PUT_BOND_TAIL) {
-  return EvalIRcallPutBond(4, 4, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CALL_PUT_BOND_HEAD QV_CALL_PUT_BOND_TAIL));
-}
-
-// ---- oIRswpn_ on the lattices --------------------------------------------------------------
-
-QV_FUNCTION(oIRswpn_BDT1, kIROPricingCategory, 2196, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
-            "(constant volatility) model.",
-            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_BDT2, kIROPricingCategory, 2197, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Derman Toy "
-            "(volatility curve) model.",
-            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_HL, kIROPricingCategory, 2198, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Ho and Lee model.",
-            R, QV_SWAPTION_HEAD QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_HW, kIROPricingCategory, 2199, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Hull White model.",
-            R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-QV_FUNCTION(oIRswpn_BK, kIROPricingCategory, 2200, kIROPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American swaptions using the Black Karasinski "
-            "model.",
-            R, QV_SWAPTION_HEAD QV_TREE_MEAN_REVERSION QV_SWAPTION_TAIL) {
-  return EvalIRswpnTree(4, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_SWAPTION_HEAD QV_SWAPTION_TAIL));
-}
-
-// ---- oIRvmswap_ ----------------------------------------------------------------------------
-
-QV_FUNCTION(oIRvmswap_BDT1, kIROPricingCategory, 2201, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Black Derman Toy (constant volatility) model.",
-            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(0, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_BDT2, kIROPricingCategory, 2202, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Black Derman Toy (volatility curve) model.",
-            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(1, 2, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_HL, kIROPricingCategory, 2203, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the Ho "
-            "and Lee model.",
-            R, QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(3, 5, 0.0, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_HW, kIROPricingCategory, 2204, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Hull White model.",
-            R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(2, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
-
-QV_FUNCTION(oIRvmswap_BK, kIROPricingCategory, 2205, kIROPricingBit | kSwapPricingBit, kNeedsNothing,
-            "Valuation and risk statistics for European, Bermudan & American style cancellable swaps using the "
-            "Black Karasinski model.",
-            R, QV_CANCELLABLE_HEAD QV_TREE_MEAN_REVERSION QV_CANCELLABLE_TAIL) {
-  return EvalIRvmswap(4, 5, MeanReversion, QV_FORWARD_ARGUMENTS(QV_CANCELLABLE_HEAD QV_CANCELLABLE_TAIL));
-}
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRbondOption, 2186, kIROPricingBit, "bond options", kBondOptionFamily, 0,
+               QV_BOND_OPTION_HEAD, QV_BOND_OPTION_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRcallPutBond, 2191, kIROPricingBit, "callable or puttable bonds",
+               kCallPutBondFamily, 1, QV_CALL_PUT_BOND_HEAD, QV_CALL_PUT_BOND_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRswpn, 2196, kIROPricingBit, "swaptions", kTreeSwaptionFamily, 2, QV_SWAPTION_HEAD,
+               QV_SWAPTION_TAIL)
+QV_TREE_MODELS(QV_TREE_MEMBER, oIRvmswap, 2201, kIROPricingBit | kSwapPricingBit, "style cancellable swaps",
+               kCancellableFamily, 2, QV_CANCELLABLE_HEAD, QV_CANCELLABLE_TAIL)
 
 }  // namespace quorvane

@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "ModuleBinding.h"
-#include "WorksheetFrame.h"
+#include "RecordingModule.h"
 #include "qvmod/ExoticOptionsExports.h"
 
 namespace exotictest {
@@ -38,21 +36,13 @@ struct TAnswer {
 inline TReceived g_received;
 inline TAnswer g_answer;
 
-inline std::string Text(double d) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", d);
-  return buffer;
-}
+using recordtest::Text;
 
-struct TCallState {
+struct TCallState : recordtest::TCallNotes {
   QvExoticFigures* figures = nullptr;
   double* written = nullptr;
-  char* errorText = nullptr;
 };
 
-inline void Receive(TCallState&, bool b) { g_received.args.push_back(b ? "true" : "false"); }
-inline void Receive(TCallState&, int32_t n) { g_received.args.push_back("i" + std::to_string(n)); }
-inline void Receive(TCallState&, double d) { g_received.args.push_back(Text(d)); }
 inline void Receive(TCallState&, const std::vector<double>* fixings) {
   g_received.hadFixings = fixings != nullptr;
   if (fixings) g_received.fixings = *fixings;
@@ -62,26 +52,14 @@ inline void Receive(TCallState& s, double* written) {
   s.written = written;
   g_received.args.push_back("*" + Text(written ? *written : 0.0));
 }
-inline void Receive(TCallState& s, char* errorText) { s.errorText = errorText; }
 
-template <class Export, class Fn = typename Export::Function>
-struct TRecorder;
-template <class Export, class... A>
-struct TRecorder<Export, bool(A...)> {
-  static inline const char* name = "";
-  static bool Call(A... a) {
-    g_received = TReceived{};
-    g_received.calls = 1;
-    g_received.exportName = name;
-    TCallState s;
-    (Receive(s, a), ...);
-    if (!g_answer.succeed) {
-      qvmod::CopyModuleError(s.errorText, g_answer.text.c_str());
-      return false;
-    }
+struct TExoticFake {
+  using State = TCallState;
+  static TReceived& Received() { return g_received; }
+  static const TAnswer& Answer() { return g_answer; }
+  static void Write(const char*, const TCallState& s) {
     if (s.figures) *s.figures = g_answer.figures;
     if (s.written) *s.written = g_answer.written;
-    return true;
   }
 };
 
@@ -89,21 +67,17 @@ struct TRecorder<Export, bool(A...)> {
 class ExoticModuleFake : public ::testing::Test {
  protected:
   void SetUp() override {
-    info_ = quorvane::FindModuleInfo(quorvane::ModuleId::ExoticOptions);
-    saved_.assign(info_->slots, info_->slots + info_->exportCount);
-#define QV_INSTALL_RECORDER(n)                                                    \
-  TRecorder<QV_EXPORT(n)>::name = #n;                                             \
-  info_->slots[QV_EXPORT(n)::kIndex] = reinterpret_cast<void*>(&TRecorder<QV_EXPORT(n)>::Call);
+    module_ = std::make_unique<recordtest::CRecordedModule<TExoticFake>>(quorvane::ModuleId::ExoticOptions);
+#define QV_INSTALL_RECORDER(n) QV_RECORD_EXPORT(*module_, n);
     QV_EXOTIC_OPTIONS_EXPORTS(QV_INSTALL_RECORDER)
 #undef QV_INSTALL_RECORDER
     g_received = TReceived{};
     g_answer = TAnswer{};
   }
-  void TearDown() override { std::copy(saved_.begin(), saved_.end(), info_->slots); }
+  void TearDown() override { module_.reset(); }
 
  private:
-  const quorvane::TModuleInfo* info_ = nullptr;
-  std::vector<void*> saved_;
+  std::unique_ptr<recordtest::CRecordedModule<TExoticFake>> module_;
 };
 
 }  // namespace exotictest

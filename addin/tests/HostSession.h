@@ -73,6 +73,17 @@ inline double Number(const std::string& text)
   return v;
 }
 
+// A calculated sheet's rows of cells, as CSV gives them.
+using Rows = std::vector<std::vector<std::string>>;
+
+// Cell (row, column) of a calculated sheet, both from 0; "" beyond what was printed.
+inline std::string Cell(const Rows& rows, size_t r, size_t c)
+{
+  return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
+}
+// The same cell as a number; anything else fails the test.
+inline double At(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
+
 // What became of standard error in a run.
 enum class TErrors { Drop, Merge, Capture };
 
@@ -117,6 +128,17 @@ class HostSession : public ::testing::Test {
     if (!scenario.empty()) out << "Module Path=" << QV_TEST_MODULES_DIR << "/" << scenario << "\n";
     out << extra;
   }
+
+#ifdef QV_BIN_DIR
+  // The settings that bind the real modules of the build, `extra` added to the section; the
+  // module file `module` (named `title` in the message) must be built, else the test fails.
+  void UseBuiltModules(const std::string& module, const std::string& title, const std::string& extra = "")
+  {
+    const std::string file = std::string(QV_BIN_DIR) + "/" + module;
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the " << title << " module is not built: " << file;
+    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR << "\n" << extra;
+  }
+#endif
 
 #ifdef QV_BELMUND_FILE
   // The settings that bind the real Belmund of the build (a missing one fails the test),
@@ -195,13 +217,32 @@ class HostSession : public ::testing::Test {
     return Output("eval " + Quote(formula) + " " + options);
   }
 
+  // A formula's value as a number; anything else fails the test.
+  double EvalNumber(const std::string& formula, const std::string& options = "")
+  {
+    SCOPED_TRACE(formula);
+    return Number(Eval(formula, options));
+  }
+
+  // The figures of a column result, one a line.
+  std::vector<double> EvalColumn(const std::string& formula, const std::string& options = "")
+  {
+    SCOPED_TRACE(formula);
+    std::vector<double> figures;
+    std::istringstream lines(Eval(formula, options + " --csv"));
+    std::string line;
+    while (std::getline(lines, line))
+      if (!line.empty()) figures.push_back(Number(SplitCsv(line)[0]));
+    return figures;
+  }
+
   // Calculates a workbook and returns its first sheet as CSV rows.
-  std::vector<std::vector<std::string>> CalcCsv(const std::string& book)
+  Rows CalcCsv(const std::string& book)
   {
     const std::string path = (dir_ / "book.txt").string();
     std::ofstream(path) << book;
     std::istringstream lines(Output("calc " + Quote(path) + " --csv"));
-    std::vector<std::vector<std::string>> rows;
+    Rows rows;
     std::string line;
     while (std::getline(lines, line)) {
       if (line.empty() || line[0] == '#') continue;
@@ -212,14 +253,13 @@ class HostSession : public ::testing::Test {
 
   // Calculates a workbook (kept as `file` in the test's folder, which names the book in
   // reference texts) and returns every sheet as CSV rows, by sheet name.
-  std::map<std::string, std::vector<std::vector<std::string>>> CalcSheets(const std::string& book,
-                                                                          const std::string& file = "book.qvb")
+  std::map<std::string, Rows> CalcSheets(const std::string& book, const std::string& file = "book.qvb")
   {
     const std::string path = (dir_ / file).string();
     std::ofstream(path) << book;
     std::istringstream lines(Output("calc " + Quote(path) + " --csv"));
-    std::map<std::string, std::vector<std::vector<std::string>>> sheets;
-    std::vector<std::vector<std::string>>* sheet = nullptr;
+    std::map<std::string, Rows> sheets;
+    Rows* sheet = nullptr;
     std::string line;
     while (std::getline(lines, line)) {
       if (line.rfind("# ", 0) == 0)

@@ -1,6 +1,6 @@
 // What the end-to-end tests of the "IRO Pricing" functions share: a host session that binds
 // the real modules of the build (Korrint among them, a dependency by target: missing, it is
-// a failure), a sheet's cells by row and column, and Black's formula written out on the
+// a failure), the check of a function's description, and Black's formula written out on the
 // standard library's erfc.
 #pragma once
 
@@ -17,9 +17,6 @@
 namespace qvtest {
 
 class KorrintHostSession : public HostSession {
- public:
-  using Rows = std::vector<std::vector<std::string>>;
-
  protected:
   void SetUp() override {
     HostSession::SetUp();
@@ -28,10 +25,15 @@ class KorrintHostSession : public HostSession {
     const std::string bin = std::filesystem::path(QV_KORRINT_FILE).parent_path().string();
     std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << bin << "\n";
   }
-  static std::string Cell(const Rows& rows, size_t r, size_t c) {
-    return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
+  // Expects `describe` to show the function under "IRO Pricing" with its type text; what
+  // it showed, for more checks.
+  std::string ExpectDescribed(const std::string& name, const std::string& type) {
+    SCOPED_TRACE(name);
+    const std::string d = Run("describe " + name);
+    EXPECT_NE(std::string::npos, d.find("type:       " + type)) << d;
+    EXPECT_NE(std::string::npos, d.find("category:   Quorvane - IRO Pricing")) << d;
+    return d;
   }
-  static double Num(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
 };
 
 // Black-76 per unit of discount factor: a call (or put) on the forward f at strike k.

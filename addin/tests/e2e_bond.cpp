@@ -21,37 +21,19 @@
 
 namespace {
 
+using qvtest::At;
+using qvtest::Cell;
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using qvtest::Rows;
 
 class BondThroughHost : public qvtest::HostSession {
  protected:
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const std::string module = std::string(QV_BIN_DIR) + "/libbondpricing.so";
-    ASSERT_TRUE(std::filesystem::exists(module)) << "the Bond Pricing module is not built: " << module;
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR << "\n";
-  }
-  double EvalNumber(const std::string& formula, const std::string& options = "") {
-    return Number(Eval(formula, options));
-  }
-  std::vector<double> EvalColumn(const std::string& formula, const std::string& options = "") {
-    std::vector<double> figures;
-    std::istringstream lines(Eval(formula, options + " --csv"));
-    std::string line;
-    while (std::getline(lines, line))
-      if (!line.empty()) figures.push_back(Number(qvtest::SplitCsv(line)[0]));
-    return figures;
+    UseBuiltModules("libbondpricing.so", "Bond Pricing");
   }
 };
-
-// Cell (row, column) of a calculated sheet, both from 0; "" beyond what was printed.
-std::string Cell(const Rows& rows, size_t r, size_t c) {
-  return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
-}
-double At(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
-std::string Col(int c) { return std::string(1, static_cast<char>('A' + c)); }
 
 void ExpectClose(double expected, double actual, double tolerance, const std::string& what) {
   EXPECT_NEAR(expected, actual, tolerance * std::max(1.0, std::fabs(expected))) << what;
@@ -194,7 +176,9 @@ TEST_F(BondThroughHost, EveryMarketFunctionAndFlagOnAWorkbook) {
       ExpectClose(coupon + principal, At(rows, r, 12), 1e-12, "total");
       EXPECT_EQ(r + 1 == coupons ? 100.0 : 0.0, principal);
       EXPECT_GE(At(rows, r, 7), At(rows, r, 9)) << "paid on or after its scheduled date";
-      if (r > 0) EXPECT_GT(At(rows, r, 9), At(rows, r - 1, 9));
+      if (r > 0) {
+        EXPECT_GT(At(rows, r, 9), At(rows, r - 1, 9));
+      }
     }
     EXPECT_EQ(At(rows, 1, 13), At(rows, 0, 9)) << "the next coupon date ends the first row";
 

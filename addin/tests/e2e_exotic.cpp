@@ -28,8 +28,9 @@
 
 namespace {
 
+using qvtest::Cell;
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using qvtest::Rows;
 
 const std::string kModuleFile = std::string(QV_BIN_DIR) + "/libexoticoptions.so";
 
@@ -478,30 +479,9 @@ class ExoticThroughHost : public qvtest::HostSession {
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(std::filesystem::exists(kModuleFile)) << "the Exotic Options module is not built: " << kModuleFile;
+    UseBuiltModules("libexoticoptions.so", "Exotic Options");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Module().Open()) << ::dlerror();
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR << "\n";
-  }
-
-  // Calculates a workbook; every sheet's rows by its name.
-  std::map<std::string, Rows> Calc(const std::string& book) {
-    const std::string path = (dir_ / "book.qvb").string();
-    std::ofstream(path) << book;
-    std::istringstream lines(Output("calc " + qvtest::Quote(path) + " --csv"));
-    std::map<std::string, Rows> sheets;
-    Rows* sheet = nullptr;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("# ", 0) == 0) {
-        sheet = &sheets[line.substr(2)];
-        continue;
-      }
-      if (sheet) sheet->push_back(qvtest::SplitCsv(line));
-    }
-    return sheets;
-  }
-
-  static std::string Cell(const Rows& rows, size_t r, size_t c) {
-    return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
   }
 };
 
@@ -566,7 +546,7 @@ TEST_F(ExoticThroughHost, EveryFunctionAnswersWithEveryOutputFlag) {
   for (const TImplied& m : implieds) covered.insert(std::string(m.name).substr(0, std::string(m.name).find(' ')));
   EXPECT_EQ(std::set<std::string>(std::begin(kExoticNames), std::end(kExoticNames)), covered);
 
-  const std::map<std::string, Rows> sheets = Calc(book);
+  const std::map<std::string, Rows> sheets = CalcSheets(book);
   std::map<std::string, double> values;  // each valuation's flag 1, for its implied twin
   for (size_t i = 0; i < valuations.size(); ++i) {
     const TValuation& v = valuations[i];

@@ -17,24 +17,19 @@
 
 namespace {
 
+using qvtest::At;
+using qvtest::Cell;
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using qvtest::Rows;
 
 class FRNThroughHost : public qvtest::HostSession {
  protected:
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const std::string module = std::string(QV_BIN_DIR) + "/libbondpricing.so";
-    ASSERT_TRUE(std::filesystem::exists(module)) << "the Bond Pricing module is not built: " << module;
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR << "\n";
+    UseBuiltModules("libbondpricing.so", "Bond Pricing");
   }
 };
-
-std::string Cell(const Rows& rows, size_t r, size_t c) {
-  return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
-}
-double At(const Rows& rows, size_t r, size_t c) { return Number(Cell(rows, r, c)); }
 double Serial(int y, int m, int d) { return CTamberDate(y, m, d).GetSerial(); }
 
 // A flat annually compounded Act/365 rate's simple forward over a to b, on Act/360.
@@ -107,7 +102,9 @@ TEST_F(FRNThroughHost, TheStandardNoteOnAWorkbook) {
     EXPECT_EQ(std::to_string(r + 1), Cell(rows, r, 7));
     EXPECT_EQ(r == 0 ? "Required" : "Projected", Cell(rows, r, 10));
     EXPECT_EQ(Cell(rows, r, 9), Cell(rows, r, 16)) << "the coupon table's payment date";
-    if (r > 0) EXPECT_EQ(Cell(rows, r - 1, 9), Cell(rows, r, 8)) << "each reset on the previous payment date";
+    if (r > 0) {
+      EXPECT_EQ(Cell(rows, r - 1, 9), Cell(rows, r, 8)) << "each reset on the previous payment date";
+    }
   }
   EXPECT_EQ(kTableFlag, Cell(rows, 0, 20));
   EXPECT_EQ(kTableFlag, Cell(rows, 1, 20));

@@ -18,8 +18,9 @@
 
 namespace {
 
+using qvtest::Cell;
 using qvtest::Number;
-using Rows = std::vector<std::vector<std::string>>;
+using qvtest::Rows;
 
 // ---- the data: fair values by row ----------------------------------------------------------
 
@@ -153,30 +154,7 @@ class HedgeThroughHost : public qvtest::HostSession {
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const std::string module = std::string(QV_BIN_DIR) + "/libhedgeanalysis.so";
-    ASSERT_TRUE(std::filesystem::exists(module)) << "the Hedge Analysis module is not built: " << module;
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR << "\n";
-  }
-
-  // Calculates a workbook; every sheet's rows by its name.
-  std::map<std::string, Rows> Calc(const std::string& book) {
-    const std::string path = (dir_ / "book.qvb").string();
-    std::ofstream(path) << book;
-    std::istringstream lines(Output("calc " + qvtest::Quote(path) + " --csv"));
-    std::map<std::string, Rows> sheets;
-    Rows* sheet = nullptr;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("# ", 0) == 0) {
-        sheet = &sheets[line.substr(2)];
-        continue;
-      }
-      if (sheet) sheet->push_back(qvtest::SplitCsv(line));
-    }
-    return sheets;
-  }
-
-  static std::string Cell(const Rows& rows, size_t r, size_t c) {
-    return r < rows.size() && c < rows[r].size() ? rows[r][c] : "";
+    UseBuiltModules("libhedgeanalysis.so", "Hedge Analysis");
   }
 };
 
@@ -259,7 +237,7 @@ TEST_F(HedgeThroughHost, EveryOutputFlagShowsItsCellOfTheColumnAndEveryFigureIts
       book += "B" + std::to_string(row + k - 1) + ": =" + c.formula + std::to_string(k) + ")\n";
     row += n;
   }
-  const std::map<std::string, Rows> sheets = Calc(book);
+  const std::map<std::string, Rows> sheets = CalcSheets(book);
   ASSERT_EQ(1u, sheets.count("Out"));
   const Rows& out = sheets.at("Out");
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -316,7 +294,7 @@ TEST_F(HedgeThroughHost, OnlyRowsHoldingTwoNumbersArePaired) {
     book += col + "9:" + col + "11: {=oHEF_DOR(" + sources[s] + ",0.8,1.25,0.75,2,1,0)}\n";
     book += col + "12:" + col + "15: {=oHEF_VRM(" + sources[s] + ",0.8,2,0)}\n";
   }
-  const std::map<std::string, Rows> sheets = Calc(book);
+  const std::map<std::string, Rows> sheets = CalcSheets(book);
   ASSERT_EQ(1u, sheets.count("Out"));
   const Rows& out = sheets.at("Out");
   std::vector<TCell> expected = Ols1Cells(kGood);

@@ -18,7 +18,9 @@
 namespace {
 
 using qvtest::Number;
-using Rows = qvtest::KorrintHostSession::Rows;
+using qvtest::At;
+using qvtest::Cell;
+using qvtest::Rows;
 
 // Valued on 15 March 2024; a curve of annual zero rates in C1:D7, holidays in E1:E2.
 const std::string kInputs =
@@ -43,13 +45,8 @@ TEST_F(BlackThroughHost, RegisteredAsDescribed) {
   } rows[] = {{"oIRswpn_Price", "RJPPBBJJBPJ", "!2171"},       {"oIRswpn_IV", "RJPPBBBJJP", "!2172"},
               {"oIRswpn_Map", "RPPPPPPRJJJJJRR", "!2173"},     {"oIRbarrier1_Price", "RJPPPBBRJJJJBJJRRRRJ", "!0"},
               {"oIRbarrier1_CFM", "RJPPPBBRJJJJBJJRRRR", "!0"}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    const std::string d = Run(std::string("describe ") + r.name);
-    EXPECT_NE(std::string::npos, d.find(std::string("type:       ") + r.type)) << d;
-    EXPECT_NE(std::string::npos, d.find("category:   Quorvane - IRO Pricing")) << d;
-    EXPECT_NE(std::string::npos, d.find(std::string(r.topic) + "\n")) << d;
-  }
+  for (const Row& r : rows)
+    EXPECT_NE(std::string::npos, ExpectDescribed(r.name, r.type).find(std::string(r.topic) + "\n")) << r.name;
   WriteSettings("");
   const std::string functions = Run("functions");
   EXPECT_EQ(std::string::npos, functions.find("oIRswpn"));
@@ -74,22 +71,22 @@ TEST_F(BlackThroughHost, TheMapThePriceAndTheImpliedVolatility) {
 
   double annuity = 0.0;
   for (size_t r = 0; r < 10; ++r) {
-    EXPECT_EQ(Num(rows, r, 6), 1e6);
-    annuity += Num(rows, r, 6) * Num(rows, r, 7) * Num(rows, r, 8);
+    EXPECT_EQ(At(rows, r, 6), 1e6);
+    annuity += At(rows, r, 6) * At(rows, r, 7) * At(rows, r, 8);
     EXPECT_EQ(Cell(rows, r, 6), Cell(rows, r, 10));
   }
   for (size_t r = 10; r < 14; ++r)
     for (size_t c = 6; c < 9; ++c) EXPECT_EQ(Cell(rows, r, c), "") << r;
   const double t = (45729.0 - 45366.0) / 365.0;
-  EXPECT_NEAR(Num(rows, 19, 0) / annuity, qvtest::BlackValue(true, 0.037, 0.036, 0.25, t), 1e-12);
-  EXPECT_NEAR(Num(rows, 26, 0) / annuity, qvtest::BlackValue(false, 0.037, 0.036, 0.25, t), 1e-12);
-  EXPECT_NEAR(Num(rows, 19, 0) - Num(rows, 26, 0), annuity * (0.037 - 0.036), 1e-9 * annuity);
+  EXPECT_NEAR(At(rows, 19, 0) / annuity, qvtest::BlackValue(true, 0.037, 0.036, 0.25, t), 1e-12);
+  EXPECT_NEAR(At(rows, 26, 0) / annuity, qvtest::BlackValue(false, 0.037, 0.036, 0.25, t), 1e-12);
+  EXPECT_NEAR(At(rows, 19, 0) - At(rows, 26, 0), annuity * (0.037 - 0.036), 1e-9 * annuity);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Cell(rows, 19, 1 + i), Cell(rows, 19 + i, 0)) << i;
   EXPECT_EQ(Cell(rows, 19, 6), "Error - The Output value must be between 0 and 5, inclusive");
   EXPECT_EQ(Cell(rows, 25, 0), Cell(rows, 19, 0));  // the exact map prices the same
-  EXPECT_NEAR(Num(rows, 29, 0), 0.25, 1e-8);
-  EXPECT_NEAR(Num(rows, 29, 1), 0.25, 1e-8);
-  EXPECT_GE(Num(rows, 30, 0), 0.0);  // the solver's error amount below the volatility
+  EXPECT_NEAR(At(rows, 29, 0), 0.25, 1e-8);
+  EXPECT_NEAR(At(rows, 29, 1), 0.25, 1e-8);
+  EXPECT_GE(At(rows, 30, 0), 0.0);  // the solver's error amount below the volatility
 }
 
 TEST_F(BlackThroughHost, SwaptionRefusals) {
@@ -131,20 +128,20 @@ TEST_F(BlackThroughHost, AKnockInAndItsKnockOutAreThePlainCap) {
     lines += col + "40:" + col + "44: {=" + Barrier(1, "0.036", flag) + "}\n";
   }
   const Rows rows = Calc(lines);
-  const double plain = Num(rows, 41, 0);
-  EXPECT_NEAR(Num(rows, 39, 0) + Num(rows, 40, 0), plain, 1e-9 * plain);
+  const double plain = At(rows, 41, 0);
+  EXPECT_NEAR(At(rows, 39, 0) + At(rows, 40, 0), plain, 1e-9 * plain);
   // Styles 12 (in below 3.2% or above 4%) and 9 (out of both) on the pair of levels.
-  EXPECT_NEAR(Num(rows, 42, 0) + Num(rows, 43, 0), plain, 1e-9 * plain);
+  EXPECT_NEAR(At(rows, 42, 0) + At(rows, 43, 0), plain, 1e-9 * plain);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Cell(rows, 39, 3 + i), Cell(rows, 39 + i, 2)) << i;
   EXPECT_EQ(Cell(rows, 39, 8), "Error - the Output value must be between 0 and 5, inclusive");
   double sum = 0.0;
   for (size_t r = 49; r < 69; ++r) {
     EXPECT_EQ(Cell(rows, r, 0), std::to_string(r - 48));
-    sum += Num(rows, r, 9);
+    sum += At(rows, r, 9);
   }
   for (size_t r = 69; r < 72; ++r)
     for (size_t c = 0; c < 14; ++c) EXPECT_EQ(Cell(rows, r, c), "") << r;
-  EXPECT_NEAR(sum, Num(rows, 39, 0), 1e-9 * sum);
+  EXPECT_NEAR(sum, At(rows, 39, 0), 1e-9 * sum);
 }
 
 TEST_F(BlackThroughHost, BarrierRefusals) {

@@ -19,7 +19,9 @@
 namespace {
 
 using qvtest::Number;
-using Rows = qvtest::KorrintHostSession::Rows;
+using qvtest::At;
+using qvtest::Cell;
+using qvtest::Rows;
 
 // Valued on Friday 15 March 2024.
 constexpr double kValueDate = 45366;
@@ -123,12 +125,7 @@ TEST_F(CapFloorThroughHost, RegisteredAsDescribed) {
               {"oIRcap2_Price", "RJPRRRJJJJJRJJRRRRJ"}, {"oIRcap2_ZCC", "RJBPRRRJJJJJRJJRRRR"},
               {"oIRcap1_CFM", "RJPPPBRJJJJBJJRRRR"},    {"oIRcap2_CFM", "RJPRRRJJJJJRJJRRRR"},
               {"oIRcap2_Dates", "RPPPPPJJJJJR"}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    const std::string d = Run(std::string("describe ") + r.name);
-    EXPECT_NE(std::string::npos, d.find(std::string("type:       ") + r.type)) << d;
-    EXPECT_NE(std::string::npos, d.find("category:   Quorvane - IRO Pricing")) << d;
-  }
+  for (const Row& r : rows) ExpectDescribed(r.name, r.type);
   // Without the IRO module the functions are not offered.
   WriteSettings("");
   EXPECT_EQ(std::string::npos, Run("functions").find("oIRcap"));
@@ -149,24 +146,24 @@ TEST_F(CapFloorThroughHost, EachOptletIsBlacksFormulaOnTheSheetsCurve) {
       SCOPED_TRACE(i);
       const size_t r = 39 + i;
       EXPECT_EQ(Cell(rows, r, 0), std::to_string(i + 1));
-      const double reset = Num(rows, r, 1), end = Num(rows, r, 2), days = Num(rows, r, 3);
+      const double reset = At(rows, r, 1), end = At(rows, r, 2), days = At(rows, r, 3);
       const double start = end - days;
       EXPECT_EQ(reset, start);  // no reset offset in family 1
-      EXPECT_EQ(Num(rows, r, 4), reset - kValueDate);
-      EXPECT_EQ(Num(rows, r, 5), 0.032);
+      EXPECT_EQ(At(rows, r, 4), reset - kValueDate);
+      EXPECT_EQ(At(rows, r, 5), 0.032);
       const double forward = (HandDiscountFactor(reset) / HandDiscountFactor(end) - 1.0) * 360.0 / (end - reset);
-      ExpectRelative(forward, Num(rows, r, 6), 1e-12);
-      EXPECT_EQ(Num(rows, r, 7), 1e6);
-      ExpectRelative(HandDiscountFactor(end), Num(rows, r, 8), 1e-13);
+      ExpectRelative(forward, At(rows, r, 6), 1e-12);
+      EXPECT_EQ(At(rows, r, 7), 1e6);
+      ExpectRelative(HandDiscountFactor(end), At(rows, r, 8), 1e-13);
       const double value =
           1e6 * days / 360.0 * HandDiscountFactor(end) * qvtest::BlackValue(type == 1, forward, 0.032, 0.22, (reset - kValueDate) / 365.0);
-      EXPECT_NEAR(Num(rows, r, 9), value, 1e-9 * 1e6 * days / 360.0);
+      EXPECT_NEAR(At(rows, r, 9), value, 1e-9 * 1e6 * days / 360.0);
       EXPECT_EQ(Cell(rows, r, 14), type == 1 ? "CAP" : "FLOOR");
-      sum += Num(rows, r, 9);
+      sum += At(rows, r, 9);
     }
     // The 21st row of the range is beyond the strip: empty texts.
     for (size_t c = 0; c < 15; ++c) EXPECT_EQ(Cell(rows, 59, c), "") << c;
-    ExpectRelative(sum, Num(rows, 61, 0), 1e-12);
+    ExpectRelative(sum, At(rows, 61, 0), 1e-12);
   }
 }
 
@@ -203,7 +200,7 @@ TEST_F(CapFloorThroughHost, EveryOutputFlagAndTheCollarAsCapLessFloor) {
       SCOPED_TRACE(type);
       const size_t top = 39 + 6 * (3 * family + type - 1);
       for (int i = 0; i < 5; ++i) {
-        figures[type - 1][i] = Num(rows, top + i, 0);
+        figures[type - 1][i] = At(rows, top + i, 0);
         EXPECT_EQ(Cell(rows, top, 1 + i), Cell(rows, top + i, 0)) << "flag " << i + 1;
       }
       EXPECT_EQ(Cell(rows, top, 6), "Error - the Output value must be between 0 and 5, inclusive");
@@ -231,18 +228,18 @@ TEST_F(CapFloorThroughHost, MapsAreSizedByTheCallingRangeAndSumToThePrice) {
   for (size_t i = 0; i < 20; ++i) {
     SCOPED_TRACE(i);
     const size_t r = 39 + i;
-    EXPECT_EQ(Num(rows, r, 8), 1000000 - 25000 * static_cast<double>(i));          // face value
-    EXPECT_NEAR(Num(rows, r, 6), 0.033 + 0.0002 * static_cast<double>(i), 1e-12);  // strike
+    EXPECT_EQ(At(rows, r, 8), 1000000 - 25000 * static_cast<double>(i));          // face value
+    EXPECT_NEAR(At(rows, r, 6), 0.033 + 0.0002 * static_cast<double>(i), 1e-12);  // strike
     // The reset two business days before the period start, weekends and holidays skipped.
-    EXPECT_EQ(Num(rows, r, 1), BusinessDaysBefore(static_cast<int>(Num(rows, r, 2)), 2));
-    sum += Num(rows, r, 10);
+    EXPECT_EQ(At(rows, r, 1), BusinessDaysBefore(static_cast<int>(At(rows, r, 2)), 2));
+    sum += At(rows, r, 10);
   }
-  EXPECT_EQ(Num(rows, 39, 2), 45383);   // the first stub starts on the effective date
-  EXPECT_EQ(Num(rows, 39, 3), 45490);   // and pays on the first payment date
-  EXPECT_EQ(Num(rows, 58, 3), 47210);   // the last stub pays at maturity
+  EXPECT_EQ(At(rows, 39, 2), 45383);   // the first stub starts on the effective date
+  EXPECT_EQ(At(rows, 39, 3), 45490);   // and pays on the first payment date
+  EXPECT_EQ(At(rows, 58, 3), 47210);   // the last stub pays at maturity
   for (size_t r = 59; r < 62; ++r)
     for (size_t c = 0; c < 16; ++c) EXPECT_EQ(Cell(rows, r, c), "") << r << "," << c;
-  ExpectRelative(sum, Num(rows, 63, 0), 1e-12);
+  ExpectRelative(sum, At(rows, 63, 0), 1e-12);
 
   // Seven rows: four cap rows and three floor rows, in turn, each leg numbered from 1.
   for (size_t i = 0; i < 7; ++i) {
@@ -254,14 +251,14 @@ TEST_F(CapFloorThroughHost, MapsAreSizedByTheCallingRangeAndSumToThePrice) {
     if (capRow) {
       EXPECT_EQ(Cell(rows, r, 10), Cell(rows, 39 + leg, 10));
     } else {
-      EXPECT_EQ(Num(rows, r, 10), -Num(rows, 79 + leg, 10));
-      EXPECT_EQ(Num(rows, r, 9), Num(rows, 79 + leg, 9));  // the discount factor as written
+      EXPECT_EQ(At(rows, r, 10), -At(rows, 79 + leg, 10));
+      EXPECT_EQ(At(rows, r, 9), At(rows, 79 + leg, 9));  // the discount factor as written
     }
   }
   // A floor map entered in five rows shows its first five optlets.
   EXPECT_EQ(Cell(rows, 83, 0), "5");
   // Family 1's collar map shows the payment date in its third column for both legs.
-  for (size_t r = 89; r < 95; ++r) EXPECT_GT(Num(rows, r, 2), Num(rows, r, 1));
+  for (size_t r = 89; r < 95; ++r) EXPECT_GT(At(rows, r, 2), At(rows, r, 1));
   EXPECT_EQ(Cell(rows, 89, 2), Cell(rows, 90, 2));
 }
 
@@ -275,10 +272,10 @@ TEST_F(CapFloorThroughHost, TheZeroCostCollarsStrikeRepricesTheCollar) {
       "B42: =A42\nC42: 0.03\n"
       "A43: =oIRcap2_Price(3,A1,F1:F4,G1:G20,B42:C42,2,3,3,3,2,J1:K3,2,2,0.031,C1:D7,C1:D7,E1:E3,1)\n"
       "A44: =oIRcap1_ZCC(1,1e9,A1,45399,47225,1000000,0.036,3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,E1:E3)\n");
-  EXPECT_GT(Num(rows, 39, 0), 0.0);
-  EXPECT_NEAR(Num(rows, 40, 0), 0.0, 1e-6);
-  EXPECT_GT(Num(rows, 41, 0), 0.0);
-  EXPECT_NEAR(Num(rows, 42, 0), -1500.0, 1e-6);
+  EXPECT_GT(At(rows, 39, 0), 0.0);
+  EXPECT_NEAR(At(rows, 40, 0), 0.0, 1e-6);
+  EXPECT_GT(At(rows, 41, 0), 0.0);
+  EXPECT_NEAR(At(rows, 42, 0), -1500.0, 1e-6);
   EXPECT_EQ(Cell(rows, 43, 0), "Error - no floor strike between 0.000001 and 100000 gives the collar the target premium");
 }
 

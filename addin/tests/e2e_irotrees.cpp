@@ -21,7 +21,9 @@
 namespace {
 
 using qvtest::Number;
-using Rows = qvtest::KorrintHostSession::Rows;
+using qvtest::At;
+using qvtest::Cell;
+using qvtest::Rows;
 
 // Valued on 15 January 2024 (A1). A 5% semi-annual bond on 30/360 from 15 July 2023 (A2) to
 // 15 July 2030 (A3); a 4% semi-annual swap from 15 January 2025 (A4) to 15 January 2030
@@ -111,12 +113,7 @@ TEST_F(TreesThroughHost, RegisteredAsDescribed) {
               {"oIRswpn_BDT2", "RPJJRRJPPRBBJJJJRRJ"},       {"oIRswpn_HW", "RPJJRRBJPPRBBJJJJRRJ"},
               {"oIRvmswap_BDT1", "RPJJJRRJPPRBBJJJJRRJ"},    {"oIRvmswap_BK", "RPJJJRRBJPPRBBJJJJRRJ"},
               {"oIRoas", "RBPPPPPBJJJJRR"}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    const std::string d = Run(std::string("describe ") + r.name);
-    EXPECT_NE(std::string::npos, d.find(std::string("type:       ") + r.type)) << d;
-    EXPECT_NE(std::string::npos, d.find("category:   Quorvane - IRO Pricing")) << d;
-  }
+  for (const Row& r : rows) ExpectDescribed(r.name, r.type);
   // Without both libraries the cancellable swaps are not offered; the others need Korrint.
   WriteSettings("");
   const std::string none = Run("functions");
@@ -157,7 +154,7 @@ TEST_F(TreesThroughHost, EveryFunctionEveryOutputFlag) {
     const size_t col = 11 + i;
     for (int k = 0; k < f.figures; ++k) {
       SCOPED_TRACE(k + 1);
-      EXPECT_TRUE(std::isfinite(Num(rows, k, col))) << Cell(rows, k, col);
+      EXPECT_TRUE(std::isfinite(At(rows, k, col))) << Cell(rows, k, col);
       EXPECT_EQ(Cell(rows, k, col), Cell(rows, f.figures + 1 + k, col));
     }
     EXPECT_EQ("Error - The Output flag must be between 0 and " + std::to_string(f.figures) + ", inclusive",
@@ -186,14 +183,14 @@ TEST_F(TreesThroughHost, TheModelsValuesKeepTheirOrder) {
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(kModels[i].suffix);
     const size_t c = 11 + i;
-    const double european = Num(rows, 0, c), bermudan = Num(rows, 1, c), american = Num(rows, 2, c);
+    const double european = At(rows, 0, c), bermudan = At(rows, 1, c), american = At(rows, 2, c);
     EXPECT_GT(european, 0.0);
     EXPECT_GE(bermudan, european - 1e-9);
     EXPECT_GE(american, bermudan - 1e-9);
-    EXPECT_LE(Num(rows, 3, c), Num(rows, 4, c) + 1e-9);
-    EXPECT_LE(Num(rows, 4, c), Num(rows, 5, c) + 1e-9);
-    EXPECT_LT(Num(rows, 3, c), Num(rows, 5, c) - 0.01);  // the call is worth something
-    EXPECT_NEAR(0.0, Num(rows, 6, c), 1e-9);
+    EXPECT_LE(At(rows, 3, c), At(rows, 4, c) + 1e-9);
+    EXPECT_LE(At(rows, 4, c), At(rows, 5, c) + 1e-9);
+    EXPECT_LT(At(rows, 3, c), At(rows, 5, c) - 0.01);  // the call is worth something
+    EXPECT_NEAR(0.0, At(rows, 6, c), 1e-9);
   }
 }
 
@@ -217,27 +214,27 @@ TEST_F(TreesThroughHost, ACancellableSwapIsItsSwapAndTheSwaptionItHolds) {
     lines += col + "12: =" + Swaption(m, 1, 1, 1, "F1:G1") + "\n";
   }
   const Rows rows = Calc(lines);
-  const double payer = Num(rows, 0, 12), receiver = Num(rows, 1, 12);
+  const double payer = At(rows, 0, 12), receiver = At(rows, 1, 12);
   EXPECT_NEAR(payer, -receiver, 1e-6);
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(kModels[i].suffix);
     const size_t c = 13 + i;
     // Pay fixed, holding the right to cancel: the payer swap plus the receiver swaption.
-    EXPECT_NEAR(Num(rows, 2, c), Num(rows, 3, c) + Num(rows, 4, c), 1e-6);
-    EXPECT_NEAR(payer, Num(rows, 3, c), 1e-6);
+    EXPECT_NEAR(At(rows, 2, c), At(rows, 3, c) + At(rows, 4, c), 1e-6);
+    EXPECT_NEAR(payer, At(rows, 3, c), 1e-6);
     EXPECT_EQ(Cell(rows, 5, c), Cell(rows, 4, c));
-    EXPECT_GT(Num(rows, 4, c), 0.0);
+    EXPECT_GT(At(rows, 4, c), 0.0);
     // Receive fixed, the counterparty holding the right: the receiver swap less the payer swaption.
-    EXPECT_NEAR(Num(rows, 6, c), Num(rows, 7, c) + Num(rows, 8, c), 1e-6);
-    EXPECT_NEAR(receiver, Num(rows, 7, c), 1e-6);
-    EXPECT_EQ(Number(Cell(rows, 9, c)), -Num(rows, 8, c));
+    EXPECT_NEAR(At(rows, 6, c), At(rows, 7, c) + At(rows, 8, c), 1e-6);
+    EXPECT_NEAR(receiver, At(rows, 7, c), 1e-6);
+    EXPECT_EQ(Number(Cell(rows, 9, c)), -At(rows, 8, c));
     // Payer swap and receiver swaption at the swap's start: the payer swaption, within
     // what the lattice's grid explains of the gap between its fixed leg and Belmund's two
     // legs. The trinomial steps fall on the coupon dates (measured 3.7 of a million
     // notional at 8 steps a period); the binomial ones are equally spaced and a coupon
     // goes to the nearest (measured 978 at 8 steps, 210 at 50, falling with the step).
     const bool binomial = i < 2;
-    EXPECT_NEAR(Num(rows, 11, c), Num(rows, 10, c), binomial ? 1500.0 : 5.0);
+    EXPECT_NEAR(At(rows, 11, c), At(rows, 10, c), binomial ? 1500.0 : 5.0);
   }
 }
 
@@ -269,17 +266,17 @@ TEST_F(TreesThroughHost, TheSpreadOfABondAtItsCurvePriceIsNothingAndMovesWithThe
   lines += "A27: =oIRoas(1000000,A1,A2,,,A3,0.05,2,1,1,1,H1:I6,)\n";
   const Rows rows = Calc(lines);
   // The solve stops within 0.0001 of the price: 0.03 basis points here.
-  EXPECT_NEAR(0.0, Num(rows, 19, 0), 0.03) << Cell(rows, 19, 0);
-  const double pvbp = Num(rows, 20, 0);
+  EXPECT_NEAR(0.0, At(rows, 19, 0), 0.03) << Cell(rows, 19, 0);
+  const double pvbp = At(rows, 20, 0);
   EXPECT_GT(pvbp, 0.03);
   // The lattice's bond is the hand-priced one (its clean price goes out per the face of a
   // million, the value of a basis point per 100).
   // Within what the lattice explains: its bond beyond the call date in closed form at the
   // nodes of a grid of 8 steps a period (measured 1.5e-4 per 100).
-  EXPECT_NEAR(clean, Num(rows, 21, 0) / 1e4, 3e-4);
+  EXPECT_NEAR(clean, At(rows, 21, 0) / 1e4, 3e-4);
   for (int k = 0; k < 4; ++k) {
-    const double s = Num(rows, 20 + k, 1);
-    EXPECT_NEAR(s, Num(rows, 20 + k, 2), 0.01 * std::fabs(s) + 0.03) << s;
+    const double s = At(rows, 20 + k, 1);
+    EXPECT_NEAR(s, At(rows, 20 + k, 2), 0.01 * std::fabs(s) + 0.03) << s;
   }
   EXPECT_EQ("Error - the Quoted Price must be a number greater than zero", Cell(rows, 24, 0));
   EXPECT_EQ(STR_InvalidFRNFrequency, Cell(rows, 25, 0));
@@ -302,11 +299,11 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   EXPECT_EQ("Error - The embedded option has expired (the Value Date is on or after the last exercise date).  Value "
             "this instrument as a straight bond",
             Cell(rows, 19, 0));
-  EXPECT_EQ(0.0, Num(rows, 20, 0));
+  EXPECT_EQ(0.0, At(rows, 20, 0));
   EXPECT_EQ("Error - The Exercise Style must be between 1 and 3, inclusive", Cell(rows, 21, 0));
   EXPECT_EQ("Error - All exercise dates must be earlier than the maturity date of the underlying instrument",
             Cell(rows, 22, 0));
-  EXPECT_GT(Num(rows, 23, 0), 0.0);
+  EXPECT_GT(At(rows, 23, 0), 0.0);
   EXPECT_EQ("Error - The selected option pricing model requires a Mean Reversion greater than zero", Cell(rows, 24, 0));
   EXPECT_EQ("Error - the Coupon Rate cannot be less than zero", Cell(rows, 25, 0));
   EXPECT_EQ(STR_InvalidAccrualBasis, Cell(rows, 26, 0));

@@ -26,14 +26,6 @@ class StatThroughHost : public qvtest::HostSession {
   {
     return HostSession::Eval(formula, wizard ? "--wizard" : "");
   }
-  double EvalNumber(const std::string& formula)
-  {
-    const std::string text = Eval(formula);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    EXPECT_TRUE(end && *end == '\0' && !text.empty()) << formula << " gave " << text;
-    return v;
-  }
   std::vector<std::vector<std::string>> Calc(const std::string& book) { return CalcCsv(book); }
 };
 

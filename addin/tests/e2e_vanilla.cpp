@@ -25,26 +25,11 @@ class VanillaThroughHost : public qvtest::HostSession {
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const std::string module = std::string(QV_BIN_DIR) + "/libvanillaoptions.so";
-    ASSERT_TRUE(std::filesystem::exists(module)) << "the Vanilla Options module is not built: " << module;
     // The real modules beside the host; the switch offers the FX forwards too.
-    std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR
-                             << "\nQuorvane Functions=debug\n";
+    UseBuiltModules("libvanillaoptions.so", "Vanilla Options", "Quorvane Functions=debug\n");
   }
 
   std::string Wizard(const std::string& formula) { return Eval(formula, "--wizard"); }
-  double EvalNumber(const std::string& formula, const std::string& options = "") {
-    return Number(Eval(formula, options));
-  }
-  // The figures of a column result, one a line.
-  std::vector<double> EvalColumn(const std::string& formula, const std::string& options = "") {
-    std::vector<double> figures;
-    std::istringstream lines(Eval(formula, options + " --csv"));
-    std::string line;
-    while (std::getline(lines, line))
-      if (!line.empty()) figures.push_back(Number(qvtest::SplitCsv(line)[0]));
-    return figures;
-  }
 };
 
 // ---- closed forms written out ----------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "BondHelpers.h"
 #include "ModuleBinding.h"
 #include "MoneyMarketFunctions.h"
+#include "RecordingModule.h"
 #include "test_readers_sheet.h"
 #include "tovic/Strings.h"
 
@@ -92,24 +93,14 @@ struct TAnswer {
 TReceived g_received;
 TAnswer g_answer;
 
-std::string D(double d) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", d);
-  return buffer;
-}
+std::string D(double d) { return recordtest::Text(d); }
 std::string I(int32_t n) { return "i" + std::to_string(n); }
 
-struct TCallState {
+struct TCallState : recordtest::TCallNotes {
   std::vector<double*> vectors;  // the figure vector, then a coupon amount or a result
-  TRowBuffer* rows = nullptr;
-  int32_t* count = nullptr;
   TBondCashflowInfo* info = nullptr;
-  char* errorText = nullptr;
 };
 
-void Receive(TCallState&, int32_t n) { g_received.args.push_back(I(n)); }
-void Receive(TCallState&, double d) { g_received.args.push_back(D(d)); }
-void Receive(TCallState&, bool b) { g_received.args.push_back(b ? "true" : "false"); }
 void Receive(TCallState&, const qvmod::bond::HolidaysPtr& h) {
   std::string text = h ? "h[" : "null";
   if (h) {
@@ -127,16 +118,7 @@ void Receive(TCallState&, TPPHRounding r) {
                             std::to_string(r.Accrued) + ")");
 }
 void Receive(TCallState& s, double* v) { s.vectors.push_back(v); }
-void Receive(TCallState& s, TRowBuffer* rows) {
-  s.rows = rows;
-  g_received.args.push_back("cap" + std::to_string(rows->Capacity));
-}
-void Receive(TCallState& s, int32_t* count) {
-  s.count = count;
-  g_received.args.push_back("count" + std::to_string(*count));
-}
 void Receive(TCallState& s, TBondCashflowInfo* info) { s.info = info; }
-void Receive(TCallState& s, char* errorText) { s.errorText = errorText; }
 
 // How many doubles the first vector of an export holds.
 int VectorLength(const std::string& name) {
@@ -145,21 +127,11 @@ int VectorLength(const std::string& name) {
   return qvmod::bond::kPriceFigureCount;
 }
 
-template <class Export, class Fn = typename Export::Function>
-struct TRecorder;
-template <class Export, class... A>
-struct TRecorder<Export, bool(A...)> {
-  static inline const char* name = "";
-  static bool Call(A... a) {
-    g_received = TReceived{};
-    g_received.calls = 1;
-    g_received.exportName = name;
-    TCallState s;
-    (Receive(s, a), ...);
-    if (!g_answer.succeed) {
-      qvmod::CopyModuleError(s.errorText, g_answer.text.c_str());
-      return false;
-    }
+struct TBondFake {
+  using State = TCallState;
+  static TReceived& Received() { return g_received; }
+  static const TAnswer& Answer() { return g_answer; }
+  static void Write(const char* name, const TCallState& s) {
     if (!s.vectors.empty())
       for (int i = 0; i < VectorLength(name); ++i) s.vectors[0][i] = 100.0 + i;
     if (s.vectors.size() > 1) *s.vectors[1] = 7.5;
@@ -179,43 +151,17 @@ struct TRecorder<Export, bool(A...)> {
       s.info->N1 = 21;
       s.info->Cum = g_answer.cum;
     }
-    return true;
   }
 };
 
-std::string Shown(const CXlValue& v) {
-  if (v.IsNumber()) return D(v.AsNumber());
-  if (v.IsError()) return qvxll::ErrorText(v.ErrorCode());
-  if (v.IsText()) return v.AsText();
-  if (!v.IsArray()) return "?";
-  std::string out = "[";
-  for (int32_t r = 0; r < v.Rows(); ++r) {
-    out += r ? ";" : "";
-    for (int32_t c = 0; c < v.Cols(); ++c) out += (c ? "," : "") + Shown(v.Cell(r, c));
-  }
-  return out + "]";
-}
-
-// The figures of the fake's vector at the given positions, as a column.
-std::string Column(std::initializer_list<int> places) {
-  std::string out = "[";
-  bool first = true;
-  for (int p : places) {
-    out += (first ? "" : ";") + D(100.0 + p);
-    first = false;
-  }
-  return out + "]";
-}
-std::string Figure(int place) { return D(100.0 + place); }
+using recordtest::Column;
+using recordtest::Figure;
+using recordtest::Shown;
 
 class BondFrontEnds : public ::testing::Test {
  protected:
   void SetUp() override {
-    info_ = quorvane::FindModuleInfo(quorvane::ModuleId::BondPricing);
-    saved_.assign(info_->slots, info_->slots + info_->exportCount);
-#define QV_T_INSTALL(n)                                  \
-  TRecorder<QV_EXPORT(n)>::name = #n;                    \
-  info_->slots[QV_EXPORT(n)::kIndex] = reinterpret_cast<void*>(&TRecorder<QV_EXPORT(n)>::Call);
+#define QV_T_INSTALL(n) QV_RECORD_EXPORT(module_, n);
     QV_T_INSTALL(BondXX_Price) QV_T_INSTALL(BondXX_Yield) QV_T_INSTALL(BondXX_CashflowMap)
     QV_T_INSTALL(BondXX_CashflowInfo) QV_T_INSTALL(BondXX_EquivalentYield) QV_T_INSTALL(GenericBond_Price)
     QV_T_INSTALL(GenericBond_Yield) QV_T_INSTALL(GenericBond_CashflowMap) QV_T_INSTALL(GenericBond_CashflowInfo)
@@ -233,25 +179,17 @@ class BondFrontEnds : public ::testing::Test {
     wide = FakeSheet::Ref(0, 2, 1, 3);
     sheet.SetCaller(1, 1);
   }
-  void TearDown() override { std::copy(saved_.begin(), saved_.end(), info_->slots); }
-
-  static std::string Returned(XLOPER* value) {
-    const std::string shown = Shown(CXlValue(*value));
-    qvxll::StaticReturnValue().Clear();
-    return shown;
-  }
   // The result, and that the module was (or was not) called.
   std::string Call(const std::function<XLOPER*()>& f) {
     g_received = TReceived{};
-    return Returned(f());
+    return recordtest::Returned(f());
   }
 
   FakeSheet sheet;
   CXlValue holidays, wide, empty;
 
  private:
-  const quorvane::TModuleInfo* info_ = nullptr;
-  std::vector<void*> saved_;
+  recordtest::CRecordedModule<TBondFake> module_{quorvane::ModuleId::BondPricing};
 };
 
 constexpr double kS = 45000, kD = 44900, kF = 45100, kM = 46000, kFace = 100, kCoupon = 0.04;
@@ -441,11 +379,7 @@ TEST_F(BondFrontEnds, AModuleFailureShowsItsTextWhateverTheFlag) {
 // ---- the checks the front-ends make before the call ------------------------------------------------
 
 TEST_F(BondFrontEnds, RequiredDatesAndAmountsAreRefusedNamingTheArgument) {
-  struct TCase {
-    const char* what;
-    std::function<XLOPER*()> call;
-    std::string message;
-  } cases[] = {
+  const recordtest::TRefusal cases[] = {
       {"settlement", [] { return oBondDE_Price(0.05, 0, kD, 0, kM, kFace, kCoupon, 1); },
        "Error - the SettlementDate is missing"},
       {"dated", [] { return oBondUS_Yield(99, kS, 0, 0, kM, kFace, kCoupon, 1); }, "Error - the DatedDate is missing"},
@@ -472,14 +406,7 @@ TEST_F(BondFrontEnds, RequiredDatesAndAmountsAreRefusedNamingTheArgument) {
       {"conversion settlement", [] { return oMM_ConvertYld(0.05, 0, kM, 1); }, "Error - the SettlementDate is missing"},
       {"bad basis first", [] { return oMM_ConvertDR(0.05, 0, kM, 4); }, STR_InvalidMMDaysBasis},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Call(c.call));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  recordtest::ExpectRefused<TBondFake>(sheet, cases);
 }
 
 // ---- generic bonds -------------------------------------------------------------------------------

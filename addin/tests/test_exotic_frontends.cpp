@@ -63,13 +63,8 @@ std::string Signature(XLOPER* (*)(A...)) {
   return std::string("R") + std::string{Letter<A>()...};
 }
 
-// A check that refuses: the message in the cell, #VALUE! in the Function Arguments dialog,
-// and no call of the module.
-struct TRefusal {
-  const char* what;
-  std::function<XLOPER*()> call;
-  std::string message;
-};
+using readertest::Returned;
+using recordtest::TRefusal;
 
 class ExoticFrontEnds : public exotictest::ExoticModuleFake {
  protected:
@@ -81,11 +76,6 @@ class ExoticFrontEnds : public exotictest::ExoticModuleFake {
     fix = FakeSheet::Ref(0, 0, 4, 0);
   }
 
-  static CXlValue Returned(XLOPER* value) {
-    CXlValue copy(*value);
-    qvxll::StaticReturnValue().Clear();
-    return copy;
-  }
   // A column of numbers, a number, or a text, as one line.
   static std::string Shown(const CXlValue& v) {
     if (v.IsNumber()) return D(v.AsNumber());
@@ -100,15 +90,7 @@ class ExoticFrontEnds : public exotictest::ExoticModuleFake {
   // Each refusal with the dialog closed and open.
   template <std::size_t N>
   void ExpectRefused(const TRefusal (&cases)[N]) {
-    for (const TRefusal& c : cases) {
-      SCOPED_TRACE(c.what);
-      for (bool dialog : {false, true}) {
-        sheet.SetWizard(dialog);
-        g_received = exotictest::TReceived{};
-        EXPECT_EQ(dialog ? "#VALUE!" : c.message, Shown(Returned(c.call())));
-        EXPECT_EQ(0, g_received.calls);
-      }
-    }
+    recordtest::ExpectRefused<exotictest::TExoticFake>(sheet, cases);
   }
 
   FakeSheet sheet;

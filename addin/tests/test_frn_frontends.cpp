@@ -17,6 +17,7 @@
 #include "EntrySignature.h"
 #include "FRNHelpers.h"
 #include "ModuleBinding.h"
+#include "RecordingModule.h"
 #include "test_readers_sheet.h"
 #include "tovic/RateCurve.h"
 #include "tovic/Strings.h"
@@ -66,22 +67,13 @@ struct TAnswer {
 TReceived g_received;
 TAnswer g_answer;
 
-std::string D(double d) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", d);
-  return buffer;
-}
+std::string D(double d) { return recordtest::Text(d); }
 std::string I(int32_t n) { return "i" + std::to_string(n); }
 
-struct TCallState {
+struct TCallState : recordtest::TCallNotes {
   double* prices = nullptr;
-  TRowBuffer* rows = nullptr;
-  int32_t* count = nullptr;
-  char* errorText = nullptr;
 };
 
-void Receive(TCallState&, int32_t n) { g_received.args.push_back(I(n)); }
-void Receive(TCallState&, double d) { g_received.args.push_back(D(d)); }
 void Receive(TCallState&, const qvmod::bond::RatePtr& r) {
   std::string text = "null";
   if (const auto* zero = dynamic_cast<const CZeroCurve*>(r.get()))
@@ -97,15 +89,6 @@ void Receive(TCallState&, const qvmod::bond::HolidaysPtr& h) {
   g_received.args.push_back(h ? "h[" + std::to_string(h->Count()) + "]" : "null");
 }
 void Receive(TCallState& s, double* v) { s.prices = v; }
-void Receive(TCallState& s, TRowBuffer* rows) {
-  s.rows = rows;
-  g_received.args.push_back("cap" + std::to_string(rows->Capacity));
-}
-void Receive(TCallState& s, int32_t* count) {
-  s.count = count;
-  g_received.args.push_back("count" + std::to_string(*count));
-}
-void Receive(TCallState& s, char* errorText) { s.errorText = errorText; }
 
 // The shape of each table export's row: its size, its doubles from byte 8, and whether a
 // flag byte follows them.
@@ -139,21 +122,11 @@ void FillRows(const std::string& name, TRowBuffer* buffer, int written) {
   }
 }
 
-template <class Export, class Fn = typename Export::Function>
-struct TRecorder;
-template <class Export, class... A>
-struct TRecorder<Export, bool(A...)> {
-  static inline const char* name = "";
-  static bool Call(A... a) {
-    g_received = TReceived{};
-    g_received.calls = 1;
-    g_received.exportName = name;
-    TCallState s;
-    (Receive(s, a), ...);
-    if (!g_answer.succeed) {
-      qvmod::CopyModuleError(s.errorText, g_answer.text.c_str());
-      return false;
-    }
+struct TFRNFake {
+  using State = TCallState;
+  static TReceived& Received() { return g_received; }
+  static const TAnswer& Answer() { return g_answer; }
+  static void Write(const char* name, const TCallState& s) {
     if (s.prices)
       for (int i = 0; i < qvmod::bond::kPriceFigureCount; ++i) s.prices[i] = 100.0 + i;
     if (s.rows) {
@@ -161,35 +134,12 @@ struct TRecorder<Export, bool(A...)> {
       FillRows(name, s.rows, written);
       *s.count = written;
     }
-    return true;
   }
 };
 
-std::string Shown(const CXlValue& v) {
-  if (v.IsNumber()) return D(v.AsNumber());
-  if (v.IsInt()) return "i" + D(v.AsNumber());  // a whole number
-  if (v.IsError()) return qvxll::ErrorText(v.ErrorCode());
-  if (v.IsText()) return v.AsText();
-  if (v.IsNil()) return "nil";
-  if (!v.IsArray()) return "?";
-  std::string out = "[";
-  for (int32_t r = 0; r < v.Rows(); ++r) {
-    out += r ? ";" : "";
-    for (int32_t c = 0; c < v.Cols(); ++c) out += (c ? "," : "") + Shown(v.Cell(r, c));
-  }
-  return out + "]";
-}
-
-std::string Column(std::initializer_list<int> places) {
-  std::string out = "[";
-  bool first = true;
-  for (int p : places) {
-    out += (first ? "" : ";") + D(100.0 + p);
-    first = false;
-  }
-  return out + "]";
-}
-std::string Figure(int place) { return D(100.0 + place); }
+using recordtest::Column;
+using recordtest::Figure;
+using recordtest::Shown;
 
 Args With(Args head, const Args& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
@@ -199,11 +149,7 @@ Args With(Args head, const Args& tail) {
 class FRNFrontEnds : public ::testing::Test {
  protected:
   void SetUp() override {
-    info_ = quorvane::FindModuleInfo(quorvane::ModuleId::BondPricing);
-    saved_.assign(info_->slots, info_->slots + info_->exportCount);
-#define QV_T_INSTALL(n)                               \
-  TRecorder<QV_EXPORT(n)>::name = #n;                 \
-  info_->slots[QV_EXPORT(n)::kIndex] = reinterpret_cast<void*>(&TRecorder<QV_EXPORT(n)>::Call);
+#define QV_T_INSTALL(n) QV_RECORD_EXPORT(module_, n);
     QV_T_INSTALL(FRNStandardPrice) QV_T_INSTALL(FRNStandardDiscountMargin) QV_T_INSTALL(FRNStandardDateTable)
     QV_T_INSTALL(FRNStandardCouponTable) QV_T_INSTALL(FRNCustomPrice) QV_T_INSTALL(FRNCustomDiscountMargin)
     QV_T_INSTALL(FRNCustomResetDates) QV_T_INSTALL(FRNCustomCouponDates) QV_T_INSTALL(FRNCustomCashflowMap)
@@ -227,13 +173,9 @@ class FRNFrontEnds : public ::testing::Test {
     curve = FakeSheet::Ref(0, 12, 1, 13);
     sheet.SetCaller(1, 1);
   }
-  void TearDown() override { std::copy(saved_.begin(), saved_.end(), info_->slots); }
-
   std::string Call(const std::function<XLOPER*()>& f) {
     g_received = TReceived{};
-    const std::string shown = Shown(CXlValue(*f()));
-    qvxll::StaticReturnValue().Clear();
-    return shown;
+    return recordtest::Returned(f());
   }
 
   // The standard functions with their dates as numbers and one flat rate per curve.
@@ -256,8 +198,7 @@ class FRNFrontEnds : public ::testing::Test {
   CXlValue holidays, steps, six, four, pair, curve, empty;
 
  private:
-  const quorvane::TModuleInfo* info_ = nullptr;
-  std::vector<void*> saved_;
+  recordtest::CRecordedModule<TFRNFake> module_{quorvane::ModuleId::BondPricing};
 };
 
 const char kFlag8[] = "Error - the value of the Output Flag parameter must be between 0 and 8, inclusive";
@@ -364,11 +305,7 @@ TEST_F(FRNFrontEnds, StandardRefusalsInTheirOrder) {
   CXlValue wideHolidays = FakeSheet::Ref(0, 2, 1, 3);
   sheet.PutRows(0, 15, {{Num(45500), Num(0.03), Num(1), Num(2)}});
   CXlValue fourColumns = FakeSheet::Ref(0, 15, 0, 18);
-  const struct {
-    const char* what;
-    std::function<XLOPER*()> call;
-    std::string message;
-  } cases[] = {
+  const recordtest::TRefusal cases[] = {
       {"no settlement date", [&] { return oFRNstd_Price(1, 0, &v, &none, &e, &m, 3, 0, 1e6, 0.04, &f, &f, 3, 1, nullptr, 1); },
        "Error - the SettlementDate is missing"},
       {"no valuation date", [&] { return oFRNstd_CFM(1, &none, &s, &e, &m, 3, 0, 1e6, 0.04, &f, 3, 1, nullptr, 0); },
@@ -390,14 +327,7 @@ TEST_F(FRNFrontEnds, StandardRefusalsInTheirOrder) {
       {"the frequency", [&] { return oFRNstd_CFM(1, &v, &s, &e, &m, 7, 0, 1e6, 0.04, &f, 3, 1, nullptr, 0); },
        STR_InvalidFRNFrequency},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Call(c.call));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  recordtest::ExpectRefused<TFRNFake>(sheet, cases);
 }
 
 // ---- customised notes ----------------------------------------------------------------------
@@ -523,11 +453,7 @@ TEST_F(FRNFrontEnds, CustomRefusalsInTheirOrder) {
     return oFRNctm2_Price(15.0, dates, resetFrequency, 2, &margin, &margin, notionalAmount, notionalFlag, &past,
                           zeroCurve, accrual, &basis, 0, nullptr, interpMethod, 0, 1, resetCycle, 1);
   };
-  const struct {
-    const char* what;
-    std::function<XLOPER*()> call;
-    std::string message;
-  } cases[] = {
+  const recordtest::TRefusal cases[] = {
       {"three dates", [&] { return ctm2(&threeCells, &zero, &notional, &basis, 1, 3, 1, 1); },
        "Error - the Dates parameter must be a range containing either four or six cells"},
       {"no valuation date", [&] { return ctm2(&noValuation, &zero, &notional, &basis, 1, 3, 1, 1); },
@@ -564,14 +490,7 @@ TEST_F(FRNFrontEnds, CustomRefusalsInTheirOrder) {
        "Error - the Past Reset Rate curve must be entered as either a single cell, or a range of cells containing "
        "dates and numeric values"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool dialog : {false, true}) {
-      sheet.SetWizard(dialog);
-      EXPECT_EQ(dialog ? "#VALUE!" : c.message, Call(c.call));
-      EXPECT_EQ(0, g_received.calls);
-    }
-  }
+  recordtest::ExpectRefused<TFRNFake>(sheet, cases);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -84,6 +85,35 @@ TEST_F(RateReaders, DividendSchedule)
   for (const CXlValue& bad : {Text("x"), Missing(), FakeSheet::Ref(0, 0, 1, 2), Array({{Num(1), Num(2)}})})
     EXPECT_EQ(MessageOf([&] { ReadDividendSchedule(bad, kBase); }),
               "Error - an invalid value was supplied for the Dividend Schedule");
+}
+
+// A reader told the argument's name puts it in each of its messages.
+TEST_F(RateReaders, NamedReadersNameTheirArgument)
+{
+  sheet.PutRows(0, 0, {{Num(0.01)}, {Num(0.02)}, {Num(0.03)}});
+  struct Case {
+    const char* what;
+    std::function<void()> read;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"rate not a number", [] { ReadRateArgument(Text("5%"), kBase, false, "Spot"); },
+       "Error - an invalid value was supplied for the Spot.  Enter a number, or a range of dates and numbers two "
+       "columns wide"},
+      {"rate one column", [] { ReadRateArgument(FakeSheet::Ref(0, 0, 2, 0), kBase, false, "Spot"); },
+       "Error - the Spot must be entered as either a single cell, or a range of cells two columns wide"},
+      {"rate no rows", [] { ReadRateArgument(FakeSheet::Ref(10, 0, 12, 1), kBase, false, "Spot"); },
+       "Error - you must specify at least one date and value in the Spot"},
+      {"dividends not a number", [] { ReadDividendSchedule(Text("x"), kBase, "Dividends"); },
+       "Error - an invalid value was supplied for the Dividends.  Enter a number, or a range of dates and amounts "
+       "two columns wide"},
+      {"zero curve not a number", [] { ReadZeroCurve(Text("x"), kBase, false, "RiskFree"); },
+       "Error - an invalid value was supplied for the RiskFree.  Enter a rate, or a zero curve: a range of dates "
+       "and rates"},
+      {"zero curve one column", [] { ReadZeroCurve(FakeSheet::Ref(0, 0, 2, 0), kBase, false, "RiskFree"); },
+       "Error - the RiskFree range is not a valid size for a zero curve (2 or 3 columns)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageOf(c.read), c.message) << c.what;
 }
 
 // ---- zero curves ----

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "qv/xl/XlCall.h"
+#include "qv/xll/Services.h"
 #include "qv/xll/XlValue.h"
 #include "tovic/TamberDate.h"
 #include "tovic/TamberError.h"
@@ -18,6 +19,14 @@
 namespace readertest {
 
 using qvxll::CXlValue;
+
+// The value an entry returned, copied out of the static return value, which is cleared for
+// the next call.
+inline CXlValue Returned(XLOPER* value) {
+  CXlValue copy(*value);
+  qvxll::StaticReturnValue().Clear();
+  return copy;
+}
 
 class FakeSheet {
  public:

@@ -169,11 +169,7 @@ using qvtest::CFakeSlot;
 
 // ---- results -----------------------------------------------------------------------------------
 
-CXlValue Returned(XLOPER* value) {
-  CXlValue copy(*value);
-  qvxll::StaticReturnValue().Clear();
-  return copy;
-}
+using readertest::Returned;
 
 std::string Shown(const CXlValue& v) {
   char buffer[32];

@@ -157,11 +157,7 @@ T Arg(std::size_t i) {
 
 // ---- reading results -----------------------------------------------------------------------
 
-CXlValue Returned(XLOPER* value) {
-  CXlValue copy(*value);
-  qvxll::StaticReturnValue().Clear();
-  return copy;
-}
+using readertest::Returned;
 
 std::string Shown(const CXlValue& v) {
   if (v.IsNumber()) {

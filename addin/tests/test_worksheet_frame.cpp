@@ -27,13 +27,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using qvtest::CFakeSlot;
 
-// The value the body returned, copied out of the static return value.
-CXlValue Returned(XLOPER* value)
-{
-  CXlValue copy(*value);
-  qvxll::StaticReturnValue().Clear();
-  return copy;
-}
+using readertest::Returned;
 
 bool IsError(const CXlValue& v, int32_t code) { return v.IsError() && v.ErrorCode() == code; }
 

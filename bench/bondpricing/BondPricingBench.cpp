@@ -159,10 +159,6 @@ BENCHMARK(QuantLibYield<true>)->Name("QuantLibKeptYield")->Unit(benchmark::kMicr
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    qvbench::CLeadReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintLeads({"Price", "Yield"});
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::RunBenchmarks<qvbench::CLeadReporter>(
+        argc, argv, [](const qvbench::CLeadReporter& reporter) { reporter.PrintLeads({"Price", "Yield"}); });
 }

@@ -156,10 +156,6 @@ BENCHMARK(Theirs<true, true>)->Name("QuantLibKeptMargin")->Unit(benchmark::kMicr
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    qvbench::CLeadReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintLeads({"Price", "Margin"});
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::RunBenchmarks<qvbench::CLeadReporter>(
+        argc, argv, [](const qvbench::CLeadReporter& reporter) { reporter.PrintLeads({"Price", "Margin"}); });
 }

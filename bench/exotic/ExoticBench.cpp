@@ -22,6 +22,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
 
+#include "TimeReporter.h"
 #include "qvmod/ExoticOptionsExports.h"
 
 namespace ql = QuantLib;
@@ -62,33 +63,22 @@ TMarket& Market() {
   return market;
 }
 
-void BM_Barrier_Value(benchmark::State& state) {
+// The standard barrier by the module's export: output flag 1 the value alone, 0 the value
+// with its sensitivities.
+void BM_Barrier(benchmark::State& state, int32_t outputFlag) {
   std::vector<double> figures;
   char error[qvmod::kModuleErrorTextSize];
   double spot = kSpot;
   for (auto _ : state) {
     spot = spot == kSpot ? kSpot + 1e-9 : kSpot;  // a new deal each time
     StandardBarrierOption(true, true, false, true, spot, kStrike, kBarrier, kRebate, kRate, kCarry,
-                          kVol, kDays / 365.0, &figures, error, 1);
+                          kVol, kDays / 365.0, &figures, error, outputFlag);
     benchmark::DoNotOptimize(figures.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Barrier_Value);
-
-void BM_Barrier_ValueAndGreeks(benchmark::State& state) {
-  std::vector<double> figures;
-  char error[qvmod::kModuleErrorTextSize];
-  double spot = kSpot;
-  for (auto _ : state) {
-    spot = spot == kSpot ? kSpot + 1e-9 : kSpot;
-    StandardBarrierOption(true, true, false, true, spot, kStrike, kBarrier, kRebate, kRate, kCarry,
-                          kVol, kDays / 365.0, &figures, error, 0);
-    benchmark::DoNotOptimize(figures.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_Barrier_ValueAndGreeks);
+BENCHMARK_CAPTURE(BM_Barrier, value, 1)->Name("BM_Barrier_Value");
+BENCHMARK_CAPTURE(BM_Barrier, greeks, 0)->Name("BM_Barrier_ValueAndGreeks");
 
 // The look-barrier with its sensitivities (an up-and-out call watched for 90 of 330 days),
 // by the path it takes: the closed form (volatility 0.25), the integral at zero carry, and
@@ -210,40 +200,20 @@ void BM_QuantLibMonteCarloAsian_100kPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_QuantLibMonteCarloAsian_100kPaths)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's items per second (the median, when repeated) for the ratios
-// printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (aggregate && run.aggregate_name != "median") continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end() && (aggregate || !rates.count(run.run_name.str())))
-        rates[run.run_name.str()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+// The ratios to QuantLib of the benchmarks that ran.
+void PrintRatios(const qvbench::CTimeReporter& reporter) {
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_Barrier_Value", "BM_QuantLibBarrier_Value"},
       {"BM_Barrier_ValueAndGreeks", "BM_QuantLibBarrier_ValueAndGreeks"},
       {"BM_MonteCarloAsian_100kPaths", "BM_QuantLibMonteCarloAsian_100kPaths"},
   };
   for (const auto& [ours, theirs] : pairs) {
-    auto a = reporter.rates.find(ours), b = reporter.rates.find(theirs);
-    if (a != reporter.rates.end() && b != reporter.rates.end())
-      std::printf("%s / %s: %.2f times QuantLib's speed (%.4g vs %.4g a second)\n", ours, theirs,
-                  a->second / b->second, a->second, b->second);
+    const double a = reporter.ItemsPerSecond(ours), b = reporter.ItemsPerSecond(theirs);
+    if (a > 0.0 && b > 0.0)
+      std::printf("%s / %s: %.2f times QuantLib's speed (%.4g vs %.4g a second)\n", ours, theirs, a / b, a, b);
   }
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }

@@ -24,25 +24,15 @@ BondPtr BuildBond(const CTamberDate& settle)
     return bond;
 }
 
-void BM_PriceFromYield30Y(benchmark::State& state)
+// One Calculate on a bond built afresh: method 2 prices from a yield, 0 solves the yield
+// of a price.
+void BM_CalculateOnAFreshBond30Y(benchmark::State& state, double input, int32_t method)
 {
     const CTamberDate settle(2013, 4, 3);
     for (auto _ : state) {
         BondPtr bond = BuildBond(settle);
         BondPriceResult r;
-        bond->Calculate(r, settle, settle, 0.05, 2);
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_YieldFromPrice30Y(benchmark::State& state)
-{
-    const CTamberDate settle(2013, 4, 3);
-    for (auto _ : state) {
-        BondPtr bond = BuildBond(settle);
-        BondPriceResult r;
-        bond->Calculate(r, settle, settle, 98.5, 0);
+        bond->Calculate(r, settle, settle, input, method);
         benchmark::DoNotOptimize(r);
     }
     state.SetItemsProcessed(state.iterations());
@@ -50,8 +40,8 @@ void BM_YieldFromPrice30Y(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PriceFromYield30Y);
-BENCHMARK(BM_YieldFromPrice30Y);
+BENCHMARK_CAPTURE(BM_CalculateOnAFreshBond30Y, price, 0.05, 2)->Name("BM_PriceFromYield30Y");
+BENCHMARK_CAPTURE(BM_CalculateOnAFreshBond30Y, yield, 98.5, 0)->Name("BM_YieldFromPrice30Y");
 BENCHMARK_MAIN();
 
 namespace {

@@ -46,6 +46,7 @@
 
 #include <tovic/RateList.h>
 
+#include "TimeReporter.h"
 #include "korrint/KorrintExports.h"
 
 namespace ql = QuantLib;
@@ -214,42 +215,20 @@ void QuantLibSwaption(benchmark::State& state)
     state.counters["value"] = value;
 }
 
-// Keeps each run's time so that the ratios can be printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration ? !m_Medians : run.aggregate_name == "median")) {
-                if (run.run_type == Run::RT_Aggregate)
-                    m_Medians = true;
-                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nQuantLib %s\n", QL_VERSION);
-        const double cap = Time("OursCap10Y"), qlCap = Time("QuantLibCap10Y");
-        const double swaption = Time("OursSwaption"), qlSwaption = Time("QuantLibSwaption");
-        const double strip = Time("OursCap1000");
-        if (cap > 0.0 && qlCap > 0.0)
-            std::printf("cap 10y quarterly, value and greeks: QuantLib / ours = %.2f\n", qlCap / cap);
-        if (swaption > 0.0 && qlSwaption > 0.0)
-            std::printf("swaption: QuantLib / ours = %.2f\n", qlSwaption / swaption);
-        if (cap > 0.0 && strip > 0.0)
-            std::printf("time per optlet, 1,000 optlets over 40: %.2f\n", (strip / 1000.0) / (cap / 40.0));
-    }
-
-private:
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Seconds.find(name);
-        return it == m_Seconds.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> m_Seconds;
-    bool m_Medians = false;
-};
+// The ratios, after the runs.
+void PrintRatios(const qvbench::CTimeReporter& reporter)
+{
+    std::printf("\nQuantLib %s\n", QL_VERSION);
+    const double cap = reporter.Seconds("OursCap10Y"), qlCap = reporter.Seconds("QuantLibCap10Y");
+    const double swaption = reporter.Seconds("OursSwaption"), qlSwaption = reporter.Seconds("QuantLibSwaption");
+    const double strip = reporter.Seconds("OursCap1000");
+    if (cap > 0.0 && qlCap > 0.0)
+        std::printf("cap 10y quarterly, value and greeks: QuantLib / ours = %.2f\n", qlCap / cap);
+    if (swaption > 0.0 && qlSwaption > 0.0)
+        std::printf("swaption: QuantLib / ours = %.2f\n", qlSwaption / swaption);
+    if (cap > 0.0 && strip > 0.0)
+        std::printf("time per optlet, 1,000 optlets over 40: %.2f\n", (strip / 1000.0) / (cap / 40.0));
+}
 
 } // namespace
 
@@ -259,12 +238,4 @@ BENCHMARK(OursCap1000)->Name("OursCap1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursSwaption)->Name("OursSwaption")->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuantLibSwaption)->Name("QuantLibSwaption")->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }

@@ -26,6 +26,7 @@
 #include <tovic/Calendar.h>
 #include <tovic/RateCurve.h>
 
+#include "TimeReporter.h"
 #include "korrint/KorrintExports.h"
 
 #ifdef QV_HAVE_QUANTLIB
@@ -184,69 +185,51 @@ void QuantLibCancellable(benchmark::State& state)
 }
 #endif
 
-// Keeps each run's time per valuation for the ratios printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_Seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nvalues (per 100 of notional) and our time over QuantLib's\n");
-        for (const char* model : {"HullWhite", "BlackKarasinski"}) {
-            double first = 0.0;
-            int32_t firstSteps = 0;
-            for (int32_t steps : {10, 50, 100}) {
-                const std::string suffix = std::string(model) + "/" + std::to_string(steps);
-                const std::string ours = "Ours" + suffix;
-                const std::string theirs = "QuantLib" + suffix;
-                const double t = Time(ours);
-                if (t <= 0.0)
-                    continue;
-                if (first == 0.0) {
-                    first = t;
-                    firstSteps = steps;
-                }
-                std::printf("%-16s %3d steps/period: ours %.6f in %9.3f ms", model, steps, Value(ours), t * 1e3);
-                const double q = Time(theirs);
-                if (q > 0.0)
-                    std::printf("; QuantLib %.6f in %9.3f ms; ours / QuantLib = %.4f", Value(theirs), q * 1e3, t / q);
-                const double grow = std::log(t / first) / std::log(static_cast<double>(steps) / firstSteps);
-                if (steps != firstSteps)
-                    std::printf("; time ~ steps^%.2f", grow);
-                std::printf("\n");
+double Value(const std::string& name)
+{
+    const auto it = g_Values.find(name);
+    return it == g_Values.end() ? 0.0 : it->second;
+}
+
+// The values and our time over QuantLib's, after the runs.
+void PrintRatios(const qvbench::CTimeReporter& reporter)
+{
+    std::printf("\nvalues (per 100 of notional) and our time over QuantLib's\n");
+    for (const char* model : {"HullWhite", "BlackKarasinski"}) {
+        double first = 0.0;
+        int32_t firstSteps = 0;
+        for (int32_t steps : {10, 50, 100}) {
+            const std::string suffix = std::string(model) + "/" + std::to_string(steps);
+            const std::string ours = "Ours" + suffix;
+            const std::string theirs = "QuantLib" + suffix;
+            const double t = reporter.Seconds(ours);
+            if (t <= 0.0)
+                continue;
+            if (first == 0.0) {
+                first = t;
+                firstSteps = steps;
             }
-        }
-        const double ours = Time("OursCancellable");
-        if (ours > 0.0) {
-            std::printf("cancellable 20Y swap, Hull-White, %d steps/period: ours %.6f in %9.3f ms", kCancelSteps,
-                        Value("OursCancellable"), ours * 1e3);
-            const double q = Time("QuantLibCancellable");
+            std::printf("%-16s %3d steps/period: ours %.6f in %9.3f ms", model, steps, Value(ours), t * 1e3);
+            const double q = reporter.Seconds(theirs);
             if (q > 0.0)
-                std::printf("; QuantLib %.6f in %9.3f ms; ours / QuantLib = %.4f", Value("QuantLibCancellable"),
-                            q * 1e3, ours / q);
+                std::printf("; QuantLib %.6f in %9.3f ms; ours / QuantLib = %.4f", Value(theirs), q * 1e3, t / q);
+            const double grow = std::log(t / first) / std::log(static_cast<double>(steps) / firstSteps);
+            if (steps != firstSteps)
+                std::printf("; time ~ steps^%.2f", grow);
             std::printf("\n");
         }
     }
-
-private:
-    // Google Benchmark reports in the unit set below (ms).
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Seconds.find(name);
-        return it == m_Seconds.end() ? 0.0 : it->second * 1e-3;
+    const double ours = reporter.Seconds("OursCancellable");
+    if (ours > 0.0) {
+        std::printf("cancellable 20Y swap, Hull-White, %d steps/period: ours %.6f in %9.3f ms", kCancelSteps,
+                    Value("OursCancellable"), ours * 1e3);
+        const double q = reporter.Seconds("QuantLibCancellable");
+        if (q > 0.0)
+            std::printf("; QuantLib %.6f in %9.3f ms; ours / QuantLib = %.4f", Value("QuantLibCancellable"),
+                        q * 1e3, ours / q);
+        std::printf("\n");
     }
-    static double Value(const std::string& name)
-    {
-        const auto it = g_Values.find(name);
-        return it == g_Values.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> m_Seconds;
-};
+}
 
 } // namespace
 
@@ -284,10 +267,5 @@ int main(int argc, char** argv)
 #ifdef QV_HAVE_QUANTLIB
     UseOneThread();
 #endif
-    benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -28,6 +28,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
 
+#include "TimeReporter.h"
 #include "qvmod/VanillaOptionsExports.h"
 #include "tovic/Rate.h"
 #include "tovic/TamberDate.h"
@@ -210,32 +211,8 @@ void Module_AmericanCrr1000AllFigures(benchmark::State& state) {
 }
 BENCHMARK(Module_AmericanCrr1000AllFigures)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios: the median when repetitions
-// are asked for, else the one run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (!median && r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      if (!median && medians.count(name)) continue;
-      if (median) medians[name] = true;
-      seconds[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-  }
-  std::map<std::string, double> seconds;
-  std::map<std::string, bool> medians;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+// The ratios to QuantLib of the benchmarks that ran.
+void PrintRatios(const qvbench::CTimeReporter& reporter) {
   const std::pair<const char*, const char*> pairs[] = {
       {"Module_BlackScholesAllFigures", "QuantLib_AnalyticEuropeanAllFigures"},
       {"Module_BlackScholesAllFiguresWithObjectsBuilt", "QuantLib_AnalyticEuropeanAllFigures"},
@@ -244,11 +221,12 @@ int main(int argc, char** argv) {
   };
   std::printf("\nQuantLib time / module time (above 1: the module is faster)\n");
   for (const auto& p : pairs) {
-    const auto a = reporter.seconds.find(p.first), b = reporter.seconds.find(p.second);
-    if (a == reporter.seconds.end() || b == reporter.seconds.end()) continue;
-    std::printf("  %-46s %8.2f   (%.3g us vs %.3g us)\n", p.first, b->second / a->second,
-                a->second * 1e6, b->second * 1e6);
+    const double a = reporter.Seconds(p.first), b = reporter.Seconds(p.second);
+    if (a <= 0.0 || b <= 0.0) continue;
+    std::printf("  %-46s %8.2f   (%.3g us vs %.3g us)\n", p.first, b / a, a * 1e6, b * 1e6);
   }
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }

@@ -22,6 +22,7 @@
 #include <tovic/TamberDate.h>
 
 #include "belmund/BelmundExports.h"
+#include "TimeReporter.h"
 
 #ifdef QV_HAVE_QUANTLIB
 #include <ql/currencies/europe.hpp>
@@ -227,48 +228,20 @@ void QuantLibRelinked(benchmark::State& state)
 BENCHMARK(QuantLibRelinked)->Name("QuantLibRelinked_5Deposits30Swaps");
 #endif
 
-// Keeps each run's time per iteration (a repeated run's median) to print the ratios.
-class CRatioReporter : public benchmark::ConsoleReporter
+// The ratios to QuantLib of the runs, where QuantLib is there.
+void PrintRatios([[maybe_unused]] const qvbench::CTimeReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && m_Seconds.count(run.run_name.function_name) == 0))
-                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Seconds.find(name);
-        return it == m_Seconds.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef QV_HAVE_QUANTLIB
-    const double ours = reporter.Time("Ours_5Deposits30Swaps");
-    const double fresh = reporter.Time("QuantLibFresh_5Deposits30Swaps");
-    const double relinked = reporter.Time("QuantLibRelinked_5Deposits30Swaps");
+    const double ours = reporter.Seconds("Ours_5Deposits30Swaps");
+    const double fresh = reporter.Seconds("QuantLibFresh_5Deposits30Swaps");
+    const double relinked = reporter.Seconds("QuantLibRelinked_5Deposits30Swaps");
     if (ours > 0.0 && fresh > 0.0 && relinked > 0.0)
         std::printf("\nQuantLib %s: 5 deposits and 30 swaps, ours / QuantLib fresh = %.4f, "
                     "ours / QuantLib relinked = %.4f\n",
                     QL_VERSION, ours / fresh, ours / relinked);
 #endif
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }

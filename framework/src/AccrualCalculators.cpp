@@ -37,51 +37,6 @@ double IAccrualCalculator::GetAccruedDays(const CBond* bond, const CTamberDate& 
     return AccruedDays(ViewOf(bond, kSource), date);
 }
 
-double CNormalCouponAccrualCalculator::AccruedAmount(const TBondView& b, const CTamberDate& d) const
-{
-    return NormalAccrued(b, d, ACCRUED_AMOUNT);
-}
-
-double CNormalCouponAccrualCalculator::AccruedInterest(const TBondView& b, const CTamberDate& d) const
-{
-    return NormalAccrued(b, d, ACCRUED_INTEREST);
-}
-
-double CNormalCouponAccrualCalculator::AccruedDays(const TBondView& b, const CTamberDate& d) const
-{
-    return NormalAccrued(b, d, ACCRUED_DAYS);
-}
-
-double CStubFirstAccrualCalculator::AccruedAmount(const TBondView& b, const CTamberDate& d) const
-{
-    return FirstStubAccrued(b, d, ACCRUED_AMOUNT);
-}
-
-double CStubFirstAccrualCalculator::AccruedInterest(const TBondView& b, const CTamberDate& d) const
-{
-    return FirstStubAccrued(b, d, ACCRUED_INTEREST);
-}
-
-double CStubFirstAccrualCalculator::AccruedDays(const TBondView& b, const CTamberDate& d) const
-{
-    return FirstStubAccrued(b, d, ACCRUED_DAYS);
-}
-
-double CStubLastCouponAccrualCalculator::AccruedAmount(const TBondView& b, const CTamberDate& d) const
-{
-    return LastStubAccrued(b, d, ACCRUED_AMOUNT);
-}
-
-double CStubLastCouponAccrualCalculator::AccruedInterest(const TBondView& b, const CTamberDate& d) const
-{
-    return LastStubAccrued(b, d, ACCRUED_INTEREST);
-}
-
-double CStubLastCouponAccrualCalculator::AccruedDays(const TBondView& b, const CTamberDate& d) const
-{
-    return LastStubAccrued(b, d, ACCRUED_DAYS);
-}
-
 // ---- first period of the compound-yield price
 
 double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodFraction(CBond* bond, const CTamberDate& s) const

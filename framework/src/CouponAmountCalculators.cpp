@@ -9,15 +9,19 @@ using namespace qvfw;
 
 namespace {
 
-// A form on an instrument: the terms read once, then the maths of them.
-template <class Maths>
-double OnTerms(const IBasicBond* bond, const CCouponEvent* event, Maths&& maths)
+// One of the calculator's amounts of a coupon event on an instrument: the terms read
+// once, then the maths of them.
+using TAmountForm = double (ICouponAmountCalculator::*)(const TInstrumentTerms&, const CDealMap&,
+                                                        const CCouponEvent&, double&, double&) const;
+
+double OnTerms(const ICouponAmountCalculator& calculator, TAmountForm form, const IBasicBond* bond,
+               const CDealMap& map, const CCouponEvent* event, double& rate, double& faceValue)
 {
     if (!bond || !event)
         throw CInvalidParameterError("Error - the coupon calculation needs an instrument and a coupon event",
                                      "CouponAmountCalculator");
     const CTermsView terms(*bond);
-    return maths(*terms, *event);
+    return (calculator.*form)(*terms, map, *event, rate, faceValue);
 }
 
 // The rate over the coupon's accrual period and the face value before its end,
@@ -36,9 +40,7 @@ void AccrualPeriodRateAndFace(const IRateCalculationMethod& method, const TInstr
 double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map, const CCouponEvent* event,
                                                 double& rate, double& faceValue) const
 {
-    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
-        return Amount(t, map, e, rate, faceValue);
-    });
+    return OnTerms(*this, &ICouponAmountCalculator::Amount, bond, map, event, rate, faceValue);
 }
 
 double ICouponAmountCalculator::CalculateAmount(IBasicBond* bond, const CDealMap& map,
@@ -52,36 +54,28 @@ double ICouponAmountCalculator::CalculateShortFirstAmount(IBasicBond* bond, cons
                                                           const CCouponEvent* event, double& rate,
                                                           double& faceValue) const
 {
-    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
-        return ShortFirstAmount(t, map, e, rate, faceValue);
-    });
+    return OnTerms(*this, &ICouponAmountCalculator::ShortFirstAmount, bond, map, event, rate, faceValue);
 }
 
 double ICouponAmountCalculator::CalculateLongFirstAmount(IBasicBond* bond, const CDealMap& map,
                                                          const CCouponEvent* event, double& rate,
                                                          double& faceValue) const
 {
-    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
-        return LongFirstAmount(t, map, e, rate, faceValue);
-    });
+    return OnTerms(*this, &ICouponAmountCalculator::LongFirstAmount, bond, map, event, rate, faceValue);
 }
 
 double ICouponAmountCalculator::CalculateShortLastAmount(IBasicBond* bond, const CDealMap& map,
                                                          const CCouponEvent* event, double& rate,
                                                          double& faceValue) const
 {
-    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
-        return ShortLastAmount(t, map, e, rate, faceValue);
-    });
+    return OnTerms(*this, &ICouponAmountCalculator::ShortLastAmount, bond, map, event, rate, faceValue);
 }
 
 double ICouponAmountCalculator::CalculateLongLastAmount(IBasicBond* bond, const CDealMap& map,
                                                         const CCouponEvent* event, double& rate,
                                                         double& faceValue) const
 {
-    return OnTerms(bond, event, [&](const TInstrumentTerms& t, const CCouponEvent& e) {
-        return LongLastAmount(t, map, e, rate, faceValue);
-    });
+    return OnTerms(*this, &ICouponAmountCalculator::LongLastAmount, bond, map, event, rate, faceValue);
 }
 
 // ---- plans

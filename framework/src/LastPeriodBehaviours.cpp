@@ -16,36 +16,39 @@ TInstrumentTerms WithLastStub(const CBond* bond)
     return t;
 }
 
+// A figure of the maths on the bond read with an odd final period.
+template <class Maths>
+double OnLastStub(const CBond* bond, Maths&& maths)
+{
+    const TInstrumentTerms t = WithLastStub(bond);
+    return maths(TBondView{t, bond->DealMap});
+}
+
 } // namespace
 
 double COddLastPeriodBehaviour::GetLastPeriodFraction(const CBond* bond, const CTamberDate& s) const
 {
-    const TInstrumentTerms t = WithLastStub(bond);
-    return LastPeriodFraction(TBondView{t, bond->DealMap}, s);
+    return OnLastStub(bond, [&](const TBondView& b) { return LastPeriodFraction(b, s); });
 }
 
 double COddLastPeriodBehaviour::GetLastPeriodCount(const CBond* bond, const CTamberDate& s) const
 {
-    const TInstrumentTerms t = WithLastStub(bond);
-    return LastPeriodCount(TBondView{t, bond->DealMap}, s);
+    return OnLastStub(bond, [&](const TBondView& b) { return LastPeriodCount(b, s); });
 }
 
 double COddLastPeriodBehaviour::GetFinalCoupon(const CBond* bond, const CTamberDate&) const
 {
-    const TInstrumentTerms t = WithLastStub(bond);
-    return FinalCoupon(TBondView{t, bond->DealMap});
+    return OnLastStub(bond, [&](const TBondView& b) { return FinalCoupon(b); });
 }
 
 double COddLastPeriodBehaviour::GetPriceExponentShift(const CBond* bond, const CTamberDate& s) const
 {
-    const TInstrumentTerms t = WithLastStub(bond);
-    return PriceExponentShift(TBondView{t, bond->DealMap}, s);
+    return OnLastStub(bond, [&](const TBondView& b) { return PriceExponentShift(b, s); });
 }
 
 double COddLastPeriodBehaviour::GetDerivativeExponentShift(const CBond* bond, const CTamberDate& s) const
 {
-    const TInstrumentTerms t = WithLastStub(bond);
-    return DerivativeExponentShift(TBondView{t, bond->DealMap}, s);
+    return OnLastStub(bond, [&](const TBondView& b) { return DerivativeExponentShift(b, s); });
 }
 
 const LastPeriodBehaviourPtr& LastPeriodBehaviourFor(bool lastStub)

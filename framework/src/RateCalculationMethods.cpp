@@ -33,6 +33,14 @@ void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const 
         f(heldAt, *held, nullptr);
 }
 
+// The day count a rate's days are counted on, which every method needs.
+const IDaysBasis& RequiredBasis(const boost::shared_ptr<IDaysBasis>& basis)
+{
+    if (!basis)
+        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
+    return *basis;
+}
+
 const CRateSetEvent* AsRateSet(const CDealMapEvent* e)
 {
     return e->GetEventType() == EVENT_RATESET ? static_cast<const CRateSetEvent*>(e) : nullptr;
@@ -173,11 +181,9 @@ double CCompoundedRateCalculationMethod::CalculateRate(const CTamberDate& startD
                                                        const boost::shared_ptr<IDaysBasis>& basis,
                                                        double& days) const
 {
-    if (!basis)
-        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
     TCouponPlan plan;
     TCouponPlan::TCoupon coupon;
-    PlanRate(startDate, endDate, map, *basis, plan, coupon);
+    PlanRate(startDate, endDate, map, RequiredBasis(basis), plan, coupon);
     return PlannedCompoundedRate(plan, coupon, CRateValues(map), days);
 }
 
@@ -203,9 +209,7 @@ double CCurveRateCalculationMethod::CalculateRate(const CTamberDate& start, cons
                                                   const CDealMap&, const boost::shared_ptr<IDaysBasis>& basis,
                                                   double& days) const
 {
-    if (!basis)
-        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
-    days = basis->DaysBetween(start, end);
+    days = RequiredBasis(basis).DaysBetween(start, end);
     return m_Curve->Rate(start);
 }
 
@@ -232,9 +236,7 @@ double CForwardCurveRateCalculationMethod::CalculateRate(const CTamberDate& star
                                                          const boost::shared_ptr<IDaysBasis>& basis,
                                                          double& days) const
 {
-    if (!basis)
-        throw CInvalidParameterError("Error - the day count basis cannot be empty", "RateCalculationMethod");
-    const double y = basis->BasisDaysInYear(start, end);
+    const double y = RequiredBasis(basis).BasisDaysInYear(start, end);
     if (WholeDay(start) > WholeDay(m_CutOffDate)) {
         days = SerialOf(end) - SerialOf(start);
         return m_ForwardCurve->ForwardRate(start, end, y);

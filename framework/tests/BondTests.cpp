@@ -6,6 +6,7 @@
 #include "framework/Bond.h"
 #include "framework/BondMaths.h"
 #include "framework/DateUtil.h"
+#include "framework/RateCalculationMethods.h"
 #include "framework/RegularCouponsBehaviour.h"
 #include "../src/ScheduleDatesList.h"
 
@@ -894,5 +895,26 @@ TEST(BondDates, MonthStepWalkMatchesTheFrequencysOwnSteps)
         EXPECT_EQ(asked.HasLastStub(), direct.HasLastStub()) << c.name;
         EXPECT_EQ(asked.GetScheduleWalk()->Steps, direct.GetScheduleWalk()->Steps) << c.name;
         EXPECT_EQ(asked.GetScheduleWalk()->Direction, direct.GetScheduleWalk()->Direction) << c.name;
+    }
+}
+
+// Every rate method counts its days on a day count, and refuses none with one message.
+TEST(RateMethods, EachRefusesAMissingDayCount)
+{
+    const boost::shared_ptr<IRate> flat(new CRate(0.04));
+    const CCompoundedRateCalculationMethod compounded;
+    const CCurveRateCalculationMethod curve(flat);
+    const CForwardCurveRateCalculationMethod forward(D(2020, 1, 1), flat, flat);
+    const IRateCalculationMethod* methods[] = {&compounded, &curve, &forward};
+    const CDealMap map;
+    for (const IRateCalculationMethod* m : methods) {
+        double days = -1.0;
+        try {
+            m->CalculateRate(D(2020, 3, 1), D(2020, 9, 1), map, boost::shared_ptr<IDaysBasis>(), days);
+            ADD_FAILURE() << "a missing day count was accepted";
+        } catch (const CInvalidParameterError& e) {
+            EXPECT_STREQ(e.what(), "Error - the day count basis cannot be empty");
+        }
+        EXPECT_EQ(days, -1.0);
     }
 }

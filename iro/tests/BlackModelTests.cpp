@@ -203,9 +203,10 @@ TEST(BlackModel, FixedOptletsAreTheirDiscountedPayoffAndPaidOnesNothing)
                 break;
             case TStateCase::Black: EXPECT_GT(out.Get(0), 0.0); break;
             }
-            if (c.want != TStateCase::Black)
+            if (c.want != TStateCase::Black) {
                 for (int id : {1, 2, 3, 4, 5})
                     EXPECT_EQ(out.Get(id), 0.0) << "id " << id;
+            }
         }
     }
 }

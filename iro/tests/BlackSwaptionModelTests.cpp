@@ -134,8 +134,9 @@ TEST(BlackSwaptionModel, GreeksAreCentralDifferencesOfTheValuePerUnitNotional)
         EXPECT_LT(Relative(figures.Get(0), 1e6 * unitFigures.Get(0)), 1e-12);
         for (int32_t id : {1, 2, 4, 5})
             EXPECT_LT(Relative(figures.Get(id), unitFigures.Get(id)), 1e-12);
-        if (!c.payer)
+        if (!c.payer) {
             EXPECT_LT(figures.Get(1), 0.0);
+        }
     }
 }
 

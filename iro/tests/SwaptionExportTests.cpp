@@ -217,6 +217,10 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
     late.settlement = late.market.value - 1;
     EXPECT_FALSE(late.Map(10, rows, &mapText));
     EXPECT_EQ(mapText, "Error - the Value Date cannot be after the Settlement Date");
+    TSwap unending = s.swap;
+    unending.effective = 3000000.0;
+    EXPECT_FALSE(unending.Map(10, rows, &mapText));
+    EXPECT_EQ(mapText, "Error - the Effective Date is not a date in years 1 to 9999");
     late = s.swap;
     late.maturity = 0;
     EXPECT_FALSE(late.Map(10, rows, &mapText));

@@ -325,6 +325,9 @@ TEST(TreeValuers, CallableBondFiguresAreTheBumpedPricesOfTheModel)
         EXPECT_NEAR(all.Get(18), pvbp / (v * 0.0001), 1e-9);
         EXPECT_NEAR(all.Get(19), (down - 2.0 * v + up) / (v * 1e-8), 1e-3);
         EXPECT_NEAR(all.Get(16), v - all.Get(15), 1e-12);
+        // Theta is the dirty price with the option a day later, less today's.
+        EXPECT_NEAR(all.Get(4), deal.option->CalculateValue(17, Date(deal.terms.valueDate + 1)) - v, 1e-12);
+        EXPECT_NE(all.Get(4), 0.0);
         EXPECT_GT(all.Get(18), 0.0);
     }
     // A bond worth nothing has no duration or convexity.

@@ -17,6 +17,8 @@
 namespace {
 
 using namespace swaptiondeal;
+using qvtest::At;
+using qvtest::Rows;
 
 class TreeSwaptionAgainstQuantLib : public qvtest::KorrintHostSession {};
 
@@ -60,7 +62,7 @@ TEST_F(TreeSwaptionAgainstQuantLib, ABermudanSwaptionAgreesWithQuantLibsTreeOnTh
           ql::ext::make_shared<ql::TreeSwaptionEngine>(model, static_cast<ql::Size>(grids[g]) * 12));
       const double theirs = swaption->NPV();
       ASSERT_GT(theirs, 1.0);
-      const double ours = Num(rows, static_cast<size_t>(m), 6 + g);
+      const double ours = At(rows, static_cast<size_t>(m), 6 + g);
       // QuantLib spaces its steps evenly between the deal's dates; ours fall on whole days,
       // so the two grids place each step a few days apart, which moves the value by up to
       // 2e-3 of the notional of 100 (measured 1.9e-4 to 1.9e-3: Hull-White 2.6e-4 and -5.8e-4,

@@ -30,29 +30,32 @@ public:
 
 typedef boost::shared_ptr<IAccrualCalculator> AccrualCalculatorPtr;
 
-// Regular periods; the bond's default.
-class CNormalCouponAccrualCalculator : public IAccrualCalculator {
+// The three figures of one accrual routine of BondMaths.h.
+template <double (*Accrued)(const qvfw::TBondView&, const CTamberDate&, qvfw::EAccrualFigure)>
+class CFigureAccrualCalculator : public IAccrualCalculator {
 public:
-    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override;
+    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override
+    {
+        return Accrued(bond, date, qvfw::ACCRUED_AMOUNT);
+    }
+    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override
+    {
+        return Accrued(bond, date, qvfw::ACCRUED_INTEREST);
+    }
+    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override
+    {
+        return Accrued(bond, date, qvfw::ACCRUED_DAYS);
+    }
 };
+
+// Regular periods; the bond's default.
+class CNormalCouponAccrualCalculator : public CFigureAccrualCalculator<qvfw::NormalAccrued> {};
 
 // A date inside an irregular first period.
-class CStubFirstAccrualCalculator : public IAccrualCalculator {
-public:
-    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-};
+class CStubFirstAccrualCalculator : public CFigureAccrualCalculator<qvfw::FirstStubAccrued> {};
 
 // A date inside an irregular last period.
-class CStubLastCouponAccrualCalculator : public IAccrualCalculator {
-public:
-    double AccruedAmount(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-    double AccruedInterest(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-    double AccruedDays(const qvfw::TBondView& bond, const CTamberDate& date) const override;
-};
+class CStubLastCouponAccrualCalculator : public CFigureAccrualCalculator<qvfw::LastStubAccrued> {};
 
 // A regular final period accrues through the normal calculator; this one adds nothing.
 class CNormalLastCouponAccrualCalculator : public IAccrualCalculator {

@@ -25,48 +25,42 @@ public:
 
 typedef boost::shared_ptr<ILastPeriodBehaviour> LastPeriodBehaviourPtr;
 
-class CNormalLastPeriodBehaviour : public ILastPeriodBehaviour {
+// The accrued figures of a final period, through the accrual calculator of its shape.
+template <class Accrual>
+class CAccruingLastPeriodBehaviour : public ILastPeriodBehaviour {
+public:
+    double GetAccruedAmount(const CBond* b, const CTamberDate& d) const override
+    {
+        return m_Accrual.GetAccruedAmount(b, d);
+    }
+    double GetAccruedInterest(const CBond* b, const CTamberDate& d) const override
+    {
+        return m_Accrual.GetAccruedInterest(b, d);
+    }
+    double GetAccruedDays(const CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
+
+private:
+    Accrual m_Accrual;
+};
+
+class CNormalLastPeriodBehaviour : public CAccruingLastPeriodBehaviour<CNormalLastCouponAccrualCalculator> {
 public:
     double GetLastPeriodFraction(const CBond*, const CTamberDate&) const override { return 0.0; }
     double GetLastPeriodCount(const CBond*, const CTamberDate&) const override { return 0.0; }
     double GetFinalCoupon(const CBond*, const CTamberDate&) const override { return 0.0; }
     double GetPriceExponentShift(const CBond*, const CTamberDate&) const override { return 0.0; }
     double GetDerivativeExponentShift(const CBond*, const CTamberDate&) const override { return 0.0; }
-    double GetAccruedAmount(const CBond* b, const CTamberDate& d) const override
-    {
-        return m_Accrual.GetAccruedAmount(b, d);
-    }
-    double GetAccruedInterest(const CBond* b, const CTamberDate& d) const override
-    {
-        return m_Accrual.GetAccruedInterest(b, d);
-    }
-    double GetAccruedDays(const CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
     bool ForLastStub() const override { return false; }
-
-private:
-    CNormalLastCouponAccrualCalculator m_Accrual;
 };
 
-class COddLastPeriodBehaviour : public ILastPeriodBehaviour {
+class COddLastPeriodBehaviour : public CAccruingLastPeriodBehaviour<CStubLastCouponAccrualCalculator> {
 public:
     double GetLastPeriodFraction(const CBond* bond, const CTamberDate& settlementDate) const override;
     double GetLastPeriodCount(const CBond* bond, const CTamberDate& settlementDate) const override;
     double GetFinalCoupon(const CBond* bond, const CTamberDate& settlementDate) const override;
     double GetPriceExponentShift(const CBond* bond, const CTamberDate& settlementDate) const override;
     double GetDerivativeExponentShift(const CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetAccruedAmount(const CBond* b, const CTamberDate& d) const override
-    {
-        return m_Accrual.GetAccruedAmount(b, d);
-    }
-    double GetAccruedInterest(const CBond* b, const CTamberDate& d) const override
-    {
-        return m_Accrual.GetAccruedInterest(b, d);
-    }
-    double GetAccruedDays(const CBond* b, const CTamberDate& d) const override { return m_Accrual.GetAccruedDays(b, d); }
     bool ForLastStub() const override { return true; }
-
-private:
-    CStubLastCouponAccrualCalculator m_Accrual;
 };
 
 // The behaviour of a bond's final period: the odd one with a last stub. The

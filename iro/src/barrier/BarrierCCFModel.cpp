@@ -14,8 +14,6 @@ namespace {
 const char kSource[] = "BarrierCCFModel";
 const char kInvalidStyle[] = "Error - Invalid Barrier Style";
 
-const TOptionFigures kNoFigures = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-
 enum { D0 = 0, D1 = 1, B0 = 2, B1 = 3, B2 = 4 };
 
 void CheckStyle(int32_t style)
@@ -41,7 +39,7 @@ int32_t SingleBarrierStyle(int32_t style)
 CBarrierCCFModel::CBarrierCCFModel(int32_t style, const boost::shared_ptr<IRate>& lowerBarrier,
                                    const boost::shared_ptr<IRate>& upperBarrier)
     : m_Style(style), m_LowerBarrier(lowerBarrier), m_UpperBarrier(upperBarrier), m_K(0.0), m_F(0.0), m_L(0.0),
-      m_U(0.0), m_DF(1.0), m_PaymentAtPeriodEnd(false)
+      m_U(0.0), m_DF(1.0)
 {
     if (!m_LowerBarrier || !m_UpperBarrier)
         throw CInvalidParameterError(STR_InvalidParameter, kSource);
@@ -227,23 +225,24 @@ TOptionFigures CBarrierCCFModel::Replication()
     return f;
 }
 
-void CBarrierCCFModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
-                                 const CTamberDate& resetDate, const CTamberDate& periodStart,
-                                 const CTamberDate& periodEnd)
+void CBarrierCCFModel::Prepare(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                               const CTamberDate& periodEnd)
 {
     SetUp(option, pricingDate, resetDate, periodEnd);
-    TOptionFigures figures = kNoFigures;
-    switch (OptletState(pricingDate, resetDate, periodStart, periodEnd, m_PaymentAtPeriodEnd)) {
-    case OptletState_Paid: break;
-    case OptletState_Fixed:
-        // The barrier decides on the fixing already made: what remains is the payoff
-        // the replication pays at that rate.
-        figures.Value = Payoff(m_Style, m_F, m_K, m_L, m_U)
-            * FixedOptletDiscountFactor(option, pricingDate, periodEnd);
-        break;
-    case OptletState_Open: figures = Replication(); break;
-    }
-    SetFigures(out, figures, true);
+}
+
+double CBarrierCCFModel::FixedValue(const IOption& option, const CTamberDate& pricingDate, const CTamberDate&,
+                                    const CTamberDate& periodEnd)
+{
+    // The barrier decides on the fixing already made: what remains is the payoff the
+    // replication pays at that rate.
+    return Payoff(m_Style, m_F, m_K, m_L, m_U) * FixedOptletDiscountFactor(option, pricingDate, periodEnd);
+}
+
+TOptionFigures CBarrierCCFModel::OpenFigures(const IOption&, const CTamberDate&, const CTamberDate&,
+                                             const CTamberDate&)
+{
+    return Replication();
 }
 
 void CBarrierCCFModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& date)

@@ -13,7 +13,7 @@
 #include <tovic/Rate.h>
 
 #include "black/BlackFormula.h"
-#include "core/Model.h"
+#include "black/Optlet.h"
 #include "exotic/ForwardOptionModels.h"
 
 // The sixteen styles: 0 to 7 on one barrier (the upper level), 8 to 15 on two.
@@ -36,7 +36,7 @@ enum BarrierStyle : int32_t {
     BarrierStyle_DoubleOutPut = 15 // pays K - F while L < F < U
 };
 
-class CBarrierCCFModel : public IIROModel {
+class CBarrierCCFModel : public COptletModel {
 public:
     // The style is checked when an optlet is valued ("Error - Invalid Barrier Style").
     CBarrierCCFModel(int32_t style, const boost::shared_ptr<IRate>& lowerBarrier,
@@ -49,20 +49,23 @@ public:
     void GetResultIds(std::vector<int32_t>& out, const IOption& option) const override;
     // One figure of the one-date Calculate; an id other than 0 to 5: CInvalidParameterError.
     double CalculateValue(int32_t resultId, const IOption& option, const CTamberDate& date) override;
-    // One optlet: ids 0, 1, 2, 4, 5, 3. Paid before the pricing date: all 0.0. Its rate
-    // fixed but not yet paid: the payoff of the style at that rate, discounted to the
-    // period end, greeks 0.0. Otherwise the weighted sums of the replication, with time
-    // running to the reset date.
-    void Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
-                   const CTamberDate& resetDate, const CTamberDate& periodStart,
-                   const CTamberDate& periodEnd) override;
-    void SetPaymentAtPeriodEnd(bool atEnd) override { m_PaymentAtPeriodEnd = atEnd; }
+    // One optlet (COptletModel), the replication set up and checked first whatever its
+    // state: a fixed one's payoff of the style at its rate; an open one the weighted sums
+    // of the replication.
+    using COptletModel::Calculate;
 
     // The payoff of the style for a rate fixed at f: 0.0 where the optlet is dead or the
     // payoff is not positive.
     static double Payoff(int32_t style, double f, double strike, double lower, double upper);
 
 private:
+    void Prepare(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                 const CTamberDate& periodEnd) override;
+    double FixedValue(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                      const CTamberDate& periodEnd) override;
+    TOptionFigures OpenFigures(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                               const CTamberDate& periodEnd) override;
+
     struct TComponent {
         bool Call;
         double Weight; // 0: not used
@@ -89,7 +92,6 @@ private:
     double m_L;
     double m_U;
     double m_DF;
-    bool m_PaymentAtPeriodEnd;
 };
 
 typedef boost::shared_ptr<CBarrierCCFModel> CBarrierCCFModelPtr;

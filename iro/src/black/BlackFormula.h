@@ -31,6 +31,9 @@ struct TOptionFigures {
     double Rho;
 };
 
+// Every figure 0.0.
+inline constexpr TOptionFigures kNoOptionFigures = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+
 // The figure of a result id 0 to 5; any other id: CInvalidParameterError with the invalid
 // result id text, from the caller's source unit.
 double FigureOfId(const TOptionFigures& figures, int32_t resultId, const char* source);

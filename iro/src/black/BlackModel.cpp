@@ -14,8 +14,6 @@ namespace {
 
 const char kSource[] = "BlackModel";
 
-const TOptionFigures kNoFigures = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-
 // One solve: what it solves for, the inputs the set-up checks, the two extreme inputs the
 // target must lie between, and the texts of its failures.
 struct TSolveTerms {
@@ -44,8 +42,7 @@ const int32_t kSolveIterations = 40;
 
 CBlackModel::CBlackModel()
     : m_Target(0.0), m_Sign(1.0), m_T(0.0), m_R(0.0), m_DF(1.0), m_F(0.0), m_K(0.0), m_Sigma(0.0),
-      m_Terms {0.0, 0.0, 0.0}, m_VolatilitySolveError(0.0), m_ForwardSolveError(0.0), m_StrikeSolveError(0.0),
-      m_PaymentAtPeriodEnd(false)
+      m_Terms {0.0, 0.0, 0.0}, m_VolatilitySolveError(0.0), m_ForwardSolveError(0.0), m_StrikeSolveError(0.0)
 {
 }
 
@@ -106,7 +103,7 @@ double CBlackModel::Value() const
 TOptionFigures CBlackModel::Figures() const
 {
     if (m_T <= 0.0)
-        return kNoFigures;
+        return kNoOptionFigures;
     const bool cap = m_Sign > 0.0;
     const double sqrtT = m_Terms.SqrtT;
     const double n1 = NormalDensity(m_Terms.D1);
@@ -125,7 +122,7 @@ TOptionFigures CBlackModel::OneDateFigures(const IOption& option, const CTamberD
 {
     const CTamberDate expiry = option.GetExpiryDate();
     if (date.GetWholeSerial() >= expiry.GetWholeSerial())
-        return kNoFigures;
+        return kNoOptionFigures;
     SetUp(option, date, date, expiry, TChecks {true, true, true});
     return Figures();
 }
@@ -160,28 +157,22 @@ double CBlackModel::CalculateValue(int32_t resultId, const IOption& option, cons
     }
 }
 
-void CBlackModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
-                            const CTamberDate& resetDate, const CTamberDate& periodStart,
-                            const CTamberDate& periodEnd)
+double CBlackModel::FixedValue(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                               const CTamberDate& periodEnd)
 {
-    TOptionFigures figures = kNoFigures;
-    switch (OptletState(pricingDate, resetDate, periodStart, periodEnd, m_PaymentAtPeriodEnd)) {
-    case OptletState_Paid: break;
-    case OptletState_Fixed: {
-        // The rate is known: what remains is its payoff, paid whatever the volatility.
-        m_Sign = option.GetCallFlag() ? 1.0 : -1.0;
-        m_F = OptletUnderlying(option, kSource).GetResetRate(pricingDate, resetDate, periodEnd);
-        m_K = option.GetExerciseStyle()->getStrike(pricingDate);
-        m_DF = FixedOptletDiscountFactor(option, pricingDate, periodEnd);
-        figures.Value = std::max(0.0, m_Sign * (m_F - m_K)) * m_DF;
-        break;
-    }
-    case OptletState_Open:
-        SetUp(option, pricingDate, resetDate, periodEnd, TChecks {true, true, true});
-        figures = Figures();
-        break;
-    }
-    SetFigures(out, figures, true);
+    // The rate is known: what remains is its payoff, paid whatever the volatility.
+    m_Sign = option.GetCallFlag() ? 1.0 : -1.0;
+    m_F = OptletUnderlying(option, kSource).GetResetRate(pricingDate, resetDate, periodEnd);
+    m_K = option.GetExerciseStyle()->getStrike(pricingDate);
+    m_DF = FixedOptletDiscountFactor(option, pricingDate, periodEnd);
+    return std::max(0.0, m_Sign * (m_F - m_K)) * m_DF;
+}
+
+TOptionFigures CBlackModel::OpenFigures(const IOption& option, const CTamberDate& pricingDate,
+                                        const CTamberDate& resetDate, const CTamberDate& periodEnd)
+{
+    SetUp(option, pricingDate, resetDate, periodEnd, TChecks {true, true, true});
+    return Figures();
 }
 
 double CBlackModel::Evaluate(double x, int32_t id)

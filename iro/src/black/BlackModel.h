@@ -13,10 +13,10 @@
 #include <tovic/RootFinder.h>
 
 #include "black/BlackFormula.h"
-#include "core/Model.h"
+#include "black/Optlet.h"
 #include "core/Results.h"
 
-class CBlackModel : public IIROModel, public INewtonRaphsonable {
+class CBlackModel : public COptletModel, public INewtonRaphsonable {
 public:
     // The solved and stored figures, beside the shared value and greek ids.
     enum {
@@ -41,14 +41,9 @@ public:
     // strike that give the market value at the date (SetMarketValues); 10, 11, 12 the
     // last error amounts of those solves. Any other id: CInvalidParameterError.
     double CalculateValue(int32_t resultId, const IOption& option, const CTamberDate& date) override;
-    // One optlet: ids 0, 1, 2, 4, 5, 3. Paid before the pricing date: all 0.0. Its rate
-    // fixed (reset on or before the pricing date) but not yet paid: the known payoff,
-    // never below 0, discounted to the period end, with greeks 0.0. Otherwise Black's
-    // figures up to the option's expiry.
-    void Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
-                   const CTamberDate& resetDate, const CTamberDate& periodStart,
-                   const CTamberDate& periodEnd) override;
-    void SetPaymentAtPeriodEnd(bool atEnd) override { m_PaymentAtPeriodEnd = atEnd; }
+    // One optlet (COptletModel): a fixed one's known payoff never below 0; an open one
+    // Black's figures up to the option's expiry.
+    using COptletModel::Calculate;
 
     // The option values the solves reproduce, read at the valuation date.
     void SetMarketValues(const boost::shared_ptr<IRate>& values);
@@ -59,6 +54,11 @@ public:
     double Derivative(double x, int32_t id) override;
 
 private:
+    double FixedValue(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                      const CTamberDate& periodEnd) override;
+    TOptionFigures OpenFigures(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
+                               const CTamberDate& periodEnd) override;
+
     struct TChecks {
         bool Forward;
         bool Strike;
@@ -85,7 +85,6 @@ private:
     double m_VolatilitySolveError;
     double m_ForwardSolveError;
     double m_StrikeSolveError;
-    bool m_PaymentAtPeriodEnd;
     boost::shared_ptr<IRate> m_MarketValues;
 };
 

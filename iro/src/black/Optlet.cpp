@@ -20,6 +20,22 @@ EOptletState OptletState(const CTamberDate& pricingDate, const CTamberDate& rese
     return OptletState_Open;
 }
 
+void COptletModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
+                             const CTamberDate& resetDate, const CTamberDate& periodStart,
+                             const CTamberDate& periodEnd)
+{
+    Prepare(option, pricingDate, resetDate, periodEnd);
+    TOptionFigures figures = kNoOptionFigures;
+    switch (OptletState(pricingDate, resetDate, periodStart, periodEnd, m_PaymentAtPeriodEnd)) {
+    case OptletState_Paid: break;
+    case OptletState_Fixed: figures.Value = FixedValue(option, pricingDate, resetDate, periodEnd); break;
+    case OptletState_Open: figures = OpenFigures(option, pricingDate, resetDate, periodEnd); break;
+    }
+    SetFigures(out, figures, true);
+}
+
+void COptletModel::Prepare(const IOption&, const CTamberDate&, const CTamberDate&, const CTamberDate&) { }
+
 const CRateInstrument& OptletUnderlying(const IOption& option, const char* source)
 {
     const CRateInstrument* underlying = dynamic_cast<const CRateInstrument*>(option.GetUnderlying().get());

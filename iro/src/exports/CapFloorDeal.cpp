@@ -103,13 +103,8 @@ TCapFloorTerms StripTerms(bool cap, double valueDate, double settlementDate, dou
 
 void CheckStripDates(const TCapFloorTerms& t, const char* source)
 {
-    CheckDate(t.ValueDate, "Value Date", source);
-    CheckDate(t.SettlementDate, "Settlement Date", source);
-    CheckDate(t.EffectiveDate, "Effective Date", source);
-    CheckOptionalDate(t.FirstCouponDate, "First Coupon Date", source);
-    CheckOptionalDate(t.PenultimateDate, "Penultimate Coupon Date", source);
-    CheckDate(t.MaturityDate, "Maturity Date", source);
-    CheckValueNotAfterSettlement(t.ValueDate, t.SettlementDate, source);
+    CheckStripDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateDate,
+                    t.MaturityDate, source);
 }
 
 void CheckPricingInputs(const TCapFloorTerms& t, const char* source)
@@ -160,34 +155,32 @@ CDealMap BuildDatesStrip(const TCapFloorTerms& t)
 
 namespace {
 
-template <class Keep>
-TOptionFigures Sum(const CDealMap& strip, Keep&& keep)
-{
-    TOptionFigures sum = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    for (CDealMap::Position p = strip.Begin(); p != strip.End(); ++p) {
-        const COptletEvent* e = qvfw::EventAs<COptletEvent>(p->second.get());
-        if (!e || !keep(*e))
-            continue;
-        sum.Value += e->Value;
-        sum.Delta += e->Delta;
-        sum.Gamma += e->Gamma;
-        sum.Theta += e->Theta;
-        sum.Vega += e->Vega;
+struct TOptletSum {
+    TOptionFigures Sum = kNoOptionFigures;
+    void operator()(const COptletEvent& e)
+    {
+        Sum.Value += e.Value;
+        Sum.Delta += e.Delta;
+        Sum.Gamma += e.Gamma;
+        Sum.Theta += e.Theta;
+        Sum.Vega += e.Vega;
     }
-    return sum;
-}
+};
 
 } // namespace
 
 TOptionFigures SumOptlets(const CDealMap& strip)
 {
-    return Sum(strip, [](const COptletEvent&) { return true; });
+    TOptletSum sum;
+    ForEachOptlet(strip, sum);
+    return sum.Sum;
 }
 
 TOptionFigures SumOptletsAfter(const CDealMap& strip, double settlementDate)
 {
-    const int32_t settlement = CTamberDate(settlementDate).GetWholeSerial();
-    return Sum(strip, [&](const COptletEvent& e) { return e.EndDate.GetWholeSerial() > settlement; });
+    TOptletSum sum;
+    ForEachShownOptlet(strip, settlementDate, sum);
+    return sum.Sum;
 }
 
 void CheckFiniteFigures(const TOptionFigures& f, const char* source)

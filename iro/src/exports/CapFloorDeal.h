@@ -71,17 +71,25 @@ TOptionFigures SumOptlets(const CDealMap& strip);
 // Likewise over the optlets whose unadjusted period end is after the settlement date.
 TOptionFigures SumOptletsAfter(const CDealMap& strip, double settlementDate);
 
-// Calls f(event) for each optlet in date order whose unadjusted period end is after the
-// settlement date (whole days): the optlets the cash-flow and date tables show.
+// Calls f(event) for each optlet of the strip in date order.
+template <class F>
+void ForEachOptlet(const CDealMap& strip, F&& f)
+{
+    for (CDealMap::Position p = strip.Begin(); p != strip.End(); ++p)
+        if (const COptletEvent* event = qvfw::EventAs<COptletEvent>(p->second.get()))
+            f(*event);
+}
+
+// The same for each optlet whose unadjusted period end is after the settlement date (whole
+// days): the optlets the cash-flow and date tables show.
 template <class F>
 void ForEachShownOptlet(const CDealMap& strip, double settlementDate, F&& f)
 {
     const int32_t settlement = CTamberDate(settlementDate).GetWholeSerial();
-    for (CDealMap::Position p = strip.Begin(); p != strip.End(); ++p) {
-        const COptletEvent* event = qvfw::EventAs<COptletEvent>(p->second.get());
-        if (event && event->EndDate.GetWholeSerial() > settlement)
-            f(*event);
-    }
+    ForEachOptlet(strip, [&](const COptletEvent& event) {
+        if (event.EndDate.GetWholeSerial() > settlement)
+            f(event);
+    });
 }
 
 // The value and greeks of a strip, checked to be finite (named as figures of the export).

@@ -33,6 +33,18 @@ void CheckValueNotAfterSettlement(double valueDate, double settlementDate, const
         throw CInvalidParameterError("Error - the Value Date cannot be after the Settlement Date", source);
 }
 
+void CheckStripDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                     double penultimateDate, double maturityDate, const char* source)
+{
+    CheckDate(valueDate, "Value Date", source);
+    CheckDate(settlementDate, "Settlement Date", source);
+    CheckDate(effectiveDate, "Effective Date", source);
+    CheckOptionalDate(firstCouponDate, "First Coupon Date", source);
+    CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", source);
+    CheckDate(maturityDate, "Maturity Date", source);
+    CheckValueNotAfterSettlement(valueDate, settlementDate, source);
+}
+
 void CheckFinite(double value, const char* name, const char* source)
 {
     if (!std::isfinite(value))

@@ -41,6 +41,10 @@ void CheckDate(double serial, const char* name, const char* source);
 void CheckOptionalDate(double serial, const char* name, const char* source);
 // "Error - the Value Date cannot be after the Settlement Date" (whole days).
 void CheckValueNotAfterSettlement(double valueDate, double settlementDate, const char* source);
+// The dates of a coupon strip, in this order: value, settlement, effective, the optional
+// first and penultimate coupon dates, maturity; then the value date not after settlement.
+void CheckStripDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
+                     double penultimateDate, double maturityDate, const char* source);
 // A figure given or computed must be a finite number.
 void CheckFinite(double value, const char* name, const char* source);
 

@@ -93,13 +93,8 @@ KORRINT_API bool CreateSwapMap(double valueDate, double settlementDate, double e
 {
     return RunGuarded(errorText, [&] {
         CRowWriter<TSwaptionMapRow> writer(rows, count, kSource);
-        CheckDate(valueDate, "Value Date", kSource);
-        CheckDate(settlementDate, "Settlement Date", kSource);
-        CheckDate(effectiveDate, "Effective Date", kSource);
-        CheckOptionalDate(firstCouponDate, "First Coupon Date", kSource);
-        CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", kSource);
-        CheckDate(maturityDate, "Maturity Date", kSource);
-        CheckValueNotAfterSettlement(valueDate, settlementDate, kSource);
+        CheckStripDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate, maturityDate,
+                        kSource);
         Required(notionalSchedule, "Notional schedule", kSource);
         Required(zeroCurve, "Zero Curve", kSource);
 

@@ -26,16 +26,7 @@ FRNPtr MakeSpreadBond(const TTreeBondTerms& t)
     if (t.ValueDate < 1 || t.DatedDate < 1 || t.MaturityDate < 1)
         throw CInvalidParameterError(STR_InvalidDate, kSource);
     FRNPtr bond(new CFRN());
-    const IDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(t.Basis, 4);
-    const IBusinessDayConventionPtr convention = GetBDC(t.BusinessDayConvention, t.Holidays);
-    bond->SetAccrualBasis(basis);
-    // The framework keeps the coupons' day count apart from the accrual's; the bond has one.
-    bond->SetCouponBasis(basis);
-    bond->SetBusinessDayConvention(convention);
-    bond->SetCouponFrequency(GetFrequency(t.Frequency));
-    bond->SetCompoundingFrequency(GetFrequency(t.Frequency));
-    SetCouponRate(*bond, t.CouponRate);
-    bond->SetYieldBasis(basis);
+    const IBusinessDayConventionPtr convention = SetFixedCouponTerms(*bond, t);
     bond->SetFaceValue(100.0);
     bond->CheckAllDates(DateOf(t.DatedDate), DateOf(t.MaturityDate), DateOf(t.FirstCouponDate),
                         DateOf(t.PenultimateCouponDate));

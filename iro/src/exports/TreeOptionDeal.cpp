@@ -52,23 +52,29 @@ void SetCouponRate(CBond& bond, double rate)
     bond.SetCouponRate(boost::shared_ptr<IRate>(new CRate(rate)));
 }
 
+IBusinessDayConventionPtr SetFixedCouponTerms(CBond& bond, const TTreeBondTerms& t)
+{
+    const IDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(t.Basis, 4);
+    const IBusinessDayConventionPtr convention = GetBDC(t.BusinessDayConvention, t.Holidays);
+    bond.SetAccrualBasis(basis);
+    // The framework keeps the coupons' day count apart from the accrual's; the deal has one.
+    bond.SetCouponBasis(basis);
+    bond.SetYieldBasis(basis);
+    bond.SetBusinessDayConvention(convention);
+    bond.SetCouponFrequency(GetFrequency(t.Frequency));
+    bond.SetCompoundingFrequency(GetFrequency(t.Frequency));
+    SetCouponRate(bond, t.CouponRate);
+    return convention;
+}
+
 BondPtr MakeTreeBond(const TTreeBondTerms& t)
 {
     CheckEndOfMonthConvention(t.Frequency, t.BusinessDayConvention);
     BondPtr bond(new CBond());
-    const IDaysBasisPtr basis = CDaysBasisFactory::GetDaysBasis(t.Basis, 4);
-    const IBusinessDayConventionPtr convention = GetBDC(t.BusinessDayConvention, t.Holidays);
-    bond->SetAccrualBasis(basis);
-    // The framework keeps the coupons' day count apart from the accrual's; the deal has one.
-    bond->SetCouponBasis(basis);
+    const IBusinessDayConventionPtr convention = SetFixedCouponTerms(*bond, t);
     bond->SetAdjustCouponsToEndOfMonth(false);
     bond->SetCalculator(BondCalculatorPtr(new CCompoundYieldCalculator()));
     bond->SetBuildForward(t.BuildForward);
-    bond->SetBusinessDayConvention(convention);
-    bond->SetCompoundingFrequency(GetFrequency(t.Frequency));
-    bond->SetCouponFrequency(GetFrequency(t.Frequency));
-    SetCouponRate(*bond, t.CouponRate);
-    bond->SetYieldBasis(basis);
     bond->SetEqualCoupons(t.BuildForward);
     bond->SetExDividendConvention(OffsetConventionPtr(new CInclusiveNoOffsetConvention()));
     bond->SetFaceValue(t.FaceValue);

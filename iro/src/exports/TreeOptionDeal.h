@@ -75,6 +75,12 @@ struct TTreeBondTerms {
     boost::shared_ptr<CDateVector> Holidays;
 };
 
+// What the tree bond and the spread bond take alike from the terms: one day count for the
+// accrual, the coupons and the yield, the business-day convention, the frequency of the
+// coupons and of the compounding, and the coupon rate (SetCouponRate). The convention, for
+// the bond's coupon behaviour.
+boost::shared_ptr<IBusinessDayConvention> SetFixedCouponTerms(CBond& bond, const TTreeBondTerms& terms);
+
 // The bond with its deal map laid out on the value date: the frequency's month-end
 // check, the framework's date checks (their messages), the coupon schedule.
 BondPtr MakeTreeBond(const TTreeBondTerms& terms);

@@ -38,6 +38,32 @@ ResultItem Scaled(int32_t id, double value, double notional)
     return ResultItem {id, out};
 }
 
+// The fixed-coupon bond both exports value, its dates checked first (a first or
+// penultimate coupon date of 0 is absent); face value and direction as the terms' own.
+TTreeBondTerms CheckedBondTerms(int32_t valueDate, int32_t datedDate, int32_t firstCouponDate,
+                                int32_t penultimateCouponDate, int32_t maturityDate, int32_t basis,
+                                int32_t businessDayConvention, int32_t frequency, double couponRate,
+                                const KorrintHolidaysPtr& holidays, const char* source)
+{
+    korrint::CheckDate(valueDate, "Value Date", source);
+    korrint::CheckDate(datedDate, "Dated Date", source);
+    korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", source);
+    korrint::CheckOptionalDate(penultimateCouponDate, "Penultimate Coupon Date", source);
+    korrint::CheckDate(maturityDate, "Maturity Date", source);
+    TTreeBondTerms terms;
+    terms.ValueDate = valueDate;
+    terms.DatedDate = datedDate;
+    terms.FirstCouponDate = firstCouponDate;
+    terms.PenultimateCouponDate = penultimateCouponDate;
+    terms.MaturityDate = maturityDate;
+    terms.Basis = basis;
+    terms.BusinessDayConvention = businessDayConvention;
+    terms.Frequency = frequency;
+    terms.CouponRate = couponRate;
+    terms.Holidays = holidays;
+    return terms;
+}
+
 } // namespace
 
 extern "C" {
@@ -55,30 +81,17 @@ KORRINT_API bool IROTreeOption(int32_t valueDate, int32_t datedDate, int32_t fir
         ResultItemBuffer& buffer = korrint::RequiredOutput(results, "result buffer", kTreeSource);
         if (buffer.Count > 0 && !buffer.Items)
             throw CInvalidParameterError("Error - the result buffer has a count but no entries", kTreeSource);
-        korrint::CheckDate(valueDate, "Value Date", kTreeSource);
-        korrint::CheckDate(datedDate, "Dated Date", kTreeSource);
-        korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kTreeSource);
-        korrint::CheckOptionalDate(penultimateCouponDate, "Penultimate Coupon Date", kTreeSource);
-        korrint::CheckDate(maturityDate, "Maturity Date", kTreeSource);
+        TTreeBondTerms terms =
+            CheckedBondTerms(valueDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate, basis,
+                             businessDayConvention, frequency, couponRate, holidays, kTreeSource);
         // A notional of 0 would leave the bond without coupons (they are shares of its
         // face), and its risk figures, which stay per 100, those of another bond.
         if (!std::isfinite(notional) || !(notional > 0.0))
             throw CInvalidParameterError("Error - the Notional must be a number greater than zero", kTreeSource);
 
         const int32_t kind = TreeValuerKindOf(valuerKind);
-        TTreeBondTerms terms;
-        terms.ValueDate = valueDate;
-        terms.DatedDate = datedDate;
-        terms.FirstCouponDate = firstCouponDate;
-        terms.PenultimateCouponDate = penultimateCouponDate;
-        terms.MaturityDate = maturityDate;
-        terms.Basis = basis;
-        terms.BusinessDayConvention = businessDayConvention;
-        terms.Frequency = frequency;
         terms.FaceValue = notional;
-        terms.CouponRate = couponRate;
         terms.BuildForward = !IsSwaptionKind(kind);
-        terms.Holidays = holidays;
         const BondPtr bond = MakeTreeBond(terms);
 
         if (!exerciseSchedule || exerciseSchedule->IsEmpty())
@@ -131,22 +144,9 @@ KORRINT_API bool OptionAdjustedSpread(int32_t valueDate, int32_t datedDate, int3
 {
     return korrint::RunGuarded(errorText, [&] {
         double& out = korrint::RequiredOutput(spread, "spread", kSpreadSource);
-        korrint::CheckDate(valueDate, "Value Date", kSpreadSource);
-        korrint::CheckDate(datedDate, "Dated Date", kSpreadSource);
-        korrint::CheckOptionalDate(firstCouponDate, "First Coupon Date", kSpreadSource);
-        korrint::CheckOptionalDate(penultimateDate, "Penultimate Coupon Date", kSpreadSource);
-        korrint::CheckDate(maturityDate, "Maturity Date", kSpreadSource);
-        TTreeBondTerms terms;
-        terms.ValueDate = valueDate;
-        terms.DatedDate = datedDate;
-        terms.FirstCouponDate = firstCouponDate;
-        terms.PenultimateCouponDate = penultimateDate;
-        terms.MaturityDate = maturityDate;
-        terms.Basis = basis;
-        terms.BusinessDayConvention = businessDayConvention;
-        terms.Frequency = couponFrequency;
-        terms.CouponRate = couponRate;
-        terms.Holidays = holidays;
+        const TTreeBondTerms terms =
+            CheckedBondTerms(valueDate, datedDate, firstCouponDate, penultimateDate, maturityDate, basis,
+                             businessDayConvention, couponFrequency, couponRate, holidays, kSpreadSource);
         COptionAdjustedSpreadCalculator calculator(MakeSpreadBond(terms),
                                                    korrint::Required(zeroCurve, "Zero Curve", kSpreadSource));
         out = calculator.Solve(DateOf(valueDate), quotedPrice);

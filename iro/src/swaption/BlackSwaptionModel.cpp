@@ -12,8 +12,6 @@ namespace {
 const char kModelSource[] = "BlackSwaptionModel";
 const char kSwaptionSource[] = "BasicSwaption";
 
-const TOptionFigures kNoFigures = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-
 } // namespace
 
 CBasicSwaption::CBasicSwaption(bool payer, double expiryDate, double volatility, double parSwapRate,
@@ -69,7 +67,7 @@ void CBlackSwaptionModel::SetUp(const ISwaption& swaption, double valueDate, boo
 TOptionFigures CBlackSwaptionModel::Figures() const
 {
     if (m_T <= 0.0)
-        return kNoFigures;
+        return kNoOptionFigures;
     const TBlackTerms terms = BlackTerms(m_Forward, m_Fixed, m_Volatility, m_T);
     const double n1 = NormalDensity(terms.D1);
     TOptionFigures f;

@@ -111,26 +111,8 @@ CIROBinomialTree::CIROBinomialTree(const CTamberDate& startDate, int32_t stepsPe
                                    const boost::shared_ptr<IRate>& zeroCurve,
                                    const boost::shared_ptr<IRate>& volatility, const IOption* option,
                                    IIROTreeModel* model)
-    : CIROTree(startDate, stepsPerPeriod, zeroCurve, volatility, option, model), m_StepCount(0)
+    : CSteppedTree(startDate, stepsPerPeriod, zeroCurve, volatility, option, model), m_StepCount(0)
 {
-}
-
-int32_t CIROBinomialTree::GetNodeCount(int32_t step) const
-{
-    CheckStep(step, static_cast<int32_t>(m_Steps.size()));
-    return m_Steps[static_cast<size_t>(step)].NodeCount;
-}
-
-CIROBinomialTreeStep& CIROBinomialTree::GetStep(int32_t i)
-{
-    CheckStep(i, static_cast<int32_t>(m_Steps.size()));
-    return m_Steps[static_cast<size_t>(i)];
-}
-
-const CIROBinomialTreeStep& CIROBinomialTree::GetStep(int32_t i) const
-{
-    CheckStep(i, static_cast<int32_t>(m_Steps.size()));
-    return m_Steps[static_cast<size_t>(i)];
 }
 
 void CIROBinomialTree::TakeStorage(CIROTree& previous)
@@ -209,31 +191,13 @@ CIROTrinomialTree::CIROTrinomialTree(const CTamberDate& startDate, int32_t steps
                                      const boost::shared_ptr<IRate>& zeroCurve,
                                      const boost::shared_ptr<IRate>& volatility, const IOption* option,
                                      IIROTreeModel* model)
-    : CIROTree(startDate, stepsPerPeriod, zeroCurve, volatility, option, model),
+    : CSteppedTree(startDate, stepsPerPeriod, zeroCurve, volatility, option, model),
       m_Curve(dynamic_cast<const CZeroCurve*>(zeroCurve.get())), m_FirstSegmentIndex(0)
 {
     if (!m_Curve)
         throw CPointerConversionFailure("Error - the trinomial tree requires a zero curve (a range of dates and "
                                         "rates), not a single rate",
                                         kTrinomialSource);
-}
-
-int32_t CIROTrinomialTree::GetNodeCount(int32_t step) const
-{
-    CheckStep(step, static_cast<int32_t>(m_Steps.size()));
-    return m_Steps[static_cast<size_t>(step)].NodeCount;
-}
-
-CIROTrinomialTreeStep& CIROTrinomialTree::GetStep(int32_t i)
-{
-    CheckStep(i, static_cast<int32_t>(m_Steps.size()));
-    return m_Steps[static_cast<size_t>(i)];
-}
-
-const CIROTrinomialTreeStep& CIROTrinomialTree::GetStep(int32_t i) const
-{
-    CheckStep(i, static_cast<int32_t>(m_Steps.size()));
-    return m_Steps[static_cast<size_t>(i)];
 }
 
 void CIROTrinomialTree::TakeStorage(CIROTree& previous)

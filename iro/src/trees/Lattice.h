@@ -237,7 +237,40 @@ protected:
 
 typedef boost::shared_ptr<CIROTree> CIROTreePtr;
 
-class CIROBinomialTree : public CIROTree {
+// What both lattices keep alike: their steps, and the nodes of every step in one store
+// (TStore), a step's from the index of its first node.
+template <class TStep, class TNode, class TStore>
+class CSteppedTree : public CIROTree {
+public:
+    using CIROTree::CIROTree;
+
+    int32_t GetNodeCount(int32_t step) const override { return GetStep(step).NodeCount; }
+
+    TStep& GetStep(int32_t i)
+    {
+        CheckStep(i, static_cast<int32_t>(m_Steps.size()));
+        return m_Steps[static_cast<size_t>(i)];
+    }
+    const TStep& GetStep(int32_t i) const
+    {
+        CheckStep(i, static_cast<int32_t>(m_Steps.size()));
+        return m_Steps[static_cast<size_t>(i)];
+    }
+    TNode* Nodes(int32_t step) { return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)]; }
+    const TNode* Nodes(int32_t step) const { return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)]; }
+    TNode& Node(int32_t index) { return m_Nodes[static_cast<size_t>(index)]; }
+    const TNode& Node(int32_t index) const { return m_Nodes[static_cast<size_t>(index)]; }
+    int32_t GetTotalNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
+    // The nodes the storage was sized for (equal to the total once built).
+    int32_t GetReservedNodeCount() const { return static_cast<int32_t>(m_Nodes.capacity()); }
+
+protected:
+    std::vector<TStep> m_Steps;
+    TStore m_Nodes;
+};
+
+class CIROBinomialTree
+    : public CSteppedTree<CIROBinomialTreeStep, CIROBinomialTreeNode, std::vector<CIROBinomialTreeNode>> {
 public:
     CIROBinomialTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
                      const boost::shared_ptr<IRate>& volatility, const IOption* option, IIROTreeModel* model);
@@ -248,28 +281,13 @@ public:
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return m_StepCount; }
-    int32_t GetNodeCount(int32_t step) const override;
-
-    CIROBinomialTreeStep& GetStep(int32_t i);
-    const CIROBinomialTreeStep& GetStep(int32_t i) const;
-    CIROBinomialTreeNode* Nodes(int32_t step) { return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)]; }
-    const CIROBinomialTreeNode* Nodes(int32_t step) const
-    {
-        return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)];
-    }
-    CIROBinomialTreeNode& Node(int32_t index) { return m_Nodes[static_cast<size_t>(index)]; }
-    const CIROBinomialTreeNode& Node(int32_t index) const { return m_Nodes[static_cast<size_t>(index)]; }
-    int32_t GetTotalNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
-    // The nodes the storage was sized for (equal to the total once built).
-    int32_t GetReservedNodeCount() const { return static_cast<int32_t>(m_Nodes.capacity()); }
 
 private:
     int32_t m_StepCount;
-    std::vector<CIROBinomialTreeStep> m_Steps;
-    std::vector<CIROBinomialTreeNode> m_Nodes;
 };
 
-class CIROTrinomialTree : public CIROTree {
+class CIROTrinomialTree
+    : public CSteppedTree<CIROTrinomialTreeStep, CIROTrinomialTreeNode, CNodeBuffer<CIROTrinomialTreeNode>> {
 public:
     // Also: a zero curve that is not a CZeroCurve: CPointerConversionFailure.
     CIROTrinomialTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
@@ -281,20 +299,6 @@ public:
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return static_cast<int32_t>(m_Steps.size()); }
-    int32_t GetNodeCount(int32_t step) const override;
-
-    CIROTrinomialTreeStep& GetStep(int32_t i);
-    const CIROTrinomialTreeStep& GetStep(int32_t i) const;
-    CIROTrinomialTreeNode* Nodes(int32_t step) { return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)]; }
-    const CIROTrinomialTreeNode* Nodes(int32_t step) const
-    {
-        return &m_Nodes[static_cast<size_t>(m_Steps[step].FirstNode)];
-    }
-    CIROTrinomialTreeNode& Node(int32_t index) { return m_Nodes[static_cast<size_t>(index)]; }
-    const CIROTrinomialTreeNode& Node(int32_t index) const { return m_Nodes[static_cast<size_t>(index)]; }
-    int32_t GetTotalNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
-    // The nodes the storage was sized for (equal to the total once built).
-    int32_t GetReservedNodeCount() const { return static_cast<int32_t>(m_Nodes.capacity()); }
 
     // The index of the last step of the first dated segment.
     int32_t GetFirstSegmentIndex() const { return m_FirstSegmentIndex; }
@@ -319,8 +323,6 @@ private:
     int32_t m_FirstSegmentIndex;
     IExerciseStylePtr m_ExerciseStyle;
     std::vector<TTreeDatePair> m_Dates;
-    std::vector<CIROTrinomialTreeStep> m_Steps;
-    CNodeBuffer<CIROTrinomialTreeNode> m_Nodes;
 };
 
 // Whether a coupon is paid on a trinomial lattice whose last step ends on lastStepEnd: due

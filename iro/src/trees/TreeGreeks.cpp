@@ -79,6 +79,16 @@ bool DayAfterIsPastExpiry(const IIROTreeModel* model, const CTamberDate& date)
     return std::trunc(date.GetSerial()) + 1.0 >= std::trunc(model->GetOption()->GetExpiryDate().GetSerial());
 }
 
+// Result `id` a day later minus its value now; 0 when that day is on or after the expiry.
+double DayOnTheta(IIROTreeModel* model, int32_t id, const CTamberDate& date, double value)
+{
+    if (!model || !model->GetOption())
+        throw CNullPointerError(kSource);
+    if (DayAfterIsPastExpiry(model, date))
+        return 0.0;
+    return ValueOf(model, id, CTamberDate(std::trunc(date.GetSerial()) + 1.0)) - value;
+}
+
 } // namespace
 
 double CTreeGreekCalculator::ValueAt(const CTamberDate& date) const { return ValueOf(m_Model, ResultId_Value, date); }
@@ -104,11 +114,7 @@ double CTreeGreekCalculator::Gamma(const CTamberDate& date, double value, double
 
 double CTreeGreekCalculator::Theta(const CTamberDate& date, double value)
 {
-    if (!m_Model || !m_Model->GetOption())
-        throw CNullPointerError(kSource);
-    if (DayAfterIsPastExpiry(m_Model, date))
-        return 0.0;
-    return ValueAt(CTamberDate(std::trunc(date.GetSerial()) + 1.0)) - value;
+    return DayOnTheta(m_Model, ResultId_Value, date, value);
 }
 
 double CTreeGreekCalculator::Vega(const CTamberDate& date, double value)
@@ -158,9 +164,5 @@ double CCallableBondGreekCalculator::Convexity(double value, double valueUp, dou
 
 double CCallableBondGreekCalculator::Theta(const CTamberDate& date, double value)
 {
-    if (!m_Model || !m_Model->GetOption())
-        throw CNullPointerError(kSource);
-    if (DayAfterIsPastExpiry(m_Model, date))
-        return 0.0;
-    return ValueAt(CTamberDate(std::trunc(date.GetSerial()) + 1.0)) - value;
+    return DayOnTheta(m_Model, ResultId_DirtyPriceWithOption, date, value);
 }

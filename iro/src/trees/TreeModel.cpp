@@ -8,6 +8,20 @@
 
 #include "core/Option.h"
 
+namespace {
+
+// The volatility a lattice is built on and bumped: one must have been set.
+IRate& RequiredVolatility(const boost::shared_ptr<IRate>& volatility, const char* source)
+{
+    if (!volatility)
+        throw CProgramFlowError(
+            "Error - The selected option pricing model requires the Volatility to be set before valuing an option",
+            source);
+    return *volatility;
+}
+
+} // namespace
+
 IIROTreeModel::IIROTreeModel(const IIROValuerPtr& valuer, const char* source)
     : m_Option(nullptr), m_Valuer(valuer), m_StepsPerPeriod(1), m_Source(source)
 {
@@ -19,10 +33,7 @@ IIROTreeModel::~IIROTreeModel() { }
 
 CIROTree& IIROTreeModel::BuildLattice(const IOption& option, const CTamberDate& date)
 {
-    if (!m_Volatility)
-        throw CProgramFlowError(
-            "Error - The selected option pricing model requires the Volatility to be set before valuing an option",
-            m_Source);
+    RequiredVolatility(m_Volatility, m_Source);
     // An option that can no longer be exercised has nothing for a lattice to value; the
     // exports answer it before any model is asked.
     if (std::trunc(option.GetExpiryDate().GetSerial()) <= std::trunc(date.GetSerial()))
@@ -63,20 +74,12 @@ double IIROTreeModel::CalculateValue(int32_t resultId, const IOption& option, co
 
 void IIROTreeModel::BumpVolatilityUp()
 {
-    if (!m_Volatility)
-        throw CProgramFlowError(
-            "Error - The selected option pricing model requires the Volatility to be set before valuing an option",
-            m_Source);
-    m_Volatility->ShiftCurve(GetVolatilityBump());
+    RequiredVolatility(m_Volatility, m_Source).ShiftCurve(GetVolatilityBump());
 }
 
 void IIROTreeModel::BumpVolatilityDown()
 {
-    if (!m_Volatility)
-        throw CProgramFlowError(
-            "Error - The selected option pricing model requires the Volatility to be set before valuing an option",
-            m_Source);
-    m_Volatility->ShiftCurve(-GetVolatilityBump());
+    RequiredVolatility(m_Volatility, m_Source).ShiftCurve(-GetVolatilityBump());
 }
 
 void IIROTreeModel::SetVolatility(const boost::shared_ptr<IRate>& volatility)

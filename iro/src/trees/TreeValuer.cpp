@@ -5,41 +5,43 @@
 #include "trees/Lattice.h"
 
 namespace {
-const char kSource[] = "IROTreeValuer";
-const char kNeedsBinomial[] = "Error - The selected option valuer requires a binomial tree";
-const char kNeedsTrinomial[] = "Error - The selected option valuer requires a trinomial tree";
-} // namespace
 
-CIROBinomialTree& CIROBinomialTreeValuer::RequireBinomial(CIROTree* lattice, bool parameterError)
+const char kSource[] = "IROTreeValuer";
+
+template <class TTree>
+TTree& RequireShape(CIROTree* lattice, bool parameterError, const char* message)
 {
-    CIROBinomialTree* tree = dynamic_cast<CIROBinomialTree*>(lattice);
+    TTree* tree = dynamic_cast<TTree*>(lattice);
     if (!tree) {
         if (parameterError)
-            throw CInvalidParameterError(kNeedsBinomial, kSource);
-        throw CPointerConversionFailure(kNeedsBinomial, kSource);
+            throw CInvalidParameterError(message, kSource);
+        throw CPointerConversionFailure(message, kSource);
     }
     return *tree;
+}
+
+} // namespace
+
+CIROBinomialTree& CIROBinomialTreeValuer::Require(CIROTree* lattice, bool parameterError)
+{
+    return RequireShape<CIROBinomialTree>(lattice, parameterError,
+                                          "Error - The selected option valuer requires a binomial tree");
 }
 
 double CIROBinomialTreeValuer::GetValue(int32_t resultId, const CTamberDate& date, const IOption& option,
                                         CIROTree* lattice)
 {
-    return GetValueOnTree(resultId, date, option, RequireBinomial(lattice));
+    return GetValueOnTree(resultId, date, option, Require(lattice));
 }
 
-CIROTrinomialTree& CIROTrinomialTreeValuer::RequireTrinomial(CIROTree* lattice, bool parameterError)
+CIROTrinomialTree& CIROTrinomialTreeValuer::Require(CIROTree* lattice, bool parameterError)
 {
-    CIROTrinomialTree* tree = dynamic_cast<CIROTrinomialTree*>(lattice);
-    if (!tree) {
-        if (parameterError)
-            throw CInvalidParameterError(kNeedsTrinomial, kSource);
-        throw CPointerConversionFailure(kNeedsTrinomial, kSource);
-    }
-    return *tree;
+    return RequireShape<CIROTrinomialTree>(lattice, parameterError,
+                                           "Error - The selected option valuer requires a trinomial tree");
 }
 
 double CIROTrinomialTreeValuer::GetValue(int32_t resultId, const CTamberDate& date, const IOption& option,
                                          CIROTree* lattice)
 {
-    return GetValueOnTree(resultId, date, option, RequireTrinomial(lattice));
+    return GetValueOnTree(resultId, date, option, Require(lattice));
 }

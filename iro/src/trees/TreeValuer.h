@@ -41,7 +41,7 @@ public:
 protected:
     // The lattice as a binomial one, or the same refusal; `parameterError` makes it a
     // CInvalidParameterError instead.
-    static CIROBinomialTree& RequireBinomial(CIROTree* lattice, bool parameterError = false);
+    static CIROBinomialTree& Require(CIROTree* lattice, bool parameterError = false);
 };
 
 // The same for the trinomial lattice ("Error - The selected option valuer requires a
@@ -51,5 +51,5 @@ public:
     double GetValue(int32_t resultId, const CTamberDate& date, const IOption& option, CIROTree* lattice) override;
 
 protected:
-    static CIROTrinomialTree& RequireTrinomial(CIROTree* lattice, bool parameterError = false);
+    static CIROTrinomialTree& Require(CIROTree* lattice, bool parameterError = false);
 };

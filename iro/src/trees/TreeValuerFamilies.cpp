@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -14,15 +15,6 @@ namespace {
 
 // Every result of the family, not one.
 constexpr int32_t kAll = -1;
-
-const char* ShapeMessage(const CIROBinomialTree*)
-{
-    return "Error - The selected option valuer requires a binomial tree";
-}
-const char* ShapeMessage(const CIROTrinomialTree*)
-{
-    return "Error - The selected option valuer requires a trinomial tree";
-}
 
 bool Wanted(int32_t onlyId, int32_t id) { return onlyId == kAll || onlyId == id; }
 
@@ -51,13 +43,14 @@ TOptionGreeks OptionGreeks(int32_t onlyId, const CTamberDate& date, const IOptio
     return g;
 }
 
-// Appends the wanted results, in the order given.
+// Appends the wanted results of the first `count`, in the order given.
 template <size_t N>
-void PutWanted(COptionResultSet& out, int32_t onlyId, const std::pair<int32_t, double> (&results)[N])
+void PutWanted(COptionResultSet& out, int32_t onlyId, const std::pair<int32_t, double> (&results)[N],
+               size_t count = N)
 {
-    for (const std::pair<int32_t, double>& r : results)
-        if (Wanted(onlyId, r.first))
-            out.Items().push_back(ResultItem {r.first, r.second});
+    for (size_t i = 0; i < count && i < N; ++i)
+        if (Wanted(onlyId, results[i].first))
+            out.Items().push_back(ResultItem {results[i].first, results[i].second});
 }
 
 } // namespace
@@ -66,15 +59,10 @@ template <class TShape, class TTree, bool ParameterErrors>
 void CTreeValuerFamily<TShape, TTree, ParameterErrors>::GetValues(COptionResultSet& out, const CTamberDate& date,
                                                                   const IOption& option, CIROTree* lattice)
 {
-    TTree* tree = dynamic_cast<TTree*>(lattice);
-    if (!tree) {
-        if (ParameterErrors)
-            throw CInvalidParameterError(ShapeMessage(tree), kSource);
-        throw CPointerConversionFailure(ShapeMessage(tree), kSource);
-    }
+    TTree& tree = TShape::Require(lattice, ParameterErrors);
     RequireTreeModel(option, ParameterErrors);
     COptionResultSet fresh;
-    Results(fresh, kAll, date, option, *tree);
+    Results(fresh, kAll, date, option, tree);
     out.Items().swap(fresh.Items());
 }
 
@@ -100,30 +88,38 @@ double CTreeValuerFamily<TShape, TTree, ParameterErrors>::GetValueOnTree(int32_t
 
 // ---------------------------------------------------------------------------------------
 
-template <class TShape, class TTree>
-const std::vector<int32_t>& CBondOptionFamily<TShape, TTree>::Ids() const
+// The option families' results in order: the options on the bond give all ten, the
+// swaptions the first five.
+constexpr int32_t kOptionIds[] = {ResultId_Value,
+                                  ResultId_Delta,
+                                  ResultId_Gamma,
+                                  ResultId_Theta,
+                                  ResultId_Vega,
+                                  ResultId_CleanPriceWithOption,
+                                  ResultId_DirtyPriceWithOption,
+                                  ResultId_CleanPrice,
+                                  ResultId_DirtyPrice,
+                                  ResultId_AccruedInterest};
+
+template <class TShape, class TTree, bool BondFigures>
+const std::vector<int32_t>& COptionFamily<TShape, TTree, BondFigures>::Ids() const
 {
-    static const std::vector<int32_t> ids = {ResultId_Value,
-                                             ResultId_Delta,
-                                             ResultId_Gamma,
-                                             ResultId_Theta,
-                                             ResultId_Vega,
-                                             ResultId_CleanPriceWithOption,
-                                             ResultId_DirtyPriceWithOption,
-                                             ResultId_CleanPrice,
-                                             ResultId_DirtyPrice,
-                                             ResultId_AccruedInterest};
+    static const std::vector<int32_t> ids(std::begin(kOptionIds), std::begin(kOptionIds) + (BondFigures ? 10 : 5));
     return ids;
 }
 
-template <class TShape, class TTree>
-void CBondOptionFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t onlyId, const CTamberDate& date,
-                                               const IOption& option, TTree& tree)
+template <class TShape, class TTree, bool BondFigures>
+void COptionFamily<TShape, TTree, BondFigures>::Results(COptionResultSet& out, int32_t onlyId,
+                                                        const CTamberDate& date, const IOption& option, TTree& tree)
 {
     // Everything read from this lattice first: a bumped valuation builds another.
     const double value = OptionValue(date, option, tree);
-    const double dirty = tree.Nodes(0)[0].Underlying;
-    const double accrued = tree.GetUnderlying().AccruedInterest(Whole(date));
+    double dirty = 0.0;
+    double accrued = 0.0;
+    if (BondFigures) {
+        dirty = tree.Nodes(0)[0].Underlying;
+        accrued = tree.GetUnderlying().AccruedInterest(Whole(date));
+    }
     const double clean = dirty - accrued;
     const double sign = option.GetCallFlag() ? -1.0 : 1.0;
 
@@ -138,7 +134,7 @@ void CBondOptionFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t on
                                               {ResultId_CleanPrice, clean},
                                               {ResultId_DirtyPrice, dirty},
                                               {ResultId_AccruedInterest, accrued}};
-    PutWanted(out, onlyId, all);
+    PutWanted(out, onlyId, all, Ids().size());
 }
 
 template <class TShape, class TTree>
@@ -179,35 +175,13 @@ void CCallableBondFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t 
     PutWanted(out, onlyId, all);
 }
 
-template <class TShape, class TTree>
-const std::vector<int32_t>& CSwaptionFamily<TShape, TTree>::Ids() const
-{
-    static const std::vector<int32_t> ids = {ResultId_Value, ResultId_Delta, ResultId_Gamma, ResultId_Theta,
-                                             ResultId_Vega};
-    return ids;
-}
-
-template <class TShape, class TTree>
-void CSwaptionFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t onlyId, const CTamberDate& date,
-                                             const IOption& option, TTree& tree)
-{
-    const double value = OptionValue(date, option, tree);
-    const TOptionGreeks g = OptionGreeks(onlyId, date, option, value);
-    const std::pair<int32_t, double> all[] = {{ResultId_Value, value},
-                                              {ResultId_Delta, g.Delta},
-                                              {ResultId_Gamma, g.Gamma},
-                                              {ResultId_Theta, g.Theta},
-                                              {ResultId_Vega, g.Vega}};
-    PutWanted(out, onlyId, all);
-}
-
 template class CTreeValuerFamily<CIROBinomialTreeValuer, CIROBinomialTree, true>;
 template class CTreeValuerFamily<CIROBinomialTreeValuer, CIROBinomialTree, false>;
 template class CTreeValuerFamily<CIROTrinomialTreeValuer, CIROTrinomialTree, true>;
 template class CTreeValuerFamily<CIROTrinomialTreeValuer, CIROTrinomialTree, false>;
-template class CBondOptionFamily<CIROBinomialTreeValuer, CIROBinomialTree>;
-template class CBondOptionFamily<CIROTrinomialTreeValuer, CIROTrinomialTree>;
+template class COptionFamily<CIROBinomialTreeValuer, CIROBinomialTree, true>;
+template class COptionFamily<CIROTrinomialTreeValuer, CIROTrinomialTree, true>;
+template class COptionFamily<CIROBinomialTreeValuer, CIROBinomialTree, false>;
+template class COptionFamily<CIROTrinomialTreeValuer, CIROTrinomialTree, false>;
 template class CCallableBondFamily<CIROBinomialTreeValuer, CIROBinomialTree>;
 template class CCallableBondFamily<CIROTrinomialTreeValuer, CIROTrinomialTree>;
-template class CSwaptionFamily<CIROBinomialTreeValuer, CIROBinomialTree>;
-template class CSwaptionFamily<CIROTrinomialTreeValuer, CIROTrinomialTree>;

@@ -40,16 +40,22 @@ protected:
     virtual const std::vector<int32_t>& Ids() const = 0;
 };
 
-// Options on the bond: results 0, 1, 2, 4, 5, 16, 17, 13, 14, 15.
-template <class TShape, class TTree>
-class CBondOptionFamily : public CTreeValuerFamily<TShape, TTree, true> {
+// Options: the value and its greeks, results 0, 1, 2, 4, 5; with `BondFigures` (options on
+// the bond) then the bond's prices with and without the option, 16, 17, 13, 14, 15.
+template <class TShape, class TTree, bool BondFigures>
+class COptionFamily : public CTreeValuerFamily<TShape, TTree, true> {
 protected:
     void Results(COptionResultSet& out, int32_t onlyId, const CTamberDate& date, const IOption& option,
                  TTree& tree) override;
     const std::vector<int32_t>& Ids() const override;
-    // The option's value at the date; leaves the bond's value on every node.
+    // The option's value at the date; leaves the underlying's value on every node.
     virtual double OptionValue(const CTamberDate& date, const IOption& option, TTree& tree) = 0;
 };
+
+template <class TShape, class TTree>
+using CBondOptionFamily = COptionFamily<TShape, TTree, true>;
+template <class TShape, class TTree>
+using CSwaptionFamily = COptionFamily<TShape, TTree, false>;
 
 // A bond with an embedded call or put: results 16, 15, 17, 18, 19, 4, 20.
 template <class TShape, class TTree>
@@ -60,16 +66,6 @@ protected:
     const std::vector<int32_t>& Ids() const override;
     // The dirty value of the bond with its option at the date.
     virtual double BondValue(const CTamberDate& date, const IOption& option, TTree& tree) = 0;
-};
-
-// Swaptions: results 0, 1, 2, 4, 5.
-template <class TShape, class TTree>
-class CSwaptionFamily : public CTreeValuerFamily<TShape, TTree, true> {
-protected:
-    void Results(COptionResultSet& out, int32_t onlyId, const CTamberDate& date, const IOption& option,
-                 TTree& tree) override;
-    const std::vector<int32_t>& Ids() const override;
-    virtual double OptionValue(const CTamberDate& date, const IOption& option, TTree& tree) = 0;
 };
 
 // Valuer kind 0.

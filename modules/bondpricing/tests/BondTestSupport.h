@@ -157,35 +157,39 @@ inline TCall<TYieldVector> MarketEquivalentYields(const TMarketBond& b, int32_t 
     });
 }
 
-// A cash-flow map of `capacity` rows, with the caller's spare row the add-in allocates.
-struct TRows {
+// A table of `capacity` rows with the caller's spare row, as the add-in allocates it.
+template <class Row>
+struct TTable {
     bool ok = false;
     std::string error;
     int32_t count = -1;
-    std::vector<TBondCashflowRow> rows;
+    std::vector<Row> rows;
 };
-template <class F>
-TRows Rows(int32_t capacity, F&& map)
+template <class Row, class F>
+TTable<Row> Table(int32_t capacity, F&& call)
 {
-    TRows r;
-    r.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, TBondCashflowRow {});
-    TRowBuffer buffer {r.rows.data(), capacity};
-    r.count = 0;
+    TTable<Row> t;
+    t.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, Row {});
+    TRowBuffer buffer {t.rows.data(), capacity};
+    t.count = 0;
     char error[qvmod::kModuleErrorTextSize] = {};
-    r.ok = map(&buffer, &r.count, error);
-    r.error = error;
-    return r;
+    t.ok = call(&buffer, &t.count, error);
+    t.error = error;
+    return t;
 }
+
+// A cash-flow map.
+using TRows = TTable<TBondCashflowRow>;
 inline TRows MarketCashflows(const TMarketBond& b, int32_t capacity)
 {
-    return Rows(capacity, [&](TRowBuffer* rows, int32_t* count, char* e) {
+    return Table<TBondCashflowRow>(capacity, [&](TRowBuffer* rows, int32_t* count, char* e) {
         return BondXX_CashflowMap(b.country, b.settlement, b.dated, b.firstCoupon, 0.0, b.maturity, b.faceValue,
                                   b.couponRate, b.holidays, rows, count, e);
     });
 }
 inline TRows GenericCashflows(const TGenericBond& b, int32_t capacity)
 {
-    return Rows(capacity, [&](TRowBuffer* rows, int32_t* count, char* e) {
+    return Table<TBondCashflowRow>(capacity, [&](TRowBuffer* rows, int32_t* count, char* e) {
         return GenericBond_CashflowMap(QV_TEST_GENERIC_TERMS(b), rows, count, e);
     });
 }

@@ -82,26 +82,6 @@ inline TCall<TPriceVector> StandardMargin(const TStandardNote& n, double cleanPr
     });
 }
 
-// A table of `capacity` rows with the caller's spare row, as the add-in allocates it.
-template <class Row>
-struct TTable {
-    bool ok = false;
-    std::string error;
-    int32_t count = -1;
-    std::vector<Row> rows;
-};
-template <class Row, class F>
-TTable<Row> Table(int32_t capacity, F&& call)
-{
-    TTable<Row> t;
-    t.rows.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, Row {});
-    TRowBuffer buffer {t.rows.data(), capacity};
-    t.count = 0;
-    char error[qvmod::kModuleErrorTextSize] = {};
-    t.ok = call(&buffer, &t.count, error);
-    t.error = error;
-    return t;
-}
 
 inline TTable<TFRNStandardDateRow> StandardDates(const TStandardNote& n, int32_t capacity)
 {

@@ -422,6 +422,16 @@ TEST(CustomFRN, ResetDatesResetMapAndCouponDates)
 
 // ---- the contract ------------------------------------------------------------------------
 
+// A table's count (-1 when refused) and each row's number, the spare row's too.
+template <class Row>
+std::pair<int32_t, std::vector<int32_t>> Numbered(const TTable<Row>& t)
+{
+    std::vector<int32_t> numbers;
+    for (const Row& r : t.rows)
+        numbers.push_back(r.Row);
+    return std::make_pair(t.ok ? t.count : -1, numbers);
+}
+
 // Every table export writes the first `capacity` rows and no more, and never the
 // caller's spare row; it refuses a missing buffer or count.
 TEST(FRNContract, TableRowsAreBoundedByTheCapacity)
@@ -433,60 +443,12 @@ TEST(FRNContract, TableRowsAreBoundedByTheCapacity)
         std::function<std::pair<int32_t, std::vector<int32_t>>(int32_t)> rows; // count, each row's number (0 untouched)
         int32_t all;
     } exports[] = {
-        {"FRNStandardDateTable",
-         [&](int32_t cap) {
-             const auto t = StandardDates(s, cap);
-             std::vector<int32_t> numbers;
-             for (const auto& r : t.rows)
-                 numbers.push_back(r.Row);
-             return std::make_pair(t.ok ? t.count : -1, numbers);
-         },
-         11},
-        {"FRNStandardCouponTable",
-         [&](int32_t cap) {
-             const auto t = StandardCoupons(s, cap);
-             std::vector<int32_t> numbers;
-             for (const auto& r : t.rows)
-                 numbers.push_back(r.Row);
-             return std::make_pair(t.ok ? t.count : -1, numbers);
-         },
-         11},
-        {"FRNCustomCashflowMap",
-         [&](int32_t cap) {
-             const auto t = CustomFlows(c, cap);
-             std::vector<int32_t> numbers;
-             for (const auto& r : t.rows)
-                 numbers.push_back(r.Row);
-             return std::make_pair(t.ok ? t.count : -1, numbers);
-         },
-         10},
-        {"FRNCustomResetDates",
-         [&](int32_t cap) {
-             const auto t = CustomResetDates(c, cap);
-             std::vector<int32_t> numbers;
-             for (const auto& r : t.rows)
-                 numbers.push_back(r.Row);
-             return std::make_pair(t.ok ? t.count : -1, numbers);
-         },
-         11},
-        {"FRNCustomCouponDates",
-         [&](int32_t cap) {
-             const auto t = CustomCouponDates(c, cap);
-             std::vector<int32_t> numbers;
-             for (const auto& r : t.rows)
-                 numbers.push_back(r.Row);
-             return std::make_pair(t.ok ? t.count : -1, numbers);
-         },
-         11},
-        {"FRNCustomResetMap",
-         [&](int32_t cap) {
-             const auto t = CustomResetMap(c, cap);
-             std::vector<int32_t> numbers;
-             for (const auto& r : t.rows)
-                 numbers.push_back(r.Row);
-             return std::make_pair(t.ok ? t.count : -1, numbers);
-         },
-         11},
+        {"FRNStandardDateTable", [&](int32_t cap) { return Numbered(StandardDates(s, cap)); }, 11},
+        {"FRNStandardCouponTable", [&](int32_t cap) { return Numbered(StandardCoupons(s, cap)); }, 11},
+        {"FRNCustomCashflowMap", [&](int32_t cap) { return Numbered(CustomFlows(c, cap)); }, 10},
+        {"FRNCustomResetDates", [&](int32_t cap) { return Numbered(CustomResetDates(c, cap)); }, 11},
+        {"FRNCustomCouponDates", [&](int32_t cap) { return Numbered(CustomCouponDates(c, cap)); }, 11},
+        {"FRNCustomResetMap", [&](int32_t cap) { return Numbered(CustomResetMap(c, cap)); }, 11},
     };
     for (const auto& e : exports) {
         SCOPED_TRACE(e.name);

@@ -117,9 +117,7 @@ TContinuousAsianDeal CheckedContinuous(AverageKind kind, bool call, double spot,
     Refuse("Error - the averaging period (IssueDate to ExpiryDate) must be longer than zero");
   CheckExpiryTime(expiryTime);
   if (averagingTime > expiryTime) CheckPositive(averageSpot, "AverageSpot");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   return {kind,          call,       spot,     averageSpot, strike,
           averagingTime, expiryTime, riskFree, carry,       volatility};
 }
@@ -158,14 +156,8 @@ struct TCurranDeal {
   int32_t count;
 };
 
-void LengthenCurran(TCurranDeal& d, double years) {
-  d.expiryTime += years;
-  d.firstTime += years;
-}
-
-constexpr TSingleAssetRoles<TCurranDeal> kCurranRoles = {
-    &TCurranDeal::spot,  &TCurranDeal::volatility, &TCurranDeal::riskFree,
-    &TCurranDeal::carry, &TCurranDeal::expiryTime, &LengthenCurran};
+constexpr auto kCurranRoles = PlainSingleAssetRoles<TCurranDeal>(
+    &LengthenTimes<TCurranDeal, &TCurranDeal::expiryTime, &TCurranDeal::firstTime>);
 
 double CurranValue(const TCurranDeal& d) {
   const double S = d.spot, X = d.strike, r = d.riskFree, b = d.carry, sigma = d.volatility;
@@ -230,9 +222,7 @@ TCurranDeal CheckedCurran(bool call, double spot, double strike, double riskFree
                           double interval, int32_t count, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckTime(firstTime, "time to the first average (ValueDate to FirstAvgDate)");
   CheckFinite(interval, "TimeBetweenAvgs");
@@ -264,10 +254,7 @@ void LengthenDiscrete(TDiscreteGeometricDeal& d, double years) {
   for (double& t : d.fixings.times) t += years;
 }
 
-constexpr TSingleAssetRoles<TDiscreteGeometricDeal> kDiscreteRoles = {
-    &TDiscreteGeometricDeal::spot,  &TDiscreteGeometricDeal::volatility,
-    &TDiscreteGeometricDeal::riskFree, &TDiscreteGeometricDeal::carry,
-    &TDiscreteGeometricDeal::expiryTime, &LengthenDiscrete};
+constexpr auto kDiscreteRoles = PlainSingleAssetRoles<TDiscreteGeometricDeal>(&LengthenDiscrete);
 
 double DiscreteGeometricValue(const TDiscreteGeometricDeal& d) {
   const double df = std::exp(-d.riskFree * d.expiryTime);
@@ -322,9 +309,7 @@ TDiscreteGeometricDeal CheckedDiscreteRate(bool call, double issueDate, double v
   CheckedYears(issueDate, expiryDate, "IssueDate", "ExpiryDate");
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   TDiscreteGeometricDeal deal{call, false, spot, strike, riskFree, carry, volatility, T, {}};
   deal.fixings =
       DatedFixings(fixingDates, issueDate, "IssueDate", valueDate, expiryDate, averageSpot, 0);
@@ -339,9 +324,7 @@ TDiscreteGeometricDeal CheckedDiscreteStrike(bool call, double valueDate, double
                                              bool checkVolatility) {
   const double T = CheckedYears(valueDate, expiryDate, "ValueDate", "ExpiryDate");
   CheckPositive(spot, "Spot");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   if (pastFixings < 0) Refuse("Error - the PastFixes must not be negative");
   const std::vector<double>& list = Require(fixingDates, "fixing dates list");
   if (list.empty() && pastFixings == 0)

@@ -137,9 +137,7 @@ bool RunMonteCarloAsian(bool averageStrike, bool call, double valueDate, double 
     CheckedYears(issueDate, expiryDate, "IssueDate", "ExpiryDate");
     CheckPositive(spot, "Spot");
     if (!averageStrike) CheckPositive(strike, "Strike");
-    CheckFinite(riskFree, "RiskFree");
-    CheckFinite(carry, "Carry");
-    CheckVolatility(volatility);
+    CheckSingleAssetMarket(riskFree, carry, volatility);
     std::vector<double> dates = Require(fixingDates, "fixing dates list");
     if (dates.empty()) Refuse("Error - no fixing dates were supplied");
     for (double date : dates) {

@@ -112,9 +112,7 @@ QVMOD_API bool DoubleBarrierOption(bool call, bool in, double spot, double strik
     CheckPositive(strike, "Strike");
     CheckPositive(lowerBarrier, "LowerBarrier");
     CheckPositive(upperBarrier, "UpperBarrier");
-    CheckFinite(riskFree, "RiskFree");
-    CheckFinite(carry, "Carry");
-    CheckVolatility(volatility);
+    CheckSingleAssetMarket(riskFree, carry, volatility);
     CheckExpiryTime(expiryTime);
     CheckFinite(lowerCurvature, "LowerCurvature");
     CheckFinite(upperCurvature, "UpperCurvature");

@@ -31,15 +31,9 @@ struct TLookBarrierDeal {
   double spot, strike, barrier, riskFree, carry, volatility, barrierTime, expiryTime;
 };
 
-void LengthenLookBarrier(TLookBarrierDeal& d, double years) {
-  d.barrierTime += years;
-  d.expiryTime += years;
-}
-
-constexpr TSingleAssetRoles<TLookBarrierDeal> kLookBarrierRoles = {
-    &TLookBarrierDeal::spot,     &TLookBarrierDeal::volatility,
-    &TLookBarrierDeal::riskFree, &TLookBarrierDeal::carry,
-    &TLookBarrierDeal::expiryTime, &LengthenLookBarrier};
+constexpr auto kLookBarrierRoles = PlainSingleAssetRoles<TLookBarrierDeal>(
+    &LengthenTimes<TLookBarrierDeal, &TLookBarrierDeal::barrierTime,
+                   &TLookBarrierDeal::expiryTime>);
 
 // e^{logFactor} times a chance, finite where the product is: where e^{logFactor} alone
 // overflows, the chance is small enough to take the product through its logarithm.
@@ -234,9 +228,7 @@ QVMOD_API bool LookBarrierOption(bool down, bool in, double spot, double strike,
     CheckPositive(spot, "Spot");
     CheckPositive(strike, "Strike");
     CheckPositive(barrier, "Barrier");
-    CheckFinite(riskFree, "RiskFree");
-    CheckFinite(carry, "Carry");
-    CheckVolatility(volatility);
+    CheckSingleAssetMarket(riskFree, carry, volatility);
     CheckTime(barrierTime, "time to the barrier's end (ValueDate to BarrierEndDate)");
     CheckExpiryTime(expiryTime);
     if (barrierTime > expiryTime)

@@ -50,9 +50,7 @@ TBarrierDeal CheckedBarrierDeal(bool call, bool down, bool in, bool rebateAtHit,
   CheckPositive(strike, "Strike");
   CheckPositive(barrier, "Barrier");
   CheckFinite(rebate, "Rebate");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckExpiryTime(expiryTime);
   return {call,   down,   in,       rebateAtHit, spot,       strike,
           barrier, rebate, riskFree, carry,       volatility, expiryTime};
@@ -102,9 +100,7 @@ void CheckSoftBand(double spot, double lower, double upper, double riskFree, dou
   CheckPositive(lower, "LowerBarrier");
   CheckPositive(upper, "UpperBarrier");
   if (!(lower < upper)) Refuse("Error - the LowerBarrier must be below the UpperBarrier");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckExpiryTime(expiryTime);
 }
 

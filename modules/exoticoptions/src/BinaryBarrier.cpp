@@ -61,9 +61,7 @@ bool ValueBinaryBarrier(bool asset, bool noStrike, bool atExpiry, bool callSide,
     if (!noStrike) CheckPositive(strike, "Strike");
     CheckPositive(barrier, "Barrier");
     CheckFinite(payoff, "Payoff");
-    CheckFinite(riskFree, "RiskFree");
-    CheckFinite(carry, "Carry");
-    CheckVolatility(volatility);
+    CheckSingleAssetMarket(riskFree, carry, volatility);
     CheckExpiryTime(expiryTime);
     const TBinaryBarrierDeal deal{asset,  noStrike, atExpiry, callSide, up,
                                   in,     spot,     strike,   barrier,  payoff,

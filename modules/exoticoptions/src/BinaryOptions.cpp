@@ -55,9 +55,7 @@ TBinaryDeal CheckedBinary(BinaryKind kind, bool call, double spot, double strike
   CheckPositive(strike, "Strike");
   if (kind == BinaryKind::Gap) CheckFinite(strikeTwo, "StrikeTwo");
   CheckFinite(payoff, "Payoff");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   return {kind, call, spot, strike, strikeTwo, payoff, riskFree, carry, volatility, expiryTime};
 }
@@ -110,9 +108,7 @@ TSupershareDeal CheckedSupershare(double spot, double lower, double upper, doubl
   CheckPositive(lower, "LowerBoundary");
   CheckPositive(upper, "UpperBoundary");
   if (!(lower < upper)) Refuse("Error - the LowerBoundary must be below the UpperBoundary");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   return {spot, lower, upper, riskFree, carry, volatility, expiryTime};
 }

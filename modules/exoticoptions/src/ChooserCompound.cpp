@@ -20,15 +20,12 @@ struct TCompoundDeal {
   double expiryTime, underlyingExpiryTime;
 };
 
-void LengthenCompound(TCompoundDeal& d, double years) {
-  d.expiryTime += years;
-  d.underlyingExpiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TCompoundDeal> kCompoundRoles = {
     &TCompoundDeal::spot,     &TCompoundDeal::volatility,
     &TCompoundDeal::riskFree, &TCompoundDeal::carry,
-    &TCompoundDeal::underlyingExpiryTime, &LengthenCompound};
+    &TCompoundDeal::underlyingExpiryTime,
+    &LengthenTimes<TCompoundDeal,
+                   &TCompoundDeal::expiryTime, &TCompoundDeal::underlyingExpiryTime>};
 
 constexpr char kCritical[] = "critical spot price at the ExpiryDate";
 
@@ -70,9 +67,7 @@ TCompoundDeal CheckedCompound(bool call, bool callUnderlying, double spot,
   CheckPositive(spot, "Spot");
   CheckPositive(underlyingStrike, "StrikeUL");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckTime(underlyingExpiryTime,
             "time to the underlying expiry (ValueDate to ExpiryDateUL)");

@@ -24,15 +24,12 @@ struct TExtendibleDeal {
   double firstExpiryTime, secondExpiryTime;
 };
 
-void LengthenExtendible(TExtendibleDeal& d, double years) {
-  d.firstExpiryTime += years;
-  d.secondExpiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TExtendibleDeal> kExtendibleRoles = {
     &TExtendibleDeal::spot,     &TExtendibleDeal::volatility,
     &TExtendibleDeal::riskFree, &TExtendibleDeal::carry,
-    &TExtendibleDeal::secondExpiryTime, &LengthenExtendible};
+    &TExtendibleDeal::secondExpiryTime,
+    &LengthenTimes<TExtendibleDeal,
+                   &TExtendibleDeal::firstExpiryTime, &TExtendibleDeal::secondExpiryTime>};
 
 // Discounted expectations at the first expiry t1 over the spots above (call side) or
 // below (put side) a level K': of the spot less a strike, of one unit, and of the option
@@ -261,9 +258,7 @@ TExtendibleDeal CheckedExtendible(bool call, double spot, double strikeOne, doub
   CheckPositive(strikeOne, "FirstStrike");
   CheckPositive(strikeTwo, "SecondStrike");
   if (holder) CheckPositive(extraPremium, "ExtraPremium");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckTime(firstExpiryTime, "time to the first expiry (ValueDate to FirstExpiryDate)");
   CheckTime(secondExpiryTime, "time to the second expiry (ValueDate to SecondExpiryDate)");
   if (secondExpiryTime < firstExpiryTime)

@@ -23,15 +23,9 @@ struct TSimpleChooserDeal {
   double spot, strike, riskFree, carry, volatility, choiceTime, expiryTime;
 };
 
-void LengthenSimpleChooser(TSimpleChooserDeal& d, double years) {
-  d.choiceTime += years;
-  d.expiryTime += years;
-}
-
-constexpr TSingleAssetRoles<TSimpleChooserDeal> kSimpleChooserRoles = {
-    &TSimpleChooserDeal::spot,     &TSimpleChooserDeal::volatility,
-    &TSimpleChooserDeal::riskFree, &TSimpleChooserDeal::carry,
-    &TSimpleChooserDeal::expiryTime, &LengthenSimpleChooser};
+constexpr auto kSimpleChooserRoles = PlainSingleAssetRoles<TSimpleChooserDeal>(
+    &LengthenTimes<TSimpleChooserDeal, &TSimpleChooserDeal::choiceTime,
+                   &TSimpleChooserDeal::expiryTime>);
 
 double SimpleChooserValue(const TSimpleChooserDeal& d) {
   const double S = d.spot, X = d.strike, r = d.riskFree, b = d.carry, v = d.volatility;
@@ -52,9 +46,7 @@ TSimpleChooserDeal CheckedSimpleChooser(double spot, double strike, double riskF
                                         double expiryTime, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckTime(choiceTime, kChoiceTime);
   CheckExpiryTime(expiryTime);
   if (choiceTime > expiryTime) Refuse("Error - the ChoiceDate must not be after the ExpiryDate");
@@ -69,16 +61,14 @@ struct TComplexChooserDeal {
   double choiceTime, callExpiryTime, putExpiryTime;
 };
 
-void LengthenComplexChooser(TComplexChooserDeal& d, double years) {
-  d.choiceTime += years;
-  d.callExpiryTime += years;
-  d.putExpiryTime += years;
-}
-
 constexpr TSingleAssetRoles<TComplexChooserDeal> kComplexChooserRoles = {
     &TComplexChooserDeal::spot,     &TComplexChooserDeal::volatility,
     &TComplexChooserDeal::riskFree, &TComplexChooserDeal::carry,
-    &TComplexChooserDeal::callExpiryTime, &LengthenComplexChooser};
+    &TComplexChooserDeal::callExpiryTime,
+    &LengthenTimes<TComplexChooserDeal,
+                   &TComplexChooserDeal::choiceTime,
+                   &TComplexChooserDeal::callExpiryTime,
+                   &TComplexChooserDeal::putExpiryTime>};
 
 double ComplexChooserValue(const TComplexChooserDeal& d) {
   const double S = d.spot, Xc = d.strikeCall, Xp = d.strikePut;
@@ -111,9 +101,7 @@ TComplexChooserDeal CheckedComplexChooser(double spot, double strikeCall, double
   CheckPositive(spot, "Spot");
   CheckPositive(strikeCall, "StrikeCall");
   CheckPositive(strikePut, "StrikePut");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckTime(choiceTime, kChoiceTime);
   CheckTime(callExpiryTime, "time to the call's expiry (ValueDate to ExpiryDateCall)");
   CheckTime(putExpiryTime, "time to the put's expiry (ValueDate to ExpiryDatePut)");

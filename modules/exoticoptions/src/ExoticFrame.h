@@ -65,6 +65,15 @@ inline void CheckVolatility(double volatility, const char* name = "Volatility") 
 void CheckCorrelation(double correlation, const char* name = "Correlation");
 // > 0: "Error - the number of Simulations must be greater than zero".
 void CheckSimulations(int32_t simulations);
+// The market inputs of a deal on one asset, checked in this order (after the deal's own
+// spot and strikes); the volatility only when `checkVolatility` (an implied volatility's
+// deal has none yet).
+inline void CheckSingleAssetMarket(double riskFree, double carry, double volatility,
+                                   bool checkVolatility = true) {
+  CheckFinite(riskFree, "RiskFree");
+  CheckFinite(carry, "Carry");
+  if (checkVolatility) CheckVolatility(volatility);
+}
 // The market inputs of a deal on two assets that names them riskFree, carryOne, carryTwo,
 // volatilityOne, volatilityTwo, expiryTime and correlation, checked in that order (after
 // the deal's own spots and strikes); the correlation only when `checkCorrelation`.
@@ -246,13 +255,22 @@ void LengthenExpiry(Deal& deal, double years) {
   deal.expiryTime += years;
 }
 
+// The `lengthen` of a deal whose times from ValueDate are the named members: each moves
+// on by the same years.
+template <class Deal, double Deal::*... Times>
+void LengthenTimes(Deal& deal, double years) {
+  ((deal.*Times += years), ...);
+}
+
 // The roles of a deal whose inputs carry the layout's own names (spot, volatility,
-// riskFree, carry, expiryTime; spotOne ... carryTwo for two assets) and whose only time
-// from ValueDate is its expiry.
+// riskFree, carry, expiryTime; spotOne ... carryTwo for two assets): by default its only
+// time from ValueDate is its expiry; a deal with more gives its own `lengthen`.
 template <class Deal>
-constexpr TSingleAssetRoles<Deal> PlainSingleAssetRoles() {
+constexpr TSingleAssetRoles<Deal> PlainSingleAssetRoles(
+    void (*lengthen)(Deal&, double years) = &LengthenExpiry<Deal>,
+    bool (*passTime)(const Deal&, double years) = nullptr) {
   return {&Deal::spot,  &Deal::volatility, &Deal::riskFree,
-          &Deal::carry, &Deal::expiryTime, &LengthenExpiry<Deal>};
+          &Deal::carry, &Deal::expiryTime, lengthen, passTime};
 }
 template <class Deal>
 constexpr TTwoAssetRoles<Deal> PlainTwoAssetRoles() {

@@ -25,15 +25,9 @@ struct TForwardStartDeal {
   double spot, moneyness, riskFree, carry, volatility, startTime, expiryTime;
 };
 
-void LengthenForwardStart(TForwardStartDeal& d, double years) {
-  d.startTime += years;
-  d.expiryTime += years;
-}
-
-constexpr TSingleAssetRoles<TForwardStartDeal> kForwardStartRoles = {
-    &TForwardStartDeal::spot,     &TForwardStartDeal::volatility,
-    &TForwardStartDeal::riskFree, &TForwardStartDeal::carry,
-    &TForwardStartDeal::expiryTime, &LengthenForwardStart};
+constexpr auto kForwardStartRoles = PlainSingleAssetRoles<TForwardStartDeal>(
+    &LengthenTimes<TForwardStartDeal, &TForwardStartDeal::startTime,
+                   &TForwardStartDeal::expiryTime>);
 
 double ForwardStartValue(const TForwardStartDeal& d) {
   return std::exp((d.carry - d.riskFree) * d.startTime) *
@@ -46,9 +40,7 @@ TForwardStartDeal CheckedForwardStart(bool call, double spot, double moneyness, 
                                       double expiryTime, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(moneyness, "Moneyness");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckTime(startTime, "time to the start (ValueDate to StartDate)");
   CheckExpiryTime(expiryTime);
   if (startTime > expiryTime) Refuse("Error - the StartDate must not be after the ExpiryDate");
@@ -66,11 +58,10 @@ struct TRatchetDeal {
   int32_t payments;
 };
 
-void LengthenRatchet(TRatchetDeal& d, double years) { d.firstPeriodEnd += years; }
-
 constexpr TSingleAssetRoles<TRatchetDeal> kRatchetRoles = {
     &TRatchetDeal::spot,  &TRatchetDeal::volatility,     &TRatchetDeal::riskFree,
-    &TRatchetDeal::carry, &TRatchetDeal::firstPeriodEnd, &LengthenRatchet};
+    &TRatchetDeal::carry, &TRatchetDeal::firstPeriodEnd,
+    &LengthenTimes<TRatchetDeal, &TRatchetDeal::firstPeriodEnd>};
 
 double RatchetValue(const TRatchetDeal& d) {
   const double K = d.moneyness * d.spot;
@@ -91,9 +82,7 @@ TRatchetDeal CheckedRatchet(bool call, double spot, double moneyness, double ris
                             int32_t payments, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(moneyness, "Moneyness");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   if (payments <= 0) Refuse("Error - the number of Payments must be greater than zero");
   if (payments > kMaximumPeriods)
@@ -131,10 +120,8 @@ bool TimeSwitchPassesTime(const TTimeSwitchDeal& d, double years) {
   return earlierCrosses && !laterCrosses;
 }
 
-constexpr TSingleAssetRoles<TTimeSwitchDeal> kTimeSwitchRoles = {
-    &TTimeSwitchDeal::spot,  &TTimeSwitchDeal::volatility, &TTimeSwitchDeal::riskFree,
-    &TTimeSwitchDeal::carry, &TTimeSwitchDeal::expiryTime, &LengthenExpiry<TTimeSwitchDeal>,
-    &TimeSwitchPassesTime};
+constexpr auto kTimeSwitchRoles = PlainSingleAssetRoles<TTimeSwitchDeal>(
+    &LengthenExpiry<TTimeSwitchDeal>, &TimeSwitchPassesTime);
 
 double TimeSwitchValue(const TTimeSwitchDeal& d) {
   const double S = d.spot, X = d.strike, b = d.carry, v = d.volatility, T = d.expiryTime;
@@ -156,9 +143,7 @@ TTimeSwitchDeal CheckedTimeSwitch(bool call, double spot, double strike, double 
   CheckPositive(strike, "Strike");
   CheckFinite(payoff, "Payoff");
   CheckPositive(periodLength, "period length (IssueDate to ExpiryDate over Periods)");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   if (currentPayoffs < 0) Refuse("Error - the CurrentPayoffs must not be negative");
   if (!(PeriodsToCome(expiryTime, periodLength) <= static_cast<double>(kMaximumPeriods)))
@@ -188,9 +173,7 @@ TExecutiveDeal CheckedExecutive(bool call, double spot, double strike, double ri
                                 double jumpRate, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckFinite(jumpRate, "JumpRate");
   if (jumpRate < 0.0) Refuse("Error - the JumpRate must not be negative");

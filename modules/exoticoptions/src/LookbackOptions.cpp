@@ -99,9 +99,7 @@ TLookbackDeal CheckedLookback(bool call, double spot, double strike, bool hasStr
   CheckPositive(spot, "Spot");
   if (hasStrike) CheckPositive(strike, "Strike");
   CheckPositive(observedLimit, "ObservedLimit");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   return {call, spot, strike, observedLimit, riskFree, carry, volatility, expiryTime};
 }
@@ -115,15 +113,9 @@ struct TExtremeSpreadDeal {
   double firstPeriodTime, expiryTime;
 };
 
-void LengthenExtremeSpread(TExtremeSpreadDeal& d, double years) {
-  d.firstPeriodTime += years;
-  d.expiryTime += years;
-}
-
-constexpr TSingleAssetRoles<TExtremeSpreadDeal> kExtremeSpreadRoles = {
-    &TExtremeSpreadDeal::spot,     &TExtremeSpreadDeal::volatility,
-    &TExtremeSpreadDeal::riskFree, &TExtremeSpreadDeal::carry,
-    &TExtremeSpreadDeal::expiryTime, &LengthenExtremeSpread};
+constexpr auto kExtremeSpreadRoles = PlainSingleAssetRoles<TExtremeSpreadDeal>(
+    &LengthenTimes<TExtremeSpreadDeal, &TExtremeSpreadDeal::firstPeriodTime,
+                   &TExtremeSpreadDeal::expiryTime>);
 
 // With E the discounted expectation: max(M2 - M1, 0) = max(M1, M2) - M1, max(m1 - m2, 0)
 // = m1 - min(m1, m2), max(m2 - m1, 0) = m2 - min(m1, m2) and max(M1 - M2, 0) =
@@ -157,9 +149,7 @@ TExtremeSpreadDeal CheckedExtremeSpread(bool call, bool reverse, double spot,
   CheckPositive(observedMin, "ObservedMin");
   CheckPositive(observedMax, "ObservedMax");
   if (observedMin > observedMax) Refuse("Error - the ObservedMin must not be above the ObservedMax");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckTime(firstPeriodTime, "time to the first period's end (ValueDate to FirstPeriodEndDate)");
   CheckExpiryTime(expiryTime);
   if (firstPeriodTime > expiryTime)

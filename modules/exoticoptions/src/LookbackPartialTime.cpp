@@ -27,15 +27,9 @@ struct TPartialFixedDeal {
   double spot, strike, riskFree, carry, volatility, expiryTime, lookbackStartTime;
 };
 
-void LengthenPartialFixed(TPartialFixedDeal& d, double years) {
-  d.expiryTime += years;
-  d.lookbackStartTime += years;
-}
-
-constexpr TSingleAssetRoles<TPartialFixedDeal> kPartialFixedRoles = {
-    &TPartialFixedDeal::spot,     &TPartialFixedDeal::volatility,
-    &TPartialFixedDeal::riskFree, &TPartialFixedDeal::carry,
-    &TPartialFixedDeal::expiryTime, &LengthenPartialFixed};
+constexpr auto kPartialFixedRoles = PlainSingleAssetRoles<TPartialFixedDeal>(
+    &LengthenTimes<TPartialFixedDeal, &TPartialFixedDeal::expiryTime,
+                   &TPartialFixedDeal::lookbackStartTime>);
 
 double PartialFixedValue(const TPartialFixedDeal& d) {
   return lookback::PartialTimeFixedStrike(d.call, d.spot, d.strike, d.riskFree, d.carry,
@@ -47,9 +41,7 @@ TPartialFixedDeal CheckedPartialFixed(bool call, double spot, double strike, dou
                                       double lookbackStartTime, bool checkVolatility) {
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  if (checkVolatility) CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility, checkVolatility);
   CheckExpiryTime(expiryTime);
   CheckTime(lookbackStartTime, "time to the lookback start (ValueDate to LookbackStart)");
   if (lookbackStartTime > expiryTime)
@@ -65,15 +57,9 @@ struct TPartialFloatingDeal {
   double spot, observedLimit, riskFree, carry, volatility, expiryTime, lookbackEndTime, lambda;
 };
 
-void LengthenPartialFloating(TPartialFloatingDeal& d, double years) {
-  d.expiryTime += years;
-  d.lookbackEndTime += years;
-}
-
-constexpr TSingleAssetRoles<TPartialFloatingDeal> kPartialFloatingRoles = {
-    &TPartialFloatingDeal::spot,     &TPartialFloatingDeal::volatility,
-    &TPartialFloatingDeal::riskFree, &TPartialFloatingDeal::carry,
-    &TPartialFloatingDeal::expiryTime, &LengthenPartialFloating};
+constexpr auto kPartialFloatingRoles = PlainSingleAssetRoles<TPartialFloatingDeal>(
+    &LengthenTimes<TPartialFloatingDeal, &TPartialFloatingDeal::expiryTime,
+                   &TPartialFloatingDeal::lookbackEndTime>);
 
 double PartialFloatingValue(const TPartialFloatingDeal& d) {
   const bool call = d.call;
@@ -130,9 +116,7 @@ TPartialFloatingDeal CheckedPartialFloating(bool call, double spot, double obser
                                             double lambda) {
   CheckPositive(spot, "Spot");
   CheckPositive(observedLimit, "ObservedLimit");
-  CheckFinite(riskFree, "RiskFree");
-  CheckFinite(carry, "Carry");
-  CheckVolatility(volatility);
+  CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckExpiryTime(expiryTime);
   CheckTime(lookbackEndTime, "time to the lookback end (ValueDate to LookbackEnd)");
   if (lookbackEndTime > expiryTime)

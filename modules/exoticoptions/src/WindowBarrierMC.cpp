@@ -71,9 +71,7 @@ QVMOD_API bool WindowBarrierMC(bool call, bool down, bool in, double spot, doubl
     CheckPositive(spot, "Spot");
     CheckPositive(strike, "Strike");
     CheckPositive(barrier, "Barrier");
-    CheckFinite(riskFree, "RiskFree");
-    CheckFinite(carry, "Carry");
-    CheckVolatility(volatility);
+    CheckSingleAssetMarket(riskFree, carry, volatility);
     CheckTime(windowStartTime, "time to the window's start");
     CheckTime(windowEndTime, "time to the window's end");
     CheckExpiryTime(expiryTime);

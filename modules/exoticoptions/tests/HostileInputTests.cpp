@@ -31,7 +31,9 @@ void Check(const std::string& where, bool ok, const std::vector<double>& figures
   std::vector<double> answer = figures;
   if (ok && implied) answer.push_back(*implied);
   qvtest::ExpectOwnAnswer(where, ok, answer, error);
-  if (!ok) EXPECT_TRUE(figures.empty()) << where;
+  if (!ok) {
+    EXPECT_TRUE(figures.empty()) << where;
+  }
 }
 
 template <class... A, class Call>
