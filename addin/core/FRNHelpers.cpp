@@ -1,6 +1,7 @@
 #include "FRNHelpers.h"
 
 #include <new>
+#include <string>
 
 #include "BriskletUtility.h"
 #include "tovic/DaysBasis.h"
@@ -146,6 +147,12 @@ boost::shared_ptr<IRate> ReadNotionalSchedule(const XLOPER& argument, double bas
 
 void CheckNotionalFlag(int32_t code) { CheckCode(code, 1, 2, STR_InvalidNotionalFlag); }
 void CheckResetCycle(int32_t code) { CheckCode(code, 1, 2, STR_InvalidResetCycle); }
+
+void CheckDateGeneration(int32_t code, const char* argument)
+{
+    if (code < 1 || code > 2)
+        throw CInvalidParameterError(std::string("Error - the ") + argument + " must be either 1 or 2", kSource);
+}
 void CheckAccrualBasis(int32_t code) { CheckCode(code, 1, 13, STR_InvalidAccrualBasis); }
 void CheckFRNFrequency(int32_t code) { CheckCode(code, 1, 6, STR_InvalidFRNFrequency); }
 void CheckInterpolationMethod(int32_t code) { CheckCode(code, 1, 2, STR_InvalidInterpolationMethod); }

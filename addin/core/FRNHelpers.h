@@ -26,7 +26,10 @@ boost::shared_ptr<IRate> ReadNotionalSchedule(const XLOPER& argument, double bas
 
 // Each throws CInvalidParameterError with the library's message for a code out of range.
 void CheckNotionalFlag(int32_t code);         // 1 or 2
-void CheckResetCycle(int32_t code);           // 1 or 2 (also DateGeneration of the swaps)
+void CheckResetCycle(int32_t code);           // 1 or 2
+// A schedule direction of the swaps (1 forward, 2 backward), refused naming the argument
+// the user typed ("Error - the DateGen must be either 1 or 2").
+void CheckDateGeneration(int32_t code, const char* argument);
 void CheckAccrualBasis(int32_t code);         // 1 to 13
 void CheckFRNFrequency(int32_t code);         // 1 to 6
 void CheckInterpolationMethod(int32_t code);  // 1 or 2

@@ -76,7 +76,7 @@ TCommodityLeg ReadCommodityLeg(const XLOPER* valueDate, const XLOPER* settlement
   leg.price = readPrice(CTamberDate(leg.dates.valueDate));
   leg.quantity = MakeFlatRate(quantity);
   CheckFRNFrequency(paymentFrequency);
-  CheckResetCycle(dateGeneration);
+  CheckDateGeneration(dateGeneration, "DateGeneration");
   CheckBusinessDayCode(businessDays, "BusinessDayConv");
   leg.paymentFrequency = paymentFrequency;
   leg.businessDays = businessDays;
@@ -193,7 +193,7 @@ QV_FUNCTION(oSWPcmd1_Price, kSwapPricingCategory, 2150, kSwapPricingBit, kNeedsN
     const IRatePtr fixedPrice = MakeFlatRate(FX_Price);
     CheckFRNFrequency(FX_PayFreq);
     CheckFRNFrequency(FL_PayFreq);
-    CheckResetCycle(DateGen);
+    CheckDateGeneration(DateGen, "DateGen");
     CheckBusinessDayCode(FX_BusDayConv, "FX_BusDayConv");
     CheckBusinessDayCode(FL_BusDayConv, "FL_BusDayConv");
     leg.buildForward = BuildForward(DateGen);

@@ -15,12 +15,13 @@ TScheduleDates ReadScheduleDates(const XLOPER* valueDate, const XLOPER* settleme
   return d;
 }
 
-void CheckCustomLegCodes(const TLegCodes& c, int32_t interpMethod, const char* businessDaysName) {
+void CheckCustomLegCodes(const TLegCodes& c, int32_t interpMethod, const char* businessDaysName,
+                         const char* dateGenerationName) {
   ValidateNotionalPayment(c.notionalPayment);
   CheckLegDayCounts(c);
   CheckLegFrequencies(c);
   CheckInterpolationMethod(interpMethod);
-  CheckResetCycle(c.dateGeneration);
+  CheckDateGeneration(c.dateGeneration, dateGenerationName);
   CheckBusinessDayCode(c.businessDayConvention, businessDaysName);
 }
 

@@ -65,7 +65,8 @@ TScheduleDates ReadScheduleDates(const XLOPER* valueDate, const XLOPER* settleme
 // A leg's codes checked in the families' order: NotionalPayment, each day count as the
 // leg exports take them, the payment and then the reset frequency, InterpMethod, the date
 // generation, and last the business-day code, named as its argument is.
-void CheckCustomLegCodes(const TLegCodes& codes, int32_t interpMethod, const char* businessDaysName);
+void CheckCustomLegCodes(const TLegCodes& codes, int32_t interpMethod, const char* businessDaysName,
+                         const char* dateGenerationName);
 
 // What a custom leg reads besides its dates and rates.
 struct TCustomLegArguments {
@@ -74,6 +75,7 @@ struct TCustomLegArguments {
   const XLOPER* holidays;
   int32_t interpMethod;
   const char* businessDaysName;
+  const char* dateGenerationName;  // the date generation's argument, as a refusal names it
 };
 
 // The leg: the zero curve on the value date and the holidays, then readRates() (the
@@ -87,7 +89,7 @@ TLegInputs ReadCustomLeg(const TCustomLegArguments& a, ReadRates&& readRates) {
   const HolidaysPtr holidays = ReadHolidays(a.holidays);
   const std::pair<IRatePtr, TLegCodes> notionalAndCodes = readRates();
   SetCurveInterpolation(in.zeroCurve, a.interpMethod);
-  CheckCustomLegCodes(notionalAndCodes.second, a.interpMethod, a.businessDaysName);
+  CheckCustomLegCodes(notionalAndCodes.second, a.interpMethod, a.businessDaysName, a.dateGenerationName);
   in.schedule = ReadLegSchedule(d.value, d.settlement, d.effective, d.first, d.penultimate, d.maturity,
                                 notionalAndCodes.second, notionalAndCodes.first, holidays);
   return in;

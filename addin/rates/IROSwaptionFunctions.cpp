@@ -129,7 +129,7 @@ QV_FUNCTION(oIRswpn_Map, kIROPricingCategory, 2173, kIROPricingBit, kNeedsNothin
     CheckAccrualBasis(AccrualBasis);
     CheckFRNFrequency(PaymentFreq);
     CheckInterpolationMethod(InterpMethod);
-    CheckResetCycle(DateGeneration);
+    CheckDateGeneration(DateGeneration, "DateGeneration");
     CheckIntegerRange(BusinessDayConv, 1, 8, "BusinessDayConv");
     // No calling range: the frame's message, before Korrint is called.
     CTableRows<TSwaptionMapRow> table(call, 3);

@@ -52,7 +52,7 @@ TLegInputs ReadLeg(const TLegArguments& a) {
   CheckAccrualBasis(a.accrualBasis);
   ValidateSwapFrequency(a.paymentFrequency);
   CheckInterpolationMethod(a.interpMethod);
-  CheckResetCycle(a.dateGeneration);
+  CheckDateGeneration(a.dateGeneration, "DateGeneration");
   TLegCodes codes;
   codes.paymentFrequency = a.paymentFrequency;
   codes.businessDayConvention = a.businessDays;
@@ -100,11 +100,12 @@ TInterestRateSwapTerms ReadInterestRateSwap(TSwapArguments a) {
   ValidateSwapFrequency(a.fixed.paymentFrequency);
   ValidateSwapFrequency(a.floating.paymentFrequency);
   CheckInterpolationMethod(a.interpMethod);
-  CheckResetCycle(a.dateGeneration);
+  CheckDateGeneration(a.dateGeneration, "DateGen");
   const IRatePtr notional = MakeFlatRate(a.notional);
   for (TLegCodes* leg : {&a.floating, &a.fixed}) {
     leg->notionalPayment = a.notionalPayment;
     leg->dateGeneration = a.dateGeneration;
+    leg->dateGenerationName = "DateGen";
   }
   // The floating leg first, as it is priced first.
   t.floatingLeg =
@@ -274,7 +275,7 @@ QV_FUNCTION(oSWPir1_Dates, kSwapPricingCategory, 2018, kSwapPricingBit, kNeedsNo
     const double effective = ReadDateArgument(EffectiveDate);
     const double maturity = ReadDateArgument(MaturityDate);
     const HolidaysPtr days = ReadHolidays(HolidaySchedule);
-    CheckResetCycle(DateGeneration);
+    CheckDateGeneration(DateGeneration, "DateGeneration");
     ValidateSwapFrequency(PaymentFreq);
     CTableRows<TCouponDateRow> table(call, kCouponDateColumns);
     call.Invoke<QV_EXPORT(SwapCouponDates)>(value, settlement, effective, 0.0, 0.0, maturity, PaymentFreq,

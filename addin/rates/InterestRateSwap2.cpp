@@ -38,7 +38,7 @@ TFloatingLeg ReadFloatingLeg(QV_ARGUMENT_LIST(QV_IR2_FLOATING_ARGUMENTS)) {
   TFloatingLeg leg;
   const TScheduleDates dates =
       ReadScheduleDates(ValueDate, SettlementDate, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate);
-  leg.in = ReadCustomLeg({dates, ZeroCurve, Holidays, InterpMethod, "BusDayConv"}, [&] {
+  leg.in = ReadCustomLeg({dates, ZeroCurve, Holidays, InterpMethod, "BusDayConv", "DateGen"}, [&] {
     leg.pastResetRate = MakeFlatRate(PastResetRate);
     IRatePtr notional = ReadNotionalSchedule(Notional, dates.value);
     leg.margin = ReadMarginSchedule(CouponMargin, dates.value);
@@ -58,7 +58,7 @@ TFixedLeg ReadFixedLeg(QV_ARGUMENT_LIST(QV_IR2_FIXED_ARGUMENTS)) {
   TFixedLeg leg;
   const TScheduleDates dates =
       ReadScheduleDates(ValueDate, SettlementDate, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate);
-  leg.in = ReadCustomLeg({dates, ZeroCurve, HolidaySchedule, InterpMethod, "BusinessDayConv"}, [&] {
+  leg.in = ReadCustomLeg({dates, ZeroCurve, HolidaySchedule, InterpMethod, "BusinessDayConv", "DateGeneration"}, [&] {
     IRatePtr notional = ReadNotionalSchedule(Notional, dates.value);
     leg.couponRate = ReadRateArgument(CouponRate, CTamberDate(dates.value));
     return std::make_pair(notional,
@@ -119,7 +119,7 @@ QV_FUNCTION(oSWPir2_Dates, kSwapPricingCategory, 2023, kSwapPricingBit, kNeedsNo
     const TScheduleDates dates =
         ReadScheduleDates(ValueDate, SettlementDate, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate);
     const HolidaysPtr holidays = ReadHolidays(HolidaySchedule);
-    CheckResetCycle(DateGeneration);
+    CheckDateGeneration(DateGeneration, "DateGeneration");
     ValidateSwapFrequency(PaymentFreq);
     CheckBusinessDayCode(BusinessDayConv, "BusinessDayConv");
     ShowResetOrCouponDates(call, dates, {PaymentFreq, PaymentFreq, BusinessDayConv, 0, BuildForward(DateGeneration)},

@@ -100,7 +100,7 @@ XLOPER* FloatingLegPriceBody(QV_ARGUMENT_LIST(QV_FLOATING_PRICE_ARGUMENTS)) {
     ReadTwoOrFourDates(Dates, d.effective, d.first, d.penultimate, d.maturity);
     RequireDate(d.effective, "effective date in Dates");
     RequireDate(d.maturity, "maturity date in Dates");
-    const TFloatingLeg leg = ReadFloatingLeg({{d, ZeroCurve, HolidaySchedule, InterpMethod, "BusinessDayConv"},
+    const TFloatingLeg leg = ReadFloatingLeg({{d, ZeroCurve, HolidaySchedule, InterpMethod, "BusinessDayConv", "DateGeneration"},
                                               PastResetRates, CouponMargin, Notional, AccrualBasis, NotionalPayment,
                                               ResetFreq, PaymentFreq, BusinessDayConv, ResetOffset, DateGeneration});
     ShowFloatingLegPrice(call, leg.in, leg.pastResetRates, leg.margin, OutputFlag);
@@ -113,7 +113,7 @@ XLOPER* FloatingLegMapBody(QV_ARGUMENT_LIST(QV_FLOATING_MAP_ARGUMENTS)) {
     const TScheduleDates d =
         ReadScheduleDates(ValueDate, SettlementDate, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate);
     const TFloatingLeg leg =
-        ReadFloatingLeg({{d, ZeroCurve, Holidays, InterpMethod, "BusDayConv"}, PastResetRates, CouponMargin, Notional,
+        ReadFloatingLeg({{d, ZeroCurve, Holidays, InterpMethod, "BusDayConv", "DateGen"}, PastResetRates, CouponMargin, Notional,
                          AccrualBasis, NotionalPayment, ResetFreq, PaymentFreq, BusDayConv, ResetOffset, DateGen});
     ShowFloatingLegMap(call, leg.in, leg.pastResetRates, leg.margin);
   });
@@ -130,7 +130,7 @@ TFixedLeg ReadFixedLeg(QV_ARGUMENT_LIST(QV_IR3_FIXED_ARGUMENTS)) {
   TFixedLeg leg;
   const TScheduleDates d =
       ReadScheduleDates(ValueDate, SettlementDate, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate);
-  leg.in = ReadCustomLeg({d, ZeroCurve, HolidaySchedule, InterpMethod, "BusinessDayConv"}, [&] {
+  leg.in = ReadCustomLeg({d, ZeroCurve, HolidaySchedule, InterpMethod, "BusinessDayConv", "DateGeneration"}, [&] {
     IRatePtr notional = ReadNotionalSchedule(Notional, d.value);
     leg.couponRate = ReadRateArgument(CouponRate, CTamberDate(d.value));
     int32_t accrual = 0, coupon = 0, yield = 0;
@@ -202,7 +202,7 @@ QV_FUNCTION(oSWPir3_Dates, kSwapPricingCategory, 2028, kSwapPricingBit, kNeedsNo
     const TScheduleDates dates =
         ReadScheduleDates(ValueDate, SettlementDate, EffectiveDate, FirstCpnDate, PenultCpnDate, MaturityDate);
     const HolidaysPtr holidays = ReadHolidays(HolidaySchedule);
-    CheckResetCycle(DateGeneration);
+    CheckDateGeneration(DateGeneration, "DateGeneration");
     ValidateSwapFrequency(PaymentFreq);
     ValidateSwapFrequency(ResetFreq);
     CheckBusinessDayCode(BusinessDayConv, "BusinessDayConv");

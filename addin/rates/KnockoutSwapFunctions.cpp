@@ -53,6 +53,7 @@ struct TKnockoutArguments {
   int32_t accrualBasis;
   int32_t dateGeneration;
   int32_t interpMethod;
+  const char* dateGenerationName;
 };
 
 // What Belmund prices both legs of a knock-out swap on.
@@ -89,7 +90,7 @@ TKnockoutTerms ReadKnockoutTerms(const TSwapDates& dates, const TKnockoutArgumen
   CheckAccrualBasis(a.accrualBasis);
   ValidateSwapFrequency(a.paymentFrequency);
   CheckInterpolationMethod(a.interpMethod);
-  CheckResetCycle(a.dateGeneration);
+  CheckDateGeneration(a.dateGeneration, a.dateGenerationName);
   CheckBusinessDayCode(a.businessDays, a.businessDaysName);
   t.paymentFrequency = a.paymentFrequency;
   t.notionalPayment = a.notionalPayment;
@@ -104,13 +105,13 @@ TKnockoutTerms ReadFloatingLeg(QV_ARGUMENT_LIST(QV_KNOCKOUT_FLOATING_LEG_ARGUMEN
   return ReadKnockoutTerms(ReadLegDates(ValueDate, SettlementDate, EffectiveDate, MaturityDate),
                            {ZeroCurve, HolidaySchedule, 0.0, PastResetRate, CouponMargin, KnockoutRate, Notional,
                             NotionalPayment, PaymentFreq, BusinessDayConv, "BusinessDayConv", AccrualBasis,
-                            DateGeneration, InterpMethod});
+                            DateGeneration, InterpMethod, "DateGeneration"});
 }
 TKnockoutTerms ReadFixedLeg(QV_ARGUMENT_LIST(QV_KNOCKOUT_FIXED_LEG_ARGUMENTS)) {
   return ReadKnockoutTerms(ReadLegDates(ValueDate, SettlementDate, EffectiveDate, MaturityDate),
                            {ZeroCurve, HolidaySchedule, CouponRate, FL_PastRate, FL_Margin, KnockoutRate, Notional,
                             NotionalPayment, PaymentFreq, BusinessDayConv, "BusinessDayConv", AccrualBasis,
-                            DateGeneration, InterpMethod});
+                            DateGeneration, InterpMethod, "DateGeneration"});
 }
 
 // KnockoutFloatingLegPrice, the reset offset 0, the forecast curve shifted with the
@@ -177,7 +178,7 @@ QV_FUNCTION(oSWPknockout1_Price, kSwapPricingCategory, 2155, kSwapPricingBit, kN
     const TKnockoutTerms t =
         ReadKnockoutTerms(ReadSwapDates(Dates), {ZeroCurve, Holidays, FX_Rate, FL_PastRate, FL_Margin,
                                                  FL_KnockoutRate, Notional, NotionalPayment, PayFreq, BusDayConv,
-                                                 "BusDayConv", Accrual, DateGen, InterpMethod});
+                                                 "BusDayConv", Accrual, DateGen, InterpMethod, "DateGen"});
     const TwoLegSwapFigures s = PriceKnockoutSwapLegs(call, t, SwapType);
     TCurveShiftFigures risk;
     if (TwoLegSwapNeedsCurveShift(Output))

@@ -296,7 +296,7 @@ SwapDefinitionPtr ReadSwapDefinition(int32_t valueDate, const XLOPER& tableArgum
   ValidateSwapFrequency(common->PaymentFrequency);
   ValidateSwapFrequency(common->ResetFrequency);
   CheckInterpolationMethod(interpMethod);
-  CheckResetCycle(dateGeneration);
+  CheckDateGeneration(dateGeneration, "DateGeneration");
   common->AccrualBasis = accrualBasis - 1;
 
   auto definition = boost::make_shared<SwapDefinition>();

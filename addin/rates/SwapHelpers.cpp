@@ -32,7 +32,7 @@ void CheckLegCodes(const TLegCodes& c) {
   ValidateNotionalPayment(c.notionalPayment);
   CheckLegDayCounts(c);
   CheckLegFrequencies(c);
-  CheckResetCycle(c.dateGeneration);
+  CheckDateGeneration(c.dateGeneration, c.dateGenerationName);
 }
 
 void CheckLegDayCounts(const TLegCodes& c) {

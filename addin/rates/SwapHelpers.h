@@ -52,6 +52,7 @@ struct TLegCodes {
   int32_t notionalPayment = 1;
   int32_t dateGeneration = 1;         // DateGeneration: 1 forward, 2 backward
   int32_t resetOffset = 0;
+  const char* dateGenerationName = "DateGeneration";  // the argument a refusal names
   // A leg that gives them apart: its own reset frequency, and a day count per use beside
   // dayCount, which is then the accrual's (a fixed leg's resets and accruals share it).
   // Left unset, the resets follow the payment frequency and every day count is dayCount.

@@ -3,8 +3,9 @@
 //
 // Value date Monday 4 March 2024, spot two business days later (Wednesday 6 March).
 // Deposits on actual/360: overnight, tomorrow-next, and 1, 3 and 6 months from spot. Par
-// swaps from spot to each anniversary, fixed leg on actual/365 Fixed. No date is adjusted
-// (business-day convention 1), so every payment date is a pillar of the curve.
+// swaps from spot to each anniversary, fixed leg on actual/365 Fixed. Unless a book asks
+// for another convention no date is adjusted (business-day convention 1), so every
+// payment date is a pillar of the curve.
 #pragma once
 
 #include <cmath>
@@ -72,7 +73,9 @@ inline std::string Num(double v) {
 // Sheet Check: column A prices deposit i (its value per 1,000,000 of notional on the
 // curve: the discounted repayment less the discounted loan); column B prices swap i with
 // oSWPir1_Price at its quoted rate, both legs on the curve, settled on the value date.
-inline std::string CurveBook(const TCurveInputs& c) {
+// `convention` is the business-day convention of the curve's swap dates and of both
+// legs of the priced swaps (1: no date adjusted).
+inline std::string CurveBook(const TCurveInputs& c, int32_t convention = 1) {
   std::string s = "[In]\n";
   for (size_t i = 0; i < c.deposits.size(); ++i) {
     const std::string r = std::to_string(i + 1);
@@ -88,8 +91,9 @@ inline std::string CurveBook(const TCurveInputs& c) {
   const std::string v = std::to_string(c.valueDate);
   const std::string cashRows = std::to_string(c.deposits.size()), swapRows = std::to_string(c.swaps.size());
   const std::string freq = std::to_string(c.frequency);
-  s += "[Curve]\nA1:D60: {=oZCcash_swap(" + v + ",In!A1:E" + cashRows + ",In!G1:J" + swapRows + ",2,1,4," + freq +
-       ",)}\n[Check]\n";
+  const std::string bdc = std::to_string(convention);
+  s += "[Curve]\nA1:D60: {=oZCcash_swap(" + v + ",In!A1:E" + cashRows + ",In!G1:J" + swapRows + ",2," + bdc + ",4," +
+       freq + ",)}\n[Check]\n";
   for (size_t i = 0; i < c.deposits.size(); ++i) {
     const std::string r = std::to_string(i + 1);
     s += "A" + r + ": =1000000*(oGetDiscountFactor(" + v + ",In!B" + r + ",Curve!B1:D60,1)*(1+In!C" + r +
@@ -99,8 +103,8 @@ inline std::string CurveBook(const TCurveInputs& c) {
     const std::string r = std::to_string(i + 1);
     s += "C" + r + ": " + v + "\nD" + r + ": " + v + "\nE" + r + ": " + std::to_string(c.spot) + "\nF" + r +
          ": =In!H" + r + "\n";
-    s += "B" + r + ": =oSWPir1_Price(1,C" + r + ":F" + r + ",In!I" + r + "," + freq + ",1,4,0,0," + freq +
-         ",1,4,1000000,2,1,1,Curve!B1:D60,,1)\n";
+    s += "B" + r + ": =oSWPir1_Price(1,C" + r + ":F" + r + ",In!I" + r + "," + freq + "," + bdc + ",4,0,0," + freq +
+         "," + bdc + ",4,1000000,2,1,1,Curve!B1:D60,,1)\n";
   }
   return s;
 }

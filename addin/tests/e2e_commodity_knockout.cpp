@@ -454,6 +454,41 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutTouchedAtTheFirstFixing)
   for (size_t r = 6; r < 9; ++r) EXPECT_EQ(0.0, Num(rows, r, 11)) << r;
 }
 
+// The fixed leg is knocked out on the floating fixing plus margin, never on its own rate: its
+// price is its map's present values, and its current coupon goes with the floating one.
+TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutFixedLegFollowsTheFloatingFixing)
+{
+  struct Case {
+    const char* name;
+    const char* fixedRate;
+    const char* pastRate;
+    bool currentPaid;
+  } cases[] = {{"fixing at the barrier, fixed rate below it", "0.045", "0.06", false},
+               {"fixed rate above the barrier, fixing below it", "0.06", "0.045", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKnockout swap = TouchedAtTheFixing();
+    swap.fixedRate = c.fixedRate;
+    swap.pastRate = c.pastRate;
+    swap.margin = 0;
+    swap.notionalPayment = 1;
+    const Rows rows = Calc(At("L", 1, 1, swap.PriceFX(1)) + At("L", 2, 1, swap.PlainFX(1)) +
+                           "N1:U30: {=" + swap.MapFX() + "}\nW1:AD30: {=" + swap.PlainMapFX() + "}\n" +
+                           At("L", 3, 1, swap.PriceFL(1)) + "N31:U60: {=" + swap.MapFL() + "}\n");
+    const auto knocked = Table(rows, 0, 13), plain = Table(rows, 0, 22), floating = Table(rows, 30, 13);
+    ASSERT_EQ(20u, knocked.size());
+    ASSERT_EQ(20u, plain.size());
+    ASSERT_EQ(20u, floating.size());
+    EXPECT_EQ(c.currentPaid, knocked[0][5] > 0.0);
+    EXPECT_EQ(c.currentPaid, floating[0][5] > 0.0);
+    double mapped = 0.0;
+    for (const auto& row : knocked) mapped += row[7];
+    ExpectRelative(mapped, Num(rows, 0, 11), 1e-10, "fixed leg against its map");
+    ExpectRelative(Num(rows, 1, 11) - (c.currentPaid ? 0.0 : plain[0][7]), Num(rows, 0, 11), 1e-10,
+                   "fixed leg against the plain leg");
+  }
+}
+
 // The swap's risk figures are the swap priced on the curves one basis point up and down, and
 // each leg's are the leg's; a curve given as one number has none.
 TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutRiskFiguresMatchHandShiftedCurves)
@@ -566,7 +601,7 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, ArgumentAndModuleFailures)
       // Codes, in the order they are checked; business-day codes by name.
       {"oSWPcmd1_Price", &cmdSwap, {{3, "7"}, {6, "0"}, {9, "3"}, {4, "9"}}, commodityFrequency},
       {"oSWPcmd1_Price", &cmdSwap, {{6, "-2147483648"}, {9, "3"}, {4, "9"}}, commodityFrequency},
-      {"oSWPcmd1_Price", &cmdSwap, {{9, "3"}, {4, "9"}}, STR_InvalidResetCycle},
+      {"oSWPcmd1_Price", &cmdSwap, {{9, "3"}, {4, "9"}}, "Error - the DateGen must be either 1 or 2"},
       {"oSWPcmd1_Price", &cmdSwap, {{4, "9"}, {7, "0"}}, "Error - FX_BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPcmd1_Price", &cmdSwap, {{7, "-2147483648"}}, "Error - FL_BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPcmd1_Price_FL", &cmdFL, {{7, "2147483647"}}, "Error - BusinessDayConv must be between 1 and 8, inclusive"},
@@ -575,7 +610,7 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, ArgumentAndModuleFailures)
       {"oSWPknockout1_Price", &koSwap, {{5, "14"}, {3, "9"}, {12, "3"}, {11, "3"}, {4, "0"}}, STR_InvalidAccrualBasis},
       {"oSWPknockout1_Price", &koSwap, {{3, "9"}, {12, "3"}, {11, "3"}, {4, "0"}}, swapFrequency},
       {"oSWPknockout1_Price", &koSwap, {{12, "3"}, {11, "3"}, {4, "0"}}, STR_InvalidInterpolationMethod},
-      {"oSWPknockout1_Price", &koSwap, {{11, "3"}, {4, "0"}}, STR_InvalidResetCycle},
+      {"oSWPknockout1_Price", &koSwap, {{11, "3"}, {4, "0"}}, "Error - the DateGen must be either 1 or 2"},
       {"oSWPknockout1_Price", &koSwap, {{4, "0"}}, "Error - BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPknockout1_Price_FX", &koFX, {{11, "-2147483648"}}, "Error - BusinessDayConv must be between 1 and 8, inclusive"},
       {"oSWPknockout1_Price_FX", &koFX, {{12, "0"}}, STR_InvalidAccrualBasis},

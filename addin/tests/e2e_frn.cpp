@@ -287,6 +287,9 @@ TEST_F(FRNThroughHost, RefusalsAndTheDialog) {
   EXPECT_EQ(0u, Eval("oFRNstd_Price(3,25," + terms + ",0.04,3,1,,1)").find("Error - the Model must be 1"));
   EXPECT_EQ(0u, Eval("oFRNstd_DM(1,0.000001," + terms + ",0.04,3,1,,1)")
                     .find("Error - the discount margin solve did not converge"));
+  // Annual Act/360 at 0%: at -99% a period's growth factor is below zero, so no price.
+  EXPECT_EQ(0u, Eval("oFRNstd_Price(2,-9900,45364,45366,45366,46827,1,0,100,0,0,0,3,1,,1)")
+                    .find("Error - the discount margin is beyond what the note's rates can discount"));
   // The dialog: flag 0 is the main figure; a refusal is #VALUE!; a flag message shows.
   EXPECT_EQ(Eval("oFRNstd_Price(1,25," + terms + ",0.04,3,1,,1)"),
             Eval("oFRNstd_Price(1,25," + terms + ",0.04,3,1,,0)", "--wizard"));

@@ -22,6 +22,10 @@ namespace {
 using qvtest::Number;
 using Rows = std::vector<std::vector<std::string>>;
 
+// The date-generation refusal names the argument as each function calls it.
+const std::string kDateGenMessage = "Error - the DateGen must be either 1 or 2";
+const std::string kDateGenerationMessage = "Error - the DateGeneration must be either 1 or 2";
+
 // Value date 13 March 2024; the swap runs from 15 March 2024 to 15 March 2029.
 constexpr double kValueDate = 45364, kSettlement = 45366, kEffective = 45366, kMaturity = 47192;
 constexpr double kNotional = 1000000;
@@ -394,10 +398,10 @@ TEST_F(VanillaSwapThroughHost, ArgumentAndModuleFailures)
       {"oSWPir1_Price(1,A1:A4,0.05,2,1,4,0.04,0,0,1,3,100,2,3,3,C1:D4,,1)",
        "Error - The Frequency must be between 1 and 8, inclusive"},
       {"oSWPir1_Price(1,A1:A4,0.05,2,1,4,0.04,0,2,1,3,100,2,3,3,C1:D4,,1)", STR_InvalidInterpolationMethod},
-      {"oSWPir1_Price(1,A1:A4,0.05,2,1,4,0.04,0,2,1,3,100,2,3,1,C1:D4,,1)", STR_InvalidResetCycle},
+      {"oSWPir1_Price(1,A1:A4,0.05,2,1,4,0.04,0,2,1,3,100,2,3,1,C1:D4,,1)", kDateGenMessage},
       {"oSWPir1_Price_FX(A1,A2,A3,A4,0.05,100,2,2,1,0,1,1,C1:D4,,1)", STR_InvalidAccrualBasis},
       {"oSWPir1_Price_FL(A1,A2,A3,A4,0.04,0,100,2,3,1,3,1,3,C1:D4,,1)", STR_InvalidInterpolationMethod},
-      {"oSWPir1_Dates(A1,A2,A3,A4,9,1,0,3,)", STR_InvalidResetCycle},
+      {"oSWPir1_Dates(A1,A2,A3,A4,9,1,0,3,)", kDateGenerationMessage},
       {"oSWPir1_Dates(A1,A2,A3,A4,9,1,0,2,)", "Error - The Frequency must be between 1 and 8, inclusive"},
       // Belmund's own refusal: end-of-month conventions need monthly or longer periods.
       {"oSWPir1_Price(1,A1:A4,0.05,5,7,4,0.04,0,2,1,3,100,2,1,1,C1:D4,,1)",
@@ -463,17 +467,17 @@ TEST_F(VanillaSwapThroughHost, CodesOutOfRangeGetTheirMessage)
       {"oSWPir1_Price", &price, 3, {"-2147483648", "0", "9"}, frequency},
       {"oSWPir1_Price", &price, 8, {"-2147483648", "0", "9"}, frequency},
       {"oSWPir1_Price", &price, 12, {"-2147483648", "0", "4"}, notional},
-      {"oSWPir1_Price", &price, 13, {"-2147483648", "0", "3"}, STR_InvalidResetCycle},
+      {"oSWPir1_Price", &price, 13, {"-2147483648", "0", "3"}, kDateGenMessage},
       {"oSWPir1_Price", &price, 14, {"-2147483648", "0", "3"}, STR_InvalidInterpolationMethod},
       {"oSWPir1_Price", &price, 4, {"-2147483648", "0", "14"}, ""},
       {"oSWPir1_Price", &price, 9, {"-2147483648", "0", "14"}, ""},
       {"oSWPir1_Price_FX", &fixed, 9, basisCodes, STR_InvalidAccrualBasis},
       {"oSWPir1_Price_FX", &fixed, 7, {"-2147483648", "0", "9"}, frequency},
       {"oSWPir1_Price_FX", &fixed, 6, {"-2147483648", "0", "4"}, notional},
-      {"oSWPir1_Price_FX", &fixed, 10, {"-2147483648", "0", "3"}, STR_InvalidResetCycle},
+      {"oSWPir1_Price_FX", &fixed, 10, {"-2147483648", "0", "3"}, kDateGenerationMessage},
       {"oSWPir1_Price_FX", &fixed, 8, {"-2147483648", "0", "14"}, ""},
       {"oSWPir1_Dates", &dates, 4, {"-2147483648", "0", "9"}, frequency},
-      {"oSWPir1_Dates", &dates, 7, {"-2147483648", "0", "3"}, STR_InvalidResetCycle},
+      {"oSWPir1_Dates", &dates, 7, {"-2147483648", "0", "3"}, kDateGenerationMessage},
       {"oSWPir1_Dates", &dates, 5, {"-2147483648", "0", "14"}, ""},
   };
   std::vector<std::pair<std::string, std::string>> cases;

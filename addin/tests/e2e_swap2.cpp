@@ -501,12 +501,12 @@ TEST_F(CustomLegsThroughHost, ArgumentAndModuleFailures) {
       {"oSWPir2_Price_FL(A1,A2,A3,,,A6,0.04,0,100,2,9,1,14,3,3,C1:D4,,1)", STR_InvalidAccrualBasis},
       {"oSWPir2_Price_FL(A1,A2,A3,,,A6,0.04,0,100,2,9,1,3,3,3,C1:D4,,1)", frequency},
       {"oSWPir2_Price_FL(A1,A2,A3,,,A6,0.04,0,100,2,2,1,3,3,3,C1:D4,,1)", STR_InvalidInterpolationMethod},
-      {"oSWPir2_Price_FL(A1,A2,A3,,,A6,0.04,0,100,2,2,1,3,3,1,C1:D4,,1)", STR_InvalidResetCycle},
+      {"oSWPir2_Price_FL(A1,A2,A3,,,A6,0.04,0,100,2,2,1,3,3,1,C1:D4,,1)", "Error - the DateGen must be either 1 or 2"},
       {"oSWPir2_Price_FL(A1,A2,A3,,,A6,0.04,0,100,2,2,9,3,1,1,C1:D4,,1)",
        "Error - BusDayConv must be between 1 and 8, inclusive"},
       {"oSWPir2_CFM_FX(A1,A2,A3,,,A6,0.05,100,2,2,0,4,1,1,C1:D4,)",
        "Error - BusinessDayConv must be between 1 and 8, inclusive"},
-      {"oSWPir2_Dates(A1,A2,A3,,,A6,9,1,3,,1)", STR_InvalidResetCycle},
+      {"oSWPir2_Dates(A1,A2,A3,,,A6,9,1,3,,1)", "Error - the DateGeneration must be either 1 or 2"},
       {"oSWPir2_Dates(A1,A2,A3,,,A6,9,1,1,,1)", frequency},
       {"oSWPir2_Dates(A1,A2,A3,,,A6,2,9,1,,1)", "Error - BusinessDayConv must be between 1 and 8, inclusive"},
       // Family 3: each of the four day counts, the payment and then the reset frequency.
@@ -519,7 +519,7 @@ TEST_F(CustomLegsThroughHost, ArgumentAndModuleFailures) {
       {"oSWPir3_Price_FX(A1,A2,A3,,,A6,0.05,100,2,2,1,AB1:AB4,1,1,C1:D4,,1)",
        "Error - the basis value must contain either 1 or 3 cells"},
       {"oSWPir3_Dates(A1,A2,A3,,,A6,9,2,1,0,1,,1)", frequency},
-      {"oSWPir3_Dates(A1,A2,A3,,,A6,2,2,1,0,0,,1)", STR_InvalidResetCycle},
+      {"oSWPir3_Dates(A1,A2,A3,,,A6,2,2,1,0,0,,1)", "Error - the DateGeneration must be either 1 or 2"},
       // Required dates left empty, named; the stub dates may be.
       {"oSWPir2_Price_FX(,A2,A3,,,A6,0.05,100,2,2,1,4,1,1,C1:D4,,1)", "Error - the ValueDate is missing"},
       {"oSWPir2_CFM_FL(A1,,A3,,,A6,0.04,0,100,2,2,1,3,1,1,C1:D4,)", "Error - the SettlementDate is missing"},
@@ -530,7 +530,7 @@ TEST_F(CustomLegsThroughHost, ArgumentAndModuleFailures) {
       {"oSWPir3_Price_FL(,A2,A10:A11,0.04,0,100,2,2,2,1,3,0,1,1,C1:D4,,1)", "Error - the ValueDate is missing"},
       // Belmund's own refusals.
       {"oSWPir2_Price_FX(A1,A2,A3,A6,A4,A6,0.05,100,2,2,1,4,1,1,C1:D4,,1)",
-       "Error - the First Coupon Date must be between the Dated Date and the Maturity Date"},
+       "Error - the First Coupon Date must be between the Effective Date and the Maturity Date"},
       {"oSWPir3_Dates(A1,A2,A3,,,A6,2,2,1,2147483647,1,,1)", "Error - the Reset Offset reaches beyond the calendar"},
   };
   std::string lines = cells;
@@ -578,18 +578,18 @@ TEST_F(CustomLegsThroughHost, CodesOutOfRangeGetTheirMessage) {
       {"oSWPir3_CFM_FL", &map, 11, small, frequency},
       {"oSWPir3_CFM_FL", &map, 12, small, busDays},
       {"oSWPir3_CFM_FL", &map, 13, basisCodes, STR_InvalidAccrualBasis},
-      {"oSWPir3_CFM_FL", &map, 15, {"-2147483648", "0", "3", "2147483647"}, STR_InvalidResetCycle},
+      {"oSWPir3_CFM_FL", &map, 15, {"-2147483648", "0", "3", "2147483647"}, "Error - the DateGen must be either 1 or 2"},
       {"oSWPir3_CFM_FL", &map, 16, {"-2147483648", "0", "3", "2147483647"}, STR_InvalidInterpolationMethod},
       {"oSWPir3_CFM_FL", &map, 14, {"-2147483648", "2147483647"}, "Error - the Reset Offset reaches beyond the calendar"},
       {"oSWPir2_Price_FX", &fixed, 8, {"-2147483648", "0", "4", "2147483647"}, notional},
       {"oSWPir2_Price_FX", &fixed, 9, small, frequency},
       {"oSWPir2_Price_FX", &fixed, 10, small, businessDays},
       {"oSWPir2_Price_FX", &fixed, 11, basisCodes, STR_InvalidAccrualBasis},
-      {"oSWPir2_Price_FX", &fixed, 12, {"-2147483648", "0", "3", "2147483647"}, STR_InvalidResetCycle},
+      {"oSWPir2_Price_FX", &fixed, 12, {"-2147483648", "0", "3", "2147483647"}, "Error - the DateGeneration must be either 1 or 2"},
       {"oSWPir3_Dates", &dates, 6, small, frequency},
       {"oSWPir3_Dates", &dates, 7, small, frequency},
       {"oSWPir3_Dates", &dates, 8, small, businessDays},
-      {"oSWPir3_Dates", &dates, 10, {"-2147483648", "0", "3", "2147483647"}, STR_InvalidResetCycle},
+      {"oSWPir3_Dates", &dates, 10, {"-2147483648", "0", "3", "2147483647"}, "Error - the DateGeneration must be either 1 or 2"},
   };
   std::vector<std::pair<std::string, std::string>> cases;
   for (const Family& f : families)

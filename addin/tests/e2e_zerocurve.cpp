@@ -42,10 +42,15 @@ class ZeroCurveThroughHost : public qvtest::HostSession {
   }
 };
 
+// With no date adjusted, and under modified following for the curve and both legs: the
+// swaps maturing on a week-end (6 March 2027, 2032, 2033, 2038, ...) pay, accrue and
+// project their final period to the Monday, as the curve's grid does.
 TEST_F(ZeroCurveThroughHost, CurveRepricesEveryDepositAndSwapItWasBuiltFrom) {
+  for (int32_t convention : {1, 3})
   for (const TCurveInputs& c : {zctest::AnnualCurve(), zctest::SemiAnnualCurve()}) {
-    SCOPED_TRACE(c.frequency == 1 ? "annual swaps" : "semi-annual swaps");
-    auto sheets = CalcSheets(zctest::CurveBook(c));
+    SCOPED_TRACE(std::string(c.frequency == 1 ? "annual swaps" : "semi-annual swaps") + ", convention " +
+                 std::to_string(convention));
+    auto sheets = CalcSheets(zctest::CurveBook(c, convention));
     const Rows& check = sheets["Check"];
     // 1e-10 of the notional of 1,000,000.
     for (size_t i = 0; i < c.deposits.size(); ++i) EXPECT_LE(std::fabs(Number(Cell(check, i, 0))), 1e-4) << "deposit " << i;

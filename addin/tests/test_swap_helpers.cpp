@@ -169,7 +169,7 @@ TEST_F(SwapHelpers, TheLegReaderRefusesCodesOutOfRangeBeforeAnyArithmetic)
       {"frequency", [](TLegCodes& c, int32_t v) { c.paymentFrequency = v; }, {INT_MIN, 0, 9}, frequency},
       {"notional payment", [](TLegCodes& c, int32_t v) { c.notionalPayment = v; }, {INT_MIN, 0, 4}, notional},
       {"date generation", [](TLegCodes& c, int32_t v) { c.dateGeneration = v; }, {INT_MIN, 0, 3},
-       STR_InvalidResetCycle},
+       "Error - the DateGeneration must be either 1 or 2"},
       {"business days", [](TLegCodes& c, int32_t v) { c.businessDayConvention = v; }, {INT_MIN, 0, 9, INT_MAX}, ""},
   };
   for (const Case& c : cases)

@@ -24,6 +24,10 @@ void RequireSet(const boost::shared_ptr<T>& p, const char* what)
 
 // A frequency whose steps do not move the date would never end a derivation walk.
 const int32_t kMaxSteps = 100000;
+const char* const kStalledSchedule = "Error - the coupon frequency does not advance the schedule";
+// Far beyond any real schedule, and the point where a walk over it stops.
+const char* const kTooManyPeriods =
+    "Error - the schedule would hold more than 100000 coupon periods: its frequency is too short for its life";
 
 // Defaults that hold no state and offer no way to change it, made once and shared by
 // every bond (callers nearly always replace them straight away). Terms with settings
@@ -253,8 +257,10 @@ void CBond::FixIrregularSchedule(bool deriveFirst, int32_t& f, int32_t& p) const
         while (x > d) {
             candidate = x;
             const int32_t next = Roll(StepFrom(x, -1));
-            if (next >= x || ++steps > kMaxSteps)
-                throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+            if (next >= x)
+                throw CInvalidParameterError(kStalledSchedule, kSource);
+            if (++steps > kMaxSteps)
+                throw CInvalidParameterError(kTooManyPeriods, kSource);
             x = next;
         }
         f = x == d ? 0 : candidate;
@@ -263,8 +269,10 @@ void CBond::FixIrregularSchedule(bool deriveFirst, int32_t& f, int32_t& p) const
         while (x < m) {
             candidate = x;
             const int32_t next = Roll(StepFrom(x, 1));
-            if (next <= x || ++steps > kMaxSteps)
-                throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+            if (next <= x)
+                throw CInvalidParameterError(kStalledSchedule, kSource);
+            if (++steps > kMaxSteps)
+                throw CInvalidParameterError(kTooManyPeriods, kSource);
             x = next;
         }
         p = x == m ? 0 : candidate;
@@ -344,10 +352,14 @@ void CBond::Derive()
         const CTamberDate anchor(static_cast<double>(from));
         m_Walk.Start(&frequency, from, direction, t.AdjustCouponsToEndOfMonth);
         TCouponSteps steps(frequency, anchor, direction);
+        int32_t previous = from;
         for (int32_t k = 1;; ++k) {
             if (k > kMaxSteps)
-                throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", kSource);
+                throw CInvalidParameterError(kTooManyPeriods, kSource);
             const int32_t x = Roll(steps.Step(direction * k));
+            if (direction > 0 ? x <= previous : x >= previous)
+                throw CInvalidParameterError(kStalledSchedule, kSource);
+            previous = x;
             m_Walk.Steps.push_back(x);
             if (direction > 0 ? x >= to : x <= to)
                 return x;
@@ -361,9 +373,15 @@ void CBond::Derive()
         const int32_t x = endAnchor > startAnchor ? walk(endAnchor, startAnchor, -1) : endAnchor;
         if (x != startAnchor)
             FixIrregularSchedule(!(firstGiven && !penultimateGiven), f, p);
+        // Rolled to its month's end, the date a period before a maturity that is no month
+        // end starts the last period; when it falls on or before the dated date (or the
+        // first coupon date) the life holds no period before the last one.
         if (p == 0 && t.AdjustCouponsToEndOfMonth &&
-            DayOf(t.MaturityDate) != LastDayOfMonth(MonthOf(t.MaturityDate), YearOf(t.MaturityDate)))
-            p = Roll(StepFrom(m, -1));
+            DayOf(t.MaturityDate) != LastDayOfMonth(MonthOf(t.MaturityDate), YearOf(t.MaturityDate))) {
+            const int32_t q = Roll(StepFrom(m, -1));
+            if (q > d && q > f && q < m)
+                p = q;
+        }
     }
     t.FirstCouponDate = CTamberDate(static_cast<double>(f));
     t.PenultimateCouponDate = CTamberDate(static_cast<double>(p));

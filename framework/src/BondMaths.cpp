@@ -14,7 +14,9 @@ namespace qvfw {
 
 namespace {
 
-double Ratio(double num, double den) { return den != 0.0 ? std::min(num / den, 1.0) : 0.0; }
+// The share of a period that has run: none before its start (a period whose start a
+// holiday moves past the date has not begun), at most the whole period.
+double Ratio(double num, double den) { return den != 0.0 ? std::max(0.0, std::min(num / den, 1.0)) : 0.0; }
 
 const CCouponEvent* AsCoupon(const CDealMapEvent* e) { return static_cast<const CCouponEvent*>(e); }
 
@@ -87,7 +89,7 @@ double NormalAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure fi
         return 0.0;
     const IDaysBasis& basis = *b.Terms.AccrualBasis;
     if (figure == ACCRUED_DAYS)
-        return IsCum(b, d, *next) ? basis.DaysBetween(next->AccrualStartDate, d)
+        return IsCum(b, d, *next) ? std::max(0.0, basis.DaysBetween(next->AccrualStartDate, d))
                                   : -basis.DaysBetween(d, next->AccrualEndDate);
     const double frac = Ratio(basis.DaysBetween(next->AccrualStartDate, d), next->AccrualDays);
     const double V = figure == ACCRUED_AMOUNT ? next->Value : next->Percentage;
@@ -156,15 +158,19 @@ double LastStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure 
     }
     const bool amount = figure == ACCRUED_AMOUNT;
     const double V = amount ? next->Value : next->Percentage;
+    // The stub accrues from the penultimate date as its coupon's convention adjusts it,
+    // where the period before ends.
     if (WholeDay(next->NominalEventDate) != WholeDay(M))
-        return Ratio(basis.DaysBetween(P, d), next->AccrualDays) * V;
+        return Ratio(basis.DaysBetween(next->AccrualStartDate, d), next->AccrualDays) * V;
     const bool cum = IsCum(b, d, *next);
-    if (WholeDay(next->AccrualStartDate) == WholeDay(P)) {
-        const double r = Ratio(basis.DaysBetween(P, d), basis.DaysBetween(P, M)) * V;
+    const CDealMap::Position firstOfStub = b.Map.FindNext(EVENT_COUPON, P);
+    if (firstOfStub != b.Map.End() && firstOfStub->second.get() == next) {
+        const CTamberDate& start = next->AccrualStartDate;
+        const double r = Ratio(basis.DaysBetween(start, d), basis.DaysBetween(start, LastStubEnd(*next))) * V;
         return CumOrEx(cum, r, V);
     }
-    const double frac =
-        Ratio(basis.DaysBetween(next->AccrualStartDate, d), basis.DaysBetween(next->AccrualStartDate, M));
+    const double frac = Ratio(basis.DaysBetween(next->AccrualStartDate, d),
+                              basis.DaysBetween(next->AccrualStartDate, LastStubEnd(*next)));
     if (amount) {
         const CDealMap::Position prev = b.Map.FindPrevious(EVENT_COUPON, next->NominalEventDate);
         const double r = frac * V + (prev == b.Map.End() ? 0.0 : prev->second->Value);

@@ -127,6 +127,21 @@ double FaceValueBeforeEnd(const TInstrumentTerms& t, const CDealMap& map, const 
     return it == map.End() ? t.FaceValue : it->second->Value;
 }
 
+TAccruedPeriod AccruedPeriodOf(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& coupon)
+{
+    // Back over the quasi-coupon periods filed just before the coupon.
+    const CCouponEvent* first = &coupon;
+    for (CDealMap::Position it = map.FindPrevious(EVENT_COUPON, first->NominalEventDate);
+         it != map.End() && it->second->Virtual; it = map.FindPrevious(EVENT_COUPON, first->NominalEventDate))
+        first = static_cast<const CCouponEvent*>(it->second.get());
+    TAccruedPeriod p;
+    const bool fromDated = t.FirstStub && WholeDay(first->StartDate) == WholeDay(t.DatedDate);
+    p.Start = fromDated ? t.DatedDate : first->AccrualStartDate;
+    const bool lastStubEnd = t.LastStub && !coupon.Virtual && WholeDay(coupon.NominalEventDate) == WholeDay(t.MaturityDate);
+    p.End = lastStubEnd ? LastStubEnd(coupon) : coupon.AccrualEndDate;
+    return p;
+}
+
 double LongFirstStubSum(const TInstrumentTerms& t, const CDealMap& map)
 {
     const CTamberDate first = t.FirstCouponDate;
@@ -235,7 +250,8 @@ double CNormalCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t
     rate = m_Method->CalculateRate(dated, event.AccrualEndDate, map);
     faceValue = FaceValueBeforeEnd(t, map, event);
     const double denominator = StubDenominator(t, event, rate);
-    return rate * faceValue * t.CouponBasis->DaysBetween(dated, event.EndDate) / denominator;
+    // To the adjusted coupon date, where the next period starts.
+    return rate * faceValue * t.CouponBasis->DaysBetween(dated, event.AccrualEndDate) / denominator;
 }
 
 double CNormalCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -252,7 +268,8 @@ double CNormalCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t,
 {
     AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
     const double denominator = StubDenominator(t, event, rate);
-    const double days = t.CouponBasis->DaysBetween(event.StartDate, t.MaturityDate);
+    // From the adjusted penultimate date, where the period before ends.
+    const double days = t.CouponBasis->DaysBetween(event.AccrualStartDate, LastStubEnd(event));
     return days / denominator * rate * faceValue;
 }
 
@@ -268,6 +285,6 @@ double CNormalCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, 
         return 0.0;
     AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
     const double denominator = StubDenominator(t, event, rate);
-    const double days = t.CouponBasis->DaysBetween(event.AccrualStartDate, t.MaturityDate);
+    const double days = t.CouponBasis->DaysBetween(event.AccrualStartDate, LastStubEnd(event));
     return days / denominator * rate * faceValue + sum;
 }

@@ -148,22 +148,26 @@ bool CRegularCouponsBehaviour::SupportsInstrument(const boost::shared_ptr<IInstr
                      TInstrumentTerms::HAS_COUPON_CALCULATOR);
 }
 
-CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis,
-                                                       const IPeriodFrequency& frequency, int32_t start, int32_t end,
-                                                       const IBusinessDayConvention& convention) const
+CRegularCouponsBehaviour::TAccrualCount CRegularCouponsBehaviour::AccrualCountOf(const TInstrumentTerms& bond)
 {
-    boost::shared_ptr<CCouponEvent> e = MakeCouponEvent(accrualBasis, frequency, start, end, convention);
+    return TAccrualCount{*bond.AccrualBasis, *bond.CouponFrequency,
+                         bond.CouponAmountCalculator && bond.CouponAmountCalculator->PaysEqualCoupons(bond)};
+}
+
+CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start,
+                                                       int32_t end, const IBusinessDayConvention& convention) const
+{
+    boost::shared_ptr<CCouponEvent> e = MakeCouponEvent(count, start, end, convention);
     CCouponEvent* coupon = e.get();
     map.File(std::move(e));
     return coupon;
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const IDaysBasis& accrualBasis,
-                                                                         const IPeriodFrequency& frequency,
-                                                                         int32_t start, int32_t end,
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const TAccrualCount& count, int32_t start,
+                                                                         int32_t end,
                                                                          const IBusinessDayConvention& convention) const
 {
-    return NewCouponEvent(accrualBasis, frequency, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+    return NewCouponEvent(count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
 }
 
@@ -172,19 +176,22 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
     return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(
-    const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency, int32_t start, int32_t end,
-    const CTamberDate& accrualStart, const CTamberDate& accrualEnd, const IBusinessDayConvention& convention,
-    bool paysOnAccrualEnd) const
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(const TAccrualCount& count, int32_t start,
+                                                                        int32_t end, const CTamberDate& accrualStart,
+                                                                        const CTamberDate& accrualEnd,
+                                                                        const IBusinessDayConvention& convention,
+                                                                        bool paysOnAccrualEnd) const
 {
     boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
     coupon->AccrualStartDate = accrualStart;
     coupon->AccrualEndDate = accrualEnd;
-    if (m_AccrualDaysByBasis)
-        coupon->AccrualDays = accrualBasis.DaysInPeriod(coupon->AccrualStartDate, coupon->AccrualEndDate, frequency);
-    else
+    if (!m_AccrualDaysByBasis)
         coupon->AccrualDays = SerialOf(coupon->AccrualEndDate) - SerialOf(coupon->AccrualStartDate);
+    else if (count.ShareOfYear)
+        coupon->AccrualDays = count.Basis.DaysInPeriod(coupon->AccrualStartDate, coupon->AccrualEndDate, count.Frequency);
+    else
+        coupon->AccrualDays = count.Basis.DaysBetween(coupon->AccrualStartDate, coupon->AccrualEndDate);
     // The nominal date is the end: under the behaviour's own convention, or one that
     // moves dates exactly as it does, it is already adjusted.
     coupon->ActualEventDate =
@@ -228,6 +235,11 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const int32_t M = WholeDay(bond.MaturityDate);
     const bool firstStub = bond.FirstStub;
     const bool lastStub = bond.LastStub;
+    // Coupon dates on a calendar with no business day over the whole life would all move
+    // onto the one day past it.
+    CheckScheduleHasBusinessDay(*m_BDC, D, M, kSource);
+    if (bond.BusinessDayConvention)
+        CheckScheduleHasBusinessDay(*bond.BusinessDayConvention, D, M, kSource);
 
     int32_t W = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && W >= P)
@@ -243,9 +255,12 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const bool zInSchedule = std::binary_search(schedule.begin(), schedule.end(), Z);
     const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
     const boost::shared_ptr<IBusinessDayConvention>& maturityBdc = bond.MaturityBDC;
-    const boost::shared_ptr<IDaysBasis>& accrualBasis = bond.AccrualBasis;
+    const TAccrualCount count = AccrualCountOf(bond);
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), A);
-    if (it != schedule.end() && std::next(it) != schedule.end()) {
+    // A first coupon date on the penultimate one (or a life shorter than one period built
+    // forward, whose penultimate date is the dated date) leaves no regular period: the
+    // dates after Z are the last stub's quasi dates, laid by the stub alone.
+    if (A < Z && it != schedule.end() && std::next(it) != schedule.end()) {
         // A period's adjusted end is the next period's adjusted start: adjust each date once.
         const bool leavesDates = LeavesDates(*m_BDC);
         // Whether a payment date is the accrual end, asked once per convention.
@@ -273,7 +288,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
             const bool last = isLast(next);
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
-            map.File(NewCouponEvent(*accrualBasis, *frequency, *it, *next, accrualStart, accrualEnd, conv,
+            map.File(NewCouponEvent(count, *it, *next, accrualStart, accrualEnd, conv,
                                     atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
             if (last || after == schedule.end())
                 break;
@@ -308,8 +323,7 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TInstrumen
 {
     const int32_t C = WholeDay(bond.FirstCouponDate);
     const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
-    const boost::shared_ptr<IDaysBasis>& accrualBasis = bond.AccrualBasis;
-    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
+    const TAccrualCount count = AccrualCountOf(bond);
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), C);
     if (it == schedule.end() || *it != C || it == schedule.begin())
         return;
@@ -319,7 +333,7 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TInstrumen
     CCouponEvent* earliest = nullptr;
     while (it != schedule.begin()) {
         std::vector<int32_t>::const_iterator earlier = std::prev(it);
-        earliest = MakeCouponEvent(map, *accrualBasis, *frequency, *earlier, *it, *bdc);
+        earliest = MakeCouponEvent(map, count, *earlier, *it, *bdc);
         earliest->Virtual = true;
         if (!real)
             real = earliest;
@@ -340,8 +354,7 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     const int32_t P = WholeDay(bond.PenultimateCouponDate);
     const CTamberDate M = bond.MaturityDate;
     const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;
-    const boost::shared_ptr<IDaysBasis>& accrualBasis = bond.AccrualBasis;
-    const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
+    const TAccrualCount count = AccrualCountOf(bond);
     std::vector<int32_t>::const_iterator it = std::lower_bound(schedule.begin(), schedule.end(), P);
     if (it == schedule.end() || *it != P)
         return DealMapEventPtr();
@@ -352,7 +365,7 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
         if (last)
             map.File(last);
-        last = MakeCouponEvent(*accrualBasis, *frequency, *it, *next, *bdc);
+        last = MakeCouponEvent(count, *it, *next, *bdc);
         last->Virtual = true;
     }
     if (!last)
@@ -364,6 +377,9 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     if (SerialOf(actual) > SerialOf(M))
         actual = M;
     last->ActualEventDate = actual;
+    // The stub accrues to maturity as a final regular period does: to the maturity date
+    // as the coupons' convention adjusts it.
+    last->DiscountDate = m_BDC->GetAdjustedBusinessDay(M);
     last->Virtual = false;
     last->ActualDays = SerialOf(last->EndDate) - SerialOf(last->StartDate);
     if (quasiEndAtMaturity) {
@@ -487,7 +503,7 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTe
     e.EndDate = M;
     e.ActualEventDate = bond.MaturityBDC->GetAdjustedBusinessDay(e.NominalEventDate);
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
-    e.DiscountDate = M;
+    e.DiscountDate = m_BDC->GetAdjustedBusinessDay(M);
     double rate = 0.0, face = 0.0;
     const double amount = shortStub ? calc.ShortLastAmount(bond, map, e, rate, face)
                                     : calc.LongLastAmount(bond, map, e, rate, face);

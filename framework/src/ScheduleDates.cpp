@@ -39,6 +39,20 @@ CTamberDate EndOfMonthDate(const CTamberDate& date)
     return CTamberDate(YearOf(date), MonthOf(date), LastDayOfMonth(MonthOf(date), YearOf(date)));
 }
 
+void CheckScheduleHasBusinessDay(const IBusinessDayConvention& convention, int32_t start, int32_t end,
+                                 const char* source)
+{
+    if (convention.AsPlain() && convention.GetCode() == BDC_NoAdjustment)
+        return;
+    // The walk stops at the first business day: a few days for any real calendar.
+    for (int32_t d = start; d <= end; ++d)
+        if (convention.IsBusinessDay(CTamberDate(static_cast<double>(d))))
+            return;
+    throw CInvalidParameterError("Error - the holidays and week-ends cover every day from the start of the schedule to "
+                                 "its maturity: its dates have no business day to move to",
+                                 source);
+}
+
 int32_t ScheduleStep(const IPeriodFrequency& frequency, int32_t anchor, int32_t n, bool endOfMonth)
 {
     return ScheduleStep(frequency, CTamberDate(static_cast<double>(anchor)), n, endOfMonth);
@@ -74,7 +88,9 @@ const int32_t kMaxScheduleSteps = 100000;
 void CheckSteps(int32_t n)
 {
     if (n > kMaxScheduleSteps || n < -kMaxScheduleSteps)
-        throw CInvalidParameterError("Error - the coupon frequency does not advance the schedule", "CouponSchedule");
+        throw CInvalidParameterError(
+            "Error - the schedule would hold more than 100000 coupon periods: its frequency is too short for its life",
+            "CouponSchedule");
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 #include <tovic/BusinessDay.h>
 #include <tovic/TamberError.h>
 
+#include "framework/Bond.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/OffsetConventions.h"
 #include "framework/ScheduleDates.h"
@@ -68,6 +71,69 @@ TEST(ScheduleDates, GeneratedSchedules)
     EXPECT_EQ(S(2013, 6, 30), ScheduleStep(*monthly, S(2013, 5, 20), 1, true));
     EXPECT_EQ(S(2013, 2, 28), ScheduleStep(*monthly, S(2013, 1, 31), 1, false));
     EXPECT_EQ(S(2013, 3, 31), ScheduleStep(*monthly, S(2013, 1, 31), 2, false));
+}
+
+// A schedule refuses what it cannot lay, saying why: more periods than any real schedule
+// holds, a frequency whose steps do not move, and a calendar with no business day over the
+// whole life (every date would move onto the one business day past it).
+namespace {
+
+// Steps that stay on the anchor.
+class CStalledFrequency : public IPeriodFrequency {
+public:
+    CTamberDate GetNthNextPeriodStartDate(const CTamberDate& anchor, int32_t) const override { return anchor; }
+    double GetPeriodsInYear(double) const override { return 12.0; }
+    int32_t GetFrequency() const override { return Freq_Monthly; }
+};
+
+std::string Refusal(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CTamberError& e) {
+        return e.GetMessage();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(ScheduleDates, RefusalsSayWhatIsWrong)
+{
+    const std::string tooMany =
+        "Error - the schedule would hold more than 100000 coupon periods: its frequency is too short for its life";
+    const std::string stalled = "Error - the coupon frequency does not advance the schedule";
+    const IPeriodFrequencyPtr daily = GetFrequency(Freq_Daily);
+    const IPeriodFrequencyPtr still(new CStalledFrequency());
+    const int32_t d = S(2024, 3, 15), m = S(2400, 3, 15);
+    EXPECT_EQ(tooMany, Refusal([&] { GenerateCouponDates(d, d, 0, 0, m, true, false, false, false, daily); }));
+    EXPECT_EQ(tooMany, Refusal([&] { GenerateCouponDates(d, d, 0, 0, m, false, false, false, false, daily); }));
+    // 100,000 days from 15 March 2024 is fine.
+    EXPECT_EQ("", Refusal([&] { GenerateCouponDates(d, d, 0, 0, d + 99999, true, false, false, false, daily); }));
+    for (bool forward : {true, false}) {
+        BondPtr bond(new CBond());
+        bond->SetCouponFrequency(daily);
+        bond->SetBuildForward(forward);
+        EXPECT_EQ(tooMany, Refusal([&] { bond->SetDates(D(2024, 3, 15), CTamberDate(0.0), CTamberDate(0.0),
+                                                        D(2400, 3, 15)); }));
+        bond->SetCouponFrequency(still);
+        EXPECT_EQ(stalled, Refusal([&] { bond->SetDates(D(2024, 3, 15), CTamberDate(0.0), CTamberDate(0.0),
+                                                        D(2026, 3, 15)); }));
+    }
+
+    // Holidays on every week day from the start to maturity and a week beyond.
+    const CDateVectorPtr holidays(new CDateVector());
+    for (int32_t day = S(2024, 3, 15); day <= S(2026, 3, 22); ++day)
+        holidays->Add(CTamberDate(static_cast<double>(day)));
+    const std::string none = "Error - the holidays and week-ends cover every day from the start of the schedule to "
+                             "its maturity: its dates have no business day to move to";
+    for (int32_t code : {2, 3, 4, 5, 6, 7, 8})
+        EXPECT_EQ(none, Refusal([&] {
+            CheckScheduleHasBusinessDay(*GetBDC(code, holidays), S(2024, 3, 15), S(2026, 3, 15), "Test");
+        })) << "code " << code;
+    // Dates that stay as they are move nowhere; one business day is enough.
+    EXPECT_EQ("", Refusal([&] { CheckScheduleHasBusinessDay(*GetBDC(1, holidays), S(2024, 3, 15), S(2026, 3, 15), "Test"); }));
+    EXPECT_EQ("", Refusal([&] { CheckScheduleHasBusinessDay(*GetBDC(2, holidays), S(2024, 3, 15), S(2026, 3, 23), "Test"); }));
 }
 
 TEST(OffsetConventions, CalendarAndBusinessDays)

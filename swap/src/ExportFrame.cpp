@@ -47,6 +47,12 @@ void CheckLegDates(double valueDate, double settlementDate, double effectiveDate
     CheckDate(maturityDate, "Maturity Date");
 }
 
+void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate)
+{
+    if (static_cast<int32_t>(settlementDate) > static_cast<int32_t>(maturityDate))
+        throw CInvalidParameterError("Error - The Settlement Date is after the Maturity Date", kSourceExportFrame);
+}
+
 void CheckBusinessDayCount(int32_t days, const char* name)
 {
     if (days < -kMaxBusinessDayCount || days > kMaxBusinessDayCount)

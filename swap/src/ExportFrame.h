@@ -55,6 +55,10 @@ void CheckOptionalDate(double serial, const char* name);
 // The six dates of a leg, in the exports' argument order.
 void CheckLegDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
                    double penultimateCouponDate, double maturityDate);
+// A leg settled after its maturity has nothing left to value or list: every leg export
+// refuses it with the one message ("Error - The Settlement Date is after the Maturity
+// Date"); settling on the maturity date passes.
+void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate);
 // A count of business days (a reset or settlement offset): none reaches beyond the
 // calendar, so a larger one can only be refused, and refusing it keeps its negation
 // and every walk it drives defined.

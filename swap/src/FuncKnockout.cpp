@@ -47,6 +47,7 @@ void CheckLegArguments(const TLegArguments& a)
     CheckEndOfMonthConvention(a.PaymentFrequency, a.BusinessDayConvention);
     CheckLegDates(a.ValueDate, a.SettlementDate, a.EffectiveDate, a.FirstCouponDate, a.PenultimateCouponDate,
                   a.MaturityDate);
+    CheckSettlementNotAfterMaturity(a.SettlementDate, a.MaturityDate);
     CheckInterestPaymentFrequency(a.PaymentFrequency);
 }
 
@@ -170,7 +171,7 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
 
         TLegCashflowRow row = {};
         row.PeriodNumber = writer.Count() + numberingBase;
-        row.AccrualStart = coupon->AccrualStartDate.GetSerial();
+        row.AccrualStart = AccruedPeriodOf(leg.Terms(), leg.DealMap, *coupon).Start.GetSerial();
         row.PaymentDate = coupon->ActualEventDate.GetSerial();
         row.RateUsed = coupon->RateUsed;
         row.FaceValue = inForce ? inForce->Value : leg.GetFaceValue();
@@ -255,14 +256,15 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                        int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
                                        int32_t dayCount, int32_t businessDayConvention, bool buildForward,
                                        bool risk, BelmundRatePtr fixedCouponRate, BelmundRatePtr couponMargin,
-                                       BelmundRatePtr notionalSchedule, BelmundRatePtr /*pastResetRate*/,
-                                       BelmundRatePtr /*projectionCurve*/, BelmundRatePtr discountCurve,
+                                       BelmundRatePtr notionalSchedule, BelmundRatePtr pastResetRate,
+                                       BelmundRatePtr projectionCurve, BelmundRatePtr discountCurve,
                                        BelmundRatePtr knockoutRate, BelmundHolidaysPtr holidays,
                                        double* recordedAnnuity, double* recordedRatio, BondPriceResult* result,
                                        char* errorText)
 {
-    // The past reset rate and projection curve are read by no figure: the fixed leg's
-    // rate sets fix on its fixed rate once reset and project on the discount curve.
+    // A period is knocked out on its floating rate (the past reset rate once reset, the
+    // projection curve's forward before) plus the margin, as the floating leg and this
+    // leg's map test it; only the amount paid is the fixed rate.
     return RunGuarded(errorText, [&] {
         const TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
                                                   penultimateCouponDate, maturityDate, resetFrequency,
@@ -270,20 +272,19 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
                                                   businessDayConvention, buildForward, notionalSchedule, holidays);
         CheckLegArguments(a);
         RequirePointer(result);
+        RequireObject(projectionCurve);
         RequireObject(discountCurve);
 
-        // The price fixes the rate sets of the fixed knock-out leg on its fixed rate once
-        // reset and projects them on the discount curve.
         TKnockoutLegTerms terms =
-            KnockoutTerms(a, couponMargin, fixedCouponRate, discountCurve, discountCurve, knockoutRate);
+            KnockoutTerms(a, couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate);
         terms.FixedRate = fixedCouponRate;
         TLegPricing pricing;
         pricing.ValueDate = valueDate;
         pricing.SettlementDate = settlementDate;
         pricing.NotionalPayment = notionalPayment;
-        pricing.ProjectionCurve = discountCurve;
+        pricing.ProjectionCurve = projectionCurve;
         pricing.DiscountCurve = discountCurve;
-        pricing.PastRates = fixedCouponRate;
+        pricing.PastRates = pastResetRate;
         pricing.ExchangeRate = BelmundRatePtr(new CRate(1.0));
         pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
             return KnockoutLegOn(terms, true, projection, discount);

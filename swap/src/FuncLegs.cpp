@@ -37,13 +37,6 @@ boost::shared_ptr<IRate> NewRate(double rate) { return boost::shared_ptr<IRate>(
 
 CTamberDate DayAfter(double serial) { return CTamberDate(static_cast<double>(WholeDays(serial) + 1)); }
 
-// The date exports list nothing of a leg already past its maturity.
-void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate)
-{
-    if (WholeDays(settlementDate) > WholeDays(maturityDate))
-        throw CInvalidParameterError("Error - The Settlement Date is after the Maturity Date", kSource);
-}
-
 // Where the listing of a leg's coupons starts: the day after settlement, or the dated
 // date while a first stub has not yet paid.
 CTamberDate ListingStartDate(const CFRN& leg, double valueDate, double settlementDate)
@@ -110,8 +103,11 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
         const double paid = coupon->ActualEventDate.GetSerial();
         TLegCashflowRow row = {};
         row.PeriodNumber = numberingBase + writer.Count();
-        row.AccrualStart = std::max(coupon->AccrualStartDate.GetSerial(), effectiveDate);
-        row.PaymentDate = std::min(paid, maturityDate);
+        // The dates the coupon was worked out and discounted on: its whole accrual
+        // period, quasi-coupon periods folded in, and its payment date, adjusted past
+        // maturity where the convention moves it.
+        row.AccrualStart = AccruedPeriodOf(leg.Terms(), map, *coupon).Start.GetSerial();
+        row.PaymentDate = paid;
         row.RateUsed = coupon->RateUsed;
         row.CouponAmount = coupon->Value;
 
@@ -138,6 +134,7 @@ void CheckLegArguments(const TLegArguments& a, bool withResetOffset)
 {
     CheckLegDates(a.ValueDate, a.SettlementDate, a.EffectiveDate, a.FirstCouponDate, a.PenultimateCouponDate,
                   a.MaturityDate);
+    CheckSettlementNotAfterMaturity(a.SettlementDate, a.MaturityDate);
     if (withResetOffset)
         CheckBusinessDayCount(a.ResetOffset, "Reset Offset");
     CheckLegConventions(a.ResetFrequency, a.PaymentFrequency, a.BusinessDayConvention);
@@ -394,25 +391,22 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
         a.BusinessDayConvention = businessDayConvention;
         const FRNPtr leg = MakeScheduleLeg(a, false);
         const CDealMap couponMap = leg->DealMap.ExtractRange(ListingStartDate(*leg, valueDate, settlementDate),
-                                  CTamberDate(maturityDate), EVENT_COUPON, false, false);
+                                  CTamberDate(maturityDate), EVENT_COUPON, false, true);
 
+        // One row a coupon, over the days it accrues: the quasi-coupon periods of a long
+        // stub are folded into the coupon they belong to, and the final period ends
+        // where it accrues to.
         int32_t number = 1;
         for (const CCouponEvent* coupon : CouponsOf(couponMap))
         {
             if (!writer.HasRoom())
                 break;
+            const TAccruedPeriod period = AccruedPeriodOf(leg->Terms(), leg->DealMap, *coupon);
             TCouponDateRow row = {};
-            row.PeriodNumber = number;
-            row.AccrualStart = WholeDays(coupon->AccrualStartDate.GetSerial()) < WholeDays(effectiveDate)
-                                   ? effectiveDate
-                                   : coupon->AccrualStartDate.GetSerial();
-            row.AccrualEnd = WholeDays(coupon->AccrualEndDate.GetSerial()) > WholeDays(maturityDate)
-                                 ? maturityDate
-                                 : coupon->AccrualEndDate.GetSerial();
+            row.PeriodNumber = number++;
+            row.AccrualStart = period.Start.GetSerial();
+            row.AccrualEnd = period.End.GetSerial();
             writer.Append(row);
-            // A quasi-coupon period shares its number with the period it belongs to.
-            if (!coupon->Virtual)
-                ++number;
         }
     });
 }

@@ -137,7 +137,9 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
             TSwapMapRow row = {};
             row.PeriodNumber = writer.Count() + numberingBase;
             row.PeriodStartDate = WholeDays(previousEnd) < c.EffectiveDate ? AsDate(c.EffectiveDate) : previousEnd;
-            row.PaymentDate = WholeDays(paid) > c.MaturityDate ? AsDate(c.MaturityDate) : paid;
+            // The day the coupon is discounted to, also where the convention moves it past
+            // maturity.
+            row.PaymentDate = paid;
             previousEnd = row.PaymentDate;
             const TPaymentFactors factors = PaymentFactors(*coupon, AsDate(settlementDate), leg->GetMaturityDate(),
                                                            *c.ZeroCurve, *c.ExchangeRateCurve);

@@ -175,12 +175,15 @@ BondPriceResult PriceFixedLeg(const TLegPricing& p, bool risk, const std::functi
             TValuationContext market;
             market.DiscountCurve = shifted.get();
             market.ExchangeRate = p.ExchangeRate.get();
+            // A projection curve of its own (a knock-out leg's) moves with the discounting.
+            const boost::shared_ptr<IRate> projection =
+                p.ProjectionCurve == p.DiscountCurve ? shifted : ShiftedCurve(p.ProjectionCurve, basisPoints);
             if (readsRateSets)
             {
-                market.ProjectionCurve = shifted.get();
+                market.ProjectionCurve = projection.get();
                 market.PastRates = p.PastRates.get();
             }
-            return ShiftedValue(p, *leg, revalue, market, shifted, shifted);
+            return ShiftedValue(p, *leg, revalue, market, projection, shifted);
         });
     }
     return base.Result;

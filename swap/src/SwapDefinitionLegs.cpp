@@ -99,6 +99,7 @@ void CheckSwapDefinitionTerms(int32_t valueDate, int32_t settlementDate, const S
     const CommonParameters& common = *definition.Common;
     CheckLegDates(valueDate, settlementDate, common.EffectiveDate, common.FirstCouponDate,
                   common.PenultimateCouponDate, common.MaturityDate);
+    CheckSettlementNotAfterMaturity(settlementDate, common.MaturityDate);
     if (!definition.IsFixed)
         CheckBusinessDayCount(definition.FloatingLeg->ResetOffset, "Reset Offset");
     CheckInterestPaymentFrequency(common.PaymentFrequency);

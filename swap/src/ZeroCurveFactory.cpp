@@ -1,5 +1,7 @@
 #include "ZeroCurveFactory.h"
 
+#include <framework/ScheduleDates.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -190,6 +192,8 @@ CZeroCurvePoints CZeroCurveFactory::BuildZeroCurvePoints(int32_t valueDate,
     if (!(gridSize >= P))
         throw CInvalidParameterError(kSwapsTooShort, kSource);
     const int32_t N = static_cast<int32_t>(gridSize);
+    // The grid's dates move by the convention: not onto one day past the last swap.
+    CheckScheduleHasBusinessDay(convention, S, WholeDay(swaps.back()->GetMaturityDate()), kSource);
 
     const CZeroCurvePoints grid = BuildSwapGrid(V, S, P, N, oneYearFound, oneYearRate, deposits,
                                                 swaps, convention, frequency, dayBasis);
@@ -290,12 +294,13 @@ CZeroCurvePoints CZeroCurveFactory::ConvertCashRates(int32_t valueDate, int32_t 
 }
 
 CZeroCurvePoints CZeroCurveFactory::MakeSwapInputPoints(int32_t valueDate,
-                                                        const CSwapRateInputVector& sortedSwapRows)
+                                                        const CSwapRateInputVector& sortedSwapRows,
+                                                        const IBusinessDayConvention& convention)
 {
     CZeroCurvePoints points;
     for (const auto& row : sortedSwapRows)
     {
-        const int32_t m = WholeDay(row->GetMaturityDate());
+        const int32_t m = convention.GetAdjustedBusinessDay(Date(WholeDay(row->GetMaturityDate()))).GetWholeSerial();
         const int32_t days = m - valueDate;
         const double rate = row->GetRate();
         points.push_back(MakePoint(m, rate, std::pow(1.0 + rate, -days / 365.0), 0.0, days,
@@ -338,7 +343,7 @@ CZeroCurvePoints CZeroCurveFactory::BuildSwapGrid(int32_t valueDate, int32_t spo
         oneYearRate = ImplyOneYearSwapRate(V, S, P, depositPoints, grid, frequency, dayBasis);
     grid[static_cast<std::size_t>(P - 1)].rate = oneYearRate;
 
-    const CZeroCurvePoints inputs = MakeSwapInputPoints(V, sortedSwapRows);
+    const CZeroCurvePoints inputs = MakeSwapInputPoints(V, sortedSwapRows, convention);
     m_Interpolation->SetPoints(inputs);
     for (int32_t i = P; i < N; ++i)
         grid[static_cast<std::size_t>(i)].rate =

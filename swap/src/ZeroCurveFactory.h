@@ -66,8 +66,11 @@ public:
                                    const IPeriodFrequency& frequency,
                                    const IDaysBasis& dayBasis) const;
 
+    // Each swap's quote at its maturity as the convention adjusts it: the grid date its
+    // own last payment falls on.
     static CZeroCurvePoints MakeSwapInputPoints(int32_t valueDate,
-                                                const CSwapRateInputVector& sortedSwapRows);
+                                                const CSwapRateInputVector& sortedSwapRows,
+                                                const IBusinessDayConvention& convention);
 
     double ImplyOneYearSwapRate(int32_t valueDate, int32_t spotDate, int32_t periodsPerYear,
                                 const CZeroCurvePoints& depositPoints,

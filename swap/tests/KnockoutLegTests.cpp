@@ -181,6 +181,90 @@ TEST_F(KnockoutLegTest, FixedLegPaysTheFixedRateUnlessKnockedOut)
     }
 }
 
+// The fixed leg is knocked out on the period's floating rate (the past reset rate once
+// reset, the projection curve's forward after) plus margin, in its price as in its map
+// and the floating leg, never on its own fixed rate. Valued on 10 May 2024, inside the
+// period reset on 15 April; projection at 3% against discounting at 5%.
+TEST_F(KnockoutLegTest, FixedLegIsKnockedOutOnTheFloatingRateInPriceAndMap)
+{
+    struct Case
+    {
+        const char* name;
+        double pastRate;
+        double fixed;
+        double level;
+        bool currentPaid;  // the current period's coupon
+        bool laterPaid;    // the projected periods' coupons
+    };
+    // Forwards on the 3% curve are about 2.96%, plus 0.1% margin.
+    const Case cases[] = {
+        {"fixed rate above the level, fixing below: paid", 0.040, 0.060, 0.045, true, true},
+        {"fixing above the level, fixed rate below: knocked out", 0.050, 0.030, 0.045, false, true},
+        {"fixing paid, forwards knocked out", 0.020, 0.070, 0.025, true, false},
+        {"fixing knocked out, forwards paid", 0.060, 0.020, 0.040, false, true},
+    };
+    value = settlement = Day(2024, 5, 10);
+    const double zp = 0.03;
+    const BelmundRatePtr projection = Flat(zp);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fixedRate = c.fixed;
+        // Discounting at zd, projecting at zf.
+        const auto reference = [&](double zd, double zf) {
+            double v = 0.0;
+            for (const TPeriod& p : Periods())
+            {
+                if (p.end <= settlement)
+                    continue;
+                const bool current = p.start <= settlement;
+                const double days = p.end - p.start;
+                const double floating =
+                    current ? c.pastRate : (1.0 / AnnualDF(zf, p.start, p.end) - 1.0) * 365.0 / days;
+                EXPECT_EQ(floating + margin < c.level, current ? c.currentPaid : c.laterPaid);
+                if (floating + margin < c.level)
+                    v += face * c.fixed * days / 365.0 * AnnualDF(zd, settlement, p.end);
+            }
+            return v;
+        };
+        const double expected = reference(z, zp);
+
+        char text[kBelmundErrorTextSize] = {};
+        BondPriceResult r{};
+        double annuity = 0.0, ratio = 0.0;
+        ASSERT_TRUE(KnockoutFixedLegPrice(value, settlement, effective, firstCoupon, 0.0, maturity, frequency,
+                                          frequency, notionalPayment, dayCount, bdc, true, false, Flat(c.fixed),
+                                          Flat(margin), notional, Flat(c.pastRate), projection, curve,
+                                          Flat(c.level), NoHolidays(), &annuity, &ratio, &r, text))
+            << text;
+        EXPECT_NEAR(r.DirtyAmount, expected, std::max(1e-6, expected * kRelTol));
+        // With risk both curves move a basis point, the knock-outs staying as they are.
+        BondPriceResult risk{};
+        ASSERT_TRUE(KnockoutFixedLegPrice(value, settlement, effective, firstCoupon, 0.0, maturity, frequency,
+                                          frequency, notionalPayment, dayCount, bdc, true, true, Flat(c.fixed),
+                                          Flat(margin), notional, Flat(c.pastRate), projection, curve,
+                                          Flat(c.level), NoHolidays(), &annuity, &ratio, &risk, text))
+            << text;
+        const double pvbp = (reference(z - 1e-4, zp - 1e-4) - reference(z + 1e-4, zp + 1e-4)) * 0.5;
+        EXPECT_NEAR(risk.PVBP, pvbp, std::fabs(pvbp) * 1e-6);
+
+        GuardedRows<TLegCashflowRow> rows(20);
+        ASSERT_TRUE(KnockoutFixedLegCFM(value, settlement, effective, firstCoupon, 0.0, maturity, frequency,
+                                        frequency, notionalPayment, dayCount, bdc, true, Flat(c.fixed), Flat(margin),
+                                        notional, Flat(c.pastRate), projection, curve, Flat(c.level), NoHolidays(),
+                                        &rows.Buffer, &rows.Count, text))
+            << text;
+        ASSERT_EQ(rows.Count, 7);
+        double mapped = 0.0;
+        for (int32_t i = 0; i < rows.Count; ++i)
+        {
+            EXPECT_EQ(rows[i].CouponAmount > 0.0, i == 0 ? c.currentPaid : c.laterPaid) << i;
+            mapped += rows[i].PresentValue;
+        }
+        EXPECT_NEAR(mapped, expected, std::max(1e-6, expected * kRelTol));
+    }
+}
+
 TEST_F(KnockoutLegTest, RatePlusMarginAtTheLevelPaysNothing)
 {
     // Exactly at the level every coupon is knocked out; one step of the double above

@@ -2,6 +2,9 @@
 // the numbering, and that nothing is written outside the caller's capacity.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "LegTestSupport.h"
 
 using namespace legtest;
@@ -71,6 +74,110 @@ TEST(LegCashflowMap, FloatingRowsCarryTheProjectedRates)
     const PriceCall p = FloatingPrice(priced);
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_LT(RelativeDifference(sum, p.result.DirtyAmount), 1e-10);
+}
+
+// A floating coupon projected on the curve pays N (DF(start) / DF(payment) - 1) over its
+// row's dates, on the interpolation the discounting uses: the rate sets span exactly the
+// coupon's accrual period, also when the schedule steps from a month end, rolls to month
+// ends, compounds monthly resets into quarterly coupons, or ends on an adjusted maturity.
+struct ForwardCase
+{
+    const char* name;
+    double effective, maturity;
+    int32_t resetFrequency, paymentFrequency, businessDay;
+    bool buildForward, interpolateDiscountFactors;
+    bool firstStub, lastStub;  // stub rows add their periods' coupons and are not checked
+};
+
+class FloatingRows : public ::testing::TestWithParam<ForwardCase>
+{
+};
+
+TEST_P(FloatingRows, ForwardsAreTheRatioOfTheDiscountFactorsTheySpan)
+{
+    const ForwardCase& c = GetParam();
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 3, 1);
+    leg.effectiveDate = c.effective;
+    leg.maturityDate = c.maturity;
+    leg.resetFrequency = c.resetFrequency;
+    leg.paymentFrequency = c.paymentFrequency;
+    leg.businessDayCode = c.businessDay;
+    leg.buildForward = c.buildForward;
+    leg.resetBasis = leg.accrualBasis = leg.couponBasis = leg.yieldBasis = Basis_Act_360;
+    const boost::shared_ptr<CZeroCurve> curve = MakeZeroCurve(leg.valueDate, 0.031, 0.002);
+    curve->SetInterpolateDiscountFactors(c.interpolateDiscountFactors);
+    leg.projection = leg.discount = curve;
+    Rows<TLegCashflowRow> rows(200);
+    FloatingCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    ASSERT_GT(rows.count, 2);
+    for (int32_t i = c.firstStub ? 1 : 0; i < rows.count - (c.lastStub ? 1 : 0); ++i)
+    {
+        const TLegCashflowRow& r = rows.storage[static_cast<std::size_t>(i)];
+        const double growth =
+            curve->DiscountFactor(CTamberDate(r.AccrualStart)) / curve->DiscountFactor(CTamberDate(r.PaymentDate));
+        EXPECT_NEAR(r.CouponAmount, N * (growth - 1.0), 1e-12 * N) << "row " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, FloatingRows,
+    ::testing::Values(
+        // From 31 May: 31 August, 30 November, 28 February, 31 May; the resets stepped
+        // from the period start lost the month end (29 February to 29 May).
+        ForwardCase{"ForwardFromAMonthEndDiscountFactors", Serial(2024, 5, 31), Serial(2030, 5, 28), 3, 3, 1, true,
+                    true, false, true},
+        ForwardCase{"ForwardFromAMonthEndRates", Serial(2024, 5, 31), Serial(2030, 5, 28), 3, 3, 1, true, false,
+                    false, true},
+        ForwardCase{"MonthlyResetsQuarterlyPayments", Serial(2024, 5, 31), Serial(2029, 5, 31), 4, 3, 3, true, true,
+                    false, false},
+        // Rolled to month ends from a mid-month effective date: 30 June, 30 September, ...
+        ForwardCase{"EndOfMonthFollowing", Serial(2024, 3, 20), Serial(2028, 6, 30), 3, 3, 6, true, true, false,
+                    false},
+        // Built back from Saturday 31 March 2029: the final period ends on Friday the 30th.
+        ForwardCase{"EndOfMonthPrecedingBackward", Serial(2024, 3, 15), Serial(2029, 3, 31), 2, 2, 8, false, true,
+                    true, false},
+        // Saturday 26 September 2026 under following: the last period ends on Monday the
+        // 28th, where its coupon accrues to; the rate ran to the Saturday.
+        ForwardCase{"FollowingToASaturdayMaturity", Serial(2024, 7, 26), Serial(2026, 9, 26), 4, 4, 2, true, true,
+                    false, false}),
+    [](const ::testing::TestParamInfo<ForwardCase>& info) { return std::string(info.param.name); });
+
+// End-of-month preceding built back from Sunday 10 May 2026: the dates roll to month
+// ends (31 January, not 10 February) and the final coupon is one long period from 30
+// January (the 31st is a Saturday) to Friday 8 May, where maturity moves: its row, and
+// the date list, show that period and its amount, 98 days at the coupon rate.
+TEST(LegCashflowMap, EndOfMonthLongFinalCouponIsOnePeriod)
+{
+    Leg leg;
+    leg.valueDate = leg.settlementDate = Serial(2024, 3, 13);
+    leg.effectiveDate = Serial(2024, 3, 15);
+    leg.maturityDate = Serial(2026, 5, 10);
+    leg.resetFrequency = leg.paymentFrequency = 3;
+    leg.businessDayCode = 8;
+    leg.equalCoupons = false;
+    leg.couponRate = Flat(0.05);
+    leg.accrualBasis = leg.couponBasis = leg.yieldBasis = Basis_Act_360;
+    Rows<TLegCashflowRow> rows(20);
+    FixedCFM(leg, rows);
+    ASSERT_TRUE(rows.ok) << rows.error;
+    Rows<TCouponDateRow> dates(20);
+    CouponDates(leg, dates);
+    ASSERT_TRUE(dates.ok) << dates.error;
+    ASSERT_EQ(rows.count, 9);
+    ASSERT_EQ(dates.count, 9);
+    const TLegCashflowRow& last = rows.storage[8];
+    EXPECT_EQ(last.AccrualStart, Serial(2026, 1, 30));
+    EXPECT_EQ(last.PaymentDate, Serial(2026, 5, 8));
+    EXPECT_NEAR(last.CouponAmount, 0.05 * N * 98.0 / 360.0, 1e-9);
+    for (int32_t i = 0; i < dates.count; ++i)
+    {
+        const TCouponDateRow& d = dates.storage[static_cast<std::size_t>(i)];
+        EXPECT_EQ(d.PeriodNumber, i + 1);
+        EXPECT_EQ(d.AccrualStart, rows.storage[static_cast<std::size_t>(i)].AccrualStart) << "row " << i + 1;
+        EXPECT_EQ(d.AccrualEnd, rows.storage[static_cast<std::size_t>(i)].PaymentDate) << "row " << i + 1;
+    }
 }
 
 TEST(LegCashflowMap, InitialExchangeIsRowZeroWithinTheCapacity)
@@ -258,9 +365,194 @@ TEST(SwapDateLists, RefuseASettlementAfterMaturity)
     EXPECT_EQ(resets.error, "Error - The Settlement Date is after the Maturity Date");
 }
 
-// A long first stub holds a quasi-coupon period: the date list shows it under the number
-// of the period it belongs to, the cash-flow map leaves it out.
-TEST(SwapCouponDates, QuasiCouponSharesTheNextNumber)
+// The prices and cash-flow maps follow the date lists' one rule: a leg settled after its
+// maturity is refused, not valued at zero with an empty map.
+TEST(LegExports, RefuseASettlementAfterMaturityAsTheDateListsDo)
+{
+    const std::string message = "Error - The Settlement Date is after the Maturity Date";
+    Leg leg;
+    leg.valueDate = leg.settlementDate = leg.maturityDate + 1.0;
+    leg.projection = leg.discount = MakeZeroCurve(leg.valueDate);
+    const PriceCall floating = FloatingPrice(leg), fixed = FixedPrice(leg);
+    EXPECT_FALSE(floating.ok);
+    EXPECT_EQ(floating.error, message);
+    EXPECT_FALSE(fixed.ok);
+    EXPECT_EQ(fixed.error, message);
+    Rows<TLegCashflowRow> floatingRows(40), fixedRows(40);
+    FloatingCFM(leg, floatingRows);
+    FixedCFM(leg, fixedRows);
+    EXPECT_FALSE(floatingRows.ok);
+    EXPECT_EQ(floatingRows.error, message);
+    EXPECT_FALSE(fixedRows.ok);
+    EXPECT_EQ(fixedRows.error, message);
+    EXPECT_TRUE(floatingRows.Untouched(0));
+    EXPECT_TRUE(fixedRows.Untouched(0));
+}
+
+// A projected rate is the simple forward over its row's own accrual dates, the ratio of
+// the curve's discount factors there, on the interpolation the discounting uses: rates
+// or discount factors, under each convention, with holidays on coupon dates.
+TEST(LegExports, FloatingRowsProjectOnTheCurvesOwnDiscountFactors)
+{
+    for (bool factors : {false, true})
+        for (int32_t code : {1, 2, 3, 4, 6, 7})
+            for (bool forward : {false, true})
+              for (int32_t resets : {3, 4}) {
+                SCOPED_TRACE(std::string(factors ? "discount factors" : "rates") + ", convention " +
+                             std::to_string(code) + (forward ? ", forward" : ", backward") +
+                             (resets == 4 ? ", monthly resets" : ""));
+                Leg leg;
+                leg.effectiveDate = Serial(2024, 3, 13);
+                leg.maturityDate = Serial(2031, 8, 30);
+                leg.paymentFrequency = 3;
+                leg.resetFrequency = resets;
+                leg.businessDayCode = code;
+                leg.buildForward = forward;
+                for (double h : {Serial(2024, 6, 13), Serial(2025, 3, 13), Serial(2026, 5, 29), Serial(2028, 8, 31)})
+                    leg.holidays->Add(CTamberDate(h));
+                const boost::shared_ptr<CZeroCurve> curve = MakeZeroCurve(leg.valueDate, 0.02, 0.003);
+                curve->SetInterpolateDiscountFactors(factors);
+                leg.projection = leg.discount = curve;
+                Rows<TLegCashflowRow> rows(60);
+                FloatingCFM(leg, rows);
+                ASSERT_TRUE(rows.ok) << rows.error;
+                ASSERT_GT(rows.count, 20);
+                for (int32_t i = 0; i < rows.count; ++i) {
+                    const TLegCashflowRow& row = rows.storage[i];
+                    const double start = row.AccrualStart, end = row.PaymentDate;
+                    const double forwardRate = (curve->DiscountFactor(CTamberDate(start)) /
+                                                    curve->DiscountFactor(CTamberDate(end)) -
+                                                1.0) *
+                                               365.0 / (end - start);
+                    EXPECT_NEAR(row.RateUsed, forwardRate, 1e-13) << "row " << i + 1;
+                }
+            }
+}
+
+// Lives with no regular period: shorter than one period, or with stub dates that leave
+// none between them. Each coupon is one row from its start to its end, priced and mapped
+// alike; the stub's quasi-period past maturity is neither a row nor a value (it was laid
+// as a regular period with a face of 0 and its coupon added to the price), and an
+// end-of-month leg built back from a maturity that is no month end lays no period before
+// its effective date.
+TEST(LegExports, LivesWithoutARegularPeriodPayEachCouponOnce)
+{
+    struct Case {
+        const char* name;
+        double effective, first, penultimate, maturity;
+        int32_t frequency;  // swap code
+        int32_t businessDays;
+        bool forward;
+        std::vector<double> ends;  // each coupon's accrual end; the first starts on the effective date
+    };
+    const double e = Serial(2024, 11, 15), f = Serial(2025, 1, 1), m = Serial(2025, 4, 11);
+    const Case cases[] = {
+        {"forward, shorter than a period", e, 0.0, 0.0, m, 2, 1, true, {m}},
+        {"backward, shorter than a period", e, 0.0, 0.0, m, 2, 1, false, {m}},
+        {"forward, first coupon date, no regular period", e, f, 0.0, m, 2, 1, true, {f, m}},
+        {"backward, first coupon date, no regular period", e, f, 0.0, m, 2, 1, false, {f, m}},
+        {"forward, penultimate date, no regular period", e, 0.0, f, m, 2, 1, true, {f, m}},
+        {"backward, penultimate date, no regular period", e, 0.0, f, m, 2, 1, false, {f, m}},
+        {"end of month, backward, shorter than a period", Serial(2024, 4, 15), 0.0, 0.0, Serial(2024, 11, 19), 1,
+         8, false, {Serial(2024, 11, 19)}},
+        {"end of month, forward, shorter than a period", Serial(2024, 4, 15), 0.0, 0.0, Serial(2024, 11, 19), 1,
+         8, true, {Serial(2024, 11, 19)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Leg leg;
+        leg.effectiveDate = c.effective;
+        leg.firstCouponDate = c.first;
+        leg.penultimateCouponDate = c.penultimate;
+        leg.maturityDate = c.maturity;
+        leg.resetFrequency = leg.paymentFrequency = c.frequency;
+        leg.businessDayCode = c.businessDays;
+        leg.buildForward = c.forward;
+        leg.notionalPayment = 1;
+        leg.equalCoupons = false;
+        const double settlement = leg.settlementDate;
+        Rows<TLegCashflowRow> rows(10);
+        FixedCFM(leg, rows);
+        ASSERT_TRUE(rows.ok) << rows.error;
+        ASSERT_EQ(rows.count, static_cast<int32_t>(c.ends.size()));
+        double start = c.effective, expected = 0.0;
+        for (std::size_t i = 0; i < c.ends.size(); ++i) {
+            const TLegCashflowRow& row = rows.storage[i];
+            EXPECT_EQ(row.AccrualStart, start) << i;
+            EXPECT_EQ(row.PaymentDate, c.ends[i]) << i;
+            // 4% on 1,000,000 over the period's actual days on Act/365.
+            const double coupon = 0.04 * 1000000.0 * (c.ends[i] - start) / 365.0;
+            EXPECT_NEAR(row.CouponAmount, coupon, 1e-8) << i;
+            expected += coupon * leg.discount->DiscountFactor(CTamberDate(settlement), CTamberDate(c.ends[i]));
+            start = c.ends[i];
+        }
+        const PriceCall price = FixedPrice(leg);
+        ASSERT_TRUE(price.ok) << price.error;
+        EXPECT_NEAR(price.result.DirtyAmount, expected, 1e-8);
+        Rows<TLegCashflowRow> floating(10);
+        FloatingCFM(leg, floating);
+        ASSERT_TRUE(floating.ok) << floating.error;
+        EXPECT_EQ(floating.count, rows.count);
+    }
+}
+
+// The leg's refusals name its own terms (the Notional, the Effective Date), not the bond's
+// "Face Value" and "Dated Date".
+TEST(LegExports, RefusalsNameTheLegsTerms)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Leg&);
+        const char* message;
+    } cases[] = {
+        {"negative notional", [](Leg& l) { l.notional = Flat(-5.0); }, "Error - the Notional cannot be less than zero"},
+        {"maturity on the effective date", [](Leg& l) { l.maturityDate = l.effectiveDate; },
+         "Error - the Maturity Date must be after the Effective Date"},
+        {"maturity before the effective date", [](Leg& l) { l.effectiveDate = l.maturityDate + 30.0; },
+         "Error - the Maturity Date must be after the Effective Date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Leg leg;
+        c.change(leg);
+        Rows<TLegCashflowRow> floating(40), fixed(40);
+        FloatingCFM(leg, floating);
+        FixedCFM(leg, fixed);
+        EXPECT_EQ(floating.error, c.message);
+        EXPECT_EQ(fixed.error, c.message);
+        EXPECT_EQ(FloatingPrice(leg).error, c.message);
+        EXPECT_EQ(FixedPrice(leg).error, c.message);
+    }
+}
+
+// Holidays over the whole life leave the dates nowhere to move but past maturity: every
+// leg export refuses the leg instead of valuing one date listed ten times.
+TEST(LegExports, RefuseHolidaysCoveringTheWholeLife)
+{
+    const std::string message = "Error - the holidays and week-ends cover every day from the start of the schedule to "
+                                "its maturity: its dates have no business day to move to";
+    Leg leg;
+    leg.businessDayCode = 2;
+    leg.holidays = boost::make_shared<CDateVector>();
+    for (double d = leg.effectiveDate - 5.0; d <= leg.maturityDate + 5.0; d += 1.0)
+        leg.holidays->Add(CTamberDate(d));
+    const PriceCall floating = FloatingPrice(leg), fixed = FixedPrice(leg);
+    EXPECT_EQ(floating.error, message);
+    EXPECT_EQ(fixed.error, message);
+    Rows<TLegCashflowRow> floatingRows(40), fixedRows(40);
+    FloatingCFM(leg, floatingRows);
+    FixedCFM(leg, fixedRows);
+    EXPECT_EQ(floatingRows.error, message);
+    EXPECT_EQ(fixedRows.error, message);
+    Rows<TCouponDateRow> coupons(40);
+    CouponDates(leg, coupons);
+    EXPECT_EQ(coupons.error, message);
+}
+
+// A long first stub is one coupon: its row runs from the effective date to the first
+// coupon date, its quasi-coupon period folded in, as the cash-flow map's first row
+// accrues.
+TEST(SwapCouponDates, LongFirstStubIsOneRowFromTheEffectiveDate)
 {
     Leg leg;
     leg.valueDate = leg.settlementDate = Serial(2024, 1, 2);
@@ -278,14 +570,15 @@ TEST(SwapCouponDates, QuasiCouponSharesTheNextNumber)
 
     ASSERT_EQ(flows.count, 4);  // 15 Sep 2024, 15 Mar 2025, 15 Sep 2025, 15 Mar 2026
     EXPECT_EQ(flows.storage[0].PaymentDate, Serial(2024, 9, 15));
-    ASSERT_EQ(dates.count, 5);
+    EXPECT_EQ(flows.storage[0].AccrualStart, leg.effectiveDate);
+    ASSERT_EQ(dates.count, 4);
     EXPECT_EQ(dates.storage[0].PeriodNumber, 1);
     EXPECT_EQ(dates.storage[0].AccrualStart, leg.effectiveDate);
-    EXPECT_EQ(dates.storage[0].AccrualEnd, Serial(2024, 3, 15));
-    EXPECT_EQ(dates.storage[1].PeriodNumber, 1);
-    EXPECT_EQ(dates.storage[1].AccrualStart, Serial(2024, 3, 15));
-    EXPECT_EQ(dates.storage[1].AccrualEnd, Serial(2024, 9, 15));
-    EXPECT_EQ(dates.storage[4].PeriodNumber, 4);
+    EXPECT_EQ(dates.storage[0].AccrualEnd, Serial(2024, 9, 15));
+    EXPECT_EQ(dates.storage[1].PeriodNumber, 2);
+    EXPECT_EQ(dates.storage[1].AccrualStart, Serial(2024, 9, 15));
+    EXPECT_EQ(dates.storage[3].PeriodNumber, 4);
+    EXPECT_EQ(dates.storage[3].AccrualEnd, leg.maturityDate);
 }
 
 struct ResetCase

@@ -363,8 +363,9 @@ TEST_P(NotionalPayment, PaysThePrincipalOfItsCode)
 INSTANTIATE_TEST_SUITE_P(Schedules, NotionalPayment, ::testing::ValuesIn(Cases()), ByCaseName());
 
 // The cash-flow map of the reported leg: the final row pays its coupon and the
-// notional at maturity, and its period starts at the last quasi-coupon date before
-// maturity, not at maturity.
+// notional at maturity, and its period is the whole long last period it accrued over,
+// from the penultimate date (its quasi-coupon period folded in), not from the last
+// quasi-coupon date nor from maturity.
 TEST(NotionalPaymentMap, LongLastStubOnGridRepaysAtMaturity)
 {
     Leg l = LegOf(Terms{kShapes[1], false, false, 2});
@@ -374,7 +375,7 @@ TEST(NotionalPaymentMap, LongLastStubOnGridRepaysAtMaturity)
     ASSERT_GT(rows.count, 0);
     const TLegCashflowRow& last = rows.storage[static_cast<std::size_t>(rows.count - 1)];
     EXPECT_EQ(last.PaymentDate, 47192.0);
-    EXPECT_EQ(last.AccrualStart, Serial(2028, 12, 15));
+    EXPECT_EQ(last.AccrualStart, Serial(2028, 9, 15));
     EXPECT_EQ(last.FaceValue, 1000000.0);
     EXPECT_NEAR(last.CashFlow - last.CouponAmount, 1000000.0, 1e-9);
     EXPECT_NEAR(last.PresentValue, last.CashFlow * HandDF(l.settlementDate, 47192.0), 1e-6);

@@ -58,6 +58,9 @@ public:
                                 const TCouponMarket& market, std::vector<TCouponFigures>& figures) const;
     // Whether any amount reads the map's rate events (its rate method compounds them).
     virtual bool ReadsRateEvents() const;
+    // Whether the regular amount is the rate over the periods a year, the same for every
+    // period, rather than the rate over the period's own days.
+    virtual bool PaysEqualCoupons(const TInstrumentTerms&) const { return false; }
 
     // The same of an instrument ("Error - the coupon calculation needs an instrument and a
     // coupon event" for none).
@@ -95,6 +98,7 @@ public:
                           double& faceValue) const override;
     RateCalculationMethodPtr GetRateCalculationMethod() const override { return m_Method; }
     void SetRateCalculationMethod(const RateCalculationMethodPtr& method) override;
+    bool PaysEqualCoupons(const TInstrumentTerms& terms) const override { return terms.EqualCoupons; }
 
 private:
     RateCalculationMethodPtr m_Method;
@@ -119,6 +123,20 @@ double StubDenominator(const TInstrumentTerms& terms, const CCouponEvent& event,
 // The year a stub pays its rate over, as StubDenominator divides by it: the coupon-period
 // year, or with equal coupons the periods per year times the accrual period's days.
 double StubYear(const TInstrumentTerms& terms, const CCouponEvent& event);
+
+// Where the final coupon of a last stub accrues to: the maturity date as the coupons'
+// convention adjusts it, which the coupons behaviour puts in the coupon's discount date
+// (the final regular period accrues there alike).
+inline const CTamberDate& LastStubEnd(const CCouponEvent& event) { return event.DiscountDate; }
+
+// The days a coupon's amount covers, as a table shows them: from the start of the
+// quasi-coupon periods folded into it (a first stub from the dated date) to where it
+// accrues to (a last stub to its end at maturity).
+struct TAccruedPeriod {
+    CTamberDate Start;
+    CTamberDate End;
+};
+TAccruedPeriod AccruedPeriodOf(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& coupon);
 
 // Sum of the values of virtual coupons folded into a long stub.
 double LongFirstStubSum(const TInstrumentTerms& terms, const CDealMap& map);

@@ -56,18 +56,26 @@ private:
               TCouponPlan& plan) const;
     void PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                     const TCouponPlan& plan) const;
-    // The bond's accrual basis and coupon frequency come in read once per build. The
-    // map keeps the event alive.
-    CCouponEvent* MakeCouponEvent(CDealMap& map, const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
-                                  int32_t start, int32_t end, const IBusinessDayConvention& convention) const;
+    // How a period's accrual days are counted, read once per build.
+    struct TAccrualCount {
+        const IDaysBasis& Basis;
+        const IPeriodFrequency& Frequency;
+        // Equal coupons pay the rate over the periods a year, so a period accrues over
+        // its share of the basis year; any other coupon pays the rate over the period's
+        // own days, and accrues over them.
+        bool ShareOfYear;
+    };
+    static TAccrualCount AccrualCountOf(const TInstrumentTerms& bond);
+    // The map keeps the event alive.
+    CCouponEvent* MakeCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start, int32_t end,
+                                  const IBusinessDayConvention& convention) const;
     // The same, not yet filed.
-    boost::shared_ptr<CCouponEvent> MakeCouponEvent(const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
-                                                    int32_t start, int32_t end,
+    boost::shared_ptr<CCouponEvent> MakeCouponEvent(const TAccrualCount& count, int32_t start, int32_t end,
                                                     const IBusinessDayConvention& convention) const;
     // A coupon not yet filed with the accrual dates already adjusted by the behaviour's
     // convention; paysOnAccrualEnd is PaysOnAccrualEnd(convention).
-    boost::shared_ptr<CCouponEvent> NewCouponEvent(const IDaysBasis& accrualBasis, const IPeriodFrequency& frequency,
-                                                   int32_t start, int32_t end, const CTamberDate& accrualStart,
+    boost::shared_ptr<CCouponEvent> NewCouponEvent(const TAccrualCount& count, int32_t start, int32_t end,
+                                                   const CTamberDate& accrualStart,
                                                    const CTamberDate& accrualEnd,
                                                    const IBusinessDayConvention& convention,
                                                    bool paysOnAccrualEnd) const;

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 #include <boost/shared_ptr.hpp>
+#include <tovic/BusinessDay.h>
 #include <tovic/TamberDate.h>
 #include <tovic/Frequency.h>
 
@@ -25,6 +26,13 @@ TCouponSchedule GenerateCouponDates(int32_t windowStart, int32_t datedDate, int3
                                     int32_t penultimateDate, int32_t maturityDate, bool buildForward,
                                     bool hasFirstStub, bool hasLastStub, bool endOfMonth,
                                     const boost::shared_ptr<IPeriodFrequency>& frequency);
+
+// Refuses (CInvalidParameterError, the given source) a schedule from start to end (whole
+// days) whose dates the convention would move when none of those days is a business day
+// of its calendar: every date would leave the schedule for the one business day beyond
+// it. A convention that leaves dates as they are moves none.
+void CheckScheduleHasBusinessDay(const IBusinessDayConvention& convention, int32_t start, int32_t end,
+                                 const char* source);
 
 // Whole day of a period step from an anchor, rolled to the month end when asked.
 int32_t ScheduleStep(const IPeriodFrequency& frequency, int32_t anchor, int32_t n, bool endOfMonth);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -18,6 +19,19 @@ const char* const kSource = "FRNIterativeCalculator";
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
+// A trial margin so far below a period's rate that its growth factor 1 + (rate + margin)·τ
+// is below zero: the discount factors from that period on would change sign (and back
+// at the next such period), so the chain gives no price.
+class CMarginBeyondRates : public CInvalidParameterError {
+public:
+    CMarginBeyondRates()
+        : CInvalidParameterError("Error - the discount margin is beyond what the note's rates can discount: a "
+                                 "period's growth factor 1 + (rate + margin) x years would be below zero",
+                                 kSource)
+    {
+    }
+};
+
 // The margin's price of one note for the root finder.
 class CMarginSolve : public IRootFinderEvaluatable {
 public:
@@ -28,7 +42,13 @@ public:
     }
     double Evaluate(double x, int32_t) override
     {
-        return m_Calculator.CalculateDirtyPrice(m_Bond, x, m_ValueDate, m_SettlementDate);
+        try {
+            return m_Calculator.CalculateDirtyPrice(m_Bond, x, m_ValueDate, m_SettlementDate);
+        } catch (const CMarginBeyondRates&) {
+            // The price grows without bound as the margin falls towards that point: below
+            // it the solve is sent back up.
+            return std::numeric_limits<double>::max();
+        }
     }
 
 private:
@@ -115,9 +135,11 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
             df = shifted->DiscountFactor(s, end);
         } else {
             // A period whose growth factor is exactly zero is passed over: the
-            // chain keeps the previous factor.
+            // chain keeps the previous factor. One below zero has no discount factor.
             auto chain = [&](double rate, double tau) {
                 const double g = 1.0 + (rate + margin) * tau;
+                if (g < 0.0)
+                    throw CMarginBeyondRates();
                 if (g != 0.0)
                     df /= g;
             };

@@ -71,18 +71,20 @@ bool HasLongLastStub(const TInstrumentTerms& t, const CDealMap& map, double& rat
     return found;
 }
 
-// A short first stub's amount from the dated date to the coupon's end.
+// A short first stub's amount from the dated date to the coupon's adjusted end, where
+// the next period starts.
 double ShortFirstStubAmount(const TInstrumentTerms& t, const CCouponEvent& e, const CTamberDate& dated, double rate,
                             double face, double denominator)
 {
-    return rate * face * t.CouponBasis->DaysBetween(dated, e.EndDate) / denominator;
+    return rate * face * t.CouponBasis->DaysBetween(dated, e.AccrualEndDate) / denominator;
 }
 
-// A last stub's amount from a date to maturity: days / denominator * x * y, the
-// factors in the order each calculator has always multiplied them.
-double LastStubAmount(const TInstrumentTerms& t, const CTamberDate& from, double denominator, double x, double y)
+// A last stub's amount from a date to the stub's end at maturity: days / denominator * x
+// * y, the factors in the order each calculator has always multiplied them.
+double LastStubAmount(const TInstrumentTerms& t, const CCouponEvent& e, const CTamberDate& from, double denominator,
+                      double x, double y)
 {
-    return t.CouponBasis->DaysBetween(from, t.MaturityDate) / denominator * x * y;
+    return t.CouponBasis->DaysBetween(from, LastStubEnd(e)) / denominator * x * y;
 }
 
 } // namespace
@@ -247,13 +249,13 @@ double CFRNCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, co
                                                    const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
-    const CTamberDate maturity = t.MaturityDate;
+    const CTamberDate maturity = LastStubEnd(event);
     double x = 0.0;
     rate = m_Method->CalculateRate(event.AccrualStartDate, maturity, map, t.ResetBasis, x) +
            MarginAt(t, event.AccrualStartDate);
     double used = rate;
     const double denominator = StubFaceAndDenominator(t, map, event, used, faceValue);
-    return LastStubAmount(t, event.AccrualStartDate, denominator, faceValue, used);
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, faceValue, used);
 }
 
 double CFRNCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -267,7 +269,7 @@ double CFRNCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, con
     rate = used;
     const double denominator = StubFaceAndDenominator(t, map, event, used, faceValue);
     used += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event.AccrualStartDate, denominator, faceValue, used) + sum;
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, faceValue, used) + sum;
 }
 
 // ---------------------------------------------------------------------------
@@ -316,7 +318,7 @@ double CQDRXCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, c
     rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
     const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
     rate += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event.StartDate, denominator, rate, faceValue);
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue);
 }
 
 double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -329,7 +331,7 @@ double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, co
     rate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map);
     const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
     rate += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event.AccrualStartDate, denominator, rate, faceValue) + sum;
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue) + sum;
 }
 
 // ---------------------------------------------------------------------------
@@ -399,7 +401,7 @@ double CKnockoutCouponCalculator::ShortLastAmount(const TInstrumentTerms& t, con
     const bool knockedOut = KnockedOut(event, r);
     rate = PaidOrWithMargin(event, r, MarginAt(t, event.AccrualStartDate));
     const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    return knockedOut ? 0.0 : LastStubAmount(t, event.StartDate, denominator, rate, faceValue);
+    return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue);
 }
 
 double CKnockoutCouponCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -413,5 +415,5 @@ double CKnockoutCouponCalculator::LongLastAmount(const TInstrumentTerms& t, cons
     const bool knockedOut = KnockedOut(event, r);
     rate = PaidOrWithMargin(event, r, MarginAt(t, event.AccrualStartDate));
     const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    return knockedOut ? 0.0 : LastStubAmount(t, event.AccrualStartDate, denominator, rate, faceValue) + sum;
+    return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue) + sum;
 }

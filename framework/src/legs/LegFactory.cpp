@@ -1,5 +1,7 @@
 #include "framework/legs/LegFactory.h"
 
+#include <cmath>
+
 #include <tovic/BusinessDay.h>
 #include <tovic/Rounding.h>
 #include <tovic/Strings.h>
@@ -33,17 +35,21 @@ void CheckDates(double valueDate, double settlementDate, double effectiveDate, d
     const int32_t maturity = Whole(maturityDate);
     const int32_t first = Whole(firstCouponDate);
     const int32_t penultimate = Whole(penultimateCouponDate);
+    // A leg's terms are named as its callers name them: the bond's dated date is the
+    // leg's effective date.
+    if (!(effective < maturity))
+        throw CInvalidParameterError("Error - the Maturity Date must be after the Effective Date", kSource);
     if (firstCouponDate > 0.0) {
         if (!(first > effective && first < maturity))
             throw CInvalidParameterError(
-                "Error - the First Coupon Date must be between the Dated Date and the Maturity Date", kSource);
+                "Error - the First Coupon Date must be between the Effective Date and the Maturity Date", kSource);
         if (penultimateCouponDate > 0.0 && first > penultimate)
             throw CInvalidParameterError("Error - the First Coupon Date must be prior to the Penultimate Coupon Date",
                                          kSource);
     }
     if (penultimateCouponDate > 0.0 && !(penultimate > effective && penultimate < maturity))
         throw CInvalidParameterError(
-            "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date", kSource);
+            "Error - the Penultimate Coupon Date must be between the Effective Date and the Maturity Date", kSource);
     if (Whole(valueDate) > Whole(settlementDate))
         throw CInvalidParameterError("Error - the Value Date cannot be after the Settlement Date", kSource);
 }
@@ -120,7 +126,12 @@ void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
     leg->SetResetBasis(d.ResetBasis);
     leg->SetEqualCoupons(d.EqualCoupons);
     leg->SetExDividendConvention(d.ExDividendConvention);
-    leg->SetFaceValue(d.NotionalSchedule->Rate(CTamberDate(d.ValueDate)));
+    const double faceValue = d.NotionalSchedule->Rate(CTamberDate(d.ValueDate));
+    if (!std::isfinite(faceValue))
+        throw CInvalidParameterError("Error - the Notional is not a finite number", kSource);
+    if (faceValue < 0.0)
+        throw CInvalidParameterError("Error - the Notional cannot be less than zero", kSource);
+    leg->SetFaceValue(faceValue);
     leg->SetFinalPeriodRule(1);
     leg->SetDiscountMargin(d.DiscountMarginBasisPoints * 0.0001);
     leg->SetResetMargin(d.ResetMargin);

@@ -81,6 +81,7 @@ void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const int32_t maturity = WholeDay(bond.MaturityDate);
     const bool firstStub = bond.FirstStub;
     const bool lastStub = bond.LastStub;
+    CheckScheduleHasBusinessDay(*bdc, dated, maturity, kPaymentSource);
 
     int32_t w = std::min(WholeDay(valueDate), WholeDay(periodStartDate));
     if (lastStub && w >= penultimate)

@@ -8,6 +8,7 @@
 #include "framework/DateUtil.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
+#include "framework/ScheduleDates.h"
 #include "framework/ValuationPlan.h"
 
 using namespace qvfw;
@@ -28,6 +29,9 @@ void RequireNotNull(const boost::shared_ptr<T>& p, const char* source)
 struct TRateSetContext {
     CTamberDate DatedDate;
     CTamberDate MaturityDate;
+    // Where the rate periods end at the latest: the maturity date as the rate sets'
+    // convention adjusts it, where the final coupon accrues to.
+    CTamberDate AdjustedMaturity;
     CTamberDate ValueDate;
     const IBusinessDayConvention* BDC;
     const IOffsetConvention* ResetOffset;
@@ -36,7 +40,10 @@ struct TRateSetContext {
     boost::shared_ptr<IDaysBasis> Basis;            // day count of the projected rate
     boost::shared_ptr<IPeriodFrequency> Frequency;  // its frequency
     const IRate* ResetMargin;           // may be null
-    bool ClampStartOnPeriodStart;       // coupon-based: a period starting on or before D starts at D
+    // Where the rate periods start at the earliest: the dated date as the rate sets'
+    // convention adjusts it, where the first regular coupon accrues from.
+    CTamberDate AdjustedDated;
+    bool ClampStartOnPeriodStart;       // a first stub in play: a period starting on or before D starts at D
 };
 
 // The day count and year of a projected rate: what a fixing on the curve needs of
@@ -138,13 +145,16 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
     adjusted.Remember(start, adjustedStart, end, adjustedEnd);
 
-    const CTamberDate& rateStart = WholeDay(adjustedStart) < WholeDay(c.DatedDate) ||
-                                           (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate))
+    // A first stub accrues from the dated date itself, every other first period from the
+    // dated date adjusted.
+    const CTamberDate& rateStart = c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)
                                        ? c.DatedDate
-                                       : adjustedStart;
+                                   : WholeDay(adjustedStart) < WholeDay(c.AdjustedDated) ? c.AdjustedDated
+                                                                                         : adjustedStart;
     CTamberDate reset(0.0);
     c.ResetOffset->Apply(reset, rateStart);
-    const CTamberDate& rateEnd = WholeDay(adjustedEnd) > WholeDay(c.MaturityDate) ? c.MaturityDate : adjustedEnd;
+    const CTamberDate& rateEnd =
+        WholeDay(adjustedEnd) > WholeDay(c.AdjustedMaturity) ? c.AdjustedMaturity : adjustedEnd;
     if (skipEmpty && WholeDay(rateEnd) <= WholeDay(rateStart))
         return;
 
@@ -173,6 +183,8 @@ TRateSetContext MakeContext(const TInstrumentTerms& t, const CTamberDate& valueD
     TRateSetContext c;
     c.DatedDate = t.DatedDate;
     c.MaturityDate = t.MaturityDate;
+    c.AdjustedDated = bdc->GetAdjustedBusinessDay(t.DatedDate);
+    c.AdjustedMaturity = bdc->GetAdjustedBusinessDay(t.MaturityDate);
     c.ValueDate = valueDate;
     c.BDC = bdc;
     c.ResetOffset = resetOffset;
@@ -229,8 +241,10 @@ TRateSetContext CouponBasedContext(const TInstrumentTerms& t, const CTamberDate&
     RequireTerm<IHasCouponFrequency>(t, TInstrumentTerms::HAS_COUPON_FREQUENCY, kCouponBasedSource);
     RequireNotNull(t.AccrualBasis, kCouponBasedSource);
     RequireNotNull(t.CouponFrequency, kCouponBasedSource);
+    const bool firstStubInPlay =
+        t.Offers(TInstrumentTerms::HAS_BASIC_BOND) && t.FirstStub && WholeDay(valueDate) <= WholeDay(t.FirstCouponDate);
     return MakeContext(t, valueDate, bdc, resetOffset, forwardCurve, pastRates, t.AccrualBasis, t.CouponFrequency,
-                       true);
+                       firstStubInPlay);
 }
 
 // Whether a basis's year depends on the period's dates; any other gives every stub's
@@ -295,10 +309,20 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
         if (coupon && coupon->ActualDays > 0.0)
             coupons.push_back(coupon);
     }
+    // A coupon whose rate dates adjust onto one day (a stub of a week-end under a
+    // preceding convention) accrues nothing and needs no fixing.
+    // A last stub's accrual end is its quasi-period's, which the rate period is cut back
+    // from to the adjusted maturity; where that quasi end adjusts to before the adjusted
+    // maturity (rolled to a month's end and adjusted onto its last business day) the rate
+    // period runs to the maturity itself, adjusted, where the coupon accrues to.
     CAdjustedDates adjusted(*c.BDC);
-    for (const CCouponEvent* coupon : coupons)
-        InsertRateSet(map, c, adjusted, coupon->StartDate, coupon->AccrualEndDate,
-                      StubCouponYear(*terms, *coupon, valueDate));
+    for (const CCouponEvent* coupon : coupons) {
+        const bool shortOfMaturity = terms->LastStub && !coupon->Virtual &&
+                                     WholeDay(coupon->NominalEventDate) == WholeDay(terms->MaturityDate) &&
+                                     WholeDay(coupon->AccrualEndDate) < WholeDay(c.AdjustedMaturity);
+        InsertRateSet(map, c, adjusted, coupon->StartDate, shortOfMaturity ? coupon->EndDate : coupon->AccrualEndDate,
+                      StubCouponYear(*terms, *coupon, valueDate), true);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -375,22 +399,29 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     const IPeriodFrequency& f = *m_ResetFrequency;
     const bool buildForward = terms->BuildForward;
 
-    // Every period is counted from its anchor, never from the previous period, so
-    // that month-end clipping does not drift.
+    // Every date is counted from its anchor, never from the previous period, so that
+    // month-end clipping does not drift (31 May, 31 August, 30 November, 28 February,
+    // 31 May, as the coupon dates run); with the month-end conventions every date rolls
+    // to a month end as the coupon dates do.
+    const bool endOfMonth = terms->AdjustCouponsToEndOfMonth;
+    const auto step = [&f, endOfMonth](const CTamberDate& anchor, int32_t n) {
+        return endOfMonth ? CTamberDate(static_cast<double>(ScheduleStep(f, anchor, n, true)))
+                          : f.GetNthNextPeriodStartDate(anchor, n);
+    };
     CTamberDate S, T;
     int32_t k;
     if (buildForward) {
         S = D;
-        T = f.GetThisPeriodEndDate(S);
+        T = step(D, 1);
         k = 1;
         while (WholeDay(T) <= w0) {
             S = T;
-            T = f.GetThisPeriodEndDate(S);
             ++k;
+            T = step(D, k);
         }
     } else {
         T = M;
-        S = f.GetThisPeriodStartDate(M);
+        S = step(M, -1);
         k = 2;
     }
     int32_t j = -k;
@@ -398,11 +429,11 @@ void CPeriodicRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::share
     while (!(WholeDay(T) <= w0 || WholeDay(S) >= w1)) {
         InsertRateSet(map, c, adjusted, S, T, 0.0, true);
         if (buildForward) {
-            S = f.GetNthNextPeriodStartDate(D, k);
-            T = f.GetThisPeriodEndDate(S);
+            S = T;
+            T = step(D, k + 1);
         } else {
             T = S;
-            S = f.GetNthNextPeriodStartDate(M, j);
+            S = step(M, j);
         }
         ++k;
         --j;

@@ -260,6 +260,8 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
             : OffsetConventionPtr(new CNoOffsetConvention());
     const CTamberDate dated = leg->GetDatedDate();
     const CTamberDate maturity = leg->GetMaturityDate();
+    const bool firstStubInPlay =
+        leg->HasFirstStub() && qvfw::WholeDay(CTamberDate(c.Leg.Value)) <= qvfw::WholeDay(leg->GetFirstCouponDate());
 
     int32_t sets = 0, moved = 0;
     for (CDealMap::Position it = leg->DealMap.Begin(); it != leg->DealMap.End(); ++it) {
@@ -269,13 +271,19 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
         SCOPED_TRACE("rate set from " + e.StartDate.ToText() + " to " + e.EndDate.ToText());
         ++sets;
         // A convention of its own for every date: nothing carried from the period before.
+        // A first stub's rate starts on the dated date, any other no earlier than the
+        // dated date adjusted, where the first regular coupon accrues from.
         CTamberDate start = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.StartDate);
-        if (qvfw::WholeDay(start) < qvfw::WholeDay(dated) ||
-            (couponBased && qvfw::WholeDay(e.StartDate) <= qvfw::WholeDay(dated)))
+        const CTamberDate adjustedDated = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(dated);
+        if (firstStubInPlay && couponBased && qvfw::WholeDay(e.StartDate) <= qvfw::WholeDay(dated))
             start = dated;
+        else if (qvfw::WholeDay(start) < qvfw::WholeDay(adjustedDated))
+            start = adjustedDated;
+        // No rate period runs past the adjusted maturity, where the final coupon accrues to.
         CTamberDate end = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.EndDate);
-        if (qvfw::WholeDay(end) > qvfw::WholeDay(maturity))
-            end = maturity;
+        const CTamberDate adjustedMaturity = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(maturity);
+        if (qvfw::WholeDay(end) > qvfw::WholeDay(adjustedMaturity))
+            end = adjustedMaturity;
         CTamberDate reset(0.0);
         offset->Apply(reset, start);
         EXPECT_TRUE(SameBits(e.RateStartDate.GetSerial(), start.GetSerial())) << e.RateStartDate.ToText();

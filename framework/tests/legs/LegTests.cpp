@@ -443,7 +443,7 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
     };
     const double e = D(2020, 1, 15).GetSerial(), m = D(2023, 1, 15).GetSerial();
     const double mid = D(2021, 1, 15).GetSerial();
-    const char* between = "Error - the First Coupon Date must be between the Dated Date and the Maturity Date";
+    const char* between = "Error - the First Coupon Date must be between the Effective Date and the Maturity Date";
     const Case cases[] = {
         {e, e, 0.0, 0.0, 0.0, m, STR_InvalidDate, "FRNFactory"},
         {0.0, e, e, 0.0, 0.0, m, STR_InvalidDate, "FRNFactory"},
@@ -451,8 +451,11 @@ TEST(CreateFRNTest, DateChecksGiveTheirMessages)
         {e, e, e, m, 0.0, m, between, "FRNFactory"},
         {e, e, e, mid + 1, mid, m, "Error - the First Coupon Date must be prior to the Penultimate Coupon Date",
          "FRNFactory"},
-        {e, e, e, 0.0, m, m, "Error - the Penultimate Coupon Date must be between the Dated Date and the Maturity Date",
+        {e, e, e, 0.0, m, m, "Error - the Penultimate Coupon Date must be between the Effective Date and the Maturity Date",
          "FRNFactory"},
+        // The leg's own names: its dated date is its effective date.
+        {e, e, m, 0.0, 0.0, e, "Error - the Maturity Date must be after the Effective Date", "FRNFactory"},
+        {e, e, m, 0.0, 0.0, m, "Error - the Maturity Date must be after the Effective Date", "FRNFactory"},
         {e + 1, e, e, 0.0, 0.0, m, "Error - the Value Date cannot be after the Settlement Date", "FRNFactory"},
         // Equal first and penultimate dates pass the leg's own check; the bond's
         // schedule then refuses them.
@@ -567,6 +570,39 @@ TEST_F(FRNCalculatorTest, DiscountMarginReproducesThePrice)
         EXPECT_LT(atMargin.FirstDerivative, 0.0);
         EXPECT_GT(atMargin.ModifiedDuration, 0.0);
         EXPECT_NEAR(atMargin.PVBP, atMargin.FirstDerivative * -0.0001, 1e-12);
+    }
+}
+
+// The iterative chain divides by each period's growth factor 1 + (rate + margin)·τ. A
+// margin that takes one below zero has no price (the factors would change sign from that
+// period on, and back at the next): refused, where the sum of alternating factors was
+// shown as the note's price. A negative margin short of that prices and solves back.
+TEST_F(FRNCalculatorTest, AMarginBeyondTheRatesHasNoIterativePrice)
+{
+    const std::string beyond = "Error - the discount margin is beyond what the note's rates can discount: a "
+                               "period's growth factor 1 + (rate + margin) x years would be below zero";
+    struct Case {
+        double margin;
+        bool prices;
+    } cases[] = {{-0.02, true}, {-0.5, true}, {-4.5, false}, {-9.9, false}};
+    FRNPtr note = MakeNote(true);
+    CFRNIterativeCalculator calculator(MakeCurve(value), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.margin);
+        if (!c.prices) {
+            try {
+                calculator.CalculateDirtyPrice(note.get(), c.margin, value, value);
+                ADD_FAILURE() << "expected a refusal";
+            } catch (const CTamberError& e) {
+                EXPECT_EQ(beyond, e.GetMessage());
+            }
+            continue;
+        }
+        const double dirty = calculator.CalculateDirtyPrice(note.get(), c.margin, value, value);
+        EXPECT_GT(dirty, kNotional);
+        BondPriceResult fromDirty;
+        note->Calculate(fromDirty, value, value, dirty, 1);
+        EXPECT_NEAR(fromDirty.Yield, c.margin, 1e-8);
     }
 }
 

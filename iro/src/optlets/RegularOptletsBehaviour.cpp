@@ -6,6 +6,7 @@
 
 #include <framework/FrameworkErrors.h>
 #include <framework/InstrumentTerms.h>
+#include <framework/ScheduleDates.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
@@ -121,6 +122,8 @@ void CRegularOptletsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
     const int32_t v = pricing.GetWholeSerial();
     const CRateInstrument* underlying = m_DatesOnly ? nullptr : &OptletUnderlying(*m_Option, kSource);
 
+    CheckScheduleHasBusinessDay(convention, bond.GetDatedDate().GetWholeSerial(),
+                                bond.GetMaturityDate().GetWholeSerial(), kSource);
     const std::vector<TPeriod> periods = Periods(bond, m_ForwardGeneration);
     for (size_t i = 0; i < periods.size(); ++i) {
         const CTamberDate& s = periods[i].first;

@@ -56,38 +56,6 @@ CTamberDate DayAfter(double serial) { return CTamberDate(std::trunc(serial) + 1.
 
 double Whole(const CTamberDate& d) { return static_cast<double>(WholeDay(d)); }
 
-// A note's coupon is its rate over the coupon day count's days, so its accrued interest
-// is the share of the period's days on the accrual day count that has run. The coupon
-// schedule lays each regular period's days as the basis year over the coupons a year (90
-// for a quarterly Act/360 period of 92 days, which would accrue 92/90 of the coupon by
-// its end); this sets them to the accrual day count's days of the period, once the
-// amounts are made.
-class CAccrualDaysBehaviour : public IDealMapBehaviour {
-public:
-    explicit CAccrualDaysBehaviour(const boost::shared_ptr<IDaysBasis>& basis) : m_Basis(basis) { }
-    int32_t GetGenerationPhase() const override { return 64; }
-    int32_t GetAdjustmentPhase() const override { return 64; }
-    bool SupportsInstrument(const boost::shared_ptr<IInstrument>&) const override { return true; }
-    void GenerateEvents(CDealMap&, const boost::shared_ptr<IInstrument>&, const CTamberDate&, const CTamberDate&,
-                        const CTamberDate&, const CTamberDate&) override
-    {
-    }
-    void AdjustEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&, const CTamberDate&, const CTamberDate&,
-                      const CTamberDate&, const CTamberDate&) override
-    {
-        std::vector<const CCouponEvent*> coupons;
-        map.ForEach(TEventRange::All(EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
-            coupons.push_back(static_cast<const CCouponEvent*>(e.get()));
-            return true;
-        });
-        for (const CCouponEvent* c : coupons)
-            map.Edit(*c).AccrualDays = m_Basis->DaysBetween(c->AccrualStartDate, c->AccrualEndDate);
-    }
-
-private:
-    boost::shared_ptr<IDaysBasis> m_Basis;
-};
-
 } // namespace
 
 CFRNEngine::CFRNEngine(const TFRNTerms& terms, bool withCurves) : m_Terms(terms)
@@ -205,7 +173,6 @@ CFRNEngine::CFRNEngine(const TFRNTerms& terms, bool withCurves) : m_Terms(terms)
                                                                  t.ForecastCurve, t.PastResetRates, t.BuildForward);
     }
     m_Note->DealMapFactory.AddBehaviour(rateSets);
-    m_Note->DealMapFactory.AddBehaviour(boost::make_shared<CAccrualDaysBehaviour>(d.AccrualBasis));
     BuildLegDealMap(d, periodStart, m_Note);
 
     m_Value = CTamberDate(value);

@@ -503,6 +503,17 @@ TEST(FRNContract, RefusalsNameTheArgument)
          "the Discount Margin must be above -10000 basis points"},
         {"a margin below -100%, iterative", [](TStandardNote& n) { n.model = 2; }, false, -50000.0,
          "the Discount Margin must be above -10000 basis points"},
+        // Annual Act/360 periods at 0%: at -99% each full period's growth factor
+        // 1 + (0 - 0.99)·365/360 is below zero, its discount factor negative and the
+        // next one's positive again; the alternating sum was shown as a price.
+        {"a margin beyond the rates, iterative",
+         [](TStandardNote& n) {
+             n.model = 2;
+             n.frequency = 1;
+             n.lastReset = 0.0;
+             n.forecast = n.discount = FlatRate(0.0);
+         },
+         false, -9900.0, "the discount margin is beyond what the note's rates can discount"},
         // Far below what a margin of 1000% leaves of the note.
         {"a price no margin gives", [](TStandardNote&) {}, true, 1e-6, "the discount margin solve did not converge"},
         {"a price no margin gives, iterative", [](TStandardNote& n) { n.model = 2; }, true, 1e-6,
