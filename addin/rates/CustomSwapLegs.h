@@ -46,11 +46,8 @@
   (R, ZeroCurve, QV_ZERO_CURVE_HELP)                                                          \
   (R, HolidaySchedule, QV_HOLIDAYS_HELP)
 
-#define QV_FLOATING_OUTPUT_ARGUMENT \
-  (J, OutputFlag, "0 all figures, 1 value, 2 accrued, 3 floating annuity figure, 4 value change for 1 bp")
-#define QV_FIXED_OUTPUT_ARGUMENT                                                                     \
-  (J, OutputFlag, "0 all figures, 1 value, 2 accrued, 3 risk figures, 4 duration, 5 convexity, 6 value " \
-                  "change for 1 bp, 7 annuity and ratio")
+#define QV_FLOATING_OUTPUT_ARGUMENT (J, OutputFlag, QV_FLOATING_LEG_OUTPUT_HELP)
+#define QV_FIXED_OUTPUT_ARGUMENT (J, OutputFlag, QV_FIXED_LEG_OUTPUT_HELP)
 #define QV_DATES_OUTPUT_ARGUMENT (J, OutputFlag, "0 or 1 the reset dates, 2 the coupon dates")
 
 namespace quorvane {
