@@ -192,6 +192,56 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
     return leg;
 }
 
+// The checked arguments of a floating leg's price and map exports.
+TLegArguments CheckedFloatingArguments(double valueDate, double settlementDate, double effectiveDate,
+                                       double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                       int32_t resetFrequency, int32_t paymentFrequency,
+                                       const BelmundRatePtr& notionalSchedule, int32_t notionalPayment,
+                                       int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis,
+                                       int32_t yieldBasis, int32_t businessDayConvention, int32_t resetOffset,
+                                       bool buildForward, const BelmundHolidaysPtr& holidays)
+{
+    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                                   maturityDate, buildForward, holidays);
+    a.ResetFrequency = resetFrequency;
+    a.PaymentFrequency = paymentFrequency;
+    a.BusinessDayConvention = businessDayConvention;
+    a.ResetOffset = resetOffset;
+    a.NotionalPayment = notionalPayment;
+    a.ResetBasis = resetBasis;
+    a.AccrualBasis = accrualBasis;
+    a.CouponBasis = couponBasis;
+    a.YieldBasis = yieldBasis;
+    a.NotionalSchedule = notionalSchedule;
+    CheckLegArguments(a, true);
+    return a;
+}
+
+// The checked arguments of a fixed leg's price and map exports: one basis for resets and
+// accruals, no reset offset.
+TLegArguments CheckedFixedArguments(double valueDate, double settlementDate, double effectiveDate,
+                                    double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                    int32_t resetFrequency, int32_t paymentFrequency,
+                                    const BelmundRatePtr& notionalSchedule, int32_t notionalPayment,
+                                    int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                                    int32_t businessDayConvention, bool buildForward,
+                                    const BelmundHolidaysPtr& holidays)
+{
+    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
+                                   maturityDate, buildForward, holidays);
+    a.ResetFrequency = resetFrequency;
+    a.PaymentFrequency = paymentFrequency;
+    a.BusinessDayConvention = businessDayConvention;
+    a.NotionalPayment = notionalPayment;
+    a.ResetBasis = resetAndAccrualBasis;
+    a.AccrualBasis = resetAndAccrualBasis;
+    a.CouponBasis = couponBasis;
+    a.YieldBasis = yieldBasis;
+    a.NotionalSchedule = notionalSchedule;
+    CheckLegArguments(a, false);
+    return a;
+}
+
 // The schedule-only leg of the date exports: no notional, no rates of its own. Its day
 // counts are actual days, so that no period of a day (30 to 31 of a month on a 30/360
 // count) counts none for the fixings its rate sets are laid with.
@@ -224,19 +274,10 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, buildForward, holidays);
-        a.ResetFrequency = resetFrequency;
-        a.PaymentFrequency = paymentFrequency;
-        a.BusinessDayConvention = businessDayConvention;
-        a.ResetOffset = resetOffset;
-        a.NotionalPayment = notionalPayment;
-        a.ResetBasis = resetBasis;
-        a.AccrualBasis = accrualBasis;
-        a.CouponBasis = couponBasis;
-        a.YieldBasis = yieldBasis;
-        a.NotionalSchedule = notionalSchedule;
-        CheckLegArguments(a, true);
+        const TLegArguments a = CheckedFloatingArguments(
+            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetBasis, accrualBasis,
+            couponBasis, yieldBasis, businessDayConvention, resetOffset, buildForward, holidays);
         RequireResult(result);
 
         const TFloatingLegTerms terms =
@@ -267,18 +308,10 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, buildForward, holidays);
-        a.ResetFrequency = resetFrequency;
-        a.PaymentFrequency = paymentFrequency;
-        a.BusinessDayConvention = businessDayConvention;
-        a.NotionalPayment = notionalPayment;
-        a.ResetBasis = resetAndAccrualBasis;
-        a.AccrualBasis = resetAndAccrualBasis;
-        a.CouponBasis = couponBasis;
-        a.YieldBasis = yieldBasis;
-        a.NotionalSchedule = notionalSchedule;
-        CheckLegArguments(a, false);
+        const TLegArguments a = CheckedFixedArguments(
+            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis, couponBasis,
+            yieldBasis, businessDayConvention, buildForward, holidays);
         RequireResult(result);
 
         const TFixedLegTerms terms = FixedTerms(a, couponRate, curve, equalCoupons);
@@ -317,19 +350,10 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, buildForward, holidays);
-        a.ResetFrequency = resetFrequency;
-        a.PaymentFrequency = paymentFrequency;
-        a.BusinessDayConvention = businessDayConvention;
-        a.ResetOffset = resetOffset;
-        a.NotionalPayment = notionalPayment;
-        a.ResetBasis = resetBasis;
-        a.AccrualBasis = accrualBasis;
-        a.CouponBasis = couponBasis;
-        a.YieldBasis = yieldBasis;
-        a.NotionalSchedule = notionalSchedule;
-        CheckLegArguments(a, true);
+        const TLegArguments a = CheckedFloatingArguments(
+            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetBasis, accrualBasis,
+            couponBasis, yieldBasis, businessDayConvention, resetOffset, buildForward, holidays);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg = FloatingLegOn(FloatingTerms(a, couponMargin, pastResetRates, projectionCurve, discountCurve),
@@ -348,18 +372,10 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, buildForward, holidays);
-        a.ResetFrequency = resetFrequency;
-        a.PaymentFrequency = paymentFrequency;
-        a.BusinessDayConvention = businessDayConvention;
-        a.NotionalPayment = notionalPayment;
-        a.ResetBasis = resetAndAccrualBasis;
-        a.AccrualBasis = resetAndAccrualBasis;
-        a.CouponBasis = couponBasis;
-        a.YieldBasis = yieldBasis;
-        a.NotionalSchedule = notionalSchedule;
-        CheckLegArguments(a, false);
+        const TLegArguments a = CheckedFixedArguments(
+            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis, couponBasis,
+            yieldBasis, businessDayConvention, buildForward, holidays);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg = FixedLegOn(FixedTerms(a, couponRate, curve, equalCoupons), curve);
