@@ -420,7 +420,7 @@ TEST(TrinomialLattice, AffineBondPricesAtAStepReturnTheMarketPrice)
         affine.PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
         double lattice = 0.0;
         for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
-            lattice += tree.Nodes(last)[n].Q * tree.Nodes(last)[n].Underlying;
+            lattice += tree.Nodes(last)[n].Q * tree.Underlyings(last)[n];
         const int32_t s = static_cast<int32_t>(tree.GetStep(last).EndDate);
         std::vector<TTreeCoupon> coupons;
         CTreeUnderlying(*f.bond, "test").CollectCoupons(s + 1, t.maturity, coupons);
@@ -444,7 +444,7 @@ TEST(TrinomialLattice, TheRedemptionIsValuedWhenNoCouponFollowsTheLastStep)
     EXPECT_EQ(static_cast<int32_t>(tree.GetStep(last).EndDate), t.maturity);
     dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model).PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
     for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
-        EXPECT_NEAR(tree.Nodes(last)[n].Underlying, 100.0, 1e-9);
+        EXPECT_NEAR(tree.Underlyings(last)[n], 100.0, 1e-9);
 }
 
 TEST(TrinomialLattice, RefusesWhatItCannotBuild)
@@ -620,8 +620,6 @@ TEST(TrinomialLattice, AModelsOwnNodeLoopMakesTheNodesOfOneOnNodeANode)
             EXPECT_EQ(a.Q, b.Q);
             EXPECT_EQ(a.DiscountFactor, b.DiscountFactor);
             EXPECT_EQ(a.Rate, b.Rate);
-            EXPECT_EQ(a.Option, b.Option);
-            EXPECT_EQ(a.Underlying, b.Underlying);
             EXPECT_EQ(a.Pu, b.Pu);
             EXPECT_EQ(a.Pm, b.Pm);
             EXPECT_EQ(a.Pd, b.Pd);

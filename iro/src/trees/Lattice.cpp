@@ -206,12 +206,18 @@ void CIROTrinomialTree::TakeStorage(CIROTree& previous)
         m_Steps.swap(other->m_Steps);
         m_Nodes.swap(other->m_Nodes);
         m_Dates.swap(other->m_Dates);
+        m_Underlyings.swap(other->m_Underlyings);
+        m_OptionValues.swap(other->m_OptionValues);
         m_Steps.clear();
         m_Nodes.clear();
         m_Dates.clear();
+        m_Underlyings.clear();
+        m_OptionValues.clear();
         other->m_Steps.clear();
         other->m_Nodes.clear();
         other->m_Dates.clear();
+        other->m_Underlyings.clear();
+        other->m_OptionValues.clear();
     }
 }
 
@@ -225,6 +231,8 @@ void CIROTrinomialTree::Build(IIROTreeModel& treeModel)
     m_Steps.clear();
     m_Nodes.clear();
     m_Dates.clear();
+    m_Underlyings.clear();
+    m_OptionValues.clear();
     m_FirstSegmentIndex = 0;
 
     PrepareExerciseStyle();
@@ -392,7 +400,11 @@ int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model) const
 
 void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
 {
-    m_Nodes.reserve(static_cast<size_t>(CountNodes(model)));
+    const size_t total = static_cast<size_t>(CountNodes(model));
+    m_Nodes.reserve(total);
+    // The valuers' values: left unwritten here, each step's written before it is read.
+    m_Underlyings.reserve(total);
+    m_OptionValues.reserve(total);
 
     CIROTrinomialTreeStep& step0 = m_Steps[0];
     step0.FirstNode = 0;
@@ -420,6 +432,8 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
         LinkTrinomialStep(index);
         model.CalibrateStep(step);
     }
+    m_Underlyings.AppendUninitialized(m_Nodes.size());
+    m_OptionValues.AppendUninitialized(m_Nodes.size());
 }
 
 void CIROTrinomialTree::LinkTrinomialStep(int32_t i)

@@ -64,8 +64,6 @@ struct CIROTreeNode {
     double Q = 0.0; // value today of 1 paid at the node
     double DiscountFactor = 1.0; // over the node's period
     double Rate = 0.0; // short rate (or the factor, before calibration)
-    double Underlying = 0.0; // bond or swap value rolled back by a valuer
-    double Option = 0.0; // option value; during a trinomial build the expected next factor
 };
 
 // An absent node or step link.
@@ -83,6 +81,8 @@ struct CIROBinomialTreeStep : CIROTreeStep {
 // Node j of step i: parent A is node j of step i - 1 (whose up child it is), parent B
 // node j - 1 (whose down child it is); its children are nodes j and j + 1 of step i + 1.
 struct CIROBinomialTreeNode : CIROTreeNode {
+    double Underlying = 0.0; // bond or swap value rolled back by a valuer
+    double Option = 0.0; // option value
     double Qu = 0.0; // state prices seen from the up and down nodes of step 1
     double Qd = 0.0;
     int32_t Up = kNoLink; // node indices
@@ -103,7 +103,9 @@ struct CIROTrinomialTreeStep : CIROTreeStep {
 };
 
 // The middle child is the node of level K in the next step, the up child level K + 1 and
-// the down child level K - 1; they are adjacent there, up first.
+// the down child level K - 1; they are adjacent there, up first. What the roll-back reads
+// of a node fills one cache line; the values it writes live beside the nodes (the
+// lattice's Underlyings and OptionValues), so that the nodes are only read on the way back.
 struct CIROTrinomialTreeNode : CIROTreeNode {
     double Pu = 0.0;
     double Pm = 0.0;
@@ -116,6 +118,7 @@ struct CIROTrinomialTreeNode : CIROTreeNode {
     int32_t MiddleChild() const { return Up == kNoLink ? kNoLink : Up + 1; }
     int32_t DownChild() const { return Up == kNoLink ? kNoLink : Up + 2; }
 };
+static_assert(sizeof(CIROTrinomialTreeNode) == 64, "a trinomial node is one cache line");
 
 // Memory for a lattice's nodes: cache-line aligned; a block of many megabytes in huge
 // pages where the system offers them, as a lattice that size is written and read end to
@@ -281,6 +284,8 @@ public:
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return m_StepCount; }
+    // The underlying's value at the root, once a valuer has rolled it back.
+    double GetRootUnderlying() const { return m_Nodes[0].Underlying; }
 
 private:
     int32_t m_StepCount;
@@ -299,6 +304,23 @@ public:
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return static_cast<int32_t>(m_Steps.size()); }
+
+    // The values a valuer rolls back, one per node in the nodes' order, a step's from its
+    // first node: the underlying (bond or swap) and the option. Storage only: the build
+    // leaves them unset, and a valuer writes a step's before it reads them.
+    double* Underlyings(int32_t step) { return &m_Underlyings[static_cast<size_t>(m_Steps[step].FirstNode)]; }
+    const double* Underlyings(int32_t step) const
+    {
+        return &m_Underlyings[static_cast<size_t>(m_Steps[step].FirstNode)];
+    }
+    double* OptionValues(int32_t step) { return &m_OptionValues[static_cast<size_t>(m_Steps[step].FirstNode)]; }
+    const double* OptionValues(int32_t step) const
+    {
+        return &m_OptionValues[static_cast<size_t>(m_Steps[step].FirstNode)];
+    }
+    double* Underlyings() { return &m_Underlyings[0]; }
+    double* OptionValues() { return &m_OptionValues[0]; }
+    double GetRootUnderlying() const { return m_Underlyings[0]; }
 
     // The index of the last step of the first dated segment.
     int32_t GetFirstSegmentIndex() const { return m_FirstSegmentIndex; }
@@ -320,6 +342,8 @@ private:
     void LinkTrinomialStep(int32_t i);
 
     const CZeroCurve* m_Curve;
+    CNodeBuffer<double> m_Underlyings;
+    CNodeBuffer<double> m_OptionValues;
     int32_t m_FirstSegmentIndex;
     IExerciseStylePtr m_ExerciseStyle;
     std::vector<TTreeDatePair> m_Dates;

@@ -105,7 +105,6 @@ void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
     root.J = 0;
     root.Rate = m_ZeroCurve->Rate(end, m_Continuous, m_RootBasis);
     root.DiscountFactor = m_Tree->GetCurve().DiscountFactor(end);
-    root.Option = 0.0;
     root.Pu = 1.0 / 6.0;
     root.Pm = 2.0 / 3.0;
     root.Pd = 1.0 / 6.0;
@@ -120,7 +119,6 @@ inline void CIROTrinomialTreeModelBase::MakeNode(CIROTrinomialTreeNode& node) co
     const double e2 = e * e;
     node.K = static_cast<int32_t>(k);
     node.Rate = x; // the factor, until the step is calibrated
-    node.Option = m;
     node.Pu = 1.0 / 6.0 + e2 * m_InvSixV + e * m_InvTwoRootThreeV;
     node.Pm = 2.0 / 3.0 - e2 * m_InvThreeV;
     node.Pd = 1.0 / 6.0 + e2 * m_InvSixV - e * m_InvTwoRootThreeV;
@@ -215,7 +213,8 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
     if (records.empty())
         add(bond.MaturityDate(), bond.Adjust(bond.MaturityDate()), 0.0);
 
-    CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
+    const CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
+    double* underlyings = tree.Underlyings(stepIndex);
     const size_t last = records.size() - 1;
     for (int32_t n = 0; n < step.NodeCount; ++n) {
         const double r = nodes[n].Rate;
@@ -223,7 +222,7 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
         for (size_t k = 0; k < last; ++k)
             value += records[k].A * std::exp(-records[k].B * r) * records[k].Amount;
         value += records[last].A * std::exp(-records[last].B * r) * (records[last].Amount + 100.0);
-        nodes[n].Underlying = value;
+        underlyings[n] = value;
     }
 }
 

@@ -78,25 +78,28 @@ void SetLastStepBond(CIROTrinomialTree& tree, const TTrinomialDeal& d, const CTa
         return;
     }
     const double redemption = tree.GetStep(d.last).Coupon + 100.0;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(d.last);
+    double* underlyings = tree.Underlyings(d.last);
     for (int32_t n = 0; n < tree.GetStep(d.last).NodeCount; ++n)
-        nodes[n].Underlying = redemption;
+        underlyings[n] = redemption;
 }
 
-inline double Expected(const CIROTrinomialTree& tree, const CIROTrinomialTreeNode& node, double CIROTreeNode::*field)
+// The node's expectation of values (one per node of the lattice) over its children.
+inline double Expected(const CIROTrinomialTreeNode& node, const double* values)
 {
-    const CIROTrinomialTreeNode* c = &tree.Node(node.UpChild());
-    return (node.Pd * (c[2].*field) + node.Pm * (c[1].*field) + node.Pu * (c[0].*field)) * node.DiscountFactor;
+    const double* c = values + node.UpChild();
+    return (node.Pd * c[2] + node.Pm * c[1] + node.Pu * c[0]) * node.DiscountFactor;
 }
 
 // The bond of step i from step i + 1, with the step's coupon.
 void RollBondStep(CIROTrinomialTree& tree, int32_t i)
 {
     const double coupon = tree.GetStep(i).Coupon;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+    const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+    const double* all = tree.Underlyings();
+    double* here = tree.Underlyings(i);
     const int32_t count = tree.GetStep(i).NodeCount;
     for (int32_t n = 0; n < count; ++n)
-        nodes[n].Underlying = coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
+        here[n] = coupon + Expected(nodes[n], all);
 }
 
 // What a step before the expiry asks of the roll-back: whether the option rolled back at
@@ -142,29 +145,34 @@ int32_t ExpiryStep(const CIROTrinomialTree& tree, const TTrinomialDeal& d)
 double SumQV(const CIROTrinomialTree& tree, int32_t step)
 {
     const CIROTrinomialTreeNode* nodes = tree.Nodes(step);
+    const double* options = tree.OptionValues(step);
     double sum = 0.0;
     for (int32_t n = 0; n < tree.GetStep(step).NodeCount; ++n)
-        sum += nodes[n].Q * nodes[n].Option;
+        sum += nodes[n].Q * options[n];
     return sum;
 }
 
 // Rolls the bond and the option value of step n back from step n + 1, the bond with the
-// step's coupon; exercise(step, node, continuation) gives the node's option value from its
-// bond value and the option's continuation.
+// step's coupon; exercise(bond, continuation) gives the node's option value from its bond
+// value and the option's continuation.
 template <class TExercise>
 void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
 {
     const CIROTrinomialTreeStep& step = tree.GetStep(n);
     const double coupon = step.Coupon;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(n);
+    const CIROTrinomialTreeNode* nodes = tree.Nodes(n);
+    const double* bonds = tree.Underlyings();
+    const double* options = tree.OptionValues();
+    double* bondHere = tree.Underlyings(n);
+    double* optionHere = tree.OptionValues(n);
     for (int32_t k = 0; k < step.NodeCount; ++k) {
-        CIROTrinomialTreeNode& node = nodes[k];
-        const CIROTrinomialTreeNode* c = &tree.Node(node.UpChild());
+        const CIROTrinomialTreeNode& node = nodes[k];
+        const double* b = bonds + node.UpChild();
+        const double* o = options + node.UpChild();
         const double df = node.DiscountFactor;
-        node.Underlying =
-            coupon + (node.Pd * c[2].Underlying + node.Pm * c[1].Underlying + node.Pu * c[0].Underlying) * df;
-        node.Option =
-            exercise(step, node, (node.Pd * c[2].Option + node.Pm * c[1].Option + node.Pu * c[0].Option) * df);
+        const double bond = coupon + (node.Pd * b[2] + node.Pm * b[1] + node.Pu * b[0]) * df;
+        bondHere[k] = bond;
+        optionHere[k] = exercise(bond, (node.Pd * o[2] + node.Pm * o[1] + node.Pu * o[0]) * df);
     }
 }
 
@@ -211,9 +219,10 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
     auto payoff = [&]() {
         const CIROTrinomialTreeStep& step = tree.GetStep(k);
         const double threshold = bond.AccruedInterest(Whole(step.EndDate)) + StrikeAt(*d.style, d.expiry) + step.Coupon;
-        CIROTrinomialTreeNode* nodes = tree.Nodes(k);
+        const double* bonds = tree.Underlyings(k);
+        double* options = tree.OptionValues(k);
         for (int32_t n = 0; n < step.NodeCount; ++n)
-            nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - threshold), 0.0);
+            options[n] = std::max(d.sign * (bonds[n] - threshold), 0.0);
     };
     auto rollStep = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
@@ -221,8 +230,8 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
         const double strike = exercisable
             ? StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(Whole(step.EndDate))
             : 0.0;
-        RollOptionStep(tree, n, [&](const CIROTrinomialTreeStep&, const CIROTrinomialTreeNode& node, double c) {
-            return exercisable ? std::max(c, d.sign * (node.Underlying - strike)) : c;
+        RollOptionStep(tree, n, [&](double bond, double c) {
+            return exercisable ? std::max(c, d.sign * (bond - strike)) : c;
         });
     };
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
@@ -246,9 +255,10 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
         double h = 0.0;
         double fee = 0.0;
         exerciseTerms(tree.GetStep(k), h, fee);
-        CIROTrinomialTreeNode* nodes = tree.Nodes(k);
+        const double* bonds = tree.Underlyings(k);
+        double* options = tree.OptionValues(k);
         for (int32_t n = 0; n < tree.GetStep(k).NodeCount; ++n)
-            nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - h) - fee, 0.0);
+            options[n] = std::max(d.sign * (bonds[n] - h) - fee, 0.0);
     };
     // Exercisable where the lattice's own exercise style allowed it on the step's end date.
     auto rollStep = [&](int32_t n) {
@@ -257,8 +267,8 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
         double fee = 0.0;
         if (step.Exercisable)
             exerciseTerms(step, h, fee);
-        RollOptionStep(tree, n, [&](const CIROTrinomialTreeStep&, const CIROTrinomialTreeNode& node, double c) {
-            return step.Exercisable ? std::max(std::max(c, d.sign * (node.Underlying - h) - fee), 0.0) : c;
+        RollOptionStep(tree, n, [&](double bond, double c) {
+            return step.Exercisable ? std::max(std::max(c, d.sign * (bond - h) - fee), 0.0) : c;
         });
     };
     // The Bermudan roll-back stops at the first step on or after the first exercise date
@@ -288,30 +298,32 @@ double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const
     const bool callable = option.GetCallFlag();
     // Called (put) at the strike plus the accrued interest of the date whenever the clean
     // value is above (below) the strike.
-    auto apply = [&](CIROTrinomialTreeNode& node, double strike, double accrued) {
-        if (callable ? node.Underlying - accrued > strike : node.Underlying - accrued < strike)
-            node.Underlying = strike + accrued;
+    auto apply = [&](double& bond, double strike, double accrued) {
+        if (callable ? bond - accrued > strike : bond - accrued < strike)
+            bond = strike + accrued;
     };
     SetLastStepBond(tree, d, date);
     if (d.affine) {
         const CIROTrinomialTreeStep& step = tree.GetStep(d.last);
         const double strike = StrikeAt(*d.style, step.EndDate) + step.Coupon;
         const double accrued = bond.AccruedInterest(Whole(step.EndDate));
-        CIROTrinomialTreeNode* nodes = tree.Nodes(d.last);
+        double* bonds = tree.Underlyings(d.last);
         for (int32_t n = 0; n < step.NodeCount; ++n)
-            apply(nodes[n], strike, accrued);
+            apply(bonds[n], strike, accrued);
     }
     for (int32_t i = d.last - 1; i >= 0; --i) {
         const CIROTrinomialTreeStep& step = tree.GetStep(i);
         const bool exercisable = CanExerciseAt(*d.style, step.EndDate) && !(d.type == Exercise_Bermudan && i == 0);
         const double strike = exercisable ? StrikeAt(*d.style, step.EndDate) + step.Coupon : 0.0;
         const double accrued = exercisable ? bond.AccruedInterest(Whole(step.EndDate)) : 0.0;
-        CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+        const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+        const double* all = tree.Underlyings();
+        double* bonds = tree.Underlyings(i);
         for (int32_t n = 0; n < step.NodeCount; ++n) {
-            nodes[n].Underlying = step.Coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
+            bonds[n] = step.Coupon + Expected(nodes[n], all);
             if (exercisable)
-                apply(nodes[n], strike, accrued);
+                apply(bonds[n], strike, accrued);
         }
     }
-    return tree.Nodes(0)[0].Underlying;
+    return tree.GetRootUnderlying();
 }
