@@ -218,6 +218,8 @@ void CIROTrinomialTree::TakeStorage(CIROTree& previous)
         other->m_Dates.clear();
         other->m_Underlyings.clear();
         other->m_OptionValues.clear();
+        m_RowWidth = 0;
+        other->m_RowWidth = 0;
     }
 }
 
@@ -233,6 +235,7 @@ void CIROTrinomialTree::Build(IIROTreeModel& treeModel)
     m_Dates.clear();
     m_Underlyings.clear();
     m_OptionValues.clear();
+    m_RowWidth = 0;
     m_FirstSegmentIndex = 0;
 
     PrepareExerciseStyle();
@@ -400,11 +403,7 @@ int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model) const
 
 void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
 {
-    const size_t total = static_cast<size_t>(CountNodes(model));
-    m_Nodes.reserve(total);
-    // The valuers' values: left unwritten here, each step's written before it is read.
-    m_Underlyings.reserve(total);
-    m_OptionValues.reserve(total);
+    m_Nodes.reserve(static_cast<size_t>(CountNodes(model)));
 
     CIROTrinomialTreeStep& step0 = m_Steps[0];
     step0.FirstNode = 0;
@@ -432,8 +431,13 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
         LinkTrinomialStep(index);
         model.CalibrateStep(step);
     }
-    m_Underlyings.AppendUninitialized(m_Nodes.size());
-    m_OptionValues.AppendUninitialized(m_Nodes.size());
+    // Two rows of the widest step for the valuers' values (a few kilobytes, kept in the
+    // cache while the nodes stream past).
+    m_RowWidth = 0;
+    for (const CIROTrinomialTreeStep& step : m_Steps)
+        m_RowWidth = std::max(m_RowWidth, static_cast<size_t>(step.NodeCount));
+    m_Underlyings.resize(2 * m_RowWidth);
+    m_OptionValues.resize(2 * m_RowWidth);
 }
 
 void CIROTrinomialTree::LinkTrinomialStep(int32_t i)

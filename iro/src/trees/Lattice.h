@@ -305,21 +305,16 @@ public:
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return static_cast<int32_t>(m_Steps.size()); }
 
-    // The values a valuer rolls back, one per node in the nodes' order, a step's from its
-    // first node: the underlying (bond or swap) and the option. Storage only: the build
-    // leaves them unset, and a valuer writes a step's before it reads them.
-    double* Underlyings(int32_t step) { return &m_Underlyings[static_cast<size_t>(m_Steps[step].FirstNode)]; }
-    const double* Underlyings(int32_t step) const
-    {
-        return &m_Underlyings[static_cast<size_t>(m_Steps[step].FirstNode)];
-    }
-    double* OptionValues(int32_t step) { return &m_OptionValues[static_cast<size_t>(m_Steps[step].FirstNode)]; }
-    const double* OptionValues(int32_t step) const
-    {
-        return &m_OptionValues[static_cast<size_t>(m_Steps[step].FirstNode)];
-    }
-    double* Underlyings() { return &m_Underlyings[0]; }
-    double* OptionValues() { return &m_OptionValues[0]; }
+    // The values a valuer rolls back, one per node of a step in the nodes' order: the
+    // underlying (bond or swap) and the option. A roll-back reads a step's values only
+    // from the step after it, so two steps' worth are kept, the even steps' in one row
+    // and the odd steps' in the other: a step's values last until the step two before
+    // it is written. Storage only: the build leaves them unset, and a valuer writes a
+    // step's before it reads them.
+    double* Underlyings(int32_t step) { return m_Underlyings.data() + Row(step); }
+    const double* Underlyings(int32_t step) const { return m_Underlyings.data() + Row(step); }
+    double* OptionValues(int32_t step) { return m_OptionValues.data() + Row(step); }
+    const double* OptionValues(int32_t step) const { return m_OptionValues.data() + Row(step); }
     double GetRootUnderlying() const { return m_Underlyings[0]; }
 
     // The index of the last step of the first dated segment.
@@ -341,9 +336,12 @@ private:
     void BuildTrinomialNodes(IIROTrinomialTreeModel& model);
     void LinkTrinomialStep(int32_t i);
 
+    size_t Row(int32_t step) const { return (static_cast<size_t>(step) & 1u) * m_RowWidth; }
+
     const CZeroCurve* m_Curve;
-    CNodeBuffer<double> m_Underlyings;
-    CNodeBuffer<double> m_OptionValues;
+    std::vector<double> m_Underlyings;
+    std::vector<double> m_OptionValues;
+    size_t m_RowWidth = 0; // the widest step's nodes
     int32_t m_FirstSegmentIndex;
     IExerciseStylePtr m_ExerciseStyle;
     std::vector<TTreeDatePair> m_Dates;

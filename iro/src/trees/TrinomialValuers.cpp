@@ -83,10 +83,11 @@ void SetLastStepBond(CIROTrinomialTree& tree, const TTrinomialDeal& d, const CTa
         underlyings[n] = redemption;
 }
 
-// The node's expectation of values (one per node of the lattice) over its children.
-inline double Expected(const CIROTrinomialTreeNode& node, const double* values)
+// The node's expectation of the next step's values (from the node of index first) over
+// its children.
+inline double Expected(const CIROTrinomialTreeNode& node, const double* values, int32_t first)
 {
-    const double* c = values + node.UpChild();
+    const double* c = values + (node.UpChild() - first);
     return (node.Pd * c[2] + node.Pm * c[1] + node.Pu * c[0]) * node.DiscountFactor;
 }
 
@@ -95,11 +96,12 @@ void RollBondStep(CIROTrinomialTree& tree, int32_t i)
 {
     const double coupon = tree.GetStep(i).Coupon;
     const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
-    const double* all = tree.Underlyings();
+    const double* next = tree.Underlyings(i + 1);
+    const int32_t first = tree.GetStep(i + 1).FirstNode;
     double* here = tree.Underlyings(i);
     const int32_t count = tree.GetStep(i).NodeCount;
     for (int32_t n = 0; n < count; ++n)
-        here[n] = coupon + Expected(nodes[n], all);
+        here[n] = coupon + Expected(nodes[n], next, first);
 }
 
 // What a step before the expiry asks of the roll-back: whether the option rolled back at
@@ -161,14 +163,15 @@ void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
     const CIROTrinomialTreeStep& step = tree.GetStep(n);
     const double coupon = step.Coupon;
     const CIROTrinomialTreeNode* nodes = tree.Nodes(n);
-    const double* bonds = tree.Underlyings();
-    const double* options = tree.OptionValues();
+    const int32_t first = tree.GetStep(n + 1).FirstNode;
+    const double* bonds = tree.Underlyings(n + 1);
+    const double* options = tree.OptionValues(n + 1);
     double* bondHere = tree.Underlyings(n);
     double* optionHere = tree.OptionValues(n);
     for (int32_t k = 0; k < step.NodeCount; ++k) {
         const CIROTrinomialTreeNode& node = nodes[k];
-        const double* b = bonds + node.UpChild();
-        const double* o = options + node.UpChild();
+        const double* b = bonds + (node.UpChild() - first);
+        const double* o = options + (node.UpChild() - first);
         const double df = node.DiscountFactor;
         const double bond = coupon + (node.Pd * b[2] + node.Pm * b[1] + node.Pu * b[0]) * df;
         bondHere[k] = bond;
@@ -317,10 +320,11 @@ double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const
         const double strike = exercisable ? StrikeAt(*d.style, step.EndDate) + step.Coupon : 0.0;
         const double accrued = exercisable ? bond.AccruedInterest(Whole(step.EndDate)) : 0.0;
         const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
-        const double* all = tree.Underlyings();
+        const double* next = tree.Underlyings(i + 1);
+        const int32_t first = tree.GetStep(i + 1).FirstNode;
         double* bonds = tree.Underlyings(i);
         for (int32_t n = 0; n < step.NodeCount; ++n) {
-            bonds[n] = step.Coupon + Expected(nodes[n], all);
+            bonds[n] = step.Coupon + Expected(nodes[n], next, first);
             if (exercisable)
                 apply(bonds[n], strike, accrued);
         }
