@@ -114,9 +114,11 @@ struct TOptionRoll {
 // One pass from the last step to the root: the bond rolled back at every step, its
 // payoff at the expiry step k, then at the steps before it, for as long as asked,
 // rollOption(n), which rolls the bond and the option back together (each node's branch
-// read once for both) or declines, leaving the bond to be rolled alone.
+// read once for both) or declines, leaving the bond to be rolled alone. Without
+// bondToRoot the pass ends with the option's roll-back: nothing reads the bond before it.
 template <class TPayoff, class TRoll>
-void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption)
+void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption,
+              bool bondToRoot)
 {
     bool rolling = true;
     if (k == d.last)
@@ -128,6 +130,8 @@ void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayo
             if (roll.Rolled)
                 continue;
         }
+        if (n < k && !rolling && !bondToRoot)
+            break;
         RollBondStep(tree, n);
         if (n == k)
             payoff();
@@ -182,29 +186,36 @@ void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
 // Rolls the option back as its exercise type allows and returns its value, the state-price
 // sum over the step the roll-back ends on: European at the expiry step k; Bermudan down to
 // the stop index; American down to the first step ending on or before the end of the
-// lockouts in force at the valuation date, but not below the lowest step.
+// lockouts in force at the valuation date, but not below the lowest step. The bond is
+// rolled on to the root when bondToRoot (its value there is read after).
 template <class TPayoff, class TRollStep>
 double RollAndValue(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRollStep&& rollStep,
-                    int32_t bermudanStop, int32_t lowest)
+                    int32_t bermudanStop, int32_t lowest, bool bondToRoot)
 {
     int32_t valued = k;
     if (d.type == Exercise_European) {
-        RollBack(tree, d, k, payoff, [](int32_t) { return TOptionRoll {false, false}; });
+        RollBack(tree, d, k, payoff, [](int32_t) { return TOptionRoll {false, false}; }, bondToRoot);
     } else if (d.type == Exercise_Bermudan) {
         valued = std::min(bermudanStop, k);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            rollStep(n);
-            return TOptionRoll {true, n > valued};
-        });
+        RollBack(
+            tree, d, k, payoff,
+            [&](int32_t n) {
+                rollStep(n);
+                return TOptionRoll {true, n > valued};
+            },
+            bondToRoot);
     } else {
         const int32_t after = AfterLockouts(*d.style, d.v);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            if (n < lowest)
-                return TOptionRoll {false, false};
-            rollStep(n);
-            valued = n;
-            return TOptionRoll {true, Whole(tree.GetStep(n).EndDate) > after};
-        });
+        RollBack(
+            tree, d, k, payoff,
+            [&](int32_t n) {
+                if (n < lowest)
+                    return TOptionRoll {false, false};
+                rollStep(n);
+                valued = n;
+                return TOptionRoll {true, Whole(tree.GetStep(n).EndDate) > after};
+            },
+            bondToRoot);
     }
     return SumQV(tree, valued);
 }
@@ -239,7 +250,8 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
     };
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
     const int32_t stop = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
-    return RollAndValue(tree, d, k, payoff, rollStep, stop, 0);
+    // The bond option's family reads the bond's value at the root (its dirty price).
+    return RollAndValue(tree, d, k, payoff, rollStep, stop, 0, true);
 }
 
 double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROTrinomialTree& tree)
@@ -289,7 +301,8 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
                 break;
             }
     }
-    return RollAndValue(tree, d, k, payoff, rollStep, stop, 1);
+    // Nothing reads the swap's fixed leg before the step the option is valued at.
+    return RollAndValue(tree, d, k, payoff, rollStep, stop, 1, false);
 }
 
 double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const IOption& option,
