@@ -244,8 +244,11 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
         const double strike = exercisable
             ? StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(Whole(step.EndDate))
             : 0.0;
-        RollOptionStep(tree, n, [&](double bond, double c) {
-            return exercisable ? std::max(c, d.sign * (bond - strike)) : c;
+        // By value: the roll writes through pointers, which the compiler cannot tell from
+        // these figures if it reads them through references.
+        const double sign = d.sign;
+        RollOptionStep(tree, n, [=](double bond, double c) {
+            return exercisable ? std::max(c, sign * (bond - strike)) : c;
         });
     };
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
@@ -282,8 +285,11 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
         double fee = 0.0;
         if (step.Exercisable)
             exerciseTerms(step, h, fee);
-        RollOptionStep(tree, n, [&](double bond, double c) {
-            return step.Exercisable ? std::max(std::max(c, d.sign * (bond - h) - fee), 0.0) : c;
+        // By value, as the bond option's.
+        const bool exercisable = step.Exercisable;
+        const double sign = d.sign;
+        RollOptionStep(tree, n, [=](double bond, double c) {
+            return exercisable ? std::max(std::max(c, sign * (bond - h) - fee), 0.0) : c;
         });
     };
     // The Bermudan roll-back stops at the first step on or after the first exercise date
