@@ -363,10 +363,11 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha; each node's
     // exponential is kept in its discount factor, which is what the node gets at the
     // shift finally taken.
-    auto g = [&](double alpha, double* slope) {
+    auto g = [&](double alpha, double* slope, double* curvature) {
         const double scale = std::exp(alpha);
         double f = 0.0;
         double df = 0.0;
+        double d2f = 0.0;
         for (int32_t n = 0; n < count; ++n) {
             // Past e^-740 a double holds nothing; the library's underflow path is slow.
             const double a = scale * weights[n];
@@ -374,10 +375,14 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
             nodes[n].DiscountFactor = e;
             const double qe = nodes[n].Q * e;
             f += qe;
-            df += qe * weights[n];
+            const double qew = qe * weights[n];
+            df += qew;
+            d2f += qew * weights[n];
         }
         if (slope)
             *slope = scale * df; // dg / dalpha
+        if (curvature)
+            *curvature = scale * df - scale * scale * d2f; // d2g / dalpha2
         return p - f;
     };
     // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
@@ -386,7 +391,7 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     if (!SolveByNewton(g, step.Index, alpha)) {
         if (!SolveBySecant(g, alpha))
             FailToConverge();
-        g(alpha, nullptr);
+        g(alpha, nullptr, nullptr);
     }
     m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
     m_Shift = alpha;
@@ -409,17 +414,23 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         x = m_Shift;
     for (int32_t iteration = 0; iteration < 20; ++iteration) {
         double slope = 0.0;
-        const double residual = g(x, &slope);
+        double curvature = 0.0;
+        const double residual = g(x, &slope, &curvature);
         if (!std::isfinite(residual) || !(slope > 0.0) || !std::isfinite(slope))
             return false;
         const double move = residual / slope;
-        // Converging quadratically: a shift whose move would be this small is exact to
-        // round-off, and it is the one the sum was just taken at.
+        // Converging: a shift whose Newton move would be this small is exact to round-off,
+        // and it is the one the sum was just taken at.
         if (std::fabs(move) < 1e-9) {
             alpha = x;
             return true;
         }
-        x -= move;
+        // Halley's move where the curvature allows it: the same sum gives the residual's
+        // second derivative, and its cubic convergence saves the sum (an exponential a
+        // node) that Newton's quadratic one would take again.
+        const double denominator = 2.0 * slope * slope - residual * curvature;
+        const double halley = 2.0 * residual * slope / denominator;
+        x -= (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
         if (!std::isfinite(x))
             return false;
     }
@@ -429,7 +440,7 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
 template <class TResidual>
 bool CBlackKarasinskiIROTreeModel::SolveBySecant(TResidual& g, double& alpha) const
 {
-    auto value = [&](double x) { return g(x, nullptr); };
+    auto value = [&](double x) { return g(x, nullptr, nullptr); };
     double lo = -2.775;
     double hi = -2.75;
     double gLo = value(lo);
