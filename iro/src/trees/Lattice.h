@@ -16,7 +16,11 @@
 // model builds into the memory of its previous lattice when no valuer reads that one.
 // The trinomial model constructs each step's nodes in that storage in one loop of its own
 // (OnStepNodes, the per-node callback without a virtual call a node), so a node is written
-// once; the valuers roll the bond and the option back in one pass over a step.
+// once; the valuers roll the bond and the option back in one pass over a step. A
+// trinomial node is one cache line and the roll-back only reads it: the values it rolls
+// back live in two rows of the widest step (Underlyings, OptionValues), the step being
+// written in one and the step after it read from the other, so that they stay in the
+// cache while the nodes stream past.
 // Nodes of a step are reached as tree.Nodes(step) (node 0 first).
 //
 // The trinomial build calls the model for a step's nodes, then links the step to the one
