@@ -131,10 +131,15 @@ void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
 
 void CIROTrinomialTreeModelBase::OnStepNodes(int32_t, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes)
 {
-    for (int32_t n = 0; n < step.NodeCount; ++n) {
-        CIROTrinomialTreeNode* node = new (nodes + n) CIROTrinomialTreeNode();
-        node->J = step.JMax - n;
-        MakeNode(*node);
+    // Each node made whole in registers and stored once, rather than stored as a default
+    // node and then written again field by field.
+    const int32_t count = step.NodeCount;
+    const int32_t top = step.JMax;
+    for (int32_t n = 0; n < count; ++n) {
+        CIROTrinomialTreeNode node;
+        node.J = top - n;
+        MakeNode(node);
+        new (nodes + n) CIROTrinomialTreeNode(node);
     }
 }
 
