@@ -155,6 +155,33 @@ TEST(TrinomialLattice, BlackKarasinskiStatePricesReproduceTheCurveToTheSolveTole
     }
 }
 
+TEST(TrinomialLattice, BlackKarasinskiShiftsSolveEachStepToTheNewtonTolerance)
+{
+    // Where the shift is found from the previous steps' (the curve needs no bracket), the
+    // solve stops at a shift whose Newton move is below 1e-9: each step's zero bond is
+    // priced to 1e-9 times its slope in the shift, at fine steps and coarse ones alike.
+    for (int32_t steps : {3, 12, 60}) {
+        for (bool sloped : {false, true}) {
+            SCOPED_TRACE(std::to_string(steps) + (sloped ? " sloped" : " flat"));
+            TBondTerms t;
+            TFixture f(EModel::BlackKarasinski, steps, 0.2, t,
+                       sloped ? SlopedCurve(t.valueDate) : FlatCurve(t.valueDate, 0.06));
+            const CIROTrinomialTree& tree = f.Build();
+            for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
+                const CIROTrinomialTreeStep& step = tree.GetStep(i - 1);
+                double price = 0.0, slope = 0.0;
+                for (int32_t n = 0; n < step.NodeCount; ++n) {
+                    const CIROTrinomialTreeNode& node = tree.Nodes(i - 1)[n];
+                    price += node.Q * node.DiscountFactor;
+                    slope += node.Q * node.DiscountFactor * node.Rate * tree.GetStep(i).Dt;
+                }
+                const double market = f.curve->DiscountFactor(CTamberDate(tree.GetStep(i).EndDate));
+                ASSERT_NEAR(price, market, 1e-9 * slope + 1e-15) << i;
+            }
+        }
+    }
+}
+
 TEST(TrinomialLattice, BranchesMatchTheFactorsMeanAndVariance)
 {
     // With a constant volatility the next step's space step is sqrt(3 V), and the three
@@ -420,7 +447,7 @@ TEST(TrinomialLattice, AffineBondPricesAtAStepReturnTheMarketPrice)
         affine.PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
         double lattice = 0.0;
         for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
-            lattice += tree.Nodes(last)[n].Q * tree.Nodes(last)[n].Underlying;
+            lattice += tree.Nodes(last)[n].Q * tree.Underlyings(last)[n];
         const int32_t s = static_cast<int32_t>(tree.GetStep(last).EndDate);
         std::vector<TTreeCoupon> coupons;
         CTreeUnderlying(*f.bond, "test").CollectCoupons(s + 1, t.maturity, coupons);
@@ -444,7 +471,7 @@ TEST(TrinomialLattice, TheRedemptionIsValuedWhenNoCouponFollowsTheLastStep)
     EXPECT_EQ(static_cast<int32_t>(tree.GetStep(last).EndDate), t.maturity);
     dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model).PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
     for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
-        EXPECT_NEAR(tree.Nodes(last)[n].Underlying, 100.0, 1e-9);
+        EXPECT_NEAR(tree.Underlyings(last)[n], 100.0, 1e-9);
 }
 
 TEST(TrinomialLattice, RefusesWhatItCannotBuild)
@@ -620,8 +647,6 @@ TEST(TrinomialLattice, AModelsOwnNodeLoopMakesTheNodesOfOneOnNodeANode)
             EXPECT_EQ(a.Q, b.Q);
             EXPECT_EQ(a.DiscountFactor, b.DiscountFactor);
             EXPECT_EQ(a.Rate, b.Rate);
-            EXPECT_EQ(a.Option, b.Option);
-            EXPECT_EQ(a.Underlying, b.Underlying);
             EXPECT_EQ(a.Pu, b.Pu);
             EXPECT_EQ(a.Pm, b.Pm);
             EXPECT_EQ(a.Pd, b.Pd);

@@ -206,12 +206,20 @@ void CIROTrinomialTree::TakeStorage(CIROTree& previous)
         m_Steps.swap(other->m_Steps);
         m_Nodes.swap(other->m_Nodes);
         m_Dates.swap(other->m_Dates);
+        m_Underlyings.swap(other->m_Underlyings);
+        m_OptionValues.swap(other->m_OptionValues);
         m_Steps.clear();
         m_Nodes.clear();
         m_Dates.clear();
+        m_Underlyings.clear();
+        m_OptionValues.clear();
         other->m_Steps.clear();
         other->m_Nodes.clear();
         other->m_Dates.clear();
+        other->m_Underlyings.clear();
+        other->m_OptionValues.clear();
+        m_RowWidth = 0;
+        other->m_RowWidth = 0;
     }
 }
 
@@ -225,6 +233,9 @@ void CIROTrinomialTree::Build(IIROTreeModel& treeModel)
     m_Steps.clear();
     m_Nodes.clear();
     m_Dates.clear();
+    m_Underlyings.clear();
+    m_OptionValues.clear();
+    m_RowWidth = 0;
     m_FirstSegmentIndex = 0;
 
     PrepareExerciseStyle();
@@ -420,6 +431,13 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
         LinkTrinomialStep(index);
         model.CalibrateStep(step);
     }
+    // Two rows of the widest step for the valuers' values (a few kilobytes, kept in the
+    // cache while the nodes stream past).
+    m_RowWidth = 0;
+    for (const CIROTrinomialTreeStep& step : m_Steps)
+        m_RowWidth = std::max(m_RowWidth, static_cast<size_t>(step.NodeCount));
+    m_Underlyings.resize(2 * m_RowWidth);
+    m_OptionValues.resize(2 * m_RowWidth);
 }
 
 void CIROTrinomialTree::LinkTrinomialStep(int32_t i)

@@ -16,7 +16,11 @@
 // model builds into the memory of its previous lattice when no valuer reads that one.
 // The trinomial model constructs each step's nodes in that storage in one loop of its own
 // (OnStepNodes, the per-node callback without a virtual call a node), so a node is written
-// once; the valuers roll the bond and the option back in one pass over a step.
+// once; the valuers roll the bond and the option back in one pass over a step. A
+// trinomial node is one cache line and the roll-back only reads it: the values it rolls
+// back live in two rows of the widest step (Underlyings, OptionValues), the step being
+// written in one and the step after it read from the other, so that they stay in the
+// cache while the nodes stream past.
 // Nodes of a step are reached as tree.Nodes(step) (node 0 first).
 //
 // The trinomial build calls the model for a step's nodes, then links the step to the one
@@ -64,8 +68,6 @@ struct CIROTreeNode {
     double Q = 0.0; // value today of 1 paid at the node
     double DiscountFactor = 1.0; // over the node's period
     double Rate = 0.0; // short rate (or the factor, before calibration)
-    double Underlying = 0.0; // bond or swap value rolled back by a valuer
-    double Option = 0.0; // option value; during a trinomial build the expected next factor
 };
 
 // An absent node or step link.
@@ -83,6 +85,8 @@ struct CIROBinomialTreeStep : CIROTreeStep {
 // Node j of step i: parent A is node j of step i - 1 (whose up child it is), parent B
 // node j - 1 (whose down child it is); its children are nodes j and j + 1 of step i + 1.
 struct CIROBinomialTreeNode : CIROTreeNode {
+    double Underlying = 0.0; // bond or swap value rolled back by a valuer
+    double Option = 0.0; // option value
     double Qu = 0.0; // state prices seen from the up and down nodes of step 1
     double Qd = 0.0;
     int32_t Up = kNoLink; // node indices
@@ -103,7 +107,9 @@ struct CIROTrinomialTreeStep : CIROTreeStep {
 };
 
 // The middle child is the node of level K in the next step, the up child level K + 1 and
-// the down child level K - 1; they are adjacent there, up first.
+// the down child level K - 1; they are adjacent there, up first. What the roll-back reads
+// of a node fills one cache line; the values it writes live beside the nodes (the
+// lattice's Underlyings and OptionValues), so that the nodes are only read on the way back.
 struct CIROTrinomialTreeNode : CIROTreeNode {
     double Pu = 0.0;
     double Pm = 0.0;
@@ -116,6 +122,7 @@ struct CIROTrinomialTreeNode : CIROTreeNode {
     int32_t MiddleChild() const { return Up == kNoLink ? kNoLink : Up + 1; }
     int32_t DownChild() const { return Up == kNoLink ? kNoLink : Up + 2; }
 };
+static_assert(sizeof(CIROTrinomialTreeNode) == 64, "a trinomial node is one cache line");
 
 // Memory for a lattice's nodes: cache-line aligned; a block of many megabytes in huge
 // pages where the system offers them, as a lattice that size is written and read end to
@@ -281,6 +288,8 @@ public:
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return m_StepCount; }
+    // The underlying's value at the root, once a valuer has rolled it back.
+    double GetRootUnderlying() const { return m_Nodes[0].Underlying; }
 
 private:
     int32_t m_StepCount;
@@ -299,6 +308,18 @@ public:
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return static_cast<int32_t>(m_Steps.size()); }
+
+    // The values a valuer rolls back, one per node of a step in the nodes' order: the
+    // underlying (bond or swap) and the option. A roll-back reads a step's values only
+    // from the step after it, so two steps' worth are kept, the even steps' in one row
+    // and the odd steps' in the other: a step's values last until the step two before
+    // it is written. Storage only: the build leaves them unset, and a valuer writes a
+    // step's before it reads them.
+    double* Underlyings(int32_t step) { return m_Underlyings.data() + Row(step); }
+    const double* Underlyings(int32_t step) const { return m_Underlyings.data() + Row(step); }
+    double* OptionValues(int32_t step) { return m_OptionValues.data() + Row(step); }
+    const double* OptionValues(int32_t step) const { return m_OptionValues.data() + Row(step); }
+    double GetRootUnderlying() const { return m_Underlyings[0]; }
 
     // The index of the last step of the first dated segment.
     int32_t GetFirstSegmentIndex() const { return m_FirstSegmentIndex; }
@@ -319,7 +340,12 @@ private:
     void BuildTrinomialNodes(IIROTrinomialTreeModel& model);
     void LinkTrinomialStep(int32_t i);
 
+    size_t Row(int32_t step) const { return (static_cast<size_t>(step) & 1u) * m_RowWidth; }
+
     const CZeroCurve* m_Curve;
+    std::vector<double> m_Underlyings;
+    std::vector<double> m_OptionValues;
+    size_t m_RowWidth = 0; // the widest step's nodes
     int32_t m_FirstSegmentIndex;
     IExerciseStylePtr m_ExerciseStyle;
     std::vector<TTreeDatePair> m_Dates;

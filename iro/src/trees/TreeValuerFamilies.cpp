@@ -117,7 +117,7 @@ void COptionFamily<TShape, TTree, BondFigures>::Results(COptionResultSet& out, i
     double dirty = 0.0;
     double accrued = 0.0;
     if (BondFigures) {
-        dirty = tree.Nodes(0)[0].Underlying;
+        dirty = tree.GetRootUnderlying();
         accrued = tree.GetUnderlying().AccruedInterest(Whole(date));
     }
     const double clean = dirty - accrued;

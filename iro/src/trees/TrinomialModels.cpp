@@ -105,7 +105,6 @@ void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
     root.J = 0;
     root.Rate = m_ZeroCurve->Rate(end, m_Continuous, m_RootBasis);
     root.DiscountFactor = m_Tree->GetCurve().DiscountFactor(end);
-    root.Option = 0.0;
     root.Pu = 1.0 / 6.0;
     root.Pm = 2.0 / 3.0;
     root.Pd = 1.0 / 6.0;
@@ -120,7 +119,6 @@ inline void CIROTrinomialTreeModelBase::MakeNode(CIROTrinomialTreeNode& node) co
     const double e2 = e * e;
     node.K = static_cast<int32_t>(k);
     node.Rate = x; // the factor, until the step is calibrated
-    node.Option = m;
     node.Pu = 1.0 / 6.0 + e2 * m_InvSixV + e * m_InvTwoRootThreeV;
     node.Pm = 2.0 / 3.0 - e2 * m_InvThreeV;
     node.Pd = 1.0 / 6.0 + e2 * m_InvSixV - e * m_InvTwoRootThreeV;
@@ -133,10 +131,15 @@ void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
 
 void CIROTrinomialTreeModelBase::OnStepNodes(int32_t, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes)
 {
-    for (int32_t n = 0; n < step.NodeCount; ++n) {
-        CIROTrinomialTreeNode* node = new (nodes + n) CIROTrinomialTreeNode();
-        node->J = step.JMax - n;
-        MakeNode(*node);
+    // Each node made whole in registers and stored once, rather than stored as a default
+    // node and then written again field by field.
+    const int32_t count = step.NodeCount;
+    const int32_t top = step.JMax;
+    for (int32_t n = 0; n < count; ++n) {
+        CIROTrinomialTreeNode node;
+        node.J = top - n;
+        MakeNode(node);
+        new (nodes + n) CIROTrinomialTreeNode(node);
     }
 }
 
@@ -215,7 +218,8 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
     if (records.empty())
         add(bond.MaturityDate(), bond.Adjust(bond.MaturityDate()), 0.0);
 
-    CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
+    const CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
+    double* underlyings = tree.Underlyings(stepIndex);
     const size_t last = records.size() - 1;
     for (int32_t n = 0; n < step.NodeCount; ++n) {
         const double r = nodes[n].Rate;
@@ -223,7 +227,7 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
         for (size_t k = 0; k < last; ++k)
             value += records[k].A * std::exp(-records[k].B * r) * records[k].Amount;
         value += records[last].A * std::exp(-records[last].B * r) * (records[last].Amount + 100.0);
-        nodes[n].Underlying = value;
+        underlyings[n] = value;
     }
 }
 
@@ -364,10 +368,11 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha; each node's
     // exponential is kept in its discount factor, which is what the node gets at the
     // shift finally taken.
-    auto g = [&](double alpha, double* slope) {
+    auto g = [&](double alpha, double* slope, double* curvature) {
         const double scale = std::exp(alpha);
         double f = 0.0;
         double df = 0.0;
+        double d2f = 0.0;
         for (int32_t n = 0; n < count; ++n) {
             // Past e^-740 a double holds nothing; the library's underflow path is slow.
             const double a = scale * weights[n];
@@ -375,10 +380,14 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
             nodes[n].DiscountFactor = e;
             const double qe = nodes[n].Q * e;
             f += qe;
-            df += qe * weights[n];
+            const double qew = qe * weights[n];
+            df += qew;
+            d2f += qew * weights[n];
         }
         if (slope)
             *slope = scale * df; // dg / dalpha
+        if (curvature)
+            *curvature = scale * df - scale * scale * d2f; // d2g / dalpha2
         return p - f;
     };
     // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
@@ -387,7 +396,7 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     if (!SolveByNewton(g, step.Index, alpha)) {
         if (!SolveBySecant(g, alpha))
             FailToConverge();
-        g(alpha, nullptr);
+        g(alpha, nullptr, nullptr);
     }
     m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
     m_Shift = alpha;
@@ -410,17 +419,23 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         x = m_Shift;
     for (int32_t iteration = 0; iteration < 20; ++iteration) {
         double slope = 0.0;
-        const double residual = g(x, &slope);
+        double curvature = 0.0;
+        const double residual = g(x, &slope, &curvature);
         if (!std::isfinite(residual) || !(slope > 0.0) || !std::isfinite(slope))
             return false;
         const double move = residual / slope;
-        // Converging quadratically: a shift whose move would be this small is exact to
-        // round-off, and it is the one the sum was just taken at.
+        // Converging: a shift whose Newton move would be this small is exact to round-off,
+        // and it is the one the sum was just taken at.
         if (std::fabs(move) < 1e-9) {
             alpha = x;
             return true;
         }
-        x -= move;
+        // Halley's move where the curvature allows it: the same sum gives the residual's
+        // second derivative, and its cubic convergence saves the sum (an exponential a
+        // node) that Newton's quadratic one would take again.
+        const double denominator = 2.0 * slope * slope - residual * curvature;
+        const double halley = 2.0 * residual * slope / denominator;
+        x -= (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
         if (!std::isfinite(x))
             return false;
     }
@@ -430,7 +445,7 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
 template <class TResidual>
 bool CBlackKarasinskiIROTreeModel::SolveBySecant(TResidual& g, double& alpha) const
 {
-    auto value = [&](double x) { return g(x, nullptr); };
+    auto value = [&](double x) { return g(x, nullptr, nullptr); };
     double lo = -2.775;
     double hi = -2.75;
     double gLo = value(lo);

@@ -78,25 +78,30 @@ void SetLastStepBond(CIROTrinomialTree& tree, const TTrinomialDeal& d, const CTa
         return;
     }
     const double redemption = tree.GetStep(d.last).Coupon + 100.0;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(d.last);
+    double* underlyings = tree.Underlyings(d.last);
     for (int32_t n = 0; n < tree.GetStep(d.last).NodeCount; ++n)
-        nodes[n].Underlying = redemption;
+        underlyings[n] = redemption;
 }
 
-inline double Expected(const CIROTrinomialTree& tree, const CIROTrinomialTreeNode& node, double CIROTreeNode::*field)
+// The node's expectation of the next step's values (from the node of index first) over
+// its children.
+inline double Expected(const CIROTrinomialTreeNode& node, const double* values, int32_t first)
 {
-    const CIROTrinomialTreeNode* c = &tree.Node(node.UpChild());
-    return (node.Pd * (c[2].*field) + node.Pm * (c[1].*field) + node.Pu * (c[0].*field)) * node.DiscountFactor;
+    const double* c = values + (node.UpChild() - first);
+    return (node.Pd * c[2] + node.Pm * c[1] + node.Pu * c[0]) * node.DiscountFactor;
 }
 
 // The bond of step i from step i + 1, with the step's coupon.
 void RollBondStep(CIROTrinomialTree& tree, int32_t i)
 {
     const double coupon = tree.GetStep(i).Coupon;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+    const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+    const double* next = tree.Underlyings(i + 1);
+    const int32_t first = tree.GetStep(i + 1).FirstNode;
+    double* here = tree.Underlyings(i);
     const int32_t count = tree.GetStep(i).NodeCount;
     for (int32_t n = 0; n < count; ++n)
-        nodes[n].Underlying = coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
+        here[n] = coupon + Expected(nodes[n], next, first);
 }
 
 // What a step before the expiry asks of the roll-back: whether the option rolled back at
@@ -109,9 +114,11 @@ struct TOptionRoll {
 // One pass from the last step to the root: the bond rolled back at every step, its
 // payoff at the expiry step k, then at the steps before it, for as long as asked,
 // rollOption(n), which rolls the bond and the option back together (each node's branch
-// read once for both) or declines, leaving the bond to be rolled alone.
+// read once for both) or declines, leaving the bond to be rolled alone. Without
+// bondToRoot the pass ends with the option's roll-back: nothing reads the bond before it.
 template <class TPayoff, class TRoll>
-void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption)
+void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption,
+              bool bondToRoot)
 {
     bool rolling = true;
     if (k == d.last)
@@ -123,6 +130,8 @@ void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayo
             if (roll.Rolled)
                 continue;
         }
+        if (n < k && !rolling && !bondToRoot)
+            break;
         RollBondStep(tree, n);
         if (n == k)
             payoff();
@@ -142,58 +151,71 @@ int32_t ExpiryStep(const CIROTrinomialTree& tree, const TTrinomialDeal& d)
 double SumQV(const CIROTrinomialTree& tree, int32_t step)
 {
     const CIROTrinomialTreeNode* nodes = tree.Nodes(step);
+    const double* options = tree.OptionValues(step);
     double sum = 0.0;
     for (int32_t n = 0; n < tree.GetStep(step).NodeCount; ++n)
-        sum += nodes[n].Q * nodes[n].Option;
+        sum += nodes[n].Q * options[n];
     return sum;
 }
 
 // Rolls the bond and the option value of step n back from step n + 1, the bond with the
-// step's coupon; exercise(step, node, continuation) gives the node's option value from its
-// bond value and the option's continuation.
+// step's coupon; exercise(bond, continuation) gives the node's option value from its bond
+// value and the option's continuation.
 template <class TExercise>
 void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
 {
     const CIROTrinomialTreeStep& step = tree.GetStep(n);
     const double coupon = step.Coupon;
-    CIROTrinomialTreeNode* nodes = tree.Nodes(n);
+    const CIROTrinomialTreeNode* nodes = tree.Nodes(n);
+    const int32_t first = tree.GetStep(n + 1).FirstNode;
+    const double* bonds = tree.Underlyings(n + 1);
+    const double* options = tree.OptionValues(n + 1);
+    double* bondHere = tree.Underlyings(n);
+    double* optionHere = tree.OptionValues(n);
     for (int32_t k = 0; k < step.NodeCount; ++k) {
-        CIROTrinomialTreeNode& node = nodes[k];
-        const CIROTrinomialTreeNode* c = &tree.Node(node.UpChild());
+        const CIROTrinomialTreeNode& node = nodes[k];
+        const double* b = bonds + (node.UpChild() - first);
+        const double* o = options + (node.UpChild() - first);
         const double df = node.DiscountFactor;
-        node.Underlying =
-            coupon + (node.Pd * c[2].Underlying + node.Pm * c[1].Underlying + node.Pu * c[0].Underlying) * df;
-        node.Option =
-            exercise(step, node, (node.Pd * c[2].Option + node.Pm * c[1].Option + node.Pu * c[0].Option) * df);
+        const double bond = coupon + (node.Pd * b[2] + node.Pm * b[1] + node.Pu * b[0]) * df;
+        bondHere[k] = bond;
+        optionHere[k] = exercise(bond, (node.Pd * o[2] + node.Pm * o[1] + node.Pu * o[0]) * df);
     }
 }
 
 // Rolls the option back as its exercise type allows and returns its value, the state-price
 // sum over the step the roll-back ends on: European at the expiry step k; Bermudan down to
 // the stop index; American down to the first step ending on or before the end of the
-// lockouts in force at the valuation date, but not below the lowest step.
+// lockouts in force at the valuation date, but not below the lowest step. The bond is
+// rolled on to the root when bondToRoot (its value there is read after).
 template <class TPayoff, class TRollStep>
 double RollAndValue(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRollStep&& rollStep,
-                    int32_t bermudanStop, int32_t lowest)
+                    int32_t bermudanStop, int32_t lowest, bool bondToRoot)
 {
     int32_t valued = k;
     if (d.type == Exercise_European) {
-        RollBack(tree, d, k, payoff, [](int32_t) { return TOptionRoll {false, false}; });
+        RollBack(tree, d, k, payoff, [](int32_t) { return TOptionRoll {false, false}; }, bondToRoot);
     } else if (d.type == Exercise_Bermudan) {
         valued = std::min(bermudanStop, k);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            rollStep(n);
-            return TOptionRoll {true, n > valued};
-        });
+        RollBack(
+            tree, d, k, payoff,
+            [&](int32_t n) {
+                rollStep(n);
+                return TOptionRoll {true, n > valued};
+            },
+            bondToRoot);
     } else {
         const int32_t after = AfterLockouts(*d.style, d.v);
-        RollBack(tree, d, k, payoff, [&](int32_t n) {
-            if (n < lowest)
-                return TOptionRoll {false, false};
-            rollStep(n);
-            valued = n;
-            return TOptionRoll {true, Whole(tree.GetStep(n).EndDate) > after};
-        });
+        RollBack(
+            tree, d, k, payoff,
+            [&](int32_t n) {
+                if (n < lowest)
+                    return TOptionRoll {false, false};
+                rollStep(n);
+                valued = n;
+                return TOptionRoll {true, Whole(tree.GetStep(n).EndDate) > after};
+            },
+            bondToRoot);
     }
     return SumQV(tree, valued);
 }
@@ -211,9 +233,10 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
     auto payoff = [&]() {
         const CIROTrinomialTreeStep& step = tree.GetStep(k);
         const double threshold = bond.AccruedInterest(Whole(step.EndDate)) + StrikeAt(*d.style, d.expiry) + step.Coupon;
-        CIROTrinomialTreeNode* nodes = tree.Nodes(k);
+        const double* bonds = tree.Underlyings(k);
+        double* options = tree.OptionValues(k);
         for (int32_t n = 0; n < step.NodeCount; ++n)
-            nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - threshold), 0.0);
+            options[n] = std::max(d.sign * (bonds[n] - threshold), 0.0);
     };
     auto rollStep = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
@@ -221,13 +244,17 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
         const double strike = exercisable
             ? StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(Whole(step.EndDate))
             : 0.0;
-        RollOptionStep(tree, n, [&](const CIROTrinomialTreeStep&, const CIROTrinomialTreeNode& node, double c) {
-            return exercisable ? std::max(c, d.sign * (node.Underlying - strike)) : c;
+        // By value: the roll writes through pointers, which the compiler cannot tell from
+        // these figures if it reads them through references.
+        const double sign = d.sign;
+        RollOptionStep(tree, n, [=](double bond, double c) {
+            return exercisable ? std::max(c, sign * (bond - strike)) : c;
         });
     };
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
     const int32_t stop = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
-    return RollAndValue(tree, d, k, payoff, rollStep, stop, 0);
+    // The bond option's family reads the bond's value at the root (its dirty price).
+    return RollAndValue(tree, d, k, payoff, rollStep, stop, 0, true);
 }
 
 double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROTrinomialTree& tree)
@@ -246,9 +273,10 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
         double h = 0.0;
         double fee = 0.0;
         exerciseTerms(tree.GetStep(k), h, fee);
-        CIROTrinomialTreeNode* nodes = tree.Nodes(k);
+        const double* bonds = tree.Underlyings(k);
+        double* options = tree.OptionValues(k);
         for (int32_t n = 0; n < tree.GetStep(k).NodeCount; ++n)
-            nodes[n].Option = std::max(d.sign * (nodes[n].Underlying - h) - fee, 0.0);
+            options[n] = std::max(d.sign * (bonds[n] - h) - fee, 0.0);
     };
     // Exercisable where the lattice's own exercise style allowed it on the step's end date.
     auto rollStep = [&](int32_t n) {
@@ -257,8 +285,11 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
         double fee = 0.0;
         if (step.Exercisable)
             exerciseTerms(step, h, fee);
-        RollOptionStep(tree, n, [&](const CIROTrinomialTreeStep&, const CIROTrinomialTreeNode& node, double c) {
-            return step.Exercisable ? std::max(std::max(c, d.sign * (node.Underlying - h) - fee), 0.0) : c;
+        // By value, as the bond option's.
+        const bool exercisable = step.Exercisable;
+        const double sign = d.sign;
+        RollOptionStep(tree, n, [=](double bond, double c) {
+            return exercisable ? std::max(std::max(c, sign * (bond - h) - fee), 0.0) : c;
         });
     };
     // The Bermudan roll-back stops at the first step on or after the first exercise date
@@ -276,7 +307,8 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
                 break;
             }
     }
-    return RollAndValue(tree, d, k, payoff, rollStep, stop, 1);
+    // Nothing reads the swap's fixed leg before the step the option is valued at.
+    return RollAndValue(tree, d, k, payoff, rollStep, stop, 1, false);
 }
 
 double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const IOption& option,
@@ -288,30 +320,33 @@ double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const
     const bool callable = option.GetCallFlag();
     // Called (put) at the strike plus the accrued interest of the date whenever the clean
     // value is above (below) the strike.
-    auto apply = [&](CIROTrinomialTreeNode& node, double strike, double accrued) {
-        if (callable ? node.Underlying - accrued > strike : node.Underlying - accrued < strike)
-            node.Underlying = strike + accrued;
+    auto apply = [&](double& bond, double strike, double accrued) {
+        if (callable ? bond - accrued > strike : bond - accrued < strike)
+            bond = strike + accrued;
     };
     SetLastStepBond(tree, d, date);
     if (d.affine) {
         const CIROTrinomialTreeStep& step = tree.GetStep(d.last);
         const double strike = StrikeAt(*d.style, step.EndDate) + step.Coupon;
         const double accrued = bond.AccruedInterest(Whole(step.EndDate));
-        CIROTrinomialTreeNode* nodes = tree.Nodes(d.last);
+        double* bonds = tree.Underlyings(d.last);
         for (int32_t n = 0; n < step.NodeCount; ++n)
-            apply(nodes[n], strike, accrued);
+            apply(bonds[n], strike, accrued);
     }
     for (int32_t i = d.last - 1; i >= 0; --i) {
         const CIROTrinomialTreeStep& step = tree.GetStep(i);
         const bool exercisable = CanExerciseAt(*d.style, step.EndDate) && !(d.type == Exercise_Bermudan && i == 0);
         const double strike = exercisable ? StrikeAt(*d.style, step.EndDate) + step.Coupon : 0.0;
         const double accrued = exercisable ? bond.AccruedInterest(Whole(step.EndDate)) : 0.0;
-        CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+        const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
+        const double* next = tree.Underlyings(i + 1);
+        const int32_t first = tree.GetStep(i + 1).FirstNode;
+        double* bonds = tree.Underlyings(i);
         for (int32_t n = 0; n < step.NodeCount; ++n) {
-            nodes[n].Underlying = step.Coupon + Expected(tree, nodes[n], &CIROTreeNode::Underlying);
+            bonds[n] = step.Coupon + Expected(nodes[n], next, first);
             if (exercisable)
-                apply(nodes[n], strike, accrued);
+                apply(bonds[n], strike, accrued);
         }
     }
-    return tree.Nodes(0)[0].Underlying;
+    return tree.GetRootUnderlying();
 }
