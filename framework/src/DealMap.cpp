@@ -187,6 +187,10 @@ CDealMap::Position CDealMap::FindOnOrBefore(int32_t mask, const CTamberDate& dat
 CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
 {
     // The kinds are asked of the map's own array first, so the other events are not read.
+    // Room for every event at once: a valuation makes one of these per pass.
+    const std::size_t n = static_cast<std::size_t>(map.End() - map.Begin());
+    m_Events.reserve(n);
+    m_EarliestFrom.reserve(n);
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         if ((it->Kind & mask) == 0)
             continue;
