@@ -1,6 +1,8 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include "framework/FrameworkErrors.h"
 #include "framework/ValuationPlan.h"
 
@@ -14,10 +16,23 @@ bool DateBefore(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a 
 
 } // namespace
 
+// A copy shares the events (their handles keep their store) but lays new ones into a
+// store of its own: two maps never lay into one store.
 CDealMap::CDealMap() : m_PendingDescending(false), m_Kinds(0), m_Frozen(false), m_Sealed(false) {}
-CDealMap::CDealMap(const CDealMap&) = default;
+CDealMap::CDealMap(const CDealMap& other)
+    : m_Events(other.m_Events), m_Pending(other.m_Pending), m_PendingDescending(other.m_PendingDescending),
+      m_Kinds(other.m_Kinds), m_Frozen(other.m_Frozen), m_Sealed(other.m_Sealed), m_Plan(other.m_Plan)
+{
+}
 CDealMap::CDealMap(CDealMap&&) noexcept = default;
-CDealMap& CDealMap::operator=(const CDealMap&) = default;
+CDealMap& CDealMap::operator=(const CDealMap& other)
+{
+    if (this != &other) {
+        CDealMap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 CDealMap& CDealMap::operator=(CDealMap&&) noexcept = default;
 CDealMap::~CDealMap() {}
 
@@ -183,6 +198,68 @@ CDealMap::Position CDealMap::FindOnOrBefore(int32_t mask, const CTamberDate& dat
                                      [](double x, const TFiledEvent& e) { return DateBefore(x, e.first.GetSerial()); });
     return LastOfKindBefore(m_Events.cbegin(), Position(it), m_Events.cend(), mask);
 }
+
+// ---------------------------------------------------------------------------
+
+struct CEventStore::TBlock {
+    TBlock* Next;
+    std::size_t Capacity;  // bytes of room after this record
+    std::size_t Used;
+    unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + kHeadBytes; }
+    static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 2 * sizeof(std::size_t) + 15) / 16 * 16;
+};
+
+namespace {
+
+// Blocks of one modest size: a leg of a few hundred events takes a handful, and freeing
+// them never hands the heap's top back to the system (which larger blocks did on every
+// build, paying for fresh pages on the next).
+constexpr std::size_t kBlockBytes = 8 * 1024 - 64;
+
+std::size_t RoundUp16(std::size_t n) { return (n + 15) / 16 * 16; }
+
+} // namespace
+
+CEventStore::~CEventStore()
+{
+    TBlock* b = m_Blocks;
+    while (b) {
+        for (std::size_t at = 0; at < b->Used;) {
+            THeader* h = reinterpret_cast<THeader*>(b->Room() + at);
+            if (h->Event)
+                h->Event->~CDealMapEvent();
+            at += sizeof(THeader) + RoundUp16(h->Bytes);
+        }
+        TBlock* next = b->Next;
+        std::free(b);
+        b = next;
+    }
+}
+
+CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
+{
+    const std::size_t need = sizeof(THeader) + RoundUp16(bytes);
+    if (!m_Blocks || m_Blocks->Capacity - m_Blocks->Used < need) {
+        const std::size_t capacity = std::max(kBlockBytes, need);
+        void* raw = std::malloc(TBlock::kHeadBytes + capacity);
+        if (!raw)
+            throw std::bad_alloc();
+        TBlock* b = static_cast<TBlock*>(raw);
+        b->Next = m_Blocks;
+        b->Capacity = capacity;
+        b->Used = 0;
+        m_Blocks = b;
+    }
+    // Taken whether or not the event is then made: a throwing constructor leaves an
+    // empty slot that the store steps over.
+    THeader* h = new (static_cast<void*>(m_Blocks->Room() + m_Blocks->Used)) THeader{bytes, nullptr};
+    m_Blocks->Used += need;
+    return h;
+}
+
+void CEventStore::Commit(THeader* h, std::size_t, CDealMapEvent* e) { h->Event = e; }
+
+// ---------------------------------------------------------------------------
 
 CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
 {

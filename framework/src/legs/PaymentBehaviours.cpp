@@ -22,7 +22,7 @@ void InsertPayment(CDealMap& map, const IBusinessDayConvention& bdc, const IRate
                    bool forwardPrice, const CTamberDate& valueDate, const CTamberDate& start,
                    const CTamberDate& end)
 {
-    boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>();
+    boost::shared_ptr<CCouponEvent> e = map.MakeEvent<CCouponEvent>();
     e->StartDate = start;
     e->EndDate = end;
     e->NominalEventDate = start;
@@ -150,9 +150,9 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
         if (!coupon)
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
-        // One cached block for the event and its count: a leg files one per coupon.
-        // Filed and acting on the date, with no change until the adjustment.
-        map.File(MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional));
+        // Laid in the map's store: a leg files one per coupon. Filed and acting on the
+        // date, with no change until the adjustment.
+        map.File(map.MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional));
     }
 }
 
