@@ -209,7 +209,40 @@ struct CEventStore::TBlock {
     static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 2 * sizeof(std::size_t) + 15) / 16 * 16;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_POISON_EVENT_STORE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_POISON_EVENT_STORE 1
+#endif
+#endif
+#ifdef QV_POISON_EVENT_STORE
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// Under AddressSanitizer the room of a block not yet taken and each slot's header stay
+// poisoned, so that a write past an event's end is still reported.
+void Poison(const void* p, std::size_t n)
+{
+#ifdef QV_POISON_EVENT_STORE
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    static_cast<void>(p);
+    static_cast<void>(n);
+#endif
+}
+
+void Unpoison(const void* p, std::size_t n)
+{
+#ifdef QV_POISON_EVENT_STORE
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    static_cast<void>(p);
+    static_cast<void>(n);
+#endif
+}
 
 // Blocks of one modest size: a leg of a few hundred events takes a handful, and freeing
 // them never hands the heap's top back to the system (which larger blocks did on every
@@ -226,11 +259,13 @@ CEventStore::~CEventStore()
     while (b) {
         for (std::size_t at = 0; at < b->Used;) {
             THeader* h = reinterpret_cast<THeader*>(b->Room() + at);
+            Unpoison(h, sizeof(THeader));
             if (h->Event)
                 h->Event->~CDealMapEvent();
             at += sizeof(THeader) + RoundUp16(h->Bytes);
         }
         TBlock* next = b->Next;
+        Unpoison(b->Room(), b->Capacity);
         std::free(b);
         b = next;
     }
@@ -249,7 +284,9 @@ CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
         b->Capacity = capacity;
         b->Used = 0;
         m_Blocks = b;
+        Poison(b->Room(), capacity);
     }
+    Unpoison(m_Blocks->Room() + m_Blocks->Used, need);
     // Taken whether or not the event is then made: a throwing constructor leaves an
     // empty slot that the store steps over.
     THeader* h = new (static_cast<void*>(m_Blocks->Room() + m_Blocks->Used)) THeader{bytes, nullptr};
@@ -257,7 +294,14 @@ CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
     return h;
 }
 
-void CEventStore::Commit(THeader* h, std::size_t, CDealMapEvent* e) { h->Event = e; }
+void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e)
+{
+    h->Event = e;
+    Poison(h, sizeof(THeader));
+    // The padding after the event, up to the next slot, is no part of it.
+    if (const std::size_t pad = RoundUp16(bytes) - bytes)
+        Poison(reinterpret_cast<unsigned char*>(h + 1) + bytes, pad);
+}
 
 // ---------------------------------------------------------------------------
 

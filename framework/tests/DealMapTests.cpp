@@ -510,6 +510,20 @@ TEST(EventStore, AConstructorThatThrowsLeavesTheStoreWhole)
     EXPECT_EQ(0, TCountedEvent::Alive);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+TEST(EventStore, PoisonsWhatNoEventHolds)
+{
+    CDealMap m;
+    const boost::shared_ptr<CRateEvent> e = m.MakeEvent<CRateEvent>(D(2013, 1, 1), D(2013, 1, 1), 0.05);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(e.get());
+    EXPECT_FALSE(__asan_address_is_poisoned(bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(bytes + sizeof(CRateEvent) - 1));
+    // The slot's own record before it, and the room after it, are not the event's.
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes - 1));
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes + sizeof(CRateEvent)));
+}
+#endif
+
 // ---- range readings against the general extraction
 
 namespace {
