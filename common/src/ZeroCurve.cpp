@@ -6,6 +6,8 @@
 #include <string>
 #include <typeinfo>
 
+#include <boost/make_shared.hpp>
+
 #include "RateMath.h"
 #include "tovic/MessageText.h"
 #include "tovic/TamberError.h"
@@ -32,7 +34,8 @@ double DiscountFromRate(double rate, double days)
 {
     if (days == 0.0)
         return 1.0;
-    if (!IsAboveRateFloor(rate, 1.0))
+    // The rate floor of one period a year (IsAboveRateFloor), asked here directly.
+    if (!(std::isfinite(rate) && 1.0 + rate > 0.0))
         Fail("Error - a Zero Curve rate of " + MessageNumber(rate) +
              " is at or below -100% and has no discount factor");
     const double df = std::pow(1.0 + rate, -days / kDaysInYear);
@@ -121,7 +124,17 @@ CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
 {
 }
 
-CZeroCurve::CZeroCurve(const CZeroCurve& source, double basisPoints) : CZeroCurve(source)
+CZeroCurve::CZeroCurve(const CZeroCurve& source, TInputOnly)
+    : m_baseDate(source.m_baseDate), m_input(source.m_input), m_x(source.m_x), m_shift(source.m_shift),
+      m_interpolation(source.m_interpolation), m_start(source.m_start), m_end(source.m_end),
+      m_linear(source.m_linear), m_baseWhole(source.m_baseWhole),
+      m_interpolateDiscountFactors(source.m_interpolateDiscountFactors), m_discountMemo(), m_memoEpoch(1)
+{
+}
+
+// The shifted rows are worked out once from the rows as added: the source's shifted
+// rows and remembered factors would only be overwritten.
+CZeroCurve::CZeroCurve(const CZeroCurve& source, double basisPoints) : CZeroCurve(source, TInputOnly())
 {
     if (!std::isfinite(basisPoints))
         throw CInvalidParameterError("Error - the shift is not a finite number", kSource);
@@ -346,7 +359,7 @@ double CZeroCurve::DiscountFactor(const CTamberDate& from, const CTamberDate& to
 
 boost::shared_ptr<IRate> CZeroCurve::Shift(double basisPoints) const
 {
-    return boost::shared_ptr<IRate>(new CZeroCurve(*this, basisPoints));
+    return boost::make_shared<CZeroCurve>(*this, basisPoints);
 }
 
 void CZeroCurve::ShiftCurve(double basisPoints)

@@ -1,6 +1,8 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include "framework/FrameworkErrors.h"
 #include "framework/ValuationPlan.h"
 
@@ -14,10 +16,23 @@ bool DateBefore(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a 
 
 } // namespace
 
+// A copy shares the events (their handles keep their store) but lays new ones into a
+// store of its own: two maps never lay into one store.
 CDealMap::CDealMap() : m_PendingDescending(false), m_Kinds(0), m_Frozen(false), m_Sealed(false) {}
-CDealMap::CDealMap(const CDealMap&) = default;
+CDealMap::CDealMap(const CDealMap& other)
+    : m_Events(other.m_Events), m_Pending(other.m_Pending), m_PendingDescending(other.m_PendingDescending),
+      m_Kinds(other.m_Kinds), m_Frozen(other.m_Frozen), m_Sealed(other.m_Sealed), m_Plan(other.m_Plan)
+{
+}
 CDealMap::CDealMap(CDealMap&&) noexcept = default;
-CDealMap& CDealMap::operator=(const CDealMap&) = default;
+CDealMap& CDealMap::operator=(const CDealMap& other)
+{
+    if (this != &other) {
+        CDealMap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 CDealMap& CDealMap::operator=(CDealMap&&) noexcept = default;
 CDealMap::~CDealMap() {}
 
@@ -184,9 +199,119 @@ CDealMap::Position CDealMap::FindOnOrBefore(int32_t mask, const CTamberDate& dat
     return LastOfKindBefore(m_Events.cbegin(), Position(it), m_Events.cend(), mask);
 }
 
+// ---------------------------------------------------------------------------
+
+struct CEventStore::TBlock {
+    TBlock* Next;
+    std::size_t Capacity;  // bytes of room after this record
+    std::size_t Used;
+    unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + kHeadBytes; }
+    static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 2 * sizeof(std::size_t) + 15) / 16 * 16;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_POISON_EVENT_STORE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_POISON_EVENT_STORE 1
+#endif
+#endif
+#ifdef QV_POISON_EVENT_STORE
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// Under AddressSanitizer the room of a block not yet taken and each slot's header stay
+// poisoned, so that a write past an event's end is still reported.
+void Poison(const void* p, std::size_t n)
+{
+#ifdef QV_POISON_EVENT_STORE
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    static_cast<void>(p);
+    static_cast<void>(n);
+#endif
+}
+
+void Unpoison(const void* p, std::size_t n)
+{
+#ifdef QV_POISON_EVENT_STORE
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    static_cast<void>(p);
+    static_cast<void>(n);
+#endif
+}
+
+// Blocks of one modest size: a leg of a few hundred events takes a handful, and freeing
+// them never hands the heap's top back to the system (which larger blocks did on every
+// build, paying for fresh pages on the next).
+constexpr std::size_t kBlockBytes = 8 * 1024 - 64;
+
+std::size_t RoundUp16(std::size_t n) { return (n + 15) / 16 * 16; }
+
+} // namespace
+
+CEventStore::~CEventStore()
+{
+    TBlock* b = m_Blocks;
+    while (b) {
+        for (std::size_t at = 0; at < b->Used;) {
+            THeader* h = reinterpret_cast<THeader*>(b->Room() + at);
+            Unpoison(h, sizeof(THeader));
+            if (h->Event)
+                h->Event->~CDealMapEvent();
+            at += sizeof(THeader) + RoundUp16(h->Bytes);
+        }
+        TBlock* next = b->Next;
+        Unpoison(b->Room(), b->Capacity);
+        std::free(b);
+        b = next;
+    }
+}
+
+CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
+{
+    const std::size_t need = sizeof(THeader) + RoundUp16(bytes);
+    if (!m_Blocks || m_Blocks->Capacity - m_Blocks->Used < need) {
+        const std::size_t capacity = std::max(kBlockBytes, need);
+        void* raw = std::malloc(TBlock::kHeadBytes + capacity);
+        if (!raw)
+            throw std::bad_alloc();
+        TBlock* b = static_cast<TBlock*>(raw);
+        b->Next = m_Blocks;
+        b->Capacity = capacity;
+        b->Used = 0;
+        m_Blocks = b;
+        Poison(b->Room(), capacity);
+    }
+    Unpoison(m_Blocks->Room() + m_Blocks->Used, need);
+    // Taken whether or not the event is then made: a throwing constructor leaves an
+    // empty slot that the store steps over.
+    THeader* h = new (static_cast<void*>(m_Blocks->Room() + m_Blocks->Used)) THeader{bytes, nullptr};
+    m_Blocks->Used += need;
+    return h;
+}
+
+void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e)
+{
+    h->Event = e;
+    Poison(h, sizeof(THeader));
+    // The padding after the event, up to the next slot, is no part of it.
+    if (const std::size_t pad = RoundUp16(bytes) - bytes)
+        Poison(reinterpret_cast<unsigned char*>(h + 1) + bytes, pad);
+}
+
+// ---------------------------------------------------------------------------
+
 CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
 {
     // The kinds are asked of the map's own array first, so the other events are not read.
+    // Room for every event at once: a valuation makes one of these per pass.
+    const std::size_t n = static_cast<std::size_t>(map.End() - map.Begin());
+    m_Events.reserve(n);
+    m_EarliestFrom.reserve(n);
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         if ((it->Kind & mask) == 0)
             continue;

@@ -157,7 +157,9 @@ CRegularCouponsBehaviour::TAccrualCount CRegularCouponsBehaviour::AccrualCountOf
 CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start,
                                                        int32_t end, const IBusinessDayConvention& convention) const
 {
-    boost::shared_ptr<CCouponEvent> e = MakeCouponEvent(count, start, end, convention);
+    boost::shared_ptr<CCouponEvent> e = NewCouponEvent(&map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+                                                       m_BDC->GetAdjustedBusinessDay(Whole(end)), convention,
+                                                       PaysOnAccrualEnd(convention));
     CCouponEvent* coupon = e.get();
     map.File(std::move(e));
     return coupon;
@@ -167,7 +169,7 @@ boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const 
                                                                          int32_t end,
                                                                          const IBusinessDayConvention& convention) const
 {
-    return NewCouponEvent(count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+    return NewCouponEvent(nullptr, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
 }
 
@@ -176,13 +178,15 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
     return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(const TAccrualCount& count, int32_t start,
-                                                                        int32_t end, const CTamberDate& accrualStart,
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(CDealMap* store, const TAccrualCount& count,
+                                                                        int32_t start, int32_t end,
+                                                                        const CTamberDate& accrualStart,
                                                                         const CTamberDate& accrualEnd,
                                                                         const IBusinessDayConvention& convention,
                                                                         bool paysOnAccrualEnd) const
 {
-    boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>(Whole(start), Whole(end));
+    boost::shared_ptr<CCouponEvent> e = store ? store->MakeEvent<CCouponEvent>(Whole(start), Whole(end))
+                                              : MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
     coupon->AccrualStartDate = accrualStart;
     coupon->AccrualEndDate = accrualEnd;
@@ -201,13 +205,13 @@ boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(const T
 
 void CRegularCouponsBehaviour::MakeStartRateEvent(CDealMap& map, double rate, const CTamberDate& date) const
 {
-    map.File(MakeEvent<CRateEvent>(date, date, rate));
+    map.File(map.MakeEvent<CRateEvent>(date, date, rate));
 }
 
 void CRegularCouponsBehaviour::MakeFaceValueEvent(CDealMap& map, const TInstrumentTerms& bond, double faceValue,
                                                   const CTamberDate& date, bool startForm) const
 {
-    boost::shared_ptr<CFaceValueEvent> e = MakeEvent<CFaceValueEvent>(date, date, m_NotionalEvents);
+    boost::shared_ptr<CFaceValueEvent> e = map.MakeEvent<CFaceValueEvent>(date, date, m_NotionalEvents);
     e->Value = startForm ? faceValue : 0.0;
     e->Change = startForm ? faceValue : -faceValue;
     e->ActualEventDate = bond.BusinessDayConvention->GetAdjustedBusinessDay(date);
@@ -288,7 +292,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
             const bool last = isLast(next);
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
-            map.File(NewCouponEvent(count, *it, *next, accrualStart, accrualEnd, conv,
+            map.File(NewCouponEvent(&map, count, *it, *next, accrualStart, accrualEnd, conv,
                                     atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
             if (last || after == schedule.end())
                 break;

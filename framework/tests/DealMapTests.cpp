@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 #include "framework/CachingAllocator.h"
 #if defined(__SANITIZE_ADDRESS__)
@@ -441,6 +442,87 @@ TEST(CachingAllocator, EventsOutliveTheirMapAndMayBeFreedOnAnotherThread)
     again.Insert(DealMapEventPtr(qvfw::MakeEvent<CRateEvent>(D(2013, 1, 1), D(2013, 1, 1), 0.05)));
     EXPECT_EQ(0.05, again.Begin()->second->Value);
 }
+
+namespace {
+
+// An event that counts how many of its kind are alive, so that a test sees each one
+// destroyed exactly once.
+struct TCountedEvent : CRateEvent {
+    static int Alive;
+    TCountedEvent(const CTamberDate& d, double value) : CRateEvent(d, d, value) { ++Alive; }
+    ~TCountedEvent() override { --Alive; }
+};
+int TCountedEvent::Alive = 0;
+
+// Throws from its constructor when asked to.
+struct TFailingEvent : CRateEvent {
+    explicit TFailingEvent(bool fail) : CRateEvent(CTamberDate(41275.0), CTamberDate(41275.0), 0.0)
+    {
+        if (fail)
+            throw std::runtime_error("refused");
+    }
+};
+
+} // namespace
+
+TEST(EventStore, EventsLiveWhileAnyHandleDoesAndAreDestroyedOnce)
+{
+    TCountedEvent::Alive = 0;
+    std::vector<ConstDealMapEventPtr> kept;
+    {
+        CDealMap m;
+        // Enough events for several of the store's blocks.
+        for (int32_t i = 0; i < 1000; ++i)
+            m.File(m.MakeEvent<TCountedEvent>(D(2013, 1, 1).AddDays(i), static_cast<double>(i)));
+        EXPECT_EQ(1000, TCountedEvent::Alive);
+        CDealMap copy(m);
+        // A copy lays into a store of its own; its new event goes with the copy.
+        copy.File(copy.MakeEvent<TCountedEvent>(D(2016, 1, 1), -1.0));
+        EXPECT_EQ(1001, TCountedEvent::Alive);
+        const CDealMap part = m.ExtractRange(D(2014, 1, 1), D(2014, 1, 10), EVENT_RATE, false, false);
+        part.ForEach(TEventRange::All(EVENT_RATE), [&kept](const ConstDealMapEventPtr& e) {
+            kept.push_back(e);
+            return true;
+        });
+    }
+    // The map, its copy and the extraction are gone; the events kept are still whole,
+    // and every other event of their store with them.
+    ASSERT_EQ(10u, kept.size());
+    EXPECT_EQ(1000, TCountedEvent::Alive);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(D(2014, 1, 1).AddDays(static_cast<int32_t>(i)).GetSerial(), kept[i]->NominalEventDate.GetSerial());
+    kept.clear();
+    EXPECT_EQ(0, TCountedEvent::Alive);
+}
+
+TEST(EventStore, AConstructorThatThrowsLeavesTheStoreWhole)
+{
+    TCountedEvent::Alive = 0;
+    {
+        CDealMap m;
+        m.File(m.MakeEvent<TCountedEvent>(D(2013, 1, 1), 1.0));
+        EXPECT_THROW(m.MakeEvent<TFailingEvent>(true), std::runtime_error);
+        m.File(m.MakeEvent<TFailingEvent>(false));
+        m.File(m.MakeEvent<TCountedEvent>(D(2013, 1, 3), 3.0));
+        EXPECT_EQ(3, m.Count());
+        EXPECT_EQ(2, TCountedEvent::Alive);
+    }
+    EXPECT_EQ(0, TCountedEvent::Alive);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(EventStore, PoisonsWhatNoEventHolds)
+{
+    CDealMap m;
+    const boost::shared_ptr<CRateEvent> e = m.MakeEvent<CRateEvent>(D(2013, 1, 1), D(2013, 1, 1), 0.05);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(e.get());
+    EXPECT_FALSE(__asan_address_is_poisoned(bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(bytes + sizeof(CRateEvent) - 1));
+    // The slot's own record before it, and the room after it, are not the event's.
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes - 1));
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes + sizeof(CRateEvent)));
+}
+#endif
 
 // ---- range readings against the general extraction
 

@@ -124,6 +124,10 @@ public:
     double GetShift() const { return m_shift; }
 
 private:
+    // The source's rows as added, its methods and switches, with no shifted rows yet and
+    // nothing remembered: what a shifted copy starts from before Reprice.
+    struct TInputOnly {};
+    CZeroCurve(const CZeroCurve& source, TInputOnly);
     void Reprice();  // rebuilds m_rows, m_x, m_rates, m_dfs from m_input and m_shift
     double Evaluate(int32_t dayIndex, bool wantRate) const;
 

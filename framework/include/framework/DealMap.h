@@ -17,16 +17,55 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <tovic/Interfaces.h>
 #include <tovic/TamberDate.h>
 #include "framework/DealMapEvents.h"
 
 struct TValuationPlan;
+
+// The storage of the events a map lays: one after another in a few large blocks, each
+// with the size of what it holds ahead of it, rather than one heap block per event.
+// Every event's handle shares the store, so an event outlives the map that laid it (an
+// extraction shares it) and the store goes, destroying its events, with the last handle.
+// Only the map that owns it lays into it, while it is built.
+class CEventStore {
+public:
+    CEventStore() = default;
+    CEventStore(const CEventStore&) = delete;
+    CEventStore& operator=(const CEventStore&) = delete;
+    ~CEventStore();
+
+    template <class TEvent, class... TArgs>
+    TEvent* Make(TArgs&&... args)
+    {
+        static_assert(std::is_base_of<CDealMapEvent, TEvent>::value, "the store holds deal-map events");
+        static_assert(alignof(TEvent) <= kAlignment, "events are aligned to 16 bytes");
+        THeader* h = Reserve(sizeof(TEvent));
+        // A constructor that throws leaves its room unused; the block is freed with the store.
+        TEvent* e = new (static_cast<void*>(h + 1)) TEvent(std::forward<TArgs>(args)...);
+        Commit(h, sizeof(TEvent), e);
+        return e;
+    }
+
+private:
+    static constexpr std::size_t kAlignment = 16;
+    struct alignas(16) THeader {
+        std::size_t Bytes;     // the room taken after the header (0: never constructed)
+        CDealMapEvent* Event;  // the event there, as its base
+    };
+    struct TBlock;
+    THeader* Reserve(std::size_t bytes);
+    void Commit(THeader* h, std::size_t bytes, CDealMapEvent* e);
+
+    TBlock* m_Blocks = nullptr;  // the newest first
+};
 
 // An event as the map files it: the date it was filed under, the event and its kind.
 struct TFiledEvent : std::pair<CTamberDate, ConstDealMapEventPtr> {
@@ -101,6 +140,17 @@ public:
     // The same without the position, for the behaviours' runs of filings: the map puts
     // them in order when it is next read.
     void File(DealMapEventPtr event);
+    // A new event laid in the map's own store (not yet filed): the behaviours make every
+    // event of a build so, and a map's events then lie together and go together. A copy
+    // of the map lays into a store of its own.
+    template <class TEvent, class... TArgs>
+    boost::shared_ptr<TEvent> MakeEvent(TArgs&&... args)
+    {
+        if (!m_Store)
+            m_Store = boost::make_shared<CEventStore>();
+        TEvent* e = m_Store->Make<TEvent>(std::forward<TArgs>(args)...);
+        return boost::shared_ptr<TEvent>(m_Store, e);
+    }
 
     Position Begin() const
     {
@@ -217,6 +267,7 @@ private:
     bool m_Frozen;
     bool m_Sealed;
     std::shared_ptr<const TValuationPlan> m_Plan;
+    boost::shared_ptr<CEventStore> m_Store;      // where this map lays its events; its events' handles share it
 };
 
 // What FindPreviousActual finds, for many dates of one built map: the last event of

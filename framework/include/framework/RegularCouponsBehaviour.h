@@ -73,8 +73,9 @@ private:
     boost::shared_ptr<CCouponEvent> MakeCouponEvent(const TAccrualCount& count, int32_t start, int32_t end,
                                                     const IBusinessDayConvention& convention) const;
     // A coupon not yet filed with the accrual dates already adjusted by the behaviour's
-    // convention; paysOnAccrualEnd is PaysOnAccrualEnd(convention).
-    boost::shared_ptr<CCouponEvent> NewCouponEvent(const TAccrualCount& count, int32_t start, int32_t end,
+    // convention; paysOnAccrualEnd is PaysOnAccrualEnd(convention). Laid in the store of
+    // the map given, or on its own without one.
+    boost::shared_ptr<CCouponEvent> NewCouponEvent(CDealMap* store, const TAccrualCount& count, int32_t start, int32_t end,
                                                    const CTamberDate& accrualStart,
                                                    const CTamberDate& accrualEnd,
                                                    const IBusinessDayConvention& convention,

@@ -182,6 +182,8 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(const TInstrumentTerms& t,
 {
     RequirePlanTerms(t);
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
+    // A regular coupon compounds over one stretch, seldom more.
+    plan.Stretches.reserve(plan.Stretches.size() + coupons.size() + 1);
     // Many coupons ask for their previous payments through one look-up; a single one
     // walks back from the map's end.
     std::unique_ptr<CActualDateLookup> payments;

@@ -17,12 +17,6 @@ namespace {
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
 
-// A coupon's amount and rate: the valuation's where it has them, else the event's.
-struct TCouponAt {
-    const CCouponEvent* Event;
-    std::size_t Position;
-};
-
 } // namespace
 
 TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, const CTamberDate& s, bool initialExchange,
@@ -37,15 +31,9 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     if (!exDividend)
         throw CNullPointerError("LegCalculator");
 
-    // The coupons paid in the range, in the order of the actual-date range walk; the
-    // face value in force on the day after settlement; and the face value in force at
-    // each payment, found by moving forward rather than by a search.
-    std::vector<TCouponAt> coupons;
-    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
-                [&coupons](std::size_t at, const ConstDealMapEventPtr& e) {
-                    coupons.push_back(TCouponAt{static_cast<const CCouponEvent*>(e.get()), at});
-                    return true;
-                });
+    // The coupons paid in the range, valued in the order of the actual-date range walk;
+    // the face value in force on the day after settlement; and the face value in force
+    // at each payment, found by moving forward rather than by a search.
     CActualDateLookup faceValues(map, EVENT_FACEVALUE);
     const CFaceValueEvent* inForce = static_cast<const CFaceValueEvent*>(
         map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual()));
@@ -70,15 +58,16 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
         v.PrincipalValue = -F * d0;
     }
 
-    for (const TCouponAt& at : coupons) {
-        const CCouponEvent& coupon = *at.Event;
+    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                [&](std::size_t position, const ConstDealMapEventPtr& e) {
+        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
         const double D = discountCurve.DiscountFactor(s, coupon.ActualEventDate);
         const double X = exchangeRate.Rate(coupon.ActualEventDate);
 
         double amount = 0.0;
         if (!coupon.Virtual) {
-            const double value = figures ? figures[at.Position].Value : coupon.Value;
-            const double rateUsed = figures ? figures[at.Position].RateUsed : coupon.RateUsed;
+            const double value = figures ? figures[position].Value : coupon.Value;
+            const double rateUsed = figures ? figures[position].RateUsed : coupon.RateUsed;
             const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon.ActualEventDate)
                                                     : settlementDay < WholeDay(coupon.ActualEventDate))
                                        : exDividend->IsBeforeOffsetDate(s, coupon.ActualEventDate);
@@ -101,12 +90,13 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
         const double present = X * amount * D;
         v.Value += present;
         if (out) {
-            TEventFigures& o = out[at.Position];
+            TEventFigures& o = out[position];
             o.DiscountFactor = D;
             o.ExchangeRate = X;
             o.PresentValue = present;
         }
-    }
+        return true;
+    });
     return v;
 }
 

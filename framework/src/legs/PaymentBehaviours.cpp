@@ -22,7 +22,7 @@ void InsertPayment(CDealMap& map, const IBusinessDayConvention& bdc, const IRate
                    bool forwardPrice, const CTamberDate& valueDate, const CTamberDate& start,
                    const CTamberDate& end)
 {
-    boost::shared_ptr<CCouponEvent> e = MakeEvent<CCouponEvent>();
+    boost::shared_ptr<CCouponEvent> e = map.MakeEvent<CCouponEvent>();
     e->StartDate = start;
     e->EndDate = end;
     e->NominalEventDate = start;
@@ -130,6 +130,7 @@ namespace {
 std::vector<const CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask)
 {
     std::vector<const CDealMapEvent*> events;
+    events.reserve(static_cast<std::size_t>(map.Count()));
     map.ForEach(TEventRange::All(mask), [&events](const ConstDealMapEventPtr& e) {
         events.push_back(e.get());
         return true;
@@ -149,9 +150,9 @@ void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::
         if (!coupon)
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
-        // One cached block for the event and its count: a leg files one per coupon.
-        // Filed and acting on the date, with no change until the adjustment.
-        map.File(MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional));
+        // Laid in the map's store: a leg files one per coupon. Filed and acting on the
+        // date, with no change until the adjustment.
+        map.File(map.MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional));
     }
 }
 
@@ -197,15 +198,13 @@ void CPaymentDiscountBehaviour::AdjustEvents(CDealMap& map, const boost::shared_
         return;
     const CTamberDate after(static_cast<double>(WholeDay(settlementDate) + 1));
     const CTamberDate horizon(2.0 * maturity.GetSerial());
-    std::vector<const CCouponEvent*> coupons;
+    // Only the coupons' figures change, never the map's order: each is completed as the
+    // walk meets it.
     map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
-                [&coupons](const ConstDealMapEventPtr& e) {
-                    coupons.push_back(static_cast<const CCouponEvent*>(e.get()));
+                [&](const ConstDealMapEventPtr& c) {
+                    CCouponEvent& e = map.Edit(static_cast<const CCouponEvent&>(*c));
+                    e.DiscountFactor = m_DiscountCurve->DiscountFactor(settlementDate, e.ActualEventDate);
+                    e.ExchangeRate = m_ExchangeRate->Rate(e.ActualEventDate);
                     return true;
                 });
-    for (const CCouponEvent* c : coupons) {
-        CCouponEvent& e = map.Edit(*c);
-        e.DiscountFactor = m_DiscountCurve->DiscountFactor(settlementDate, e.ActualEventDate);
-        e.ExchangeRate = m_ExchangeRate->Rate(e.ActualEventDate);
-    }
 }

@@ -159,7 +159,7 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
         return;
 
     // Made with every date at once rather than defaulted and then overwritten.
-    boost::shared_ptr<CRateSetEvent> e = MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
+    boost::shared_ptr<CRateSetEvent> e = map.MakeEvent<CRateSetEvent>(start, end, reset, rateStart, rateEnd);
     e->CouponYear = couponYear;
 
     const bool past = ResetIsPast(c, *e);

@@ -134,7 +134,7 @@ void CRegularOptletsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         const CTamberDate adjustedEnd = convention.GetAdjustedBusinessDay(e);
         const CTamberDate payment = m_PaymentAtPeriodEnd ? adjustedEnd : adjustedStart;
         const boost::shared_ptr<COptletEvent> event
-            = qvfw::MakeEvent<COptletEvent>(s, e, reset, adjustedStart, adjustedEnd, payment);
+            = map.MakeEvent<COptletEvent>(s, e, reset, adjustedStart, adjustedEnd, payment);
         if (m_DatesOnly) {
             map.Insert(event);
             continue;
