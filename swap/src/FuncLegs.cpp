@@ -192,14 +192,15 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
     return leg;
 }
 
-// The checked arguments of a floating leg's price and map exports.
-TLegArguments CheckedFloatingArguments(double valueDate, double settlementDate, double effectiveDate,
-                                       double firstCouponDate, double penultimateCouponDate, double maturityDate,
-                                       int32_t resetFrequency, int32_t paymentFrequency,
-                                       const BelmundRatePtr& notionalSchedule, int32_t notionalPayment,
-                                       int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis,
-                                       int32_t yieldBasis, int32_t businessDayConvention, int32_t resetOffset,
-                                       bool buildForward, const BelmundHolidaysPtr& holidays)
+// The checked arguments of a leg's price and map exports; a fixed leg has one basis for
+// resets and accruals and no reset offset.
+TLegArguments CheckedLegArguments(bool floating, double valueDate, double settlementDate, double effectiveDate,
+                                  double firstCouponDate, double penultimateCouponDate, double maturityDate,
+                                  int32_t resetFrequency, int32_t paymentFrequency,
+                                  const BelmundRatePtr& notionalSchedule, int32_t notionalPayment,
+                                  int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
+                                  int32_t businessDayConvention, int32_t resetOffset, bool buildForward,
+                                  const BelmundHolidaysPtr& holidays)
 {
     TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
                                    maturityDate, buildForward, holidays);
@@ -213,32 +214,7 @@ TLegArguments CheckedFloatingArguments(double valueDate, double settlementDate, 
     a.CouponBasis = couponBasis;
     a.YieldBasis = yieldBasis;
     a.NotionalSchedule = notionalSchedule;
-    CheckLegArguments(a, true);
-    return a;
-}
-
-// The checked arguments of a fixed leg's price and map exports: one basis for resets and
-// accruals, no reset offset.
-TLegArguments CheckedFixedArguments(double valueDate, double settlementDate, double effectiveDate,
-                                    double firstCouponDate, double penultimateCouponDate, double maturityDate,
-                                    int32_t resetFrequency, int32_t paymentFrequency,
-                                    const BelmundRatePtr& notionalSchedule, int32_t notionalPayment,
-                                    int32_t resetAndAccrualBasis, int32_t couponBasis, int32_t yieldBasis,
-                                    int32_t businessDayConvention, bool buildForward,
-                                    const BelmundHolidaysPtr& holidays)
-{
-    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                                   maturityDate, buildForward, holidays);
-    a.ResetFrequency = resetFrequency;
-    a.PaymentFrequency = paymentFrequency;
-    a.BusinessDayConvention = businessDayConvention;
-    a.NotionalPayment = notionalPayment;
-    a.ResetBasis = resetAndAccrualBasis;
-    a.AccrualBasis = resetAndAccrualBasis;
-    a.CouponBasis = couponBasis;
-    a.YieldBasis = yieldBasis;
-    a.NotionalSchedule = notionalSchedule;
-    CheckLegArguments(a, false);
+    CheckLegArguments(a, floating);
     return a;
 }
 
@@ -274,8 +250,8 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedFloatingArguments(
-            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+        const TLegArguments a = CheckedLegArguments(
+            true, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
             resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetBasis, accrualBasis,
             couponBasis, yieldBasis, businessDayConvention, resetOffset, buildForward, holidays);
         RequireResult(result);
@@ -308,10 +284,10 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedFixedArguments(
-            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis, couponBasis,
-            yieldBasis, businessDayConvention, buildForward, holidays);
+        const TLegArguments a = CheckedLegArguments(
+            false, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis,
+            resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention, 0, buildForward, holidays);
         RequireResult(result);
 
         const TFixedLegTerms terms = FixedTerms(a, couponRate, curve, equalCoupons);
@@ -350,8 +326,8 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedFloatingArguments(
-            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+        const TLegArguments a = CheckedLegArguments(
+            true, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
             resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetBasis, accrualBasis,
             couponBasis, yieldBasis, businessDayConvention, resetOffset, buildForward, holidays);
         CheckRowOutput(rows, count);
@@ -372,10 +348,10 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedFixedArguments(
-            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis, couponBasis,
-            yieldBasis, businessDayConvention, buildForward, holidays);
+        const TLegArguments a = CheckedLegArguments(
+            false, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
+            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis,
+            resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention, 0, buildForward, holidays);
         CheckRowOutput(rows, count);
 
         const FRNPtr leg = FixedLegOn(FixedTerms(a, couponRate, curve, equalCoupons), curve);
