@@ -26,8 +26,8 @@
 #     [DEFINITIONS <definition>...]  the core's compile definitions, public; the one that
 #                                    gives the exports default visibility belongs here
 #     [PRIVATE_INCLUDE_DIRS <dir>...] defaults to the calling folder's src/
-#     [TESTS <file>...]              the test program's sources (qv_test_program: GoogleTest,
-#                                    *QuantLib*.cpp only with the oracle, which they link)
+#     [TESTS <file>...]              the test program's sources (qv_test_program of
+#                                    tests/QvTests.cmake, which says how oracle tests link)
 #     [TEST_LINK <target>...]
 #     [TEST_DEFINITIONS <definition>...]
 #     [TEST_INCLUDE_DIRS <dir>...])
@@ -47,7 +47,7 @@
 # A name in the list that the core does not define fails the link (--no-undefined-version);
 # a symbol the core makes visible beyond the list is kept local by the script and shows in
 # the check only if the script is bypassed. More test programs (one that needs default
-# visibility for QuantLib, say) link <name>_core themselves.
+# visibility for the oracle, say) link <name>_core themselves.
 
 set(QV_PRICING_LIBRARY_DIR ${CMAKE_CURRENT_LIST_DIR})
 

@@ -1,3 +1,7 @@
+# The sources that check against the oracle, by name; a module whose oracle tests form a
+# program of their own leaves them out of its main test program with this pattern.
+set(QV_ORACLE_SOURCES_REGEX "QuantLib[^/]*\\.cpp$")
+
 # qv_test_program(<target> SOURCES <file>... [LINK <target>...] [INCLUDE_DIRS <dir>...]
 #                 [DEFINITIONS <definition>...])
 # A GoogleTest program (gtest_main) whose tests ctest discovers. Sources named
@@ -7,9 +11,9 @@ function(qv_test_program target)
   cmake_parse_arguments(TP "" "" "SOURCES;LINK;INCLUDE_DIRS;DEFINITIONS" ${ARGN})
   set(sources ${TP_SOURCES})
   set(oracle ${sources})
-  list(FILTER oracle INCLUDE REGEX "QuantLib[^/]*\\.cpp$")
+  list(FILTER oracle INCLUDE REGEX "${QV_ORACLE_SOURCES_REGEX}")
   if(oracle AND NOT TARGET qv_quantlib_oracle)
-    list(FILTER sources EXCLUDE REGEX "QuantLib[^/]*\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "${QV_ORACLE_SOURCES_REGEX}")
     set(oracle "")
   endif()
   if(NOT sources)
