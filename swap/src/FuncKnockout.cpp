@@ -235,17 +235,11 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
         a.ResetOffset = resetOffset;
         const TKnockoutLegTerms terms =
             KnockoutTerms(a, couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate);
-        TLegPricing pricing;
-        pricing.ValueDate = valueDate;
-        pricing.SettlementDate = settlementDate;
-        pricing.NotionalPayment = notionalPayment;
-        pricing.ProjectionCurve = projectionCurve;
-        pricing.DiscountCurve = discountCurve;
-        pricing.PastRates = pastResetRate;
-        pricing.ExchangeRate = BelmundRatePtr(new CRate(1.0));
-        pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
-            return KnockoutLegOn(terms, false, projection, discount);
-        };
+        const TLegPricing pricing = LegPricingOf(
+            valueDate, settlementDate, notionalPayment, projectionCurve, discountCurve, pastResetRate,
+            BelmundRatePtr(new CRate(1.0)), [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
+                return KnockoutLegOn(terms, false, projection, discount);
+            });
         *result = PriceFloatingLeg(pricing, risk, shiftProjection, recordedValue);
         CheckFinitePrice(*result, {{recordedValue, "Recorded Value"}});
     });
@@ -278,17 +272,11 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
         TKnockoutLegTerms terms =
             KnockoutTerms(a, couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate);
         terms.FixedRate = fixedCouponRate;
-        TLegPricing pricing;
-        pricing.ValueDate = valueDate;
-        pricing.SettlementDate = settlementDate;
-        pricing.NotionalPayment = notionalPayment;
-        pricing.ProjectionCurve = projectionCurve;
-        pricing.DiscountCurve = discountCurve;
-        pricing.PastRates = pastResetRate;
-        pricing.ExchangeRate = BelmundRatePtr(new CRate(1.0));
-        pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
-            return KnockoutLegOn(terms, true, projection, discount);
-        };
+        const TLegPricing pricing = LegPricingOf(
+            valueDate, settlementDate, notionalPayment, projectionCurve, discountCurve, pastResetRate,
+            BelmundRatePtr(new CRate(1.0)), [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
+                return KnockoutLegOn(terms, true, projection, discount);
+            });
         // Its coupons pay the fixed rate whatever the leg's coupon rate: at a coupon rate of
         // 1 it is the same leg, with the same annuity.
         *result = PriceFixedLeg(pricing, risk, std::function<FRNPtr()>(), recordedAnnuity, recordedRatio);

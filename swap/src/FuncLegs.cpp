@@ -258,17 +258,11 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
 
         const TFloatingLegTerms terms =
             FloatingTerms(a, couponMargin, pastResetRates, projectionCurve, discountCurve);
-        TLegPricing pricing;
-        pricing.ValueDate = valueDate;
-        pricing.SettlementDate = settlementDate;
-        pricing.NotionalPayment = notionalPayment;
-        pricing.ProjectionCurve = projectionCurve;
-        pricing.DiscountCurve = discountCurve;
-        pricing.PastRates = pastResetRates;
-        pricing.ExchangeRate = terms.ExchangeRate;
-        pricing.Make = [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
-            return FloatingLegOn(terms, projection, discount);
-        };
+        const TLegPricing pricing = LegPricingOf(
+            valueDate, settlementDate, notionalPayment, projectionCurve, discountCurve, pastResetRates,
+            terms.ExchangeRate, [&terms](const BelmundRatePtr& projection, const BelmundRatePtr& discount) {
+                return FloatingLegOn(terms, projection, discount);
+            });
         *result = PriceFloatingLeg(pricing, risk, shiftProjection, capturedValue);
         CheckFinitePrice(*result, {{capturedValue, "Captured Value"}});
     });
@@ -294,17 +288,9 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
         // The frequency codes a price accepts: it reads them as swap codes too.
         GetSwapFrequency(resetFrequency);
         GetSwapFrequency(paymentFrequency);
-        TLegPricing pricing;
-        pricing.ValueDate = valueDate;
-        pricing.SettlementDate = settlementDate;
-        pricing.NotionalPayment = notionalPayment;
-        pricing.ProjectionCurve = curve;
-        pricing.DiscountCurve = curve;
-        pricing.PastRates = couponRate;
-        pricing.ExchangeRate = terms.ExchangeRate;
-        pricing.Make = [&terms](const BelmundRatePtr&, const BelmundRatePtr& discount) {
-            return FixedLegOn(terms, discount);
-        };
+        const TLegPricing pricing = LegPricingOf(
+            valueDate, settlementDate, notionalPayment, curve, curve, couponRate, terms.ExchangeRate,
+            [&terms](const BelmundRatePtr&, const BelmundRatePtr& discount) { return FixedLegOn(terms, discount); });
         const auto unitLeg = [&terms]() {
             TFixedLegTerms unit = terms;
             unit.CouponRate = NewRate(1.0);

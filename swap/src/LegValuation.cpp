@@ -1,6 +1,7 @@
 // Swap leg pricing: one valuation on the leg's own market and the shifted-curve risk.
 #include "LegValuation.h"
 
+#include <utility>
 #include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>
 #include <tovic/Strings.h>
@@ -113,6 +114,23 @@ TLegPrice PriceMadeLeg(const CFRN& leg, double valueDate, double settlementDate)
     p.Value = calculator->ValueLeg(leg, settlement);
     leg.CalculateAtValue(p.Result, value, settlement, 0.0, p.Value.Value);
     p.Result.Yield *= 10000.0;
+    return p;
+}
+
+TLegPricing LegPricingOf(double valueDate, double settlementDate, int32_t notionalPayment,
+                         const boost::shared_ptr<IRate>& projectionCurve, const boost::shared_ptr<IRate>& discountCurve,
+                         const boost::shared_ptr<IRate>& pastRates, const boost::shared_ptr<IRate>& exchangeRate,
+                         LegMaker make)
+{
+    TLegPricing p;
+    p.ValueDate = valueDate;
+    p.SettlementDate = settlementDate;
+    p.NotionalPayment = notionalPayment;
+    p.ProjectionCurve = projectionCurve;
+    p.DiscountCurve = discountCurve;
+    p.PastRates = pastRates;
+    p.ExchangeRate = exchangeRate;
+    p.Make = std::move(make);
     return p;
 }
 

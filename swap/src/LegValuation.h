@@ -94,6 +94,12 @@ struct TLegPricing
     LegMaker Make;
 };
 
+// The pricing of a leg made by make on these dates and rate sources.
+TLegPricing LegPricingOf(double valueDate, double settlementDate, int32_t notionalPayment,
+                         const boost::shared_ptr<IRate>& projectionCurve, const boost::shared_ptr<IRate>& discountCurve,
+                         const boost::shared_ptr<IRate>& pastRates, const boost::shared_ptr<IRate>& exchangeRate,
+                         LegMaker make);
+
 // The one valuation of a built leg on its own market: the price record of the leg's
 // calculation (its yield field in basis points) and the value with its annuity and
 // principal value. Past maturity every figure is 0.0.
