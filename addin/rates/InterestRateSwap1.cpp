@@ -11,6 +11,7 @@
 #include "SwapArguments.h"
 #include "SwapHelpers.h"
 #include "SwapLegCalls.h"
+#include "SwapOutputTables.h"
 #include "WorksheetFrame.h"
 
 namespace quorvane {
@@ -136,39 +137,14 @@ TSwapPrice PriceInterestRateSwap(CWorksheetCall& call, const TInterestRateSwapTe
   return p;
 }
 
-// The swap shows the curve-shift figures for these flags.
-bool SwapRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 5 && output <= 9); }
-
-// ---- figure tables ----------------------------------------------------------------------------
-
-enum SwapFigure : int32_t {
-  kSwapValue, kSwapAccrued, kDuration, kConvexity, kValueChange, kParRate,
-  kFixedValue, kFixedAccrued, kFloatingValue, kFloatingAccrued
-};
-constexpr TFlagFigures kSwapFlags[] = {
-    {kSwapValue, kSwapAccrued, kDuration, kConvexity, kValueChange, kParRate},
-    {kSwapValue},
-    {kFixedValue, kFixedAccrued},
-    {kFloatingValue, kFloatingAccrued},
-    {kSwapAccrued},
-    {kDuration, kConvexity, kValueChange},
-    {kDuration},
-    {kConvexity},
-    {kValueChange},
-    {kParRate},
-};
-constexpr TOutputTable kSwapOutputs =
-    OutputTable(kSwapFlags, "Error - The Output Flag must be between 0 and 9, inclusive").MainFigureOnlyInWizard();
-
 }  // namespace
 
 // ---- oSWPir1_Price --------------------------------------------------------------------------
 
 QV_FUNCTION(oSWPir1_Price, kSwapPricingCategory, 2013, kSwapPricingBit, kNeedsNothing,
             "Calculates the fair value for a standard (Vanilla) interest rate swap.",
-            R, (J, SwapType, "1 pay fixed and receive floating, 2 receive fixed and pay floating")
-               (R, Dates, "4 cells (value, settlement, effective, maturity dates) or 6 (value, settlement, "
-                          "effective, first coupon, penultimate coupon, maturity dates)")
+            R, QV_SWAP_TYPE_ARGUMENT
+               QV_SWAP_DATES_ARGUMENT
                (B, FX_Rate, "The fixed coupon rate (0.05 is 5%)")
                (J, FX_PayFreq, "Fixed leg payment frequency: " QV_SWAP_FREQUENCY_HELP)
                (J, FX_BusDayConv, "Fixed leg business day convention: " QV_BUSINESS_DAY_HELP)
@@ -190,8 +166,8 @@ QV_FUNCTION(oSWPir1_Price, kSwapPricingCategory, 2013, kSwapPricingBit, kNeedsNo
         {SwapType, Dates, FX_Rate, TLegCodes{FX_PayFreq, FX_BusDayConv, FX_Accrual}, FL_PastRate, FL_Margin,
          TLegCodes{FL_PayFreq, FL_BusDayConv, FL_Accrual}, Notional, NotionalPayment, DateGen, InterpMethod, ZeroCurve,
          Holidays});
-    const TSwapPrice p = PriceInterestRateSwap(call, t, SwapRiskFlag(Output));
-    call.ShowFigures(Output, kSwapOutputs,
+    const TSwapPrice p = PriceInterestRateSwap(call, t, TwoLegSwapNeedsCurveShift(Output));
+    call.ShowFigures(Output, kTwoLegSwapOutputs,
                      {p.legs.swapValue, p.legs.swapAccrued, p.risk.Duration, p.risk.Convexity, p.risk.ValueChange,
                       p.legs.parRate, p.legs.fixedLegValue, p.legs.fixedLegAccrued, p.legs.floatingLegValue,
                       p.legs.floatingLegAccrued});

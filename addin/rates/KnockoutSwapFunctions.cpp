@@ -149,8 +149,6 @@ TwoLegSwapFigures PriceKnockoutSwapLegs(CWorksheetCall& call, const TKnockoutTer
 }
 
 // The leg functions ask Belmund for the risk figures only for the flags that show them.
-bool FloatingLegRiskFlag(int32_t output) noexcept { return output == 0 || output == 3 || output == 4; }
-bool FixedLegRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 3 && output <= 7); }
 
 }  // namespace
 
@@ -203,7 +201,7 @@ QV_FUNCTION(oSWPknockout1_Price_FL, kSwapPricingCategory, 2156, kSwapPricingBit,
     const TKnockoutTerms t = ReadFloatingLeg(QV_FORWARD_ARGUMENTS(QV_KNOCKOUT_FLOATING_LEG_ARGUMENTS));
     double annuity = 0.0;
     BondPriceResult bpr = {};
-    PriceKnockoutFloatingLeg(call, t, FloatingLegRiskFlag(OutputFlag), annuity, bpr);
+    PriceKnockoutFloatingLeg(call, t, FloatingLegNeedsCurveShift(OutputFlag), annuity, bpr);
     call.ShowFigures(OutputFlag, kFloatingLegOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
   });
 }
@@ -234,7 +232,7 @@ QV_FUNCTION(oSWPknockout1_Price_FX, kSwapPricingCategory, 2158, kSwapPricingBit,
     const TKnockoutTerms t = ReadFixedLeg(QV_FORWARD_ARGUMENTS(QV_KNOCKOUT_FIXED_LEG_ARGUMENTS));
     double annuity = 0.0, ratio = 0.0;
     BondPriceResult bpr = {};
-    PriceKnockoutFixedLeg(call, t, FixedLegRiskFlag(OutputFlag), annuity, ratio, bpr);
+    PriceKnockoutFixedLeg(call, t, FixedLegNeedsCurveShift(OutputFlag), annuity, ratio, bpr);
     call.ShowFigures(OutputFlag, kFixedLegOutputs,
                      {bpr.DirtyAmount, bpr.AccruedAmount, bpr.MacaulayDuration, bpr.Convexity, bpr.PVBP, annuity,
                       ratio});

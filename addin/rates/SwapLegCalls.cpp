@@ -8,17 +8,17 @@ void ShowFloatingLegPrice(CWorksheetCall& call, const TLegInputs& in, const IRat
                           const IRatePtr& margin, int32_t output) {
   double annuity = 0.0;
   BondPriceResult bpr = {};
-  InvokeFloatingLeg<QV_EXPORT(FloatingLegPrice)>(call, in, pastResetRates, margin, LegRiskFlag(output),
+  InvokeFloatingLeg<QV_EXPORT(FloatingLegPrice)>(call, in, pastResetRates, margin, FloatingLegNeedsCurveShift(output),
                                                  /*shift the forecast curve with the discount curve*/ true,
                                                  &annuity, &bpr);
-  call.ShowFigures(output, kFloatingOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
+  call.ShowFigures(output, kFloatingLegOutputs, {bpr.DirtyAmount, bpr.AccruedAmount, annuity, bpr.PVBP});
 }
 
 void ShowFixedLegPrice(CWorksheetCall& call, const TLegInputs& in, const IRatePtr& couponRate, int32_t output) {
   double annuity = 0.0, ratio = 0.0;
   BondPriceResult bpr = {};
-  InvokeFixedLeg<QV_EXPORT(FixedLegPrice)>(call, in, couponRate, LegRiskFlag(output), &annuity, &ratio, &bpr);
-  call.ShowFigures(output, kFixedOutputs,
+  InvokeFixedLeg<QV_EXPORT(FixedLegPrice)>(call, in, couponRate, FixedLegNeedsCurveShift(output), &annuity, &ratio, &bpr);
+  call.ShowFigures(output, kFixedLegOutputs,
                    {bpr.DirtyAmount, bpr.AccruedAmount, bpr.MacaulayDuration, bpr.Convexity, bpr.PVBP, annuity,
                     ratio});
 }

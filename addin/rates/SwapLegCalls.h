@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "SwapHelpers.h"
+#include "SwapOutputTables.h"
 
 namespace quorvane {
 
@@ -43,34 +44,6 @@ void InvokeFixedLeg(CWorksheetCall& call, const TLegInputs& in, const IRatePtr& 
                       c.businessDayConvention, /*equal coupons*/ false, s.BuildForward, s.Holidays,
                       std::forward<Tail>(tail)..., call.ErrorText());
 }
-
-// The leg price functions show the risk figures for these flags (Belmund prices twice more).
-inline bool LegRiskFlag(int32_t output) noexcept { return output == 0 || (output >= 3 && output <= 7); }
-
-// What each output flag of a floating leg's price shows: 0 all, 1 the value, 2 the
-// accrued amount, 3 the annuity figure, 4 the value change for one basis point.
-enum FloatingFigure : int32_t { kFlValue, kFlAccrued, kFlAnnuity, kFlBasisPoint };
-inline constexpr TFlagFigures kFloatingFlags[] = {
-    {kFlValue, kFlAccrued, kFlAnnuity, kFlBasisPoint}, {kFlValue}, {kFlAccrued}, {kFlAnnuity}, {kFlBasisPoint},
-};
-inline constexpr TOutputTable kFloatingOutputs =
-    OutputTable(kFloatingFlags, "Error - The Output Flag must be between 0 and 4, inclusive");
-
-// A fixed leg's: 0 all, 1 value, 2 accrued, 3 the risk figures, 4 to 6 each of them, 7
-// the annuity and ratio.
-enum FixedFigure : int32_t { kFxValue, kFxAccrued, kFxDuration, kFxConvexity, kFxBasisPoint, kFxAnnuity, kFxRatio };
-inline constexpr TFlagFigures kFixedFlags[] = {
-    {kFxValue, kFxAccrued, kFxDuration, kFxConvexity, kFxBasisPoint, kFxAnnuity, kFxRatio},
-    {kFxValue},
-    {kFxAccrued},
-    {kFxDuration, kFxConvexity, kFxBasisPoint},
-    {kFxDuration},
-    {kFxConvexity},
-    {kFxBasisPoint},
-    {kFxAnnuity, kFxRatio},
-};
-inline constexpr TOutputTable kFixedOutputs =
-    OutputTable(kFixedFlags, "Error - The Output Flag must be between 0 and 7, inclusive");
 
 // A leg priced (with its risk figures when the flag asks) and the flag's figures shown.
 void ShowFloatingLegPrice(CWorksheetCall& call, const TLegInputs& in, const IRatePtr& pastResetRates,

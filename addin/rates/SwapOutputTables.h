@@ -47,6 +47,9 @@ inline constexpr TFlagFigures kFloatingLegFlags[] = {
 inline constexpr TOutputTable kFloatingLegOutputs =
     OutputTable(kFloatingLegFlags, "Error - The Output Flag must be between 0 and 4, inclusive");
 
+// The flags that need the leg priced on the shifted curves too (Belmund prices twice more).
+constexpr bool FloatingLegNeedsCurveShift(int32_t output) noexcept { return output == 0 || output == 3 || output == 4; }
+
 // ---- a fixed leg: value, accrued, duration, convexity, value change, annuity, ratio ----------
 
 enum EFixedLegFigure : int32_t {
@@ -64,5 +67,7 @@ inline constexpr TFlagFigures kFixedLegFlags[] = {
 };
 inline constexpr TOutputTable kFixedLegOutputs =
     OutputTable(kFixedLegFlags, "Error - The Output Flag must be between 0 and 7, inclusive");
+
+constexpr bool FixedLegNeedsCurveShift(int32_t output) noexcept { return output == 0 || (output >= 3 && output <= 7); }
 
 }  // namespace quorvane
