@@ -59,16 +59,15 @@ TBondDates ReadBondDates(const XLOPER* value);
 
 // ---- checks before the module call -----------------------------------------------------------
 
-// A required date that reads as 0 (an empty cell, a missing argument) is refused naming
-// the argument by the readers' RequireDate (BriskletUtility.h): "Error - the <name> is
-// missing". The module would only say that serial 0 is no date, without saying which
-// argument was left empty.
 // The face value or principal must be a number greater than zero, also where the export
 // called does not take it (the cash-flow data), so one bond is refused alike by all four
 // of its functions.
 void RequirePositiveAmount(double amount, const char* name);
 
-// Settlement, dated and maturity dates required; face value above zero.
+// Settlement, dated and maturity dates required; face value above zero. A date that reads
+// as 0 (an empty cell, a missing argument) is refused naming the argument by the readers'
+// RequireDate (BriskletUtility.h), "Error - the <name> is missing": the module would only
+// say that serial 0 is no date, without saying which argument was left empty.
 void CheckBondTerms(const TBondDates& dates, double faceValue, const char* settlementName, const char* datedName,
                     const char* maturityName);
 

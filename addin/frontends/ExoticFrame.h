@@ -121,7 +121,6 @@ class CDealChecks {
   const char* solved_;
 };
 
-inline constexpr char kValueDateMissingText[] = "Error - the ValueDate is missing";
 // "Error - the time to expiry (ValueDate to <expiryName>) is negative".
 std::string NegativeExpiryText(const char* expiryName);
 // "Error - the <name> must be greater than zero".

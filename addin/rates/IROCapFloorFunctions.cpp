@@ -46,8 +46,6 @@ void CheckCodes(const TCapDealInputs& d, bool strikeFunction) {
   CheckOptletCodes(d.accrualBasis, d.businessDays);
 }
 
-int32_t WholeDay(double serial) { return static_cast<int32_t>(serial); }
-
 // One leg's figures through IRODealPrice.
 TOptletFigures PriceLeg(CWorksheetCall& call, const TCapDealInputs& d, bool cap,
                      const boost::shared_ptr<CRateList>& strikes) {

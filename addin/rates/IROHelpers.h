@@ -48,6 +48,9 @@ struct TOptletDeal {
   bool atEnd = false;    // paid at the period's end (PaymentTiming 2)
 };
 
+// A date serial as Korrint's exports take it: the whole day, the time of day dropped.
+inline int32_t WholeDay(double serial) noexcept { return static_cast<int32_t>(serial); }
+
 // The value, effective and maturity dates of a strip between two dates, in this order.
 void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
                      const XLOPER* maturityDate);

@@ -13,6 +13,7 @@
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
+#include "IROHelpers.h"
 #include "RateArguments.h"
 #include "SwapHelpers.h"
 #include "WorksheetFrame.h"
@@ -143,8 +144,6 @@ const TTreeFamily kTreeSwaptionFamily = {FrontEndPolicy("IRSwpn"), true, kSwapti
                                          "Error - The Output flag must be between 0 and 5, inclusive"};
 constexpr TBodyPolicy kCancellableFamily = FrontEndPolicy("IRvmswap");
 
-inline int32_t Whole(double serial) noexcept { return static_cast<int32_t>(serial); }
-
 // What every lattice function reads, in the family's order.
 struct TTreeInputs {
   int32_t valueDate = 0;
@@ -161,13 +160,13 @@ struct TTreeInputs {
 // The value date and the underlying's dates.
 TTreeInputs ReadTreeDates(const TTreeArguments& a) {
   TTreeInputs in;
-  in.valueDate = Whole(ReadDateArgument(a.valueDate));
-  in.dated = Whole(ReadDateArgument(a.dated));
-  in.maturity = Whole(ReadDateArgument(a.maturity));
+  in.valueDate = WholeDay(ReadDateArgument(a.valueDate));
+  in.dated = WholeDay(ReadDateArgument(a.dated));
+  in.maturity = WholeDay(ReadDateArgument(a.maturity));
   double first = 0.0, penultimate = 0.0;
   ReadDatePair(a.stubDates, first, penultimate);
-  in.first = Whole(first);
-  in.penultimate = Whole(penultimate);
+  in.first = WholeDay(first);
+  in.penultimate = WholeDay(penultimate);
   return in;
 }
 

@@ -20,10 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unistd.h>
 
+#include "TimeReporter.h"
 #include "qv/host/Host.h"
 
 #if defined(QV_HAVE_QUANTLIB)
@@ -239,42 +239,21 @@ void QuantLibCustomSwapRisk(benchmark::State& state)
 BENCHMARK(QuantLibCustomSwapRisk);
 #endif
 
-// Prints the runs as usual and remembers each one's calls a second (the median when the
-// runs are repeated).
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end() && (median || !rates.count(run.run_name.str())))
-        rates[run.run_name.str()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ratio = [&](const std::string& ours, const std::string& theirs, const std::string& what) {
-    const auto host = reporter.rates.find(ours);
-    const auto peer = reporter.rates.find(theirs);
-    if (host != reporter.rates.end() && peer != reporter.rates.end() && peer->second > 0.0)
-      std::printf("%s through the host %.0f calls/s, QuantLib %.0f calls/s, ratio %.2f\n", what.c_str(), host->second,
-                  peer->second, host->second / peer->second);
-  };
-  for (const char* output : {"1", "0"})
-    ratio(std::string("HostSwapPrice/output:") + output, std::string("QuantLibSwapPrice/output:") + output,
-          std::string("output ") + output + ": oSWPir1_Price");
-  ratio("HostCustomSwapRisk", "QuantLibCustomSwapRisk", "30-year oSWPir3_Price_FL and _FX with risk figures");
-  benchmark::Shutdown();
-  return 0;
+  return qvbench::RunBenchmarks(argc, argv, [](const qvbench::CTimeReporter& reporter) {
+    const auto ratio = [&](const std::string& ours, const std::string& theirs, const std::string& what) {
+      const double host = reporter.ItemsPerSecond(ours);
+      const double peer = reporter.ItemsPerSecond(theirs);
+      if (host > 0.0 && peer > 0.0)
+        std::printf("%s through the host %.0f calls/s, QuantLib %.0f calls/s, ratio %.2f\n", what.c_str(), host, peer,
+                    host / peer);
+    };
+    for (const char* output : {"1", "0"})
+      ratio(std::string("HostSwapPrice/output:") + output, std::string("QuantLibSwapPrice/output:") + output,
+            std::string("output ") + output + ": oSWPir1_Price");
+    ratio("HostCustomSwapRisk", "QuantLibCustomSwapRisk", "30-year oSWPir3_Price_FL and _FX with risk figures");
+  });
 }
