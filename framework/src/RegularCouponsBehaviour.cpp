@@ -45,14 +45,12 @@ CTamberDate AdjustedWhole(const IBusinessDayConvention& convention, bool leavesD
     return convention.GetAdjustedBusinessDay(Whole(serial));
 }
 
-double PercentageOf(double amount, double face) { return PercentageOfFace(amount, face); }
-
 // A regular coupon's figures as the adjustment sweep puts them: the amount is scaled by
 // the factor at payment after its percentage of the face value is taken.
 void PutCouponFigures(CCouponEvent& e, const TCouponFigures& figures, double amountFactor)
 {
     e.RateUsed = figures.Rate;
-    e.Percentage = PercentageOf(figures.Amount, figures.FaceValue);
+    e.Percentage = PercentageOfFace(figures.Amount, figures.FaceValue);
     e.Value = figures.Amount * amountFactor;
 }
 
@@ -459,14 +457,14 @@ void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, const TInstrumentT
         v.RateUsed = vRate;
         v.StartDate = dated;
         v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
-        v.Percentage = PercentageOf(v.Value, vFace);
+        v.Percentage = PercentageOfFace(v.Value, vFace);
         amount = calc.LongFirstAmount(bond, map, e, rate, face);
     }
     e.Value = amount;
     e.RateUsed = rate;
     e.StartDate = dated;
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
-    e.Percentage = PercentageOf(amount, face);
+    e.Percentage = PercentageOfFace(amount, face);
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }
 
@@ -488,7 +486,7 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTe
             v.Value = calc.Amount(bond, map, v, vRate, vFace);
             v.RateUsed = vRate;
             v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
-            v.Percentage = PercentageOf(v.Value, vFace);
+            v.Percentage = PercentageOfFace(v.Value, vFace);
         }
     }
     // The last stub's generation already dated it at maturity; the rest of its dates
@@ -503,6 +501,6 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTe
                                     : calc.LongLastAmount(bond, map, e, rate, face);
     e.Value = amount;
     e.RateUsed = rate;
-    e.Percentage = PercentageOf(amount, face);
+    e.Percentage = PercentageOfFace(amount, face);
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }
