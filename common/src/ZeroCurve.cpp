@@ -34,8 +34,7 @@ double DiscountFromRate(double rate, double days)
 {
     if (days == 0.0)
         return 1.0;
-    // The rate floor of one period a year (IsAboveRateFloor), asked here directly.
-    if (!(std::isfinite(rate) && 1.0 + rate > 0.0))
+    if (!IsAboveRateFloor(rate, 1.0))
         Fail("Error - a Zero Curve rate of " + MessageNumber(rate) +
              " is at or below -100% and has no discount factor");
     const double df = std::pow(1.0 + rate, -days / kDaysInYear);

@@ -35,13 +35,6 @@ bool MoveDatesAlike(const IBusinessDayConvention& a, const IBusinessDayConventio
     return a.Holidays().get() == b.Holidays().get() && a.WeekDays() == b.WeekDays();
 }
 
-// The terms the behaviour reads, each interface it needs named when missing.
-void RequireBond(const TInstrumentTerms& t)
-{
-    if (!t.Offers(TInstrumentTerms::HAS_BASIC_BOND))
-        throw MakeUnsupportedInterfaceError<IBasicBond>(kSource);
-}
-
 // The convention applied to a whole day. Leaving dates as they are gives back a whole
 // day of the calendar as Whole builds it, so that call is skipped; a day outside the
 // calendar still goes to the convention, which raises its error.
@@ -52,22 +45,19 @@ CTamberDate AdjustedWhole(const IBusinessDayConvention& convention, bool leavesD
     return convention.GetAdjustedBusinessDay(Whole(serial));
 }
 
-double PercentageOf(double amount, double face) { return PercentageOfFace(amount, face); }
-
 // A regular coupon's figures as the adjustment sweep puts them: the amount is scaled by
 // the factor at payment after its percentage of the face value is taken.
 void PutCouponFigures(CCouponEvent& e, const TCouponFigures& figures, double amountFactor)
 {
     e.RateUsed = figures.Rate;
-    e.Percentage = PercentageOf(figures.Amount, figures.FaceValue);
+    e.Percentage = PercentageOfFace(figures.Amount, figures.FaceValue);
     e.Value = figures.Amount * amountFactor;
 }
 
 // The instrument's coupon-amount calculator, which every amount needs.
 const ICouponAmountCalculator& AmountCalculatorOf(const TInstrumentTerms& t)
 {
-    if (!t.Offers(TInstrumentTerms::HAS_COUPON_CALCULATOR))
-        throw MakeUnsupportedInterfaceError<IHasCouponAmountCalculator>(kSource);
+    RequireTerm<IHasCouponAmountCalculator>(t, TInstrumentTerms::HAS_COUPON_CALCULATOR, kSource);
     if (!t.CouponAmountCalculator)
         throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>(kSource);
     return *t.CouponAmountCalculator;
@@ -224,11 +214,9 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 {
     const CTermsView terms(instrument.get());
     const TInstrumentTerms& bond = *terms;
-    RequireBond(bond);
-    if (!bond.Offers(TInstrumentTerms::HAS_END_OF_MONTH))
-        throw MakeUnsupportedInterfaceError<IHasAdjustCouponsToEndOfMonth>(kSource);
-    if (!bond.Offers(TInstrumentTerms::HAS_BUILD_FORWARD))
-        throw MakeUnsupportedInterfaceError<IHasBuildForward>(kSource);
+    RequireTerm<IBasicBond>(bond, TInstrumentTerms::HAS_BASIC_BOND, kSource);
+    RequireTerm<IHasAdjustCouponsToEndOfMonth>(bond, TInstrumentTerms::HAS_END_OF_MONTH, kSource);
+    RequireTerm<IHasBuildForward>(bond, TInstrumentTerms::HAS_BUILD_FORWARD, kSource);
     const bool endOfMonth = bond.AdjustCouponsToEndOfMonth;
     // The behaviour's own flag builds forward whatever the instrument says.
     const bool forward = BuildForward || bond.BuildForward;
@@ -399,7 +387,7 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
 {
     const CTermsView terms(instrument.get());
     const TInstrumentTerms& bond = *terms;
-    RequireBond(bond);
+    RequireTerm<IBasicBond>(bond, TInstrumentTerms::HAS_BASIC_BOND, kSource);
     const ICouponAmountCalculator& calc = AmountCalculatorOf(bond);
     // The plan of a frozen map stays with it for the valuations; a map still open may
     // yet change, so its plan serves only this sweep.
@@ -469,14 +457,14 @@ void CRegularCouponsBehaviour::AdjustFirstStub(CDealMap& map, const TInstrumentT
         v.RateUsed = vRate;
         v.StartDate = dated;
         v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
-        v.Percentage = PercentageOf(v.Value, vFace);
+        v.Percentage = PercentageOfFace(v.Value, vFace);
         amount = calc.LongFirstAmount(bond, map, e, rate, face);
     }
     e.Value = amount;
     e.RateUsed = rate;
     e.StartDate = dated;
     e.ActualDays = SerialOf(e.EndDate) - SerialOf(e.StartDate);
-    e.Percentage = PercentageOf(amount, face);
+    e.Percentage = PercentageOfFace(amount, face);
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }
 
@@ -498,7 +486,7 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTe
             v.Value = calc.Amount(bond, map, v, vRate, vFace);
             v.RateUsed = vRate;
             v.ActualDays = SerialOf(v.EndDate) - SerialOf(v.StartDate);
-            v.Percentage = PercentageOf(v.Value, vFace);
+            v.Percentage = PercentageOfFace(v.Value, vFace);
         }
     }
     // The last stub's generation already dated it at maturity; the rest of its dates
@@ -513,6 +501,6 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTe
                                     : calc.LongLastAmount(bond, map, e, rate, face);
     e.Value = amount;
     e.RateUsed = rate;
-    e.Percentage = PercentageOf(amount, face);
+    e.Percentage = PercentageOfFace(amount, face);
     e.Value *= m_AmountFactor->Rate(e.ActualEventDate);
 }

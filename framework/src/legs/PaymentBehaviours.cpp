@@ -65,10 +65,8 @@ void CRegularPaymentBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 {
     const CTermsView terms(instrument.get());
     const TInstrumentTerms& bond = *terms;
-    if (!bond.Offers(TInstrumentTerms::HAS_BASIC_BOND))
-        throw MakeUnsupportedInterfaceError<IBasicBond>(kPaymentSource);
-    if (!bond.Offers(TInstrumentTerms::HAS_BUILD_FORWARD))
-        throw MakeUnsupportedInterfaceError<IHasBuildForward>(kPaymentSource);
+    RequireTerm<IBasicBond>(bond, TInstrumentTerms::HAS_BASIC_BOND, kPaymentSource);
+    RequireTerm<IHasBuildForward>(bond, TInstrumentTerms::HAS_BUILD_FORWARD, kPaymentSource);
 
     const boost::shared_ptr<IPeriodFrequency>& frequency = bond.CouponFrequency;
     const boost::shared_ptr<IBusinessDayConvention>& bdc = bond.BusinessDayConvention;

@@ -197,14 +197,6 @@ TRateSetContext MakeContext(const TInstrumentTerms& t, const CTamberDate& valueD
     return c;
 }
 
-// A term the behaviour needs, named when the instrument lacks its interface.
-template <class TInterface>
-void RequireTerm(const TInstrumentTerms& t, uint32_t has, const char* source)
-{
-    if (!t.Offers(has))
-        throw MakeUnsupportedInterfaceError<TInterface>(source);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
