@@ -98,9 +98,6 @@ public:
     std::vector<TFRNReset> Resets() const;
     std::vector<TFRNCouponDates> Coupons() const;
 
-    const CFRN& Note() const { return *m_Note; }
-    double FaceAtSettlement() const { return m_Face; }
-
 private:
     double DirtyAmount(double margin) const;
     BondPriceResult Figures(double margin, double dirtyAmount) const;
