@@ -98,9 +98,6 @@ public:
     std::vector<TFRNReset> Resets() const;
     std::vector<TFRNCouponDates> Coupons() const;
 
-    const CFRN& Note() const { return *m_Note; }
-    double FaceAtSettlement() const { return m_Face; }
-
 private:
     double DirtyAmount(double margin) const;
     BondPriceResult Figures(double margin, double dirtyAmount) const;
@@ -119,11 +116,11 @@ void CheckRowStorage(const TRowBuffer* rows, const int32_t* rowCount);
 
 // The first rows->Capacity items (none for a capacity of 0 or less) into the caller's
 // rows, numbered from 1 and filled by put(item, row), and their count into rowCount;
-// the caller's spare row is never written.
+// the caller's spare row is never written. The storage has passed CheckRowStorage: each
+// table export checks it before building its note.
 template <class Row, class Item, class Put>
 void WriteRows(const std::vector<Item>& items, TRowBuffer* rows, int32_t* rowCount, Put&& put)
 {
-    CheckRowStorage(rows, rowCount);
     const std::size_t capacity = static_cast<std::size_t>(std::max<int32_t>(rows->Capacity, 0));
     const std::size_t written = std::min(capacity, items.size());
     Row* out = static_cast<Row*>(rows->Rows);
