@@ -291,6 +291,31 @@ TEST_F(CapFloorThroughHost, DatesAreTwoColumnsSizedByTheCallingRange) {
   for (size_t i = 0; i < 24; ++i) EXPECT_EQ(Cell(rows, 49 + i, 0) == "", i >= 20) << i;
 }
 
+// Built forward (ResetCycle 1) from a month's end, every period starts where the last one
+// ended: from 31 May 2024 monthly the dates roll 30 June, 31 July, 31 August, ... With no
+// reset offset each row's reset is its period start, so it must be the last row's end;
+// the map of a monthly forward cap likewise, its optlets summing to the price.
+TEST_F(CapFloorThroughHost, PeriodsBuiltForwardFromAMonthsEndLeaveNoDayUncovered) {
+  const std::string cap = "1,A1,45443,47999,1000000,0.02644,4,2,3,1,0.6968,1,2,0.029621,C1:D7,C1:D7,";
+  const Rows rows = Calc("A40:B123: {=oIRcap2_Dates(45390,45443,,,47999,0,4,3,1,2,)}\n"
+                         "A130:O213: {=oIRcap1_CFM(" + cap + ")}\nA215: =oIRcap1_Price(" + cap + ",1)\n");
+  EXPECT_EQ(At(rows, 39, 0), 45443);  // 31 May 2024
+  EXPECT_EQ(At(rows, 40, 0), 45471);  // 30 June, a Sunday, modified following: 28 June
+  EXPECT_EQ(At(rows, 40, 1), 45504);  // 31 July, where the next period starts
+  double sum = 0.0;
+  for (size_t i = 0; i < 84; ++i) {
+    SCOPED_TRACE(i);
+    const size_t r = 129 + i;
+    if (i > 0) {
+      EXPECT_EQ(At(rows, 39 + i, 0), At(rows, 38 + i, 1));
+      EXPECT_EQ(At(rows, r, 2) - At(rows, r, 3), At(rows, r - 1, 2));  // start = the last end
+    }
+    sum += At(rows, r, 9);
+  }
+  EXPECT_EQ(At(rows, 122, 1), 47998);  // Saturday 31 May 2031, modified following: 30 May
+  ExpectRelative(sum, At(rows, 214, 0), 1e-12);
+}
+
 // OptionType outside 1 to 3 (the strike functions: 1 or 2), a day count or business-day
 // code out of range are refused by the argument's name before Korrint is called; Korrint's
 // own message shows for what it refuses; a map without a calling range shows the

@@ -57,12 +57,17 @@ std::vector<TPeriod> Periods(const IBasicBond& bond, bool forward)
     if (bond.HasFirstStub())
         periods.push_back(TPeriod(dated, start));
     if (forward) {
-        for (int32_t k = 0;; ++k) {
-            const CTamberDate s = k == 0 ? start : f.GetNthNextPeriodStartDate(start, k);
-            if (s.GetWholeSerial() >= e0)
-                break;
-            periods.push_back(TPeriod(s, f.GetThisPeriodEndDate(s)));
+        // Every date is whole periods from the start and each period ends where the next
+        // begins: one period on from a date cut to a month's end (30 June from 31 May)
+        // would end a day or more before the next date rolled from the start (31 July).
+        CTamberDate s = start;
+        for (int32_t k = 1; s.GetWholeSerial() < e0; ++k) {
+            CTamberDate next = f.GetNthNextPeriodStartDate(start, k);
+            if (next.GetWholeSerial() >= e0)
+                next = end;
+            periods.push_back(TPeriod(s, next));
             CheckCount(periods);
+            s = next;
         }
     } else {
         const size_t first = periods.size();
