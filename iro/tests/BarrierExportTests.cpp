@@ -1,7 +1,8 @@
 // The barrier cap and floor exports: a knock-in and its knock-out together are the plain
-// cap or floor of the Black exports, optlet by optlet and in total; styles outside the
-// sixteen are refused before anything is priced; ended optlets are left out of both
-// figures and table.
+// cap or floor of the Black exports, optlet by optlet and in total; the styles alive at or
+// below the lower level against a Monte Carlo of lognormal fixings; styles outside the
+// sixteen are refused before anything is priced, and so is a notional of 0 or below;
+// ended optlets are left out of both figures and table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +55,21 @@ struct TBarrierCall {
         buffer.resize(static_cast<size_t>(count));
         return buffer;
     }
+    // The text both exports refuse the call with, the same for each.
+    std::string Refusal() const
+    {
+        COptionResultSet out;
+        std::string price, rows;
+        EXPECT_FALSE(Price(out, &price));
+        Rows(&rows);
+        EXPECT_EQ(price, rows);
+        return price;
+    }
 };
 
+// Styles whose live regions split every fixing between them add up to the plain optlet:
+// a knock-in and its knock-out; alive at or below the lower level (9, 13), at or above
+// the upper (10, 14) and between the two (11, 15).
 TEST(BarrierExports, AKnockInAndItsKnockOutAreThePlainOptlet)
 {
     struct TCase {
@@ -158,12 +172,7 @@ TEST(BarrierExports, AStyleOutsideTheSixteenIsRefusedBeforeAnyPricing)
         for (int32_t style : {-1, 16, 1000}) {
             SCOPED_TRACE(style);
             const TBarrierCall call {*deal, style, 0.03, 0.02, 0.04};
-            COptionResultSet out;
-            std::string text;
-            EXPECT_FALSE(call.Price(out, &text));
-            EXPECT_EQ(text, "Error - Invalid Barrier Style");
-            call.Rows(&text);
-            EXPECT_EQ(text, "Error - Invalid Barrier Style");
+            EXPECT_EQ(call.Refusal(), "Error - Invalid Barrier Style");
         }
     }
     const TCapDeal& deal = live;
@@ -174,6 +183,17 @@ TEST(BarrierExports, AStyleOutsideTheSixteenIsRefusedBeforeAnyPricing)
                                  KorrintRatePtr(), deal.Volatility(), deal.pastFixings, deal.forecast, deal.discount,
                                  deal.calendar.Vector(), &out, text));
     EXPECT_STREQ(text, "Error - the Upper Barrier was not supplied");
+}
+
+// A barrier strip, like a cap, has no way to say it is sold.
+TEST(BarrierExports, ANotionalOfZeroOrBelowIsRefused)
+{
+    for (double notional : {0.0, -1e7}) {
+        TCapDeal deal;
+        deal.notional = notional;
+        const TBarrierCall call {deal, 9, 0.025, 0.03, 0.04};
+        EXPECT_EQ(call.Refusal(), "Error - the Notional must be a number greater than zero");
+    }
 }
 
 // Optlets whose unadjusted period end is on or before the settlement date belong to no one

@@ -1,6 +1,7 @@
 #include "optlets/RegularOptletsBehaviour.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,19 @@ void CheckCount(const std::vector<TPeriod>& periods)
 {
     if (periods.size() > kMaxOptlets)
         throw CInvalidParameterError("Error - the reset frequency does not advance the schedule", kSource);
+}
+
+// An optlet's notional: a strip is bought, never sold, so a notional of 0 or below would
+// price a strip that no one holds (the list holds finite numbers only).
+double CheckedNotional(double notional, size_t period, int32_t listed)
+{
+    if (notional > 0.0)
+        return notional;
+    if (listed <= 1)
+        throw CInvalidParameterError("Error - the Notional must be a number greater than zero", kSource);
+    throw CInvalidParameterError("Error - the Notional of period " + std::to_string(period + 1) +
+                                     " must be a number greater than zero",
+                                 kSource);
 }
 
 // The unadjusted periods of the strip, in date order.
@@ -147,7 +161,7 @@ void CRegularOptletsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 
         const int32_t index = static_cast<int32_t>(i);
         event->StrikeRate = m_Strikes->GetAt(index);
-        event->FaceValue = m_Notionals->GetAt(index);
+        event->FaceValue = CheckedNotional(m_Notionals->GetAt(index), i, m_Notionals->Count());
         event->Volatility = m_Volatility->Rate(reset);
         event->DaysToReset = reset.GetSerial() - pricing.GetSerial();
         if (adjustedEnd.GetWholeSerial() >= v) {
