@@ -105,6 +105,17 @@ TEST_F(BlackThroughHost, SwaptionRefusals) {
   EXPECT_EQ(std::string::npos, iv.find('\n')) << iv;
   EXPECT_EQ(Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25," + map + ",1)"),
             Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25," + map + ",0)", "--wizard"));
+  // A map row that would make the option worth less than nothing, an expired swaption, a
+  // volatility whose variance is not a finite number: each refused by name.
+  EXPECT_EQ("Error - the discount factor in row 1 of the Swap Map must be greater than zero",
+            Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25,{1000000,0.5,-1;-1000000,0.5,0.96},1)"));
+  EXPECT_EQ("Error - the notional in row 2 of the Swap Map must not be negative",
+            Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25,{1000000,0.5,0.98;-1000000,0.5,0.96},1)"));
+  EXPECT_EQ("Error - the swaption has expired: its MaturityDate is before the ValueDate",
+            Eval("oIRswpn_Price(1,45366,45365,0.037,0.036,2,3,0.25," + map + ",0)"));
+  EXPECT_EQ("0", Eval("oIRswpn_Price(1,45366,45366,0.037,0.036,2,3,0.25," + map + ",1)"));
+  EXPECT_EQ("Error - the Volatility is too large: its variance to the expiry is not a finite number",
+            Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,1e308," + map + ",1)"));
   // The map without a calling range: the frame's message, in the dialog too.
   EXPECT_EQ(quorvane::kNoCallerRangeText, Eval(kMap, "--caller none"));
   EXPECT_EQ(quorvane::kNoCallerRangeText, Eval(kMap, "--caller none --wizard"));
