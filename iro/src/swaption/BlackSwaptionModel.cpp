@@ -53,6 +53,13 @@ void CBlackSwaptionModel::SetUp(const ISwaption& swaption, double valueDate, boo
             throw CInvalidParameterError("Error - the Par Swap Rate must be greater than zero", kModelSource);
         if (checkVolatility && (!(m_Volatility > 0.0) || !std::isfinite(m_Volatility)))
             throw CInvalidParameterError("Error - the Volatility must be greater than zero", kModelSource);
+        // Beyond this the variance is infinite and d1 and d2 both read +infinity: the value
+        // would fall to the payoff on the forward instead of rising to F times the map.
+        const double stdDev = m_Volatility * std::sqrt(m_T);
+        if (checkVolatility && !std::isfinite(stdDev * stdDev))
+            throw CInvalidParameterError(
+                "Error - the Volatility is too large: its variance to the expiry is not a finite number",
+                kModelSource);
     }
     m_Annuity = 0.0;
     m_Weight = 0.0;
