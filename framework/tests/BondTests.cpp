@@ -216,9 +216,19 @@ TEST(BondCalculate, BadPricesFailClearlyInsteadOfReturningAYield)
             EXPECT_EQ(0, e.GetMessage().find("Error - "));
         }
     }
-    // A price no yield can reach: the solve does not converge and says so.
+    // A price no yield above -100% a period reaches (in doubles): the solve says so. A
+    // price of 1e12 is a yield near -190% semi-annually, which the bracket finds.
     BondPriceResult r;
-    EXPECT_THROW(bond->Calculate(r, c.settle, c.settle, 1e12, 0), CFailedToConverge);
+    try {
+        bond->Calculate(r, c.settle, c.settle, 1e300, 0);
+        ADD_FAILURE() << "a yield for a price of 1e300: " << r.Yield;
+    } catch (const CFailedToConverge& e) {
+        EXPECT_EQ(0, e.GetMessage().find("Error - no yield gives this price")) << e.GetMessage();
+    }
+    bond->Calculate(r, c.settle, c.settle, 1e12, 0);
+    EXPECT_GT(r.Yield, -2.0);
+    EXPECT_LT(r.Yield, -1.5);
+    EXPECT_NEAR(1.0, bond->PriceFromYield(c.settle, c.settle, r.Yield) / r.DirtyPrice, 1e-12);
 }
 
 TEST(BondCalculate, RiskMeasuresAtZeroPriceAreZeroNotInfinite)
@@ -242,7 +252,12 @@ TEST(PerPeriodFactor, FrequenciesAndZeroCounts)
     EXPECT_DOUBLE_EQ(1.0 / 1.025, qvfw::PerPeriodDiscountFactor(0.05, 0.0, 2.0));
     EXPECT_DOUBLE_EQ(1.0 / 1.05, qvfw::PerPeriodDiscountFactor(0.05, 1.0, 0.0));
     EXPECT_THROW(qvfw::PerPeriodDiscountFactor(0.05, 0.0, 0.0), CInvalidParameterError);
-    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
+    // Only -100% a compounding period has no factor; -1 compounded twice a year is -50% a
+    // period.
+    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-1.0, 1.0, 1.0));
+    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-2.0, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(2.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(4.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 1.0));
 }
 
 TEST(BondCalculate, AnnualCompoundingOfSemiAnnualCouponsHasExactDerivatives)

@@ -344,21 +344,20 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
 }
 
 // A yield solve handed a price it cannot use, or one it cannot reach, fails with a message.
+// A price of 1e12 is reached, at a yield not far above -100% a period (the Japanese simple
+// yield in closed form, just above -1/T); 1e300 is beyond every yield a double holds there.
 TEST(MarketBond, YieldSolvesThatCannotSucceedFail)
 {
-    const double prices[] = {0.0, -5.0, NAN, INFINITY, 1e12};
+    const double prices[] = {0.0, -5.0, NAN, INFINITY, 1e300};
     for (int32_t country : {bond::Country_GB, bond::Country_US, bond::Country_JP, bond::Country_SE}) {
         for (double clean : prices) {
             SCOPED_TRACE(std::string(kCodes[country]) + " at " + std::to_string(clean));
             const TCall<TPriceVector> y = MarketYield(TenYearBond(country, Serial(2027, 6, 10)), clean);
-            if (clean == 1e12 && country == bond::Country_JP) {
-                // The simple yield has a closed form: a huge price is a yield just above -1/T.
-                ASSERT_TRUE(y.ok) << y.error;
-                EXPECT_TRUE(std::isfinite(y.figures[bond::Price_Yield]));
-                continue;
-            }
             EXPECT_FALSE(y.ok);
             EXPECT_EQ(0, y.error.rfind("Error - ", 0)) << y.error;
         }
+        const TCall<TPriceVector> huge = MarketYield(TenYearBond(country, Serial(2027, 6, 10)), 1e12);
+        ASSERT_TRUE(huge.ok) << kCodes[country] << ": " << huge.error;
+        EXPECT_LT(huge.figures[bond::Price_Yield], -0.1) << kCodes[country];
     }
 }
