@@ -96,14 +96,18 @@ TEST(BracketedSolve, TheFunctionsOwnFailurePassesThrough)
     }
 }
 
+const double kInf = std::numeric_limits<double>::infinity();
+
+// A price by its yield: 100 (1 + y)^-10 above y = -1, no value at or below it.
+double TenPeriodPrice(double y)
+{
+    return y > -1.0 ? 100.0 * std::pow(1.0 + y, -10.0) : std::numeric_limits<double>::quiet_NaN();
+}
+
 // A falling value's root, from a start on either side of it, at the edge of a domain that
-// the value marks by not being a number (a price by its yield above -100% a period).
+// the value marks by not being a number.
 TEST(SolveFalling, FindsTheRootFromEitherSideUpToTheDomainsEdge)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    // 100 (1 + y)^-10 above y = -1, no value at or below it.
-    const auto price = [nan](double y) { return y > -1.0 ? 100.0 * std::pow(1.0 + y, -10.0) : nan; };
     struct TCase
     {
         const char* what;
@@ -119,17 +123,15 @@ TEST(SolveFalling, FindsTheRootFromEitherSideUpToTheDomainsEdge)
     };
     for (const TCase& c : cases)
     {
-        const double y = qvshared::SolveFalling(price, c.target, {c.start, 1e-4, -inf, inf}, kFailure, 1e-15, 1e-17);
+        const double y =
+            qvshared::SolveFalling(TenPeriodPrice, c.target, {c.start, 1e-4, -kInf, kInf}, kFailure, 1e-15, 1e-17);
         EXPECT_NEAR(c.root, y, 1e-13) << c.what;
-        EXPECT_NEAR(c.target, price(y), 1e-12 * c.target) << c.what;
+        EXPECT_NEAR(c.target, TenPeriodPrice(y), 1e-12 * c.target) << c.what;
     }
 }
 
 TEST(SolveFalling, ATargetOutOfReachFailsWithTheCallersMessage)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const auto price = [nan](double y) { return y > -1.0 ? 100.0 * std::pow(1.0 + y, -10.0) : nan; };
     struct TCase
     {
         const char* what;
@@ -137,17 +139,17 @@ TEST(SolveFalling, ATargetOutOfReachFailsWithTheCallersMessage)
         qvshared::TFallingSearch search;
     };
     const TCase cases[] = {
-        {"beyond every yield a double holds", 1e300, {0.05, 1e-4, -inf, inf}},
-        {"no value at the start", 100.0, {-2.0, 1e-4, -inf, inf}},
-        {"beyond the highest allowed", 10.0, {0.05, 1e-4, -inf, 0.2}},
-        {"beyond the lowest allowed", 200.0, {0.05, 1e-4, -0.05, inf}},
-        {"a target that is not a number", nan, {0.05, 1e-4, -inf, inf}},
+        {"beyond every yield a double holds", 1e300, {0.05, 1e-4, -kInf, kInf}},
+        {"no value at the start", 100.0, {-2.0, 1e-4, -kInf, kInf}},
+        {"beyond the highest allowed", 10.0, {0.05, 1e-4, -kInf, 0.2}},
+        {"beyond the lowest allowed", 200.0, {0.05, 1e-4, -0.05, kInf}},
+        {"a target that is not a number", std::numeric_limits<double>::quiet_NaN(), {0.05, 1e-4, -kInf, kInf}},
     };
     for (const TCase& c : cases)
     {
         try
         {
-            const double y = qvshared::SolveFalling(price, c.target, c.search, kFailure);
+            const double y = qvshared::SolveFalling(TenPeriodPrice, c.target, c.search, kFailure);
             ADD_FAILURE() << c.what << ": returned " << y;
         }
         catch (const CFailedToConverge& e)

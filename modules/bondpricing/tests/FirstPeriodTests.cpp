@@ -63,13 +63,7 @@ TEST(ShortFirstPeriod, QuasiCouponDatesAreWholePeriodsFromTheMaturity)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMarketBond found;
-        found.country = c.country;
-        found.settlement = c.settlement;
-        found.dated = c.dated;
-        found.maturity = c.maturity;
-        found.faceValue = c.face;
-        found.couponRate = c.coupon;
+        const TMarketBond found = MarketBond(c.country, c.settlement, c.dated, c.maturity, c.coupon, c.face);
         TMarketBond given = found;
         given.firstCoupon = c.firstCoupon;
 
@@ -88,24 +82,11 @@ TEST(ShortFirstPeriod, QuasiCouponDatesAreWholePeriodsFromTheMaturity)
 // 189.53736, a period too many).
 TEST(ShortFirstPeriod, ExamplesGiveTheirReferenceFigures)
 {
-    TMarketBond us;
-    us.country = bond::Country_US;
-    us.settlement = 45811;
-    us.dated = 45777;
-    us.maturity = 47360;
-    us.couponRate = 0.05;
-    const TCall<TPriceVector> p = MarketPrice(us, 0.05);
+    const TCall<TPriceVector> p = MarketPrice(MarketBond(bond::Country_US, 45811, 45777, 47360, 0.05), 0.05);
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_NEAR(2.5 * 34.0 / 183.0, p.figures[bond::Price_Accrued], 1e-14);
 
-    TMarketBond it;
-    it.country = bond::Country_IT;
-    it.settlement = 44772;
-    it.dated = 44681;
-    it.maturity = 51012;
-    it.faceValue = 1000000;
-    it.couponRate = 0.11724;
-    const TCall<TPriceVector> q = MarketPrice(it, 0.0442);
+    const TCall<TPriceVector> q = MarketPrice(MarketBond(bond::Country_IT, 44772, 44681, 51012, 0.11724, 1e6), 0.0442);
     ASSERT_TRUE(q.ok) << q.error;
     EXPECT_NEAR(187.83474, q.figures[bond::Price_Clean], 5e-6);
 }

@@ -104,6 +104,19 @@ TQuantLibBond MakeQuantLibBond(const TQuantLibMarket& m, const TMarketBond& b)
                               ql::NullCalendar(), exPeriod, exCalendar, exConvention, false)};
 }
 
+const TQuantLibMarket& MarketRow(int32_t country)
+{
+    return *std::find_if(std::begin(kMarkets), std::end(kMarkets),
+                         [country](const TQuantLibMarket& m) { return m.country == country; });
+}
+
+// QuantLib's bond of a market's bond, valued at its settlement.
+TQuantLibBond QuantLibBondAtSettlement(const TQuantLibMarket& m, const TMarketBond& b)
+{
+    ql::Settings::instance().evaluationDate() = QlDate(b.settlement);
+    return MakeQuantLibBond(m, b);
+}
+
 // QuantLib's compounding for the flows left at settlement.
 ql::Compounding CompoundingAt(const TQuantLibMarket& m, const ql::FixedRateBond& bond, const ql::Date& settlement)
 {
@@ -172,19 +185,11 @@ TEST(QuantLibOracle, ShortFirstPeriodsOnClippedCouponDaysMatchBondFunctions)
         {bond::Country_US, Serial(2026, 6, 1), Serial(2026, 5, 29), Serial(2030, 8, 29), 0.025, -0.004},
     };
     for (const TCase& c : cases) {
-        const TQuantLibMarket& m =
-            *std::find_if(std::begin(kMarkets), std::end(kMarkets), [&](const auto& r) { return r.country == c.country; });
+        const TQuantLibMarket& m = MarketRow(c.country);
         SCOPED_TRACE(m.code);
-        TMarketBond b;
-        b.country = c.country;
-        b.settlement = c.settlement;
-        b.dated = c.dated;
-        b.maturity = c.maturity;
-        b.couponRate = c.coupon;
-
+        const TMarketBond b = MarketBond(c.country, c.settlement, c.dated, c.maturity, c.coupon);
+        const TQuantLibBond q = QuantLibBondAtSettlement(m, b);
         const ql::Date settlement = QlDate(b.settlement);
-        ql::Settings::instance().evaluationDate() = settlement;
-        const TQuantLibBond q = MakeQuantLibBond(m, b);
         const ql::InterestRate rate(c.yield, q.dayCounter, CompoundingAt(m, q.bond, settlement), m.compounding);
         const double qlAccrued = ql::BondFunctions::accruedAmount(q.bond, settlement);
         const double qlDirty = ql::BondFunctions::dirtyPrice(q.bond, rate, settlement);
@@ -209,18 +214,11 @@ TEST(QuantLibOracle, LowAndNegativeYieldsMatchBondFunctions)
         {bond::Country_GB, 112.5, Serial(2027, 6, 10), Serial(2024, 3, 15), Serial(2034, 3, 15), 0.0},
     };
     for (const TCase& c : cases) {
-        const TQuantLibMarket& m =
-            *std::find_if(std::begin(kMarkets), std::end(kMarkets), [&](const auto& r) { return r.country == c.country; });
+        const TQuantLibMarket& m = MarketRow(c.country);
         SCOPED_TRACE(m.code);
-        TMarketBond b;
-        b.country = c.country;
-        b.settlement = c.settlement;
-        b.dated = c.dated;
-        b.maturity = c.maturity;
-        b.couponRate = c.coupon;
+        const TMarketBond b = MarketBond(c.country, c.settlement, c.dated, c.maturity, c.coupon);
+        const TQuantLibBond q = QuantLibBondAtSettlement(m, b);
         const ql::Date settlement = QlDate(b.settlement);
-        ql::Settings::instance().evaluationDate() = settlement;
-        const TQuantLibBond q = MakeQuantLibBond(m, b);
         const double dirty = c.clean + ql::BondFunctions::accruedAmount(q.bond, settlement);
         const double qlYield = ql::BondFunctions::yield(q.bond, dirty, q.dayCounter, ql::Compounded, m.compounding,
                                                         settlement, 1e-15, 100, 0.02, ql::Bond::Price::Dirty);

@@ -17,24 +17,6 @@ using namespace bondtest;
 
 namespace {
 
-const char* const kCodes[bond::kBondCountryCount] = {"AT", "AU", "BE", "CA", "CH", "DE", "DK", "ES", "FI", "FR",
-                                                     "IE", "IT", "JP", "NL", "NZ", "PT", "ZA", "SE", "GB", "US"};
-
-bool PaysTwiceAYear(int32_t country)
-{
-    switch (country) {
-    case bond::Country_AU:
-    case bond::Country_CA:
-    case bond::Country_IT:
-    case bond::Country_JP:
-    case bond::Country_NZ:
-    case bond::Country_ZA:
-    case bond::Country_GB:
-    case bond::Country_US: return true;
-    default: return false;
-    }
-}
-
 // Days into the period from 15 March 2027 (to 15 September 2027 semi-annually, 184 days; to
 // 15 March 2028 annually, 366 days), and into the last one, to the maturity on 15 March of
 // the final year: on a coupon date, a day after it, a quarter, a half and most of the way
@@ -110,13 +92,7 @@ TEST(YieldSolve, FindsLowAndNegativeYieldsInEveryMarket)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMarketBond b;
-        b.country = c.country;
-        b.settlement = c.settlement;
-        b.dated = c.dated;
-        b.maturity = c.maturity;
-        b.faceValue = c.face;
-        b.couponRate = c.coupon;
+        const TMarketBond b = MarketBond(c.country, c.settlement, c.dated, c.maturity, c.coupon, c.face);
         const TCall<TPriceVector> y = MarketYield(b, c.clean);
         ASSERT_TRUE(y.ok) << y.error;
         EXPECT_NEAR(c.yield, y.figures[bond::Price_Yield], 1e-12);
@@ -127,7 +103,7 @@ TEST(YieldSolve, FindsLowAndNegativeYieldsInEveryMarket)
     // Every market at yields close to and below zero, on the ten-year bond mid-period.
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country)
         for (double quoted : {-0.004, -0.001, -0.00002, 0.0, 0.00005, 0.002}) {
-            SCOPED_TRACE(std::string(kCodes[country]) + " at " + std::to_string(quoted));
+            SCOPED_TRACE(std::string(kCountryCodes[country]) + " at " + std::to_string(quoted));
             TMarketBond b = TenYearBond(country, Serial(2027, 6, 10));
             b.couponRate = 0.001;
             const TCall<TPriceVector> p = MarketPrice(b, quoted);
@@ -155,7 +131,7 @@ TEST(YieldSolve, APriceNoYieldGivesIsRefusedSayingSo)
 
     for (int32_t country : {bond::Country_DE, bond::Country_US, bond::Country_AU}) {
         const TCall<TPriceVector> none = MarketYield(TenYearBond(country, Serial(2027, 6, 10)), 1e300);
-        EXPECT_FALSE(none.ok) << kCodes[country];
+        EXPECT_FALSE(none.ok) << kCountryCodes[country];
         EXPECT_EQ(0, none.error.rfind("Error - no yield gives this price", 0)) << none.error;
     }
 }
@@ -169,7 +145,7 @@ TEST(YieldSolve, RoundTripsInEveryMarketOverTheWholeRange)
             for (const TSettlementPoint& s : SettlementPoints(finalYear))
                 for (double coupon : kCoupons)
                     for (double quoted : kYields) {
-                        SCOPED_TRACE(std::string(kCodes[country]) + " to " + std::to_string(finalYear) + ", " +
+                        SCOPED_TRACE(std::string(kCountryCodes[country]) + " to " + std::to_string(finalYear) + ", " +
                                      s.name + ", coupon " + std::to_string(coupon) + ", yield " +
                                      std::to_string(quoted));
                         TMarketBond b = TenYearBond(country, PaysTwiceAYear(country) ? s.semiAnnual : s.annual);
@@ -290,7 +266,7 @@ TEST(MacaulayDuration, IsTheTimeToTheOneFlowLeftInEveryMarket)
 {
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country)
         for (double quoted : {-0.01, 0.0, 0.11689}) {
-            SCOPED_TRACE(std::string(kCodes[country]) + " at " + std::to_string(quoted));
+            SCOPED_TRACE(std::string(kCountryCodes[country]) + " at " + std::to_string(quoted));
             const TMarketBond b =
                 TenYearBond(country, PaysTwiceAYear(country) ? Serial(2033, 11, 10) : Serial(2033, 6, 10));
             const TCall<TPriceVector> p = MarketPrice(b, quoted);
@@ -300,13 +276,7 @@ TEST(MacaulayDuration, IsTheTimeToTheOneFlowLeftInEveryMarket)
     // The Italian bond of 23 March to 23 September 2029, 0.101% coupons, at 11.689%, settled
     // on 17 May: its one flow is 129 of the period's 184 days away, 0.350543 years (it
     // showed 0.332200, the modified duration times 1 + y/2).
-    TMarketBond it;
-    it.country = bond::Country_IT;
-    it.settlement = 47255;
-    it.dated = 47200;
-    it.maturity = 47384;
-    it.couponRate = 0.00101;
-    const TCall<TPriceVector> p = MarketPrice(it, 0.11689);
+    const TCall<TPriceVector> p = MarketPrice(MarketBond(bond::Country_IT, 47255, 47200, 47384, 0.00101), 0.11689);
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_NEAR(129.0 / 184.0 / 2.0, p.figures[bond::Price_MacaulayDuration], 1e-12);
 }
@@ -346,13 +316,7 @@ TEST(MacaulayDuration, IsThePresentValueWeightedTimeWhateverTheCompounding)
     {
         // BTP, semi-annual coupons, yield compounded annually: 21 March 2027 to 8 August
         // 2038, settled 24 August 2037 at 2.2316%.
-        TMarketBond it;
-        it.country = bond::Country_IT;
-        it.settlement = 50276;
-        it.dated = 46467;
-        it.maturity = 50625;
-        it.faceValue = 1000.0;
-        it.couponRate = 0.051;
+        const TMarketBond it = MarketBond(bond::Country_IT, 50276, 46467, 50625, 0.051, 1000.0);
         const TCall<TPriceVector> p = MarketPrice(it, 0.022316);
         ASSERT_TRUE(p.ok) << p.error;
         const TRows rows = MarketCashflows(it, 10);
