@@ -41,6 +41,23 @@ std::vector<TSettlementPoint> SettlementPoints(int32_t finalYear)
     };
 }
 
+// A generic bond from 15 March 2024 to 15 March 2034 on Act/Act ICMA.
+TGenericBond TenYearGeneric(double settlement, double couponRate, int32_t coupons, int32_t compounding,
+                            int32_t yieldMethod, int32_t firstPeriodMethod = bond::FirstPeriod_Compound)
+{
+    TGenericBond b;
+    b.settlement = settlement;
+    b.dated = Serial(2024, 3, 15);
+    b.maturity = Serial(2034, 3, 15);
+    b.couponRate = couponRate;
+    b.couponFrequency = coupons;
+    b.compoundingFrequency = compounding;
+    b.yieldMethod = yieldMethod;
+    b.firstPeriodYieldMethod = firstPeriodMethod;
+    b.Basis(5);
+    return b;
+}
+
 const double kYields[] = {-0.02, -0.01, -0.002, -0.0001, 0.0, 0.0003, 0.004, 0.03, 0.08, 0.15, 0.3};
 const double kCoupons[] = {0.0, 0.001, 0.0425, 0.07, 0.12};
 
@@ -175,16 +192,8 @@ TEST(YieldSolve, RoundTripsForEveryGenericYieldMethod)
                                          ", frequencies " + std::to_string(f.coupons) + "/" +
                                          std::to_string(f.compounding) + ", " + s.name + ", coupon " +
                                          std::to_string(coupon) + ", yield " + std::to_string(quoted));
-                            TGenericBond b;
-                            b.settlement = s.semiAnnual;
-                            b.dated = Serial(2024, 3, 15);
-                            b.maturity = Serial(2034, 3, 15);
-                            b.couponRate = coupon;
-                            b.couponFrequency = f.coupons;
-                            b.compoundingFrequency = f.compounding;
-                            b.yieldMethod = method;
-                            b.firstPeriodYieldMethod = first;
-                            b.Basis(5); // Act/Act ICMA
+                            const TGenericBond b =
+                                TenYearGeneric(s.semiAnnual, coupon, f.coupons, f.compounding, method, first);
                             ExpectRoundTrip([&](double y) { return GenericPrice(b, y); },
                                             [&](double p) { return GenericYield(b, p); }, quoted);
                             if (HasFatalFailure())
@@ -281,6 +290,36 @@ TEST(MacaulayDuration, IsTheTimeToTheOneFlowLeftInEveryMarket)
     EXPECT_NEAR(129.0 / 184.0 / 2.0, p.figures[bond::Price_MacaulayDuration], 1e-12);
 }
 
+// The same for the generic bonds, whatever their yield method, first-period method and
+// compounding: the time to the one flow on Act/Act ICMA, the days left of the last period
+// over its days, over the coupons a year.
+TEST(MacaulayDuration, IsTheTimeToTheOneFlowLeftForEveryGenericYieldMethod)
+{
+    struct TLastPeriod {
+        int32_t frequency;
+        double periodsAYear, settlement, start;
+    } periods[] = {
+        {1, 1.0, Serial(2033, 11, 10), Serial(2033, 3, 15)},
+        {2, 2.0, Serial(2033, 11, 10), Serial(2033, 9, 15)},
+        {3, 4.0, Serial(2034, 1, 10), Serial(2033, 12, 15)},
+        {4, 12.0, Serial(2034, 3, 1), Serial(2034, 2, 15)},
+    };
+    const double maturity = Serial(2034, 3, 15);
+    for (int32_t method : {bond::YieldMethod_Street, bond::YieldMethod_Compound, bond::YieldMethod_JapaneseSimple})
+        for (int32_t first : {bond::FirstPeriod_Compound, bond::FirstPeriod_Simple})
+            for (const TLastPeriod& lp : periods)
+                for (int32_t compounding : {1, 2, 4}) {
+                    SCOPED_TRACE("method " + std::to_string(method) + "/" + std::to_string(first) + ", frequency " +
+                                 std::to_string(lp.frequency) + ", compounding " + std::to_string(compounding));
+                    const TGenericBond b =
+                        TenYearGeneric(lp.settlement, 0.05, lp.frequency, compounding, method, first);
+                    const TCall<TPriceVector> p = GenericPrice(b, 0.037);
+                    ASSERT_TRUE(p.ok) << p.error;
+                    const double years = (maturity - lp.settlement) / (maturity - lp.start) / lp.periodsAYear;
+                    EXPECT_NEAR(years, p.figures[bond::Price_MacaulayDuration], 1e-12);
+                }
+}
+
 namespace {
 
 // The present-value-weighted time in years of a regular bond's flows, each discounted at
@@ -333,15 +372,8 @@ TEST(MacaulayDuration, IsThePresentValueWeightedTimeWhateverTheCompounding)
     for (const TCase& c : cases)
         for (double y : {-0.01, 0.0425, 0.2}) {
             SCOPED_TRACE(std::to_string(c.coupons) + "/" + std::to_string(c.compounding) + " at " + std::to_string(y));
-            TGenericBond b;
-            b.settlement = Serial(2027, 6, 10);
-            b.dated = Serial(2024, 3, 15);
-            b.maturity = Serial(2034, 3, 15);
-            b.couponRate = 0.0425;
-            b.couponFrequency = c.coupons;
-            b.compoundingFrequency = c.compounding;
-            b.yieldMethod = bond::YieldMethod_Compound;
-            b.Basis(5); // Act/Act ICMA
+            const TGenericBond b =
+                TenYearGeneric(Serial(2027, 6, 10), 0.0425, c.coupons, c.compounding, bond::YieldMethod_Compound);
             const TCall<TPriceVector> p = GenericPrice(b, y);
             ASSERT_TRUE(p.ok) << p.error;
             const TRows rows = GenericCashflows(b, 60);
