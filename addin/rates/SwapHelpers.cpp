@@ -177,4 +177,8 @@ void ShowResetDateRow(const TResetDateRow& row, CTableLine& line) {
 
 void CheckBusinessDayCode(int32_t code, const char* name) { CheckIntegerRange(code, 1, 8, name); }
 
+IRatePtr ShiftedZeroCurve(const IRatePtr& zeroCurve, double basisPoints) {
+  return Required(zeroCurve).Shift(basisPoints);
+}
+
 }  // namespace quorvane

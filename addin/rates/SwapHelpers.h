@@ -42,6 +42,10 @@ inline bool BuildForward(int32_t dateGeneration) noexcept { return dateGeneratio
 // value rates. A curve given as one number has nothing to set.
 void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod);
 
+// A new copy of a zero curve (rows or one flat rate) with every rate moved by the basis
+// points; the caller's curve is only read.
+IRatePtr ShiftedZeroCurve(const IRatePtr& zeroCurve, double basisPoints);
+
 // ---- the one reader of a leg's schedule ----------------------------------------------------
 
 // A leg's codes as the worksheet gives them, before any is checked.
@@ -130,25 +134,20 @@ TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnu
 TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& terms);
 
 // The curve-shift figures (the shared routine, CurveShiftRisk): price(curve) on copies of
-// the zero curve shifted by +1 and then -1 basis point, the figures from v0. A swap worth
-// exactly 0 has no finite duration or convexity; the frame shows them as #NUM!. A zero
-// curve given as one number is not shifted: all three figures are 0.
+// the zero curve shifted by +1 and then -1 basis point, the figures from v0. A curve given
+// as one number is a flat rate and is shifted like a curve of rows. A swap worth exactly 0
+// has no finite duration or convexity; the frame shows them as #NUM!.
 template <class Price>
 TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& zeroCurve, double v0, Price&& price) {
-  const boost::shared_ptr<CZeroCurve> curve = boost::dynamic_pointer_cast<CZeroCurve>(zeroCurve);
-  if (!curve) return TCurveShiftFigures{0.0, 0.0, 0.0};
-  return CurveShiftRisk(v0, [&](double basisPoints) { return price(IRatePtr(new CZeroCurve(curve, basisPoints))); });
+  return CurveShiftRisk(v0, [&](double basisPoints) { return price(ShiftedZeroCurve(zeroCurve, basisPoints)); });
 }
 
 // The same for a swap on two zero curves moved together: price(first, second) on both
-// shifted by +1 and then -1 basis point. Either curve given as one number: no shift, 0s.
+// shifted by +1 and then -1 basis point.
 template <class Price>
 TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& first, const IRatePtr& second, double v0, Price&& price) {
-  const boost::shared_ptr<CZeroCurve> a = boost::dynamic_pointer_cast<CZeroCurve>(first);
-  const boost::shared_ptr<CZeroCurve> b = boost::dynamic_pointer_cast<CZeroCurve>(second);
-  if (!a || !b) return TCurveShiftFigures{0.0, 0.0, 0.0};
   return CurveShiftRisk(v0, [&](double basisPoints) {
-    return price(IRatePtr(new CZeroCurve(a, basisPoints)), IRatePtr(new CZeroCurve(b, basisPoints)));
+    return price(ShiftedZeroCurve(first, basisPoints), ShiftedZeroCurve(second, basisPoints));
   });
 }
 
