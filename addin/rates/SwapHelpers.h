@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
@@ -162,6 +163,22 @@ void ShowCouponDateRow(const TCouponDateRow& row, CTableLine& line);
 // or before the value date, its rate must be given) or "Projected" (5 columns).
 inline constexpr int32_t kResetDateColumns = 5;
 void ShowResetDateRow(const TResetDateRow& row, CTableLine& line);
+
+// ---- amounts the pricing cannot take with the wrong sign -----------------------------------
+
+// A notional of one amount must be greater than zero: a leg of nothing is worth 0 with no
+// finite risk figures, and a swap says which leg is paid by its own flags. A dated
+// schedule (rows of date and amount) may step down to 0, but holds no negative amount and
+// at least one above 0. Refused naming the argument, as "Error - the <argument> must be
+// greater than zero".
+void CheckNotionalAmount(double amount, const std::string& argument);
+void CheckNotionalSchedule(const IRatePtr& notional, const std::string& argument);
+// An exchange rate (one number, or rows of date and rate) must not be negative: the
+// currency converted would be worth less than nothing. Refused naming the argument.
+void CheckExchangeRate(const IRatePtr& rate, const std::string& argument);
+// One number that must be 0 or more (an exchange rate, the amount a premium is paid on):
+// "Error - the <argument> must not be negative".
+void CheckNotNegative(double value, const std::string& argument);
 
 // A business-day code reaches Belmund as it is: refused here outside 1 to 8 (the README's
 // table) with a message naming the argument, "Error - <name> must be between 1 and 8, inclusive".
