@@ -106,14 +106,14 @@ TOptionFigures CBlackModel::Figures() const
         return kNoOptionFigures;
     const bool cap = m_Sign > 0.0;
     const double sqrtT = m_Terms.SqrtT;
-    const double n1 = NormalDensity(m_Terms.D1);
     const double undiscounted = BlackForwardValue(cap, m_F, m_K, m_Terms);
+    const TBlackSensitivities greeks = BlackSensitivities(cap, m_F, m_Sigma, m_DF, m_Terms);
     TOptionFigures f;
     f.Value = std::max(0.0, m_DF * undiscounted);
-    f.Delta = cap ? m_DF * CumNormal(m_Terms.D1) : m_DF * (CumNormal(m_Terms.D1) - 1.0);
-    f.Gamma = n1 * m_DF / (sqrtT * m_Sigma * m_F);
-    f.Theta = m_R * m_DF * undiscounted - m_DF * m_F * n1 * m_Sigma / (2.0 * sqrtT);
-    f.Vega = sqrtT * n1 * m_F * m_DF;
+    f.Delta = greeks.Delta;
+    f.Gamma = greeks.Gamma;
+    f.Theta = m_R * m_DF * undiscounted - m_DF * m_F * NormalDensity(m_Terms.D1) * m_Sigma / (2.0 * sqrtT);
+    f.Vega = greeks.Vega;
     f.Rho = std::exp(-m_R * m_T) * m_K * m_Sign * CumNormal(m_Sign * m_Terms.D2) * m_T;
     return f;
 }
@@ -204,7 +204,7 @@ double CBlackModel::Derivative(double x, int32_t id)
         return 0.0;
     switch (id) {
     case 0: return m_Sign > 0.0 ? m_DF * CumNormal(m_Terms.D1) : -m_DF * CumNormal(-m_Terms.D1);
-    case 1: return m_Terms.SqrtT * NormalDensity(m_Terms.D1) * m_F * m_DF;
+    case 1: return BlackSensitivities(m_Sign > 0.0, m_F, m_Sigma, m_DF, m_Terms).Vega;
     default: return -m_DF * m_Sign * CumNormal(m_Sign * m_Terms.D2);
     }
 }
