@@ -363,8 +363,8 @@ void CQDRXCouponAmountCalculator::RegularFigures(const CCouponEvent&, const TCou
     figures.Amount = RegularFloatingAmount(c.A, c.C, figures.Rate, face);
 }
 
-// The stubs take the fixed class's formulas with the margin added to the rate used
-// after the equal-coupons division; the rate output is the rate used.
+// The stubs take the fixed class's formulas on the rate and the margin, divided together
+// for equal coupons; the rate output is the rate paid, before that division.
 
 double CQDRXCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                      const CCouponEvent& event, double& rate,
@@ -372,10 +372,10 @@ double CQDRXCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, 
 {
     RequireFloatingTerms(t);
     const CTamberDate& start = FirstStubStart(t, event);
-    rate = m_Method->CalculateRate(start, event.ActualEventDate, map);
-    const double denominator = StubFaceAndDenominator(t, map, event, start, event.AccrualEndDate, rate, faceValue);
-    rate += MarginAt(t, start);
-    return ShortFirstStubAmount(t, event, start, rate, faceValue, denominator);
+    rate = m_Method->CalculateRate(start, event.ActualEventDate, map) + MarginAt(t, start);
+    double used = rate;
+    const double denominator = StubFaceAndDenominator(t, map, event, start, event.AccrualEndDate, used, faceValue);
+    return ShortFirstStubAmount(t, event, start, used, faceValue, denominator);
 }
 
 double CQDRXCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -385,19 +385,22 @@ double CQDRXCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, c
     rate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map) +
            MarginAt(t, event.AccrualStartDate);
     faceValue = FaceValueBeforeEnd(t, map, event);
-    CStubRate unused;
-    return FloatingLongFirstSum(t, map, unused);
+    CStubRate paid;
+    const double amount = FloatingLongFirstSum(t, map, paid);
+    rate = paid.Rate(rate);
+    return amount;
 }
 
 double CQDRXCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                     const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
-    rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
+    rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map) +
+           MarginAt(t, event.AccrualStartDate);
+    double used = rate;
     const double denominator =
-        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), rate, faceValue);
-    rate += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue);
+        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue);
 }
 
 double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -407,11 +410,16 @@ double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, co
     double sum = 0.0;
     if (!HasLongLastStub(t, map, rate, faceValue, sum))
         return 0.0;
-    rate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map);
+    const double partRate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map) +
+                            MarginAt(t, event.AccrualStartDate);
+    double used = partRate;
     const double denominator =
-        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), rate, faceValue);
-    rate += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue) + sum;
+        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
+    CStubRate paid;
+    AddLongLastParts(t, map, paid);
+    paid.Add(partRate, StubFraction(t, event, event.AccrualStartDate, LastStubEnd(event)));
+    rate = paid.Rate(partRate);
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue) + sum;
 }
 
 // ---------------------------------------------------------------------------

@@ -214,21 +214,22 @@ std::vector<TCase> Cases()
 
         {"QDRX regular", MakeQDRX, kRegular, &FloatingCouponTest::regular, false, D(2020, 7, 16), D(2021, 1, 18),
          true, rQDRX, F, 186.0 / c * rQDRX * F},
-        // Short first: three-argument rate from the dated date to the payment date,
-        // margin added after the equal-coupons division: (i / 2 + m) * F * days / period.
+        // Short first: three-argument rate from the dated date to the payment date; with
+        // equal coupons the rate and the margin are divided together, (i + m) / 2 * F *
+        // days / period, and the rate output is the rate paid.
         {"QDRX short first", MakeQDRX, kShortFirst, &FloatingCouponTest::first, false, dated, D(2020, 7, 16),
          false, i + m, F, (i + m) * F * Days(dated, D(2020, 7, 15)) / c},
         {"QDRX short first, equal coupons", MakeQDRX, kShortFirst, &FloatingCouponTest::first, true, dated,
-         D(2020, 7, 16), false, i / 2.0 + m, F, (i / 2.0 + m) * F * Days(dated, D(2020, 7, 15)) / pFirst},
+         D(2020, 7, 16), false, i + m, F, (i + m) / 2.0 * F * Days(dated, D(2020, 7, 15)) / pFirst},
         {"QDRX long first", MakeQDRX, kLongFirst, &FloatingCouponTest::first, false, D(2020, 1, 15),
-         D(2020, 7, 16), false, i + m, F, 1000.0 + 2000.0},
+         D(2020, 7, 16), false, rLongFirst, F, 1000.0 + 2000.0},
         // Short last: the method over the accrual period, days from the event start.
         {"QDRX short last, equal coupons", MakeQDRX, kShortLast, &FloatingCouponTest::shortLast, true,
-         D(2021, 7, 15), D(2022, 1, 15), false, i / 2.0 + m, Fafter,
-         Days(D(2021, 7, 15), maturity) / pShortLast * (i / 2.0 + m) * Fafter},
+         D(2021, 7, 15), D(2022, 1, 15), false, i + m, Fafter,
+         Days(D(2021, 7, 15), maturity) / pShortLast * (i + m) / 2.0 * Fafter},
         // Long last: the method from the accrual start to the payment date.
         {"QDRX long last", MakeQDRX, kLongLast, &FloatingCouponTest::last, false, D(2022, 1, 15), D(2022, 4, 19),
-         false, i + m, Fafter, Days(D(2022, 1, 15), maturity) / c * (i + m) * Fafter + 700.0},
+         false, rLongLast, Fafter, Days(D(2022, 1, 15), maturity) / c * (i + m) * Fafter + 700.0},
 
         // Knock-out level 50% is never reached: the floating amounts, except that
         // the stubs take the three-argument rate and the fixed class's formulas.
