@@ -105,15 +105,19 @@ double FloatingLongFirstSum(const TInstrumentTerms& t, const CDealMap& map, CStu
     return sum;
 }
 
-// The quasi-coupon periods folded into a long last stub, each a regular period, into the
-// stub's rate.
-void AddLongLastParts(const TInstrumentTerms& t, const CDealMap& map, CStubRate& rate)
+// The rate a long last stub is paid at: the quasi-coupon periods folded into it, each a
+// regular period, and its final part, at partRate from its accrual start to maturity.
+double LongLastStubRate(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& finalPart,
+                        double partRate)
 {
+    CStubRate rate;
     for (CDealMap::Position it = map.FindNext(EVENT_COUPON, t.PenultimateCouponDate); it != map.End(); ++it)
         if (it->Kind == EVENT_COUPON && it->second->Virtual) {
             const CCouponEvent& part = static_cast<const CCouponEvent&>(*it->second);
             rate.Add(part.RateUsed, RegularFraction(t, part));
         }
+    rate.Add(partRate, StubFraction(t, finalPart, finalPart.AccrualStartDate, LastStubEnd(finalPart)));
+    return rate.Rate(partRate);
 }
 
 // The face value a stub from start to end pays on and its denominator; with equal
@@ -342,10 +346,7 @@ double CFRNCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, con
         m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map) + MarginAt(t, event.AccrualStartDate);
     double used = partRate;
     const double denominator = StubFaceAndDenominator(t, map, event, event.AccrualStartDate, end, used, faceValue);
-    CStubRate paid;
-    AddLongLastParts(t, map, paid);
-    paid.Add(partRate, StubFraction(t, event, event.AccrualStartDate, end));
-    rate = paid.Rate(partRate);
+    rate = LongLastStubRate(t, map, event, partRate);
     return LastStubAmount(t, event, event.AccrualStartDate, denominator, faceValue, used) + sum;
 }
 
@@ -415,10 +416,7 @@ double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, co
     double used = partRate;
     const double denominator =
         StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
-    CStubRate paid;
-    AddLongLastParts(t, map, paid);
-    paid.Add(partRate, StubFraction(t, event, event.AccrualStartDate, LastStubEnd(event)));
-    rate = paid.Rate(partRate);
+    rate = LongLastStubRate(t, map, event, partRate);
     return LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue) + sum;
 }
 
@@ -512,9 +510,6 @@ double CKnockoutCouponCalculator::LongLastAmount(const TInstrumentTerms& t, cons
     double used = partRate;
     const double denominator =
         StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
-    CStubRate paid;
-    AddLongLastParts(t, map, paid);
-    paid.Add(partRate, StubFraction(t, event, event.AccrualStartDate, LastStubEnd(event)));
-    rate = paid.Rate(partRate);
+    rate = LongLastStubRate(t, map, event, partRate);
     return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue) + sum;
 }
