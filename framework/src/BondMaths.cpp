@@ -103,8 +103,11 @@ double FirstStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure
     if (!next)
         return 0.0;
     const IDaysBasis& basis = *b.Terms.AccrualBasis;
-    const CTamberDate dated = b.Terms.DatedDate;
     const EFirstStubCase stub = FirstStubCase(b, *next);
+    // A date accruing towards the earliest coupon (a short stub, or the quasi period of a
+    // long one) accrues from where the stub starts.
+    const CCouponEvent* earliest = EarliestCoupon(b);
+    const CTamberDate dated = earliest ? FirstStubStart(b.Terms, *earliest) : b.Terms.DatedDate;
     if (figure == ACCRUED_DAYS) {
         double days = 0.0;
         switch (stub) {
@@ -127,7 +130,7 @@ double FirstStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure
     // Final part of a long first stub: the folded quasi period plus the running part.
     // Zero accrual days leave the running part at 0.0 rather than dividing by zero.
     const double frac = Ratio(basis.DaysBetween(next->AccrualStartDate, d), next->AccrualDays);
-    const CCouponEvent* e0 = EarliestCoupon(b);
+    const CCouponEvent* e0 = earliest;
     const bool cum = IsCum(b, d, *next);
     if (amount) {
         const double A = CouponAmount(b, *next);
