@@ -80,6 +80,11 @@ TEST_F(DateFunctionsThroughHost, CombinedHolidays) {
   // This function shows its messages in the Function Arguments dialog too.
   EXPECT_EQ("Error - The requested holiday list could not be found",
             Eval("oGetCmbHolidays(40000, 40100, \"Nowhere\")", "--wizard"));
+  // An empty text or array of them typed as the names names no list: said, not blank.
+  for (const char* names : {"\"\"", "{\"\",\"\"}"})
+    EXPECT_EQ("Error - the ListNames must name at least one holiday list (an empty text names none)",
+              Eval(std::string("oGetCmbHolidays(40000, 40100, ") + names + ")", "--caller 2x1"))
+        << names;
 }
 
 TEST_F(DateFunctionsThroughHost, WeekDaysAndEmptyNameRangesInAWorkbook) {
