@@ -211,6 +211,16 @@ TEST(HolidayCalculatorList, EveryFaultOfTheFileIsReported) {
       {list("<HolidayRule name='R' firstObserved='2000' lastObserved='1999'>" + occ + obs + "</HolidayRule>"), 1,
        "Error - the rule's first year is after its last, so it would never apply" + inRule +
            ", attribute firstObserved=\"2000\" of <HolidayRule> after attribute lastObserved=\"1999\" of <HolidayRule>)"},
+      // Years outside the calendar's: such a rule could never apply.
+      {list("<HolidayRule name='R' firstObserved='0' lastObserved='0'>" + occ + obs + "</HolidayRule>"), 1,
+       "Error - a rule's years must be between 1 and 9999, inclusive" + inRule +
+           ", attribute firstObserved=\"0\" of <HolidayRule>)"},
+      {list("<HolidayRule name='R' firstObserved='-5' lastObserved='2000'>" + occ + obs + "</HolidayRule>"), 1,
+       "Error - a rule's years must be between 1 and 9999, inclusive" + inRule +
+           ", attribute firstObserved=\"-5\" of <HolidayRule>)"},
+      {list("<HolidayRule name='R' firstObserved='1900' lastObserved='10000'>" + occ + obs + "</HolidayRule>"), 1,
+       "Error - a rule's years must be between 1 and 9999, inclusive" + inRule +
+           ", attribute lastObserved=\"10000\" of <HolidayRule>)"},
       {list(rule + "<HolidayOccurrence type='DayOfMonth' day='1' month='99999999999'/>" + obs + "</HolidayRule>"), 1,
        "Error - a whole number within the 32-bit range is expected" + inRule + ", attribute month=\"99999999999\" of <HolidayOccurrence>)"},
       {list(rule + "<HolidayOccurrence type='DayOfMonth' day='1.5' month='1'/>" + obs + "</HolidayRule>"), 1,
