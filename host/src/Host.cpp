@@ -1446,13 +1446,35 @@ void Host::PrintBook(const Workbook& book, bool csv, std::ostream& out) const {
   }
 }
 
+namespace {
+
+// A category as asked for: its whole name or the part after its maker's "... - "
+// ("Bond Pricing" for "Quorvane - Bond Pricing"), in any case.
+bool CategoryMatches(const std::string& category, const std::string& asked) {
+  const std::string whole = Upper(category), wanted = Upper(asked);
+  if (whole == wanted) return true;
+  const size_t dash = whole.find(" - ");
+  return dash != std::string::npos && whole.compare(dash + 3, std::string::npos, wanted) == 0;
+}
+
+}  // namespace
+
 std::vector<const FunctionInfo*> Host::Functions(const std::string& category) const {
   std::vector<const FunctionInfo*> out;
   for (const auto& f : impl_->functions)
-    if (f && (category.empty() || Upper(f->info.category) == Upper(category))) out.push_back(&f->info);
+    if (f && (category.empty() || CategoryMatches(f->info.category, category))) out.push_back(&f->info);
   std::sort(out.begin(), out.end(), [](const FunctionInfo* a, const FunctionInfo* b) {
     return a->category != b->category ? a->category < b->category : a->worksheetName < b->worksheetName;
   });
+  return out;
+}
+
+std::vector<std::string> Host::Categories() const {
+  std::vector<std::string> out;
+  for (const auto& f : impl_->functions)
+    if (f) out.push_back(f->info.category);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

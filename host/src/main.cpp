@@ -37,7 +37,8 @@ const char* kHelp =
     "      TRUE or FALSE, an error such as #N/A, a \"quoted text\", or any other text.\n"
     "      Formulas cannot call commands: in eval and calc they show #NAME?.\n"
     "  functions [CATEGORY]\n"
-    "      Lists the registered functions (of one category).\n"
+    "      Lists the registered functions (of one category: its whole name, such as\n"
+    "      \"Quorvane - Bond Pricing\", or the part after \" - \", such as \"Bond Pricing\").\n"
     "  describe NAME\n"
     "      Shows a registered function's arguments and helps.\n"
     "  --help\n"
@@ -53,16 +54,18 @@ const char* kHelp =
     "                 n), and answered No otherwise; a declined run shows \"Cancelled\".\n"
     "\n"
     "The environment is passed through: the add-in reads its settings file itself\n"
-    "(QUORVANE_SETTINGS).\n"
+    "($QUORVANE_SETTINGS; else $XDG_CONFIG_HOME/quorvane/settings.ini, or\n"
+    "~/.config/quorvane/settings.ini, when it exists; else the settings.ini shipped\n"
+    "beside the add-in).\n"
     "\n"
     "Arguments after -- are never read as options (for a formula or an ARG that begins\n"
     "with --).\n"
     "\n"
     "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read\n"
     "(or is a folder), calculated (a circular reference) or printed (too large), or no\n"
-    "such function or command is registered; 2 bad usage, bad formula or workbook syntax\n"
-    "(a line holding a control character included), a worksheet function given to run,\n"
-    "or more arguments than the command takes.\n";
+    "such function, command or category is registered; 2 bad usage, bad formula or\n"
+    "workbook syntax (a line holding a control character included), a worksheet function\n"
+    "given to run, or more arguments than the command takes.\n";
 
 // One message on standard error. It may quote the input (a formula, a file's name or
 // line): control characters and bytes that are not UTF-8 show as \xNN, never raw.
@@ -223,9 +226,17 @@ int main(int argc, char** argv) {
         return e.GetKind() == qvhost::CommandError::Unknown ? 1 : 2;
       }
     } else if (command == "functions") {
+      const std::string category = positional.size() == 2 ? positional[1] : "";
+      const std::vector<const qvhost::FunctionInfo*> functions = host.Functions(category);
+      if (!category.empty() && functions.empty()) {
+        const std::vector<std::string> known = host.Categories();
+        Say("no registered function is of the category " + category + "; the categories are:");
+        for (const std::string& c : known) std::cerr << "  " << qvhost::Printable(c, std::string::npos) << "\n";
+        if (known.empty()) std::cerr << "  (none)\n";
+        return 1;
+      }
       std::vector<std::vector<std::string>> rows;
-      for (const auto* f : host.Functions(positional.size() == 2 ? positional[1] : ""))
-        rows.push_back({f->worksheetName, f->category, f->functionHelp});
+      for (const auto* f : functions) rows.push_back({f->worksheetName, f->category, f->functionHelp});
       std::cout << qvhost::FormatTable(rows, csv);
     } else if (command == "describe") {
       const qvhost::FunctionInfo* f = host.FindFunction(positional[1]);
