@@ -49,12 +49,28 @@ void FreeXl(XLOPER& x) {
   if (kind == xltypeStr) {
     std::free(x.val.str);
   } else if (kind == xltypeMulti && x.val.array.lparray) {
+    // Only texts and arrays hold memory: the empty cells of a whole column are only looked at.
     int64_t n = static_cast<int64_t>(x.val.array.rows) * x.val.array.columns;
-    for (int64_t i = 0; i < n; ++i) FreeXl(x.val.array.lparray[i]);
-    std::free(x.val.array.lparray);
+    XLOPER* cells = x.val.array.lparray;
+    for (int64_t i = 0; i < n; ++i) {
+      const uint32_t k = cells[i].xltype & xltypeKindMask;
+      if (k == xltypeStr || k == xltypeMulti) FreeXl(cells[i]);
+    }
+    QvXlReleaseCells(cells, static_cast<size_t>(n > 0 ? n : 0));
   }
   x.xltype = xltypeNil;
   std::memset(&x.val, 0, sizeof x.val);
+}
+
+// n empty cells (n of at least 1), released with free by FreeXl or the add-in.
+XLOPER* EmptyCells(size_t n) {
+  XLOPER* cells = QvXlAllocateCells(n ? n : 1);
+  if (!cells) throw std::bad_alloc();
+  XLOPER empty;
+  std::memset(&empty, 0, sizeof empty);
+  empty.xltype = xltypeNil;
+  std::fill(cells, cells + (n ? n : 1), empty);
+  return cells;
 }
 
 void ToXl(const Value& v, XLOPER& x) {
@@ -73,13 +89,11 @@ void ToXl(const Value& v, XLOPER& x) {
       break;
     case Value::Array: {
       size_t n = v.cells.size();
-      XLOPER* cells = static_cast<XLOPER*>(std::calloc(n ? n : 1, sizeof(XLOPER)));
-      if (!cells) throw std::bad_alloc();
+      XLOPER* cells = EmptyCells(n);
       x.val.array.lparray = cells;
       x.val.array.rows = v.rows;
       x.val.array.columns = v.cols;
       x.xltype = xltypeMulti;
-      for (size_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
       for (size_t i = 0; i < n; ++i) ToXl(v.cells[i], cells[i]);
       break;
     }
@@ -406,9 +420,7 @@ struct Host::Impl {
         if (x) FreeXl(*x);
       }
     } release{&built};
-    XLOPER* cells = static_cast<XLOPER*>(std::malloc(static_cast<size_t>(n) * sizeof(XLOPER)));
-    if (!cells) throw std::bad_alloc();
-    for (int64_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
+    XLOPER* cells = EmptyCells(static_cast<size_t>(n));
     built.val.array.lparray = cells;
     built.val.array.rows = r.Rows();
     built.val.array.columns = r.Cols();
