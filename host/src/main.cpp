@@ -89,6 +89,19 @@ std::string DefaultAddIn() {
   return exe.substr(0, exe.find_last_of('/') + 1) + "Quorvane.xll";
 }
 
+// The file's bytes, read into the text once (a workbook of many cells is large); a file
+// whose size cannot be known first (a pipe) is read in pieces.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > 0) text.reserve(static_cast<size_t>(size));
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
+  return !in.bad();
+}
+
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
   char buf[4096];
@@ -181,19 +194,13 @@ int main(int argc, char** argv) {
         Say(positional[1] + ": is a folder, not a workbook file");
         return 1;
       }
-      std::ifstream in(positional[1], std::ios::binary);
-      if (!in) {
-        Say("cannot read " + positional[1]);
-        return 1;
-      }
-      std::stringstream ss;
-      ss << in.rdbuf();
-      if (in.bad()) {
+      std::string text;
+      if (!ReadWholeFile(positional[1], text)) {
         Say("cannot read " + positional[1]);
         return 1;
       }
       std::string name = positional[1].substr(positional[1].find_last_of('/') + 1);
-      book = qvhost::ParseWorkbook(ss.str(), name);
+      book = qvhost::ParseWorkbook(text, name);
     }
   } catch (const qvhost::FormulaError& e) {
     Say(e.what());
