@@ -112,9 +112,10 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A whole column's values (32 MB) are made and released for every formula that reads
-  // one. Taken from the heap and kept there, they are reused; as fresh mappings each
-  // would be zero-filled page by page and unmapped again, at twice the cost of the read.
+  // Large blocks are made and released for every formula that reads a whole column (its
+  // cells as XLOPERs, which the platform keeps for reuse; as the host's own values, 112 MB
+  // when eval shows one). Taken from the heap and kept there, they are reused; as fresh
+  // mappings each would be zero-filled page by page and unmapped again.
   mallopt(M_MMAP_THRESHOLD, 512 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::vector<std::string> positional;
