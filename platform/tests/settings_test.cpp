@@ -140,6 +140,15 @@ TEST_F(SettingsFile, ShippedSettingsServeAUserWithoutAFileOfTheirOwn) {
   unsetenv("QUORVANE_SETTINGS");
   setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
   qvplat::SetShippedSettingsFile(shipped);
+  struct Restore {
+    std::string home;
+    bool hadHome;
+    ~Restore() {
+      qvplat::SetShippedSettingsFile("");
+      unsetenv("XDG_CONFIG_HOME");
+      if (hadHome) setenv("HOME", home.c_str(), 1);
+    }
+  } restore{oldHome, home != nullptr};
 
   // Nothing anywhere: a write would create the user's file.
   EXPECT_EQ(qvplat::SettingsFilePath(), user);
@@ -176,7 +185,6 @@ TEST_F(SettingsFile, ShippedSettingsServeAUserWithoutAFileOfTheirOwn) {
   unsetenv("HOME");
   qvplat::SetShippedSettingsFile("");
   EXPECT_EQ(qvplat::SettingsFileText(), ": there is no settings file (QUORVANE_SETTINGS is not set)");
-  if (home) setenv("HOME", oldHome.c_str(), 1);
 }
 
 }  // namespace
