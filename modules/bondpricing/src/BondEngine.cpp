@@ -10,7 +10,6 @@
 #include <tovic/TamberError.h>
 #include "Checks.h"
 #include "YieldCalculators.h"
-#include "belmund/BelmundExports.h"
 #include "framework/DateUtil.h"
 #include "framework/RegularCouponsBehaviour.h"
 
