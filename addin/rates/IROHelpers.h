@@ -11,6 +11,7 @@
 #include "SwapHelpers.h"
 #include "WorksheetFrame.h"
 #include "tovic/RateList.h"
+#include "tovic/TamberDate.h"
 #include "tovic/ResultSet.h"
 
 namespace quorvane {
@@ -47,9 +48,6 @@ struct TOptletDeal {
   bool forward = false;  // the resets built forward (ResetCycle 1)
   bool atEnd = false;    // paid at the period's end (PaymentTiming 2)
 };
-
-// A date serial as Korrint's exports take it: the whole day, the time of day dropped.
-inline int32_t WholeDay(double serial) noexcept { return static_cast<int32_t>(serial); }
 
 // The value, effective and maturity dates of a strip between two dates, in this order.
 void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,

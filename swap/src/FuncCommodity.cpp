@@ -52,8 +52,6 @@ struct TCommodityTerms
 
 void CheckDates(const TCommodityTerms& t)
 {
-    if (t.ValueDate <= 0 || t.SettlementDate <= 0 || t.MaturityDate <= 0 || t.EffectiveDate == 0)
-        throw CInvalidParameterError(STR_InvalidDate, kSource);
     // Beyond the calendar no day arithmetic on a whole serial is defined.
     CheckDate(t.ValueDate, "Value Date");
     CheckDate(t.SettlementDate, "Settlement Date");
@@ -161,7 +159,7 @@ template <class TCalculator>
 void WriteCommoditySchedule(const TCommodityTerms& t, bool includeSettlementDay, TRowBuffer* rows,
                             int32_t* count)
 {
-    CRowWriter<TCommodityCashflowRow> writer(rows, count, CRowWriter<TCommodityCashflowRow>::ResetCount);
+    auto writer = RowWriter<TCommodityCashflowRow>(rows, count, ERowCount::Reset);
 
     // The build records each payment's discount factor.
     const FRNPtr leg = MakeCommodityLeg<TCalculator>(t, t.Price);

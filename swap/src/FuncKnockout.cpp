@@ -29,16 +29,6 @@ using namespace belmund;
 
 const char* const kSource = "FuncSwap";
 
-// The whole days of a serial, refused unless it is a finite date that a 32-bit serial
-// can hold: the cast of anything else has no defined result.
-int32_t CheckedWholeDays(double serial)
-{
-    if (!std::isfinite(serial) || serial <= static_cast<double>(std::numeric_limits<int32_t>::min()) - 1.0 ||
-        serial >= static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0)
-        throw CInvalidParameterError(STR_InvalidDate, kSource);
-    return static_cast<int32_t>(serial);
-}
-
 // The conventions, then every date argument: each date is a date of the calendar
 // before the leg is made, so that later comparisons in whole days (the maps' of up to
 // twice the maturity too) are defined; then the payment frequency of the coupons.
@@ -119,17 +109,17 @@ FRNPtr KnockoutLegOn(TKnockoutLegTerms terms, bool fixedLeg, const BelmundRatePt
 void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlementDate, double maturityDate, int32_t notionalPayment, bool exchangeNeedsZeroCurve,
                             const BelmundRatePtr& discountCurve, TRowBuffer* rows, int32_t* count)
 {
-    CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
+    auto writer = RowWriter<TLegCashflowRow>(rows, count, ERowCount::Reset);
     const CTamberDate settlement(settlementDate);
 
     // Each coupon is discounted on the leg's discount curve; the whole days are checked
     // first.
-    CheckedWholeDays(settlementDate);
-    CheckedWholeDays(maturityDate);
+    WholeDay(settlementDate);
+    WholeDay(maturityDate);
     const CRate unit(1.0);
 
     CTamberDate from(settlementDate + 1.0);
-    if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
+    if (leg.HasFirstStub() && WholeDay(valueDate) < WholeDay(leg.GetFirstCouponDate().GetSerial()))
         from = leg.GetDatedDate();
     const CDealMap coupons = leg.DealMap.ExtractActualRange(from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
@@ -149,7 +139,7 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
     // On the day the leg's valuation pays it: the effective date adjusted.
     const CTamberDate exchange = InitialExchangeDate(leg.Terms());
     if (flags.InitialExchange && !flags.Notional &&
-        CheckedWholeDays(settlementDate) < CheckedWholeDays(exchange.GetSerial()) && exchangeCurveAccepted)
+        WholeDay(settlementDate) < WholeDay(exchange.GetSerial()) && exchangeCurveAccepted)
     {
         TLegCashflowRow row = {};
         row.PeriodNumber = 1;
@@ -166,7 +156,7 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
         const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
         if (!coupon)
             throw CPointerConversionFailure(kSource);
-        const double paymentDay = static_cast<double>(CheckedWholeDays(coupon->ActualEventDate.GetSerial()));
+        const double paymentDay = static_cast<double>(WholeDay(coupon->ActualEventDate.GetSerial()));
 
         const CFaceValueEvent* inForce = faceValues.Before(paymentDay);
         const double faceAfter = paidFaceValueAt(paymentDay + 1.0);

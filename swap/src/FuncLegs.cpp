@@ -77,7 +77,7 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
         if (!opening->Notional)
             previousFace = opening->Value;
 
-    CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
+    auto writer = RowWriter<TLegCashflowRow>(rows, count, ERowCount::Reset);
     int32_t numberingBase = 1;
     const CRate unit(1.0);  // the plain legs pay in their notional's currency
 
@@ -361,7 +361,7 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
         CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CRowWriter<TCouponDateRow> writer(rows, count, CRowWriter<TCouponDateRow>::ContinueCount);
+        auto writer = RowWriter<TCouponDateRow>(rows, count, ERowCount::Continue);
 
         TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
                                        penultimateCouponDate, maturityDate, buildForward, holidays);
@@ -401,7 +401,7 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CRowWriter<TResetDateRow> writer(rows, count, CRowWriter<TResetDateRow>::ContinueCount);
+        auto writer = RowWriter<TResetDateRow>(rows, count, ERowCount::Continue);
 
         TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
                                        penultimateCouponDate, maturityDate, buildForward, holidays);

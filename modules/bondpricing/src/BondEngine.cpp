@@ -235,11 +235,7 @@ TBondFlows CBondEngine::Flows() { return CollectFlows(*m_Bond, m_Settlement); }
 
 void CBondEngine::CashflowRows(TRowBuffer* rows, int32_t* rowCount)
 {
-    if (!rows || !rowCount)
-        Refuse("Error - the cash-flow map needs a row buffer and a row count");
-    const int32_t capacity = std::max<int32_t>(rows->Capacity, 0);
-    if (capacity > 0 && !rows->Rows)
-        Refuse("Error - the cash-flow map's row buffer has no rows");
+    CheckRowOutput(rows, rowCount, kModuleSource);
     const IOffsetConvention& exDividend = *m_Bond->GetExDividendConvention();
     const int32_t maturity = WholeDay(m_Bond->GetMaturityDate());
     const double face = m_Bond->GetFaceValue();
@@ -260,9 +256,11 @@ void CBondEngine::CashflowRows(TRowBuffer* rows, int32_t* rowCount)
             Refuse("Error - a cash flow of the bond is not a finite number");
         out.push_back(row);
     }
-    const int32_t written = std::min<int32_t>(capacity, static_cast<int32_t>(out.size()));
-    std::copy(out.begin(), out.begin() + written, static_cast<TBondCashflowRow*>(rows->Rows));
-    *rowCount = written;
+    // Written only once every row is in hand: a refused bond leaves the caller's rows.
+    CRowWriter<TBondCashflowRow> writer(rows, rowCount, kModuleSource);
+    for (const TBondCashflowRow& row : out)
+        if (!writer.Append(row))
+            break;
 }
 
 TBondCashflowInfo CBondEngine::CashflowInfo()

@@ -78,17 +78,9 @@ void WriteEquivalentYields(const TBondTerms& terms, int32_t priceMethod, double 
     engine.EquivalentYields(engine.FromPriceOrYield(priceMethod, priceOrYield), yields);
 }
 
-void CopyServiceText(char* to, const char* text) { qvmod::CopyBoundedText(to, bond::kBondServiceTextSize, text); }
-
 } // namespace
 
-QVMOD_API void GetDllName(char* title) { CopyServiceText(title, bond::kBondTitle); }
-
-QVMOD_API void GetVersionInfo(char* version, char* buildDate)
-{
-    CopyServiceText(version, bond::kBondVersion);
-    CopyServiceText(buildDate, bond::kBondBuildDate);
-}
+QV_SERVICE_EXPORTS(QVMOD_API, BondPricing, bond::kBondVersion, bond::kBondBuildDate)
 
 // ---- government bonds by market
 

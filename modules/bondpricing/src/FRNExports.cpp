@@ -160,7 +160,7 @@ QVMOD_API bool FRNStandardDateTable(int32_t model, double valuationDate, double 
                                     bond::HolidaysPtr holidays, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(QV_STANDARD_TERMS(forecastRate, kScheduleBasis), false);
         WriteRows<TFRNStandardDateRow>(engine.Coupons(), rows, rowCount,
                                        [](const TFRNCouponDates& c, TFRNStandardDateRow& row) {
@@ -178,7 +178,7 @@ QVMOD_API bool FRNStandardCouponTable(int32_t model, double valuationDate, doubl
                                       int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(QV_STANDARD_TERMS(forecastRate, accrualBasis));
         WriteRows<TFRNStandardCouponRow>(engine.Flows(), rows, rowCount,
                                          [](const TFRNFlow& f, TFRNStandardCouponRow& row) {
@@ -212,7 +212,7 @@ QVMOD_API bool FRNCustomCashflowMap(double discountMargin, QVMOD_FRN_CUSTOM_TERM
     // The flows are those of the note at any margin: the margin only discounts them.
     return GuardedExport(errorText, [&] {
         CheckFinite(discountMargin, "Discount Margin");
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(QV_CUSTOM_TERMS);
         WriteRows<TFRNCustomCashflowRow>(engine.Flows(), rows, rowCount,
                                          [](const TFRNFlow& f, TFRNCustomCashflowRow& row) {
@@ -234,7 +234,7 @@ QVMOD_API bool FRNCustomResetDates(double valuationDate, double settlementDate, 
                                    char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate,
                                               penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
                                               resetBusinessDayConvention, paymentBusinessDayConvention, resetOffset,
@@ -257,7 +257,7 @@ QVMOD_API bool FRNCustomCouponDates(double valuationDate, double settlementDate,
                                     int32_t resetCycle, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate,
                                               penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
                                               paymentBusinessDayConvention, paymentBusinessDayConvention, 0, holidays,
@@ -279,7 +279,7 @@ QVMOD_API bool FRNCustomResetMap(double valuationDate, double settlementDate, do
                                  int32_t resetCycle, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         // The resets of a note paying at its reset frequency.
         TFRNTerms t = ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate,
                                     penultimateCouponDate, maturityDate, resetFrequency, resetFrequency,

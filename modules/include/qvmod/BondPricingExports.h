@@ -373,14 +373,10 @@ inline constexpr int32_t kMoneyMarket30360 = 0;
 // Rounding that the generic functions without a PPHRounding argument pass: none.
 inline constexpr TPPHRounding kNoPriceRounding = {12, 12, 12};
 
-// The module's own texts (GetDllName, GetVersionInfo); each buffer must hold
-// kBondServiceTextSize bytes.
-inline constexpr int32_t kBondServiceTextSize = 20;
-inline constexpr char kBondTitle[] = "Bond Pricing";
+// The module's version and build date (GetVersionInfo); its title is its row's of the
+// module table. Each buffer holds kServiceTextSize bytes (tovic/PricingModules.h).
 inline constexpr char kBondVersion[] = "1.0.0.0";
 inline constexpr char kBondBuildDate[] = "2 June 2025";
-static_assert(sizeof(kBondTitle) <= kBondServiceTextSize, "title fits the buffer");
-static_assert(sizeof(kBondBuildDate) <= kBondServiceTextSize, "date fits the buffer");
 
 // The 22 terms every GenericBond_ export takes, in order.
 #define QVMOD_GENERIC_BOND_TERMS                                                                   \
