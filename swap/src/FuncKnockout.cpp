@@ -55,23 +55,20 @@ void RequirePointer(const void* p)
         throw CNullPointerError(STR_NullPointer, kSource);
 }
 
-// The schedule arguments both knock-out legs take; one day count serves all four.
-TLegArguments KnockoutArguments(double valueDate, double settlementDate, double effectiveDate,
-                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
-                                int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
-                                int32_t dayCount, int32_t businessDayConvention, bool buildForward,
-                                const BelmundRatePtr& notionalSchedule, const BelmundHolidaysPtr& holidays)
-{
-    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                   penultimateCouponDate, maturityDate, buildForward, holidays);
-    a.ResetFrequency = resetFrequency;
-    a.PaymentFrequency = paymentFrequency;
-    a.NotionalPayment = notionalPayment;
-    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;
-    a.BusinessDayConvention = businessDayConvention;
-    a.NotionalSchedule = notionalSchedule;
-    return a;
-}
+// The schedule arguments both knock-out legs take, filled by name (BELMUND_FILL_LEG_SCHEDULE);
+// one day count serves all four.
+#define BELMUND_KNOCKOUT_ARGUMENTS                                                                                    \
+    [&] {                                                                                                              \
+        TLegArguments a;                                                                                               \
+        BELMUND_FILL_LEG_SCHEDULE(a);                                                                                  \
+        a.ResetFrequency = resetFrequency;                                                                             \
+        a.PaymentFrequency = paymentFrequency;                                                                         \
+        a.NotionalPayment = notionalPayment;                                                                           \
+        a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;                                       \
+        a.BusinessDayConvention = businessDayConvention;                                                               \
+        a.NotionalSchedule = notionalSchedule;                                                                         \
+        return a;                                                                                                      \
+    }()
 
 // The terms of the knock-out leg makers: the schedule on the swap codes and the rate
 // sources; the fixed leg's coupon rate is its own.
@@ -213,10 +210,7 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                           char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                            penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                            notionalPayment, dayCount, businessDayConvention, buildForward,
-                                            notionalSchedule, holidays);
+        TLegArguments a = BELMUND_KNOCKOUT_ARGUMENTS;
         CheckLegArguments(a);
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         RequirePointer(result);
@@ -252,10 +246,7 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
     // projection curve's forward before) plus the margin, as the floating leg and this
     // leg's map test it; only the amount paid is the fixed rate.
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                                  penultimateCouponDate, maturityDate, resetFrequency,
-                                                  paymentFrequency, notionalPayment, dayCount,
-                                                  businessDayConvention, buildForward, notionalSchedule, holidays);
+        const TLegArguments a = BELMUND_KNOCKOUT_ARGUMENTS;
         CheckLegArguments(a);
         RequirePointer(result);
         RequireObject(projectionCurve);
@@ -287,10 +278,7 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                           notionalPayment, dayCount, businessDayConvention, buildForward,
-                                           notionalSchedule, holidays),
+        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS,
                          couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, BelmundRatePtr(),
                          false, rows, count);
     });
@@ -307,10 +295,7 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                           notionalPayment, dayCount, businessDayConvention, buildForward,
-                                           notionalSchedule, holidays),
+        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS,
                          couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, fixedCouponRate,
                          true, rows, count);
     });

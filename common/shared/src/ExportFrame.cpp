@@ -8,10 +8,15 @@
 
 namespace qvshared {
 
-double CheckDate(double serial, const char* name, const char* source)
+bool IsDateSerial(double serial)
 {
     // A serial that compares with nothing fails the test too.
-    if (!(serial >= kFirstDateSerial && serial < CTamberDate::MaxSerial + 1.0))
+    return serial >= kFirstDateSerial && serial < CTamberDate::MaxSerial + 1.0;
+}
+
+double CheckDate(double serial, const char* name, const char* source)
+{
+    if (!IsDateSerial(serial))
         throw CInvalidParameterError(std::string("Error - the ") + name + " is not a date of the years 1900 to 9999",
                                      source);
     return static_cast<double>(WholeDay(serial));

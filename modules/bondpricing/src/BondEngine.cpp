@@ -80,14 +80,13 @@ void CheckFinitePriceResult(const BondPriceResult& r, const char* message)
             throw CFailedToConverge(message, kModuleSource);
 }
 
-TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double faceValue, double couponRate,
-                           const bond::HolidaysPtr& holidays)
+TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, const bond::HolidaysPtr& holidays)
 {
     const TMarketConvention& m = MarketConvention(country);
     TBondTerms t;
     t.Dates = dates;
-    t.FaceValue = faceValue;
-    t.CouponRate = couponRate;
+    t.FaceValue = 100.0;
+    t.CouponRate = 0.0;
     t.CouponFrequency = m.CouponFrequency;
     t.CompoundingFrequency = m.CompoundingFrequency;
     t.PaymentConvention = m.PaymentConvention;
@@ -104,8 +103,7 @@ TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double face
     t.EqualCoupons = true;
     t.FinalPeriodRule = m.FinalPeriodRule;
     // A bond maturing on a month's last day pays on the last day of its coupon months.
-    t.EndOfMonth = std::isfinite(dates.Maturity) && dates.Maturity >= 1.0 && dates.Maturity < 2958466.0 &&
-        IsLastDayOfMonth(std::trunc(dates.Maturity));
+    t.EndOfMonth = IsDateSerial(dates.Maturity) && IsLastDayOfMonth(WholeDay(dates.Maturity));
     t.Holidays = holidays;
     return t;
 }

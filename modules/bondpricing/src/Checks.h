@@ -16,6 +16,7 @@ using qvshared::CheckFinite;
 using qvshared::CheckOptionalDate;
 using qvshared::CheckRowOutput;
 using qvshared::CRowWriter;
+using qvshared::IsDateSerial;
 
 // A finite number greater than zero.
 double CheckPositive(double x, const char* name);

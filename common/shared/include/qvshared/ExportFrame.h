@@ -27,6 +27,7 @@ inline constexpr char kExportFrameSource[] = "ExportFrame";
 // refused: "Error - the <name> is not a date of the years 1900 to 9999". Returns the whole
 // day.
 inline constexpr double kFirstDateSerial = 1.0;
+bool IsDateSerial(double serial);
 double CheckDate(double serial, const char* name, const char* source = kExportFrameSource);
 // A date that may be absent (a first or penultimate coupon date): 0 is absent and gives 0;
 // anything else must be a date.
