@@ -107,7 +107,8 @@ endif()
 execute_process(COMMAND ${COMPILER} ${swappedIncludes} ${args} ${swappedSource}
   RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
 if(result EQUAL 0)
-  message(FATAL_ERROR "with the rows '${FIRST}' and '${SECOND}' of ${LIST_FILE} swapped, ${TARGET_SOURCE} still compiled")
+  message(FATAL_ERROR
+    "with the rows '${FIRST}' and '${SECOND}' of ${LIST_FILE} swapped, ${TARGET_SOURCE} still compiled")
 endif()
 if(NOT errors MATCHES "${REFUSAL}")
   message(FATAL_ERROR "the swapped rows were refused for another reason than '${REFUSAL}':\n${errors}")

@@ -44,9 +44,9 @@ TPriceDerivatives CCompoundYieldCalculator::CalculateDerivatives(const CBond* bo
     return m_FirstPeriod->CalculateDerivatives(bond, valueDate, s, 0.0, dirtyPrice, yield);
 }
 
-TRiskMeasures CCompoundYieldCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate&, const CTamberDate& s,
-                                                              double, double dirtyPrice, double yield,
-                                                              const TPriceDerivatives* derivatives)
+TRiskMeasures CCompoundYieldCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate&,
+                                                              const CTamberDate& s, double, double dirtyPrice,
+                                                              double yield, const TPriceDerivatives* derivatives)
 {
     const TBondView b = ViewOf(bond);
     if (!derivatives)

@@ -115,9 +115,9 @@ TEST(KorrintExportFrame, DatesAreCheckedBeforeUse)
     const double nan = std::nan("");
     const char* const notADate = "Error - the Maturity Date is not a date of the years 1900 to 9999";
     const TCase cases[] = {
-        {45000, false, nullptr}, {0, true, nullptr},       {1, false, nullptr},       {0, false, notADate},
-        {-3, false, notADate},   {-3, true, notADate},     {nan, false, notADate},    {nan, true, notADate},
-        {3e6, false, notADate},  {1e300, true, notADate},  {2958465.5, false, nullptr}, {2958466, false, notADate},
+        {45000, false, nullptr}, {0, true, nullptr},      {1, false, nullptr},         {0, false, notADate},
+        {-3, false, notADate},   {-3, true, notADate},    {nan, false, notADate},      {nan, true, notADate},
+        {3e6, false, notADate},  {1e300, true, notADate}, {2958465.5, false, nullptr}, {2958466, false, notADate},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.serial);

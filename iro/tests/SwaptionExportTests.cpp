@@ -190,7 +190,8 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
     };
     const double v = s.swap.market.value;
     const TCase cases[] = {
-        {"no value date", 0, s.expiry, 0.03, 0.2, 2, s.map, "Error - the Value Date is not a date of the years 1900 to 9999"},
+        {"no value date", 0, s.expiry, 0.03, 0.2, 2, s.map,
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
         {"no expiry", v, 0, 0.03, 0.2, 2, s.map, "Error - the Expiry Date is not a date of the years 1900 to 9999"},
         {"no map", v, s.expiry, 0.03, 0.2, 2, KorrintSwapMapPtr(), "Error - the Swap Map was not supplied"},
         {"a map row not a number", v, s.expiry, 0.03, 0.2, 2, bad,

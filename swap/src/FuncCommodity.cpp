@@ -208,7 +208,7 @@ void CheckTerms(const TCommodityTerms& t, TCheckOrder order)
 // The terms filled field by field, by name, from the arguments of the export the macro is
 // used in (every commodity export takes them under these names), with its price (the
 // forward prices or the fixed price), and checked in `order`.
-#define BELMUND_COMMODITY_TERMS(order, price)                                                                         \
+#define BELMUND_COMMODITY_TERMS(order, price)                                                                          \
     [&] {                                                                                                              \
         TCommodityTerms t;                                                                                             \
         t.ValueDate = valueDate;                                                                                       \
@@ -288,9 +288,8 @@ BELMUND_API bool CommodityFloatingLegCFM(int32_t valueDate, int32_t settlementDa
                                          int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteCommoditySchedule<CFloatingLegCalculator>(
-            BELMUND_COMMODITY_TERMS(DatesFirst, forwardPrices),
-            false, rows, count);
+        WriteCommoditySchedule<CFloatingLegCalculator>(BELMUND_COMMODITY_TERMS(DatesFirst, forwardPrices), false, rows,
+                                                       count);
     });
 }
 
@@ -303,9 +302,7 @@ BELMUND_API bool CommodityFixedLegCFM(int32_t valueDate, int32_t settlementDate,
                                       char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteCommoditySchedule<CFixedLegCalculator>(
-            BELMUND_COMMODITY_TERMS(DatesFirst, fixedPrice),
-            true, rows, count);
+        WriteCommoditySchedule<CFixedLegCalculator>(BELMUND_COMMODITY_TERMS(DatesFirst, fixedPrice), true, rows, count);
     });
 }
 

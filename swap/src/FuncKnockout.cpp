@@ -57,7 +57,7 @@ void RequirePointer(const void* p)
 
 // The schedule arguments both knock-out legs take, filled by name (BELMUND_FILL_LEG_SCHEDULE);
 // one day count serves all four.
-#define BELMUND_KNOCKOUT_ARGUMENTS                                                                                    \
+#define BELMUND_KNOCKOUT_ARGUMENTS                                                                                     \
     [&] {                                                                                                              \
         TLegArguments a;                                                                                               \
         BELMUND_FILL_LEG_SCHEDULE(a);                                                                                  \
@@ -135,8 +135,8 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
         !exchangeNeedsZeroCurve || dynamic_cast<const CZeroCurve*>(discountCurve.get()) != nullptr;
     // On the day the leg's valuation pays it: the effective date adjusted.
     const CTamberDate exchange = InitialExchangeDate(leg.Terms());
-    if (flags.InitialExchange && !flags.Notional &&
-        WholeDay(settlementDate) < WholeDay(exchange.GetSerial()) && exchangeCurveAccepted)
+    if (flags.InitialExchange && !flags.Notional && WholeDay(settlementDate) < WholeDay(exchange.GetSerial()) &&
+        exchangeCurveAccepted)
     {
         TLegCashflowRow row = {};
         row.PeriodNumber = 1;
@@ -278,9 +278,8 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS,
-                         couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, BelmundRatePtr(),
-                         false, rows, count);
+        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS, couponMargin, pastResetRate, projectionCurve, discountCurve,
+                         knockoutRate, BelmundRatePtr(), false, rows, count);
     });
 }
 
@@ -295,9 +294,8 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS,
-                         couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, fixedCouponRate,
-                         true, rows, count);
+        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS, couponMargin, pastResetRate, projectionCurve, discountCurve,
+                         knockoutRate, fixedCouponRate, true, rows, count);
     });
 }
 

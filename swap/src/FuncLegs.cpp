@@ -197,7 +197,7 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
 // and checked: the codes a leg of either kind takes, then the floating leg's reset and
 // accrual bases and reset offset, or the fixed leg's one basis for resets and accruals (no
 // reset offset).
-#define BELMUND_FILL_LEG_CODES(a)                                                                                     \
+#define BELMUND_FILL_LEG_CODES(a)                                                                                      \
     do                                                                                                                 \
     {                                                                                                                  \
         BELMUND_FILL_LEG_SCHEDULE(a);                                                                                  \
@@ -209,7 +209,7 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
         (a).YieldBasis = yieldBasis;                                                                                   \
         (a).NotionalSchedule = notionalSchedule;                                                                       \
     } while (false)
-#define BELMUND_FLOATING_LEG_ARGUMENTS                                                                                \
+#define BELMUND_FLOATING_LEG_ARGUMENTS                                                                                 \
     [&] {                                                                                                              \
         TLegArguments a;                                                                                               \
         BELMUND_FILL_LEG_CODES(a);                                                                                     \
@@ -219,7 +219,7 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
         CheckLegArguments(a, true);                                                                                    \
         return a;                                                                                                      \
     }()
-#define BELMUND_FIXED_LEG_ARGUMENTS                                                                                   \
+#define BELMUND_FIXED_LEG_ARGUMENTS                                                                                    \
     [&] {                                                                                                              \
         TLegArguments a;                                                                                               \
         BELMUND_FILL_LEG_CODES(a);                                                                                     \

@@ -65,7 +65,7 @@ struct TLegArguments
 // field, by name, in the export the macro is used in (every leg export takes them under
 // these names): a date goes to its own field whatever its place in the argument list. The
 // codes stay at their defaults.
-#define BELMUND_FILL_LEG_SCHEDULE(a)                                                                                  \
+#define BELMUND_FILL_LEG_SCHEDULE(a)                                                                                   \
     do                                                                                                                 \
     {                                                                                                                  \
         (a).ValueDate = valueDate;                                                                                     \

@@ -88,11 +88,13 @@ public:
     TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double yield) const override;
-    double GetFirstCouponAmount(const CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetFirstCouponAmount(const CBond*, const CCouponEvent* event, const CTamberDate&,
+                                const CTamberDate&) const override
     {
         return event->Percentage;
     }
-    double GetCouponAmount(const CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetCouponAmount(const CBond*, const CCouponEvent* event, const CTamberDate&,
+                           const CTamberDate&) const override
     {
         return event->Percentage;
     }

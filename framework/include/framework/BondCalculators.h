@@ -22,9 +22,8 @@ public:
                                                    const CTamberDate& settlementDate, double cleanPrice,
                                                    double dirtyPrice, double yield) = 0;
     virtual TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
-                                                const CTamberDate& settlementDate, double cleanPrice,
-                                                double dirtyPrice, double yield,
-                                                const TPriceDerivatives* derivatives) = 0;
+                                                const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                                double yield, const TPriceDerivatives* derivatives) = 0;
     virtual double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) = 0;
 };
 
@@ -45,9 +44,9 @@ public:
     TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double yield) override;
-    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                        double cleanPrice, double dirtyPrice, double yield,
-                                        const TPriceDerivatives* derivatives) override;
+    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                        double yield, const TPriceDerivatives* derivatives) override;
     double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) override;
 
     // The solve works on a setup of its own; a calculator asked directly has no bond to

@@ -46,7 +46,7 @@ struct TCapFloorTerms {
 // the macro is used in (every strip export takes them under these names): a term goes to
 // its own field whatever its place in the export's argument list. The schedule: the dates,
 // conventions and holidays.
-#define KORRINT_FILL_STRIP_SCHEDULE(t)                                                                                \
+#define KORRINT_FILL_STRIP_SCHEDULE(t)                                                                                 \
     do {                                                                                                               \
         (t).ValueDate = valueDate;                                                                                     \
         (t).SettlementDate = settlementDate;                                                                           \
@@ -63,7 +63,7 @@ struct TCapFloorTerms {
     } while (false)
 // The market of a priced strip: its day count, notionals, volatility, fixings and curves
 // (the strike is each export's own: the zero-cost collar's is its known leg's).
-#define KORRINT_FILL_STRIP_MARKET(t)                                                                                  \
+#define KORRINT_FILL_STRIP_MARKET(t)                                                                                   \
     do {                                                                                                               \
         (t).Basis = basis;                                                                                             \
         (t).Notional = notional;                                                                                       \

@@ -17,7 +17,7 @@ const char kSource[] = "FuncBarrierCCFs";
 
 // The terms of both exports, filled by name from the export's own arguments (the style
 // alone decides between the cap and floor payoffs: the call flag is false).
-#define KORRINT_BARRIER_STRIP_TERMS(t)                                                                                \
+#define KORRINT_BARRIER_STRIP_TERMS(t)                                                                                 \
     TCapFloorTerms t;                                                                                                  \
     (t).Cap = false;                                                                                                   \
     KORRINT_FILL_STRIP_SCHEDULE(t);                                                                                    \

@@ -68,7 +68,9 @@ void CRateInstrument::DeriveStubs()
     const IPeriodFrequency& f = *m_Frequency;
     // Steps are always counted from one anchor, as the optlet schedule counts its
     // periods, so a derived stub date lies on the schedule the periods follow.
-    auto roll = [&f](int32_t anchor, int32_t n) { return WholeDay(f.GetNthNextPeriodStartDate(CTamberDate(anchor), n)); };
+    auto roll = [&f](int32_t anchor, int32_t n) {
+        return WholeDay(f.GetNthNextPeriodStartDate(CTamberDate(anchor), n));
+    };
 
     int32_t first = WholeDay(m_FirstCouponDate);
     if (first != 0 && (dated >= first || first >= maturity || dated <= 0))

@@ -69,6 +69,6 @@ double CTreeUnderlying::AccruedInterest(int32_t date) const
     if (!m_Bond)
         return 0.0;
     // The bond's own accrual, stubs included, as its prices take it.
-    return qvfw::AccruedFigure(qvfw::TBondView {m_Bond->Terms(), m_Bond->DealMap}, CTamberDate(static_cast<double>(date)),
-                               qvfw::ACCRUED_INTEREST);
+    return qvfw::AccruedFigure(qvfw::TBondView {m_Bond->Terms(), m_Bond->DealMap},
+                               CTamberDate(static_cast<double>(date)), qvfw::ACCRUED_INTEREST);
 }

@@ -91,25 +91,19 @@ QV_SERVICE_EXPORTS(QVMOD_API, BondPricing, bond::kBondVersion, bond::kBondBuildD
 QVMOD_API bool BondXX_Price(int32_t country, double yield, QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
                             bond::HolidaysPtr holidays, double* priceVector, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        WritePrice(QV_MARKET_TERMS, true, yield, priceVector);
-    });
+    return GuardedExport(errorText, [&] { WritePrice(QV_MARKET_TERMS, true, yield, priceVector); });
 }
 
 QVMOD_API bool BondXX_Yield(int32_t country, double cleanPrice, QVMOD_MARKET_BOND_DATES, double faceValue,
                             double couponRate, bond::HolidaysPtr holidays, double* priceVector, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        WritePrice(QV_MARKET_TERMS, false, cleanPrice, priceVector);
-    });
+    return GuardedExport(errorText, [&] { WritePrice(QV_MARKET_TERMS, false, cleanPrice, priceVector); });
 }
 
 QVMOD_API bool BondXX_CashflowMap(int32_t country, QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
                                   bond::HolidaysPtr holidays, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        CBondEngine(QV_MARKET_TERMS).CashflowRows(rows, rowCount);
-    });
+    return GuardedExport(errorText, [&] { CBondEngine(QV_MARKET_TERMS).CashflowRows(rows, rowCount); });
 }
 
 QVMOD_API bool BondXX_CashflowInfo(int32_t country, QVMOD_MARKET_BOND_DATES, bond::HolidaysPtr holidays,
@@ -123,9 +117,8 @@ QVMOD_API bool BondXX_EquivalentYield(int32_t country, int32_t priceMethod, doub
                                       QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
                                       bond::HolidaysPtr holidays, double* equivalentYields, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        WriteEquivalentYields(QV_MARKET_TERMS, priceMethod, priceOrYield, equivalentYields);
-    });
+    return GuardedExport(errorText,
+                         [&] { WriteEquivalentYields(QV_MARKET_TERMS, priceMethod, priceOrYield, equivalentYields); });
 }
 
 // ---- generic bonds

@@ -68,7 +68,7 @@ bool Flag(int32_t value, const char* name, const char* one, const char* zero)
         (t).ResetFrequency = resetFrequency;                                                                           \
         (t).Holidays = holidays;                                                                                       \
         (t).BuildForward =                                                                                             \
-            Flag(resetCycle, "Reset Cycle flag", "forward from the effective date", "backward from maturity");       \
+            Flag(resetCycle, "Reset Cycle flag", "forward from the effective date", "backward from maturity");         \
     } while (false)
 
 // A customised note (QVMOD_FRN_CUSTOM_TERMS), valued on its one zero curve.
@@ -86,7 +86,7 @@ bool Flag(int32_t value, const char* name, const char* one, const char* zero)
         t.ResetMargin = resetMargin;                                                                                   \
         t.CouponMargin = couponMargin;                                                                                 \
         t.Notional = notional;                                                                                         \
-        t.RepayNotionalChanges = Flag(notionalFlag, "Notional Flag", "each fall of the notional is repaid",           \
+        t.RepayNotionalChanges = Flag(notionalFlag, "Notional Flag", "each fall of the notional is repaid",            \
                                       "only the notional at maturity is");                                             \
         t.PastResetRates = pastResetRates;                                                                             \
         t.ForecastCurve = t.DiscountCurve = zeroCurve;                                                                 \

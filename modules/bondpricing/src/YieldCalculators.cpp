@@ -64,7 +64,8 @@ double CFlowYieldCalculator::CalculateAccruedDays(const CBond* bond, const CTamb
     return m_Accrual.CalculateAccruedDays(bond, date);
 }
 
-double CFlowYieldCalculator::CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate&, const CTamberDate& s)
+double CFlowYieldCalculator::CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate&,
+                                                 const CTamberDate& s)
 {
     CheckBond(bond);
     const TBondFlows flows = CollectFlows(*bond, s);
@@ -104,8 +105,8 @@ double CFlowYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, doub
                       "yield");
 }
 
-TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(const CBond* bond, const CTamberDate&, const CTamberDate& s,
-                                                             double, double, double yield)
+TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(const CBond* bond, const CTamberDate&,
+                                                             const CTamberDate& s, double, double, double yield)
 {
     CheckBond(bond);
     const TBondFlows flows = CollectFlows(*bond, s);
@@ -114,8 +115,8 @@ TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(const CBond* bond, 
     return {p.First / 100.0, p.Second / 10000.0};
 }
 
-TRiskMeasures CFlowYieldCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate&, const CTamberDate& s, double,
-                                                          double dirtyPrice, double yield,
+TRiskMeasures CFlowYieldCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate&, const CTamberDate& s,
+                                                          double, double dirtyPrice, double yield,
                                                           const TPriceDerivatives* derivatives)
 {
     CheckBond(bond);

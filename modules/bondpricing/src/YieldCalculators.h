@@ -23,11 +23,12 @@ public:
     double CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate& valueDate,
                                const CTamberDate& settlementDate) override;
     double CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting) override;
-    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                           double cleanPrice, double dirtyPrice, double yield) override;
-    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                        double cleanPrice, double dirtyPrice, double yield,
-                                        const TPriceDerivatives* derivatives) override;
+    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
+                                           const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                           double yield) override;
+    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                        double yield, const TPriceDerivatives* derivatives) override;
     double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) override;
 
     EFlowConvention Convention() const { return m_Convention; }

@@ -495,8 +495,7 @@ TEST(FRNContract, RefusalsNameTheArgument)
         {"no forecast curve", [](TStandardNote& n) { n.forecast.reset(); }, true, 99.0, "the Forecast Rate is missing"},
         {"a zero notional", [](TStandardNote& n) { n.notional = 0.0; }, false, 0.0,
          "the Notional Amount must be a finite number greater than zero"},
-        {"a margin that is no number", [](TStandardNote&) {}, false, nan,
-         "the Discount Margin is not a finite number"},
+        {"a margin that is no number", [](TStandardNote&) {}, false, nan, "the Discount Margin is not a finite number"},
         {"a clean price of 0", [](TStandardNote&) {}, true, 0.0, "the Clean Price must be a finite number greater"},
         // At -100% or below a period's discount factor is no longer positive.
         {"a margin of -100%", [](TStandardNote&) {}, false, -10000.0,

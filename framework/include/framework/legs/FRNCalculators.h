@@ -38,9 +38,9 @@ public:
     TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double margin) override;
-    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                        double cleanPrice, double dirtyPrice, double margin,
-                                        const TPriceDerivatives* derivatives) override;
+    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                        double margin, const TPriceDerivatives* derivatives) override;
     double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) override;
     double CalculateDiscountMargin(CBond* bond, double cleanPrice, double accruedInterest,
                                    const CTamberDate& valueDate, const CTamberDate& settlementDate) override;
