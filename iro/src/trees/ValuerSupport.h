@@ -16,8 +16,9 @@ namespace treevaluer {
 
 inline constexpr char kSource[] = "IROTreeValuer";
 
-inline int32_t Whole(double serial) { return static_cast<int32_t>(std::trunc(serial)); }
-inline int32_t Whole(const CTamberDate& date) { return Whole(date.GetSerial()); }
+// The whole day of a serial or a date (tovic/TamberDate.h).
+inline int32_t Whole(double serial) { return WholeDay(serial); }
+inline int32_t Whole(const CTamberDate& date) { return WholeDay(date); }
 inline CTamberDate DateOf(double serial) { return CTamberDate(serial); }
 
 // The option's model as a tree model: "Error - The selected option valuation method
