@@ -197,6 +197,9 @@ TEST(BinomialLattice, BothModelsRepriceTheCurveAtEveryNodeDate)
                 next += tree.Nodes(i)[j].Q * tree.Nodes(i)[j].DiscountFactor;
             }
             EXPECT_NEAR(q, DiscountFactorAt(curve, step.StartDate), 1e-12) << i;
+            // The last step's rates apply beyond the lattice's last date, and are not fitted.
+            if (i + 1 == tree.GetStepCount())
+                continue;
             EXPECT_NEAR(next, DiscountFactorAt(curve, step.EndDate), 1e-12) << i;
             EXPECT_NEAR(ZeroBond(tree, i, 0)[0], DiscountFactorAt(curve, step.EndDate), 1e-12) << i;
         }
@@ -211,7 +214,7 @@ TEST(BinomialLattice, TheVolatilityCurveModelReproducesItsYieldVolatilities)
     TFixture f(true, 4, yieldVols);
     const CIROBinomialTree& tree = f.Build();
     const double dt0 = tree.GetStep(0).Dt;
-    for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
+    for (int32_t i = 1; i + 1 < tree.GetStepCount(); ++i) {
         // The zero bond paying at the step's end, seen from the up and the down node of
         // step 1: its continuous yields differ by the yield volatility over the first
         // step, ln(yu / yd) = 2 sigma sqrt(dt_0).
@@ -225,8 +228,9 @@ TEST(BinomialLattice, TheVolatilityCurveModelReproducesItsYieldVolatilities)
 TEST(BinomialLattice, TheVolatilityCurveModelFitsFallingVolatilities)
 {
     // Yield volatilities whose two-dimensional Newton search failed: falling from 20% to
-    // 16%, and a flat 25% on a rising curve out to 15 years. Each fits its yield
-    // volatilities and reprices the curve, at coarse and fine steps.
+    // 16% (and on, beyond the curve's last date), and a flat 25% on a rising curve out to
+    // 15 years. Each fits its yield volatilities and reprices the curve, at coarse and fine
+    // steps.
     TBondTerms longBond;
     longBond.maturity = Serial(2035, 1, 15);
     const boost::shared_ptr<IRate> rising =
@@ -257,7 +261,7 @@ TEST(BinomialLattice, TheVolatilityCurveModelFitsFallingVolatilities)
         }
         const CIROBinomialTree& tree = *built;
         const double dt0 = tree.GetStep(0).Dt;
-        for (int32_t i = 1; i < tree.GetStepCount(); i += 7) {
+        for (int32_t i = 1; i + 1 < tree.GetStepCount(); i += 7) {
             const std::vector<double> fromStep1 = ZeroBond(tree, i, 1);
             const double sigma = -std::log(std::log(fromStep1[1]) / std::log(fromStep1[0])) / (2.0 * std::sqrt(dt0));
             EXPECT_NEAR(sigma, c.vol->Rate(CTamberDate(tree.GetStep(i).EndDate)), 1e-9) << i;
@@ -317,7 +321,7 @@ TEST(BinomialLattice, RefusesWhatItCannotFit)
                    "volatility curve falls too steeply before it)"},
         {"a yield volatility too high", [&] { TFixture(true, 20, Flat(0.35), rising, longBond).Build(); },
          CFailedToConverge::Code,
-         failure + "no short-rate volatility meets the yield volatility of 0.35 at 2033/08/30 (it is higher than "
+         failure + "no short-rate volatility meets the yield volatility of 0.35 at 2033/08/20 (it is higher than "
                    "the lattice can give)"},
         {"no payment after the valuation date",
          [&] {

@@ -14,6 +14,8 @@ namespace {
 const char kModel0Source[] = "BlackDermanToyIROTreeModel";
 const char kModel1Source[] = "BlackDermanToy2IROTreeModel";
 const char kGenerateFailure[] = "Error - unable to generate the interest rate lattice";
+// The farthest a step's rates may spread about its median: e^(+-300).
+const double kMaxSpread = 300.0;
 
 std::string DayText(double serial) { return CTamberDate(std::floor(serial)).ToText(); }
 
@@ -85,12 +87,28 @@ void CBlackDermanToyModelBase::FailToGenerate(const std::string& cause) const
                             GetSource());
 }
 
+bool CBlackDermanToyModelBase::IsLastStep(int32_t i) const { return i + 1 == m_Tree->GetStepCount(); }
+
+void CBlackDermanToyModelBase::SetUnfittedRates(CIROBinomialTreeStep& step, double spread) const
+{
+    CIROBinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
+    for (int32_t j = 0; j < step.NodeCount; ++j) {
+        const double r = step.Median * std::exp(std::min(spread * (step.Index - 2 * j), kMaxSpread));
+        nodes[j].Rate = r;
+        nodes[j].DiscountFactor = 1.0 / (1.0 + r * step.Dt);
+    }
+}
+
 double CBlackDermanToyModelBase::SolveMedian(const double* q, int32_t i, double spread,
                                              const CIROBinomialTreeStep& step, double guess) const
 {
     const int32_t count = i + 1;
     const double dt = step.Dt;
     const double p = step.P;
+    // Rates spread beyond e^(+-kMaxSpread) about the median leave nothing a double can value.
+    if (!(std::fabs(spread * i) <= kMaxSpread))
+        FailToGenerate("the volatility spreads the rates of the step from " + DayText(step.StartDate) +
+                       " too far apart to be valued (check the Volatility)");
     m_Weights.resize(static_cast<size_t>(count));
     double* w = m_Weights.data();
     const double top = std::exp(spread * i) * dt;
@@ -197,6 +215,10 @@ void CBlackDermanToyIROTreeModel::OnStepComplete(int32_t i, CIROTreeStep& base)
     for (int32_t j = 0; j < count; ++j)
         m_Q[static_cast<size_t>(j)] = nodes[j].Q;
     const double spread = step.Volatility * LevelScale(step);
+    if (IsLastStep(i)) {
+        SetUnfittedRates(step, spread);
+        return;
+    }
     const double u = SolveMedian(m_Q.data(), i, spread, step, m_Tree->GetStep(i - 1).Median);
     step.Median = u;
     for (int32_t j = 0; j < count; ++j) {
@@ -225,12 +247,14 @@ void CBlackDermanToy2IROTreeModel::OnFirstStep(CIROTreeStep& base)
     m_TwiceGrowth = 2.0 * (1.0 + step.Median * step.Dt);
 }
 
-void CBlackDermanToy2IROTreeModel::OnStepCreated(int32_t, CIROTreeStep& base)
+void CBlackDermanToy2IROTreeModel::OnStepCreated(int32_t i, CIROTreeStep& base)
 {
     CIROBinomialTreeStep& step = static_cast<CIROBinomialTreeStep&>(base);
     SetStepTerms(step);
     const double sigma = VolatilityAt(step.EndDate);
     step.Volatility = sigma;
+    if (IsLastStep(i))
+        return;
     if (!(sigma > 0.0) || !std::isfinite(sigma))
         FailToGenerate("the yield volatility at " + DayText(step.EndDate) + " is not a number above 0");
     // The up node's price Pu of the zero bond, with the down node's Pu^c, c = e^(-2 sigma
@@ -282,7 +306,10 @@ void CBlackDermanToy2IROTreeModel::OnBuildEnd(CIROTree&)
                 p.Qd = 0.5 * dfLower * qdA + 0.5 * p.DiscountFactor * qdB;
             }
         }
-        FitStep(i);
+        if (IsLastStep(i))
+            SetUnfittedRates(m_Tree->GetStep(i), m_Tree->GetStep(i - 1).Volatility * LevelScale(m_Tree->GetStep(i)));
+        else
+            FitStep(i);
     }
 }
 
@@ -309,16 +336,16 @@ void CBlackDermanToy2IROTreeModel::FitStep(int32_t i)
             su += prev[n].Qu / (1.0 + median * w[n]);
         return su - step.Pu;
     };
-    // A bracket about the previous step's volatility, widened both ways.
+    // A bracket about the previous step's volatility, widened both ways, up to a
+    // volatility that spreads the step's rates over e^(+-kMaxSpread) about the median: a
+    // wider one only ever means the curve cannot be met.
     const double start = i > 1 ? prevStep.Volatility : step.Volatility;
-    double lo = start / 1.25;
-    double hi = start * 1.25;
+    const double ceiling = kMaxSpread / (scale * i) * (1.0 - 1e-12);
+    double hi = std::min(start * 1.25, ceiling);
+    double lo = hi / 1.5625;
     double gLo = upGap(lo);
     double gHi = upGap(hi);
-    // Up to a volatility that spreads the step's rates over e^(+-200) about the median: a
-    // wider one only ever means the curve cannot be met.
-    const double floor = start * 1e-6;
-    const double ceiling = std::max(std::min(std::max(start, 1.0) * 100.0, 200.0 / (scale * i)), hi);
+    const double floor = lo * 1e-6;
     while (gLo * gHi > 0.0 && (lo > floor || hi < ceiling)) {
         if (lo > floor && (hi >= ceiling || std::fabs(gLo) < std::fabs(gHi))) {
             lo = std::max(lo / 4.0, floor);

@@ -43,6 +43,11 @@ protected:
     // positive median gives: CFailedToConverge naming the step's dates.
     double SolveMedian(const double* q, int32_t i, double spread, const CIROBinomialTreeStep& step,
                        double guess) const;
+    // The lattice's last step, whose nodes live on its last date: its rates apply beyond
+    // it, where nothing is valued, so they are not fitted (SetUnfittedRates: the step's
+    // forward spread as its volatility gives).
+    bool IsLastStep(int32_t i) const;
+    void SetUnfittedRates(CIROBinomialTreeStep& step, double spread) const;
     // "Error - unable to generate the interest rate lattice", and the cause when one is
     // given (CFailedToConverge).
     [[noreturn]] void FailToGenerate(const std::string& cause = std::string()) const;
