@@ -14,6 +14,7 @@
 #include <tovic/ZeroCurve.h>
 
 #include "AffineClosedForms.h"
+#include "TreeValuerSupport.h"
 #include "TreeExportSupport.h"
 #include "exports/TreeOptionDeal.h"
 
@@ -310,6 +311,161 @@ TEST(TreeFigures, AnOptionDaysFromItsExpiryConvergesToItsClosedForm)
             // Measured within 1.5e-3 of the value at 5 steps and 1e-6 at 320.
             EXPECT_NEAR(value, exact, exact * (0.01 / steps + 1e-5));
             RecordProperty("error_" + std::to_string(steps), std::to_string(value - exact));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A constant-volatility Black-Derman-Toy lattice written from the model's definition, on
+// given node dates: node j of step i has the rate U_i e^(sigma sqrt(tau_i / i) (i - 2j))
+// over the step, half up and half down, U_i found by bisection so that the step's zero
+// bond is the curve's.
+struct TReferenceBdt {
+    std::vector<double> t; // node dates, then the last step's end
+    std::vector<std::vector<double>> rates;
+    std::vector<std::vector<double>> q;
+
+    double Dt(size_t i) const { return (t[i + 1] - t[i]) / 365.0; }
+
+    TReferenceBdt(const std::vector<double>& dates, const IRate& curve, double sigma) : t(dates)
+    {
+        const size_t n = t.size() - 1;
+        q.push_back({1.0});
+        for (size_t i = 0; i < n; ++i) {
+            const double spread = i == 0 ? 0.0 : sigma * std::sqrt((t[i] - t[0]) / 365.0 / i);
+            const double target = treetest::DiscountFactorAt(curve, t[i + 1]);
+            auto price = [&](double u) {
+                double s = 0.0;
+                for (size_t j = 0; j <= i; ++j)
+                    s += q[i][j] / (1.0 + u * std::exp(spread * (static_cast<double>(i) - 2.0 * j)) * Dt(i));
+                return s;
+            };
+            double lo = 0.0, hi = 1.0;
+            for (int k = 0; k < 200; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                (price(mid) > target ? lo : hi) = mid;
+            }
+            std::vector<double> r(i + 1);
+            for (size_t j = 0; j <= i; ++j)
+                r[j] = 0.5 * (lo + hi) * std::exp(spread * (static_cast<double>(i) - 2.0 * j));
+            rates.push_back(r);
+            std::vector<double> next(i + 2, 0.0);
+            for (size_t j = 0; j <= i; ++j) {
+                const double flow = 0.5 * q[i][j] / (1.0 + r[j] * Dt(i));
+                next[j] += flow;
+                next[j + 1] += flow;
+            }
+            q.push_back(next);
+        }
+    }
+
+    // E[max(Q(u), 0)] for u normal with mean 1/2 and variance 1/4, Q the quadratic
+    // through (0, a0) and (1, a1) with second difference c: Simpson's rule over 12
+    // standard deviations.
+    static double Smoothed(double a0, double a1, double c)
+    {
+        const int32_t m = 6000;
+        const double lo = 0.5 - 6.0 * 0.5;
+        const double h = 12.0 * 0.5 / m;
+        double sum = 0.0;
+        for (int32_t k = 0; k <= m; ++k) {
+            const double u = lo + k * h;
+            const double value = a0 + (a1 - a0) * u + 0.5 * c * u * (u - 1.0);
+            const double density = std::exp(-0.5 * (u - 0.5) * (u - 0.5) / 0.25) / std::sqrt(2.0 * M_PI * 0.25);
+            sum += (k == 0 || k == m ? 1.0 : (k % 2 ? 4.0 : 2.0)) * std::max(value, 0.0) * density;
+        }
+        return sum * h / 3.0;
+    }
+
+    // A European option on a bond exercised at node step k for gain(bond value) (the
+    // flows by node step), the decision smoothed over the last step as the library's.
+    template <class TGain>
+    double European(const std::vector<double>& flows, size_t k, TGain&& gain) const
+    {
+        const size_t last = t.size() - 2;
+        std::vector<double> bond(last + 1, 100.0 + flows[last]);
+        for (size_t i = last; i-- > k;) {
+            std::vector<double> here(i + 1);
+            for (size_t j = 0; j <= i; ++j)
+                here[j] = flows[i] + 0.5 * (bond[j] + bond[j + 1]) / (1.0 + rates[i][j] * Dt(i));
+            bond.swap(here);
+        }
+        std::vector<double> g(k + 1);
+        for (size_t j = 0; j <= k; ++j)
+            g[j] = gain(bond[j]);
+        double value = 0.0;
+        for (size_t j = 0; j < k; ++j) {
+            double c = 0.0;
+            int32_t terms = 0;
+            if (j >= 1) {
+                c += g[j - 1] - 2.0 * g[j] + g[j + 1];
+                ++terms;
+            }
+            if (j + 2 <= k) {
+                c += g[j] - 2.0 * g[j + 1] + g[j + 2];
+                ++terms;
+            }
+            value += q[k - 1][j] / (1.0 + rates[k - 1][j] * Dt(k - 1)) * Smoothed(g[j], g[j + 1], terms ? c / terms : 0.0);
+        }
+        return value;
+    }
+};
+
+TEST(TreeFigures, TheBlackDermanToyLatticeIsAnIndependentOneOnTheSameDates)
+{
+    // On the library's own node dates, a lattice written from the model's definition gives
+    // the same rates and the same European swaption (to 1e-8 of it, its quadrature's). (On the old evenly
+    // spread steps the two agreed only where the rounded expiry step fell before the swap's
+    // effective date: where it fell after, the library took the accrued interest of the
+    // node's date off the fixed leg, 0.496 on a 5.03% coupon 36 days on.)
+    using namespace treetest;
+    const TBondTerms terms = [] {
+        TBondTerms b;
+        b.valueDate = kForwardYear.value;
+        b.dated = kForwardYear.effective;
+        b.maturity = kForwardYear.maturity;
+        b.coupon = kForwardYear.fixed;
+        b.frequency = Freq_Annual;
+        return b;
+    }();
+    const boost::shared_ptr<CZeroCurve> curve = MakeCurve(terms.valueDate, kForwardYear.curve);
+    for (int32_t steps : {5, 20, 21, 50}) {
+        for (bool receiver : {true, false}) {
+            SCOPED_TRACE(std::to_string(steps) + (receiver ? " receiver" : " payer"));
+            TTreeDeal deal(EModelCode::BDT0, EKind::Swaption, terms, European(terms.valueDate, terms.dated, 0.0),
+                           receiver, steps, curve, Flat(kForwardYear.lognormal));
+            const double ours = deal.Value();
+            const CIROBinomialTree& tree = dynamic_cast<const CIROBinomialTree&>(*deal.model->GetLattice());
+            std::vector<double> dates;
+            for (int32_t i = 0; i < tree.GetStepCount(); ++i)
+                dates.push_back(tree.GetStep(i).StartDate);
+            dates.push_back(tree.GetStep(tree.GetStepCount() - 1).EndDate);
+            const TReferenceBdt reference(dates, *curve, kForwardYear.lognormal);
+            for (int32_t i = 0; i + 1 < tree.GetStepCount(); i += 3)
+                for (int32_t j = 0; j <= i; j += 2)
+                    ASSERT_NEAR(tree.Nodes(i)[j].Rate, reference.rates[static_cast<size_t>(i)][static_cast<size_t>(j)],
+                                1e-11 * tree.Nodes(i)[j].Rate)
+                        << i << " " << j;
+            // The flows by node: the coupon on its payment date's node, the expiry on its own.
+            std::vector<double> flows(dates.size() - 1, 0.0);
+            size_t expiry = 0;
+            std::vector<TTreeCoupon> coupons;
+            CTreeUnderlying(*deal.bond, "test").CollectCoupons(terms.valueDate + 1, terms.maturity, coupons);
+            for (size_t i = 0; i + 1 < dates.size(); ++i) {
+                for (const TTreeCoupon& c : coupons)
+                    if (dates[i] == c.Actual)
+                        flows[i] += c.Percentage;
+                if (dates[i] == terms.dated)
+                    expiry = i;
+            }
+            ASSERT_GT(expiry, 0u);
+            const double sign = receiver ? 1.0 : -1.0;
+            const double theirs = reference.European(flows, expiry, [&](double b) { return sign * (b - 100.0); });
+            // To the reference's quadrature of the last step (Simpson's rule over a kink).
+            EXPECT_NEAR(ours, theirs, 1e-8 * theirs);
         }
     }
 }

@@ -1,7 +1,8 @@
-// Swaptions on the trinomial lattices against QuantLib (SwaptionDealQuantLib.h): a
-// European payer swaption under Hull-White against its closed form (Jamshidian's engine),
-// and a Bermudan one under Hull-White and Black-Karasinski against QuantLib's own tree
-// engine with the same step length.
+// Swaptions on the lattices against QuantLib (SwaptionDealQuantLib.h): a European payer
+// swaption under Hull-White against its closed form (Jamshidian's engine), a Bermudan one
+// under Hull-White and Black-Karasinski against QuantLib's own tree engine, and a European
+// one under constant-volatility Black-Derman-Toy against Black-Karasinski's tree without
+// mean reversion.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +87,28 @@ TEST(TreeSwaptionQuantLib, ABermudanSwaptionConvergesToQuantLibsTree)
             EXPECT_LT(error, previous);
             previous = error;
         }
+    }
+}
+
+TEST(TreeSwaptionQuantLib, AConstantVolatilityBlackDermanToySwaptionIsBlackKarasinskisWithoutMeanReversion)
+{
+    // With one volatility the Black-Derman-Toy model's log rate moves without mean
+    // reversion: it is Black-Karasinski's with none (QuantLib's with a = 1e-6, on a tree
+    // of 100 steps a coupon period, within 5e-4 of 100 of its limit). The European payer
+    // on the lattice of dates is within 2e-3 of it at 20 and 50 steps (measured 3e-4 and
+    // 9e-4; the lattice had the expiry up to half a step off its node).
+    UseOneThread();
+    const ql::Handle<ql::YieldTermStructure> curve = QuantLibCurve();
+    const double sigma = 0.2;
+    const double theirs =
+        Theirs(curve,
+               ql::ext::make_shared<ql::TreeSwaptionEngine>(ql::ext::make_shared<ql::BlackKarasinski>(curve, 1e-6, sigma),
+                                                            static_cast<ql::Size>(100) * 12),
+               {kEffective});
+    ASSERT_GT(theirs, 1.0);
+    for (int32_t steps : {20, 50}) {
+        SCOPED_TRACE(steps);
+        EXPECT_NEAR(Ours(EModelCode::BDT0, sigma, {kEffective}, steps), theirs, 2e-3);
     }
 }
 
