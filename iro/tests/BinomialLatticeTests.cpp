@@ -46,8 +46,8 @@ struct TFixture {
 };
 
 // Values at the nodes of step `at` of 1 paid at the end of step `to`, rolled back with
-// the nodes' rates alone (simple compounding over each step's own length, half up, half
-// down).
+// the nodes' rates alone (simple compounding over each step's own length, up with the
+// step's chance, down with the rest).
 std::vector<double> ZeroBond(const CIROBinomialTree& tree, int32_t to, int32_t at)
 {
     std::vector<double> v;
@@ -55,8 +55,9 @@ std::vector<double> ZeroBond(const CIROBinomialTree& tree, int32_t to, int32_t a
         v.push_back(1.0 / (1.0 + tree.Nodes(to)[j].Rate * tree.GetStep(to).Dt));
     for (int32_t i = to - 1; i >= at; --i) {
         std::vector<double> w;
+        const double p = tree.GetStep(i).UpProbability;
         for (int32_t j = 0; j <= i; ++j)
-            w.push_back(0.5 * (v[j] + v[j + 1]) / (1.0 + tree.Nodes(i)[j].Rate * tree.GetStep(i).Dt));
+            w.push_back((p * v[j] + (1.0 - p) * v[j + 1]) / (1.0 + tree.Nodes(i)[j].Rate * tree.GetStep(i).Dt));
         v.swap(w);
     }
     return v;
@@ -213,11 +214,11 @@ TEST(BinomialLattice, TheVolatilityCurveModelReproducesItsYieldVolatilities)
         VolCurve(t.valueDate, {{Serial(2020, 6, 1), 0.22}, {Serial(2022, 1, 1), 0.18}, {Serial(2026, 1, 1), 0.14}});
     TFixture f(true, 4, yieldVols);
     const CIROBinomialTree& tree = f.Build();
-    const double dt0 = tree.GetStep(0).Dt;
+    const double dt0 = tree.GetSpreadLength();
     for (int32_t i = 1; i + 1 < tree.GetStepCount(); ++i) {
         // The zero bond paying at the step's end, seen from the up and the down node of
         // step 1: its continuous yields differ by the yield volatility over the first
-        // step, ln(yu / yd) = 2 sigma sqrt(dt_0).
+        // step, ln(yu / yd) = 2 sigma sqrt(dt), dt the spread's length.
         const std::vector<double> fromStep1 = ZeroBond(tree, i, 1);
         const double sigma = -std::log(std::log(fromStep1[1]) / std::log(fromStep1[0])) / (2.0 * std::sqrt(dt0));
         const double input = yieldVols->Rate(CTamberDate(tree.GetStep(i).EndDate));
@@ -260,7 +261,7 @@ TEST(BinomialLattice, TheVolatilityCurveModelFitsFallingVolatilities)
             FAIL() << e.GetMessage();
         }
         const CIROBinomialTree& tree = *built;
-        const double dt0 = tree.GetStep(0).Dt;
+        const double dt0 = tree.GetSpreadLength();
         for (int32_t i = 1; i + 1 < tree.GetStepCount(); i += 7) {
             const std::vector<double> fromStep1 = ZeroBond(tree, i, 1);
             const double sigma = -std::log(std::log(fromStep1[1]) / std::log(fromStep1[0])) / (2.0 * std::sqrt(dt0));

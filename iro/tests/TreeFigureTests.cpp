@@ -320,22 +320,36 @@ TEST(TreeFigures, AnOptionDaysFromItsExpiryConvergesToItsClosedForm)
 namespace {
 
 // A constant-volatility Black-Derman-Toy lattice written from the model's definition, on
-// given node dates: node j of step i has the rate U_i e^(sigma sqrt(tau_i / i) (i - 2j))
-// over the step, half up and half down, U_i found by bisection so that the step's zero
-// bond is the curve's.
+// given node dates: ln r = ln U + sigma W, W moving by one spread a step, of the longest
+// step's length h, up with the chance p_i that gives the step its own length's variance,
+// 4 p (1 - p) h = dt_i (above 1/2 on even steps, below on odd ones), down with the rest;
+// node j of step i has the rate U_i e^(sigma sqrt(h) (i - 2j)) over the step, U_i found by
+// bisection so that the step's zero bond is the curve's.
 struct TReferenceBdt {
     std::vector<double> t; // node dates, then the last step's end
+    std::vector<double> lengths; // of the steps, in years
     std::vector<std::vector<double>> rates;
     std::vector<std::vector<double>> q;
+    std::vector<double> up;
 
-    double Dt(size_t i) const { return (t[i + 1] - t[i]) / 365.0; }
+    double Dt(size_t i) const { return lengths[i]; }
 
-    TReferenceBdt(const std::vector<double>& dates, const IRate& curve, double sigma) : t(dates)
+    // The grid is given, dates and lengths alike (a length from two dates' difference
+    // differs from the lattice's own in the last bits, which the chances of steps of one
+    // length, 1/2 + sqrt(1 - dt / h) / 2, would make a difference of 1e-8).
+    TReferenceBdt(const std::vector<double>& dates, const std::vector<double>& stepLengths, const IRate& curve,
+                  double sigma)
+        : t(dates), lengths(stepLengths)
     {
         const size_t n = t.size() - 1;
+        double h = 0.0;
+        for (size_t i = 0; i + 1 < n; ++i)
+            h = std::max(h, Dt(i));
+        for (size_t i = 0; i < n; ++i)
+            up.push_back(0.5 + (i % 2 ? -0.5 : 0.5) * std::sqrt(std::max(0.0, 1.0 - Dt(i) / h)));
         q.push_back({1.0});
         for (size_t i = 0; i < n; ++i) {
-            const double spread = i == 0 ? 0.0 : sigma * std::sqrt((t[i] - t[0]) / 365.0 / i);
+            const double spread = sigma * std::sqrt(h);
             const double target = treetest::DiscountFactorAt(curve, t[i + 1]);
             auto price = [&](double u) {
                 double s = 0.0;
@@ -354,27 +368,30 @@ struct TReferenceBdt {
             rates.push_back(r);
             std::vector<double> next(i + 2, 0.0);
             for (size_t j = 0; j <= i; ++j) {
-                const double flow = 0.5 * q[i][j] / (1.0 + r[j] * Dt(i));
-                next[j] += flow;
-                next[j + 1] += flow;
+                const double flow = q[i][j] / (1.0 + r[j] * Dt(i));
+                next[j] += up[i] * flow;
+                next[j + 1] += (1.0 - up[i]) * flow;
             }
             q.push_back(next);
         }
     }
 
-    // E[max(Q(u), 0)] for u normal with mean 1/2 and variance 1/4, Q the quadratic
-    // through (0, a0) and (1, a1) with second difference c: Simpson's rule over 12
-    // standard deviations.
-    static double Smoothed(double a0, double a1, double c)
+    // E[max(Q(u), 0)] for u normal with the branches' mean 1 - p and variance p (1 - p),
+    // Q the quadratic through (0, a0) and (1, a1) with second difference c: Simpson's rule
+    // over 12 standard deviations.
+    static double Smoothed(double a0, double a1, double c, double p)
     {
         const int32_t m = 6000;
-        const double lo = 0.5 - 6.0 * 0.5;
-        const double h = 12.0 * 0.5 / m;
+        const double mean = 1.0 - p;
+        const double sd = std::sqrt(p * (1.0 - p));
+        const double lo = mean - 6.0 * sd;
+        const double h = 12.0 * sd / m;
         double sum = 0.0;
         for (int32_t k = 0; k <= m; ++k) {
             const double u = lo + k * h;
             const double value = a0 + (a1 - a0) * u + 0.5 * c * u * (u - 1.0);
-            const double density = std::exp(-0.5 * (u - 0.5) * (u - 0.5) / 0.25) / std::sqrt(2.0 * M_PI * 0.25);
+            const double z = (u - mean) / sd;
+            const double density = std::exp(-0.5 * z * z) / (sd * std::sqrt(2.0 * M_PI));
             sum += (k == 0 || k == m ? 1.0 : (k % 2 ? 4.0 : 2.0)) * std::max(value, 0.0) * density;
         }
         return sum * h / 3.0;
@@ -390,7 +407,7 @@ struct TReferenceBdt {
         for (size_t i = last; i-- > k;) {
             std::vector<double> here(i + 1);
             for (size_t j = 0; j <= i; ++j)
-                here[j] = flows[i] + 0.5 * (bond[j] + bond[j + 1]) / (1.0 + rates[i][j] * Dt(i));
+                here[j] = flows[i] + (up[i] * bond[j] + (1.0 - up[i]) * bond[j + 1]) / (1.0 + rates[i][j] * Dt(i));
             bond.swap(here);
         }
         std::vector<double> g(k + 1);
@@ -408,7 +425,8 @@ struct TReferenceBdt {
                 c += g[j] - 2.0 * g[j + 1] + g[j + 2];
                 ++terms;
             }
-            value += q[k - 1][j] / (1.0 + rates[k - 1][j] * Dt(k - 1)) * Smoothed(g[j], g[j + 1], terms ? c / terms : 0.0);
+            value += q[k - 1][j] / (1.0 + rates[k - 1][j] * Dt(k - 1)) *
+                Smoothed(g[j], g[j + 1], terms ? c / terms : 0.0, up[k - 1]);
         }
         return value;
     }
@@ -440,10 +458,13 @@ TEST(TreeFigures, TheBlackDermanToyLatticeIsAnIndependentOneOnTheSameDates)
             const double ours = deal.Value();
             const CIROBinomialTree& tree = dynamic_cast<const CIROBinomialTree&>(*deal.model->GetLattice());
             std::vector<double> dates;
-            for (int32_t i = 0; i < tree.GetStepCount(); ++i)
+            std::vector<double> lengths;
+            for (int32_t i = 0; i < tree.GetStepCount(); ++i) {
                 dates.push_back(tree.GetStep(i).StartDate);
+                lengths.push_back(tree.GetStep(i).Dt);
+            }
             dates.push_back(tree.GetStep(tree.GetStepCount() - 1).EndDate);
-            const TReferenceBdt reference(dates, *curve, kForwardYear.lognormal);
+            const TReferenceBdt reference(dates, lengths, *curve, kForwardYear.lognormal);
             for (int32_t i = 0; i + 1 < tree.GetStepCount(); i += 3)
                 for (int32_t j = 0; j <= i; j += 2)
                     ASSERT_NEAR(tree.Nodes(i)[j].Rate, reference.rates[static_cast<size_t>(i)][static_cast<size_t>(j)],
@@ -466,6 +487,40 @@ TEST(TreeFigures, TheBlackDermanToyLatticeIsAnIndependentOneOnTheSameDates)
             const double theirs = reference.European(flows, expiry, [&](double b) { return sign * (b - 100.0); });
             // To the reference's quadrature of the last step (Simpson's rule over a kink).
             EXPECT_NEAR(ours, theirs, 1e-8 * theirs);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TreeFigures, ABlackDermanToyValueMovesSmoothlyWithTheValueDate)
+{
+    // The binomial lattice's segments take whole steps by their lengths, so a day's move
+    // of the value date now and then takes a step from the first segment. With every step
+    // at half up and half down, a lattice's rates moved with its steps' density, and the
+    // value jumped by up to 2.3% of itself (0.4614 to 0.4503 in a day at 20 steps, 1.8% at
+    // 100); each step's chance now gives it its own variance. A long European payer on a
+    // flat 3.5% curve over eight days: the day's change stays within 0.1% of the value of
+    // the next day's (measured 0.07%).
+    for (int32_t model : {kBDT, kBDT2}) {
+        for (int32_t steps : {20, 100}) {
+            SCOPED_TRACE(std::string(ModelName(model)) + " " + std::to_string(steps));
+            std::vector<double> values;
+            for (int32_t day = 0; day < 8; ++day) {
+                TSwapDeal deal = {"1Y x 5Y",          Serial(2025, 1, 2) + day,
+                                  Serial(2026, 1, 2), Serial(2031, 1, 2),
+                                  0.04,               Freq_SemiAnnual,
+                                  0,                  {{0.0, 0.035}, {30.0, 0.035}},
+                                  0.2,                0.01,
+                                  0.1};
+                TTreeCall c = SwaptionCall(deal, model, false, steps, {deal.effective});
+                c.curve = treetest::FlatCurve(Serial(2025, 1, 2), 0.035);
+                values.push_back(c.Value());
+            }
+            for (size_t d = 1; d + 1 < values.size(); ++d)
+                EXPECT_NEAR(values[d + 1] - values[d], values[d] - values[d - 1], 1e-3 * values[d]) << d;
         }
     }
 }

@@ -95,8 +95,8 @@ TEST(TreeSwaptionQuantLib, AConstantVolatilityBlackDermanToySwaptionIsBlackKaras
     // With one volatility the Black-Derman-Toy model's log rate moves without mean
     // reversion: it is Black-Karasinski's with none (QuantLib's with a = 1e-6, on a tree
     // of 100 steps a coupon period, within 5e-4 of 100 of its limit). The European payer
-    // on the lattice of dates is within 2e-3 of it at 20 and 50 steps (measured 3e-4 and
-    // 9e-4; the lattice had the expiry up to half a step off its node).
+    // on the lattice of dates is within 3e-3 of it at 20 steps and 1.5e-3 at 50 (measured
+    // 1.9e-3 and 6.8e-4; the lattice had the expiry up to half a step off its node).
     UseOneThread();
     const ql::Handle<ql::YieldTermStructure> curve = QuantLibCurve();
     const double sigma = 0.2;
@@ -106,10 +106,8 @@ TEST(TreeSwaptionQuantLib, AConstantVolatilityBlackDermanToySwaptionIsBlackKaras
                                                             static_cast<ql::Size>(100) * 12),
                {kEffective});
     ASSERT_GT(theirs, 1.0);
-    for (int32_t steps : {20, 50}) {
-        SCOPED_TRACE(steps);
-        EXPECT_NEAR(Ours(EModelCode::BDT0, sigma, {kEffective}, steps), theirs, 2e-3);
-    }
+    EXPECT_NEAR(Ours(EModelCode::BDT0, sigma, {kEffective}, 20), theirs, 3e-3);
+    EXPECT_NEAR(Ours(EModelCode::BDT0, sigma, {kEffective}, 50), theirs, 1.5e-3);
 }
 
 } // namespace

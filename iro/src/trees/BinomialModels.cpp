@@ -74,9 +74,21 @@ void CBlackDermanToyModelBase::FailForward(const CIROBinomialTreeStep& step) con
                    " is not above 0, and the Black-Derman-Toy rates are");
 }
 
-double CBlackDermanToyModelBase::LevelScale(const CIROBinomialTreeStep& step) const
+double CBlackDermanToyModelBase::LevelScale() const { return std::sqrt(m_Tree->GetSpreadLength()); }
+
+double CBlackDermanToyModelBase::StatePrice(const CIROBinomialTreeNode& node, int32_t i) const
 {
-    return step.Index > 0 ? std::sqrt((step.StartDate - m_Start.GetSerial()) / 365.0 / step.Index) : 0.0;
+    const double up = m_Tree->GetStep(i - 1).UpProbability;
+    double q = 0.0;
+    if (node.ParentA != kNoLink) {
+        const CIROBinomialTreeNode& a = m_Tree->Node(node.ParentA);
+        q += up * a.Q * a.DiscountFactor;
+    }
+    if (node.ParentB != kNoLink) {
+        const CIROBinomialTreeNode& b = m_Tree->Node(node.ParentB);
+        q += (1.0 - up) * b.Q * b.DiscountFactor;
+    }
+    return q;
 }
 
 double CBlackDermanToyModelBase::VolatilityAt(double serial) const { return m_Volatility->Rate(CTamberDate(serial)); }
@@ -189,19 +201,10 @@ void CBlackDermanToyIROTreeModel::OnRootNode(CIROTreeNode& root)
     root.DiscountFactor = 1.0 / (1.0 + step0.Median * step0.Dt);
 }
 
-void CBlackDermanToyIROTreeModel::OnNode(CIROTreeNode& base, int32_t)
+void CBlackDermanToyIROTreeModel::OnNode(CIROTreeNode& base, int32_t i)
 {
     CIROBinomialTreeNode& node = static_cast<CIROBinomialTreeNode&>(base);
-    double q = 0.0;
-    if (node.ParentA != kNoLink) {
-        const CIROBinomialTreeNode& a = m_Tree->Node(node.ParentA);
-        q += 0.5 * a.Q * a.DiscountFactor;
-    }
-    if (node.ParentB != kNoLink) {
-        const CIROBinomialTreeNode& b = m_Tree->Node(node.ParentB);
-        q += 0.5 * b.Q * b.DiscountFactor;
-    }
-    node.Q = q;
+    node.Q = StatePrice(node, i);
 }
 
 void CBlackDermanToyIROTreeModel::OnStepComplete(int32_t i, CIROTreeStep& base)
@@ -214,7 +217,7 @@ void CBlackDermanToyIROTreeModel::OnStepComplete(int32_t i, CIROTreeStep& base)
     m_Q.resize(static_cast<size_t>(count));
     for (int32_t j = 0; j < count; ++j)
         m_Q[static_cast<size_t>(j)] = nodes[j].Q;
-    const double spread = step.Volatility * LevelScale(step);
+    const double spread = step.Volatility * LevelScale();
     if (IsLastStep(i)) {
         SetUnfittedRates(step, spread);
         return;
@@ -231,7 +234,7 @@ void CBlackDermanToyIROTreeModel::OnStepComplete(int32_t i, CIROTreeStep& base)
 // ---------------------------------------------------------------------------------------
 
 CBlackDermanToy2IROTreeModel::CBlackDermanToy2IROTreeModel(const IIROValuerPtr& valuer)
-    : CBlackDermanToyModelBase(valuer, kModel1Source), m_SqrtDt0(0.0), m_D0(0.0), m_TwiceGrowth(0.0)
+    : CBlackDermanToyModelBase(valuer, kModel1Source), m_SqrtDt0(0.0), m_D0(0.0), m_Growth(0.0)
 {
 }
 
@@ -242,9 +245,9 @@ void CBlackDermanToy2IROTreeModel::OnFirstStep(CIROTreeStep& base)
     step.Volatility = VolatilityAt(step.EndDate);
     step.Pu = 1.0;
     step.Pd = 1.0;
-    m_SqrtDt0 = std::sqrt(step.Dt);
+    m_SqrtDt0 = LevelScale();
     m_D0 = 1.0 / (1.0 + step.Median * step.Dt);
-    m_TwiceGrowth = 2.0 * (1.0 + step.Median * step.Dt);
+    m_Growth = 1.0 + step.Median * step.Dt;
 }
 
 void CBlackDermanToy2IROTreeModel::OnStepCreated(int32_t i, CIROTreeStep& base)
@@ -258,11 +261,14 @@ void CBlackDermanToy2IROTreeModel::OnStepCreated(int32_t i, CIROTreeStep& base)
     if (!(sigma > 0.0) || !std::isfinite(sigma))
         FailToGenerate("the yield volatility at " + DayText(step.EndDate) + " is not a number above 0");
     // The up node's price Pu of the zero bond, with the down node's Pu^c, c = e^(-2 sigma
-    // sqrt(dt_0)), averages to the bond's price one step on: Pu + Pu^c = 2 (1 + f_0 dt_0) P.
-    // The left side rises from 0, so the root lies between 0 and the right side.
+    // sqrt(dt)) (the first step's yields a spread apart, dt the spread's length), averages
+    // over the first step's chances to the bond's price one step on: p Pu + (1 - p) Pu^c =
+    // (1 + f_0 dt_0) P. The left side rises from 0, above the right side by Pu = right / p.
     const double c = std::exp(-2.0 * sigma * m_SqrtDt0);
-    const double target = m_TwiceGrowth * step.P;
-    const double x = qvshared::SolveBracketed([&](double v) { return v + std::pow(v, c) - target; }, 0.0, target,
+    const double up = m_Tree->GetStep(0).UpProbability;
+    const double target = m_Growth * step.P;
+    const double x = qvshared::SolveBracketed([&](double v) { return up * v + (1.0 - up) * std::pow(v, c) - target; },
+                                              0.0, target / up,
                                               qvshared::TSolveFailure {kGenerateFailure, GetSource()}, 1e-15);
     step.Pu = x;
     step.Pd = std::pow(x, c);
@@ -279,19 +285,13 @@ void CBlackDermanToy2IROTreeModel::OnBuildEnd(CIROTree&)
     root.DiscountFactor = m_D0;
     for (int32_t i = 1; i < m_Tree->GetStepCount(); ++i) {
         CIROBinomialTreeNode* nodes = m_Tree->Nodes(i);
-        for (int32_t j = 0; j <= i; ++j) {
-            CIROBinomialTreeNode& node = nodes[j];
-            double q = 0.0;
-            if (node.ParentA != kNoLink)
-                q += 0.5 * m_Tree->Node(node.ParentA).Q * m_Tree->Node(node.ParentA).DiscountFactor;
-            if (node.ParentB != kNoLink)
-                q += 0.5 * m_Tree->Node(node.ParentB).Q * m_Tree->Node(node.ParentB).DiscountFactor;
-            node.Q = q;
-        }
+        for (int32_t j = 0; j <= i; ++j)
+            nodes[j].Q = StatePrice(nodes[j], i);
         // The state prices of step i seen from the up and down nodes of step 1, kept on the
         // nodes of step i - 1: Qu on node n is node n's, Qd on node n is node n + 1's.
         if (i >= 2) {
             CIROBinomialTreeNode* prev = m_Tree->Nodes(i - 1);
+            const double up = m_Tree->GetStep(i - 1).UpProbability;
             for (int32_t n = 0; n < i; ++n) {
                 CIROBinomialTreeNode& p = prev[n];
                 const bool hasA = p.ParentA != kNoLink;
@@ -302,12 +302,12 @@ void CBlackDermanToy2IROTreeModel::OnBuildEnd(CIROTree&)
                 const double qdA = hasA ? m_Tree->Node(p.ParentA).Qd : 0.0;
                 const double quB = hasB ? m_Tree->Node(p.ParentB).Qu : 0.0;
                 const double qdB = hasB ? m_Tree->Node(p.ParentB).Qd : 0.0;
-                p.Qu = 0.5 * dfUpper * quB + 0.5 * p.DiscountFactor * quA;
-                p.Qd = 0.5 * dfLower * qdA + 0.5 * p.DiscountFactor * qdB;
+                p.Qu = (1.0 - up) * dfUpper * quB + up * p.DiscountFactor * quA;
+                p.Qd = up * dfLower * qdA + (1.0 - up) * p.DiscountFactor * qdB;
             }
         }
         if (IsLastStep(i))
-            SetUnfittedRates(m_Tree->GetStep(i), m_Tree->GetStep(i - 1).Volatility * LevelScale(m_Tree->GetStep(i)));
+            SetUnfittedRates(m_Tree->GetStep(i), m_Tree->GetStep(i - 1).Volatility * LevelScale());
         else
             FitStep(i);
     }
@@ -322,7 +322,7 @@ void CBlackDermanToy2IROTreeModel::FitStep(int32_t i)
     m_Q.resize(static_cast<size_t>(i) + 1);
     for (int32_t j = 0; j <= i; ++j)
         m_Q[static_cast<size_t>(j)] = nodes[j].Q;
-    const double scale = LevelScale(step);
+    const double scale = LevelScale();
     const double dt = step.Dt;
     // For a volatility, the median that fits the curve; then the price from the up node
     // (its nodes 0 .. i - 1 of the step) less its target. Once the curve is fitted, the up

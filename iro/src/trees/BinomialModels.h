@@ -6,11 +6,13 @@
 // volatility to both. A lattice of N steps has N (N + 1) / 2 nodes.
 //
 // Notation: s the start date, step i from t_i to t_{i+1} with dt_i = (t_{i+1} - t_i) / 365
-// and tau_i = (t_i - s) / 365 years; P(d) the zero curve's discount factor from s to d,
-// (1 + R(d))^(-(d - s) / 365) on a whole day d (R the curve's annually compounded rate),
-// log-linear within a day. Node j of step i has the rate U_i e^(sigma_i sqrt(tau_i / i)
-// (i - 2j)): ln r at t_i has the variance sigma_i^2 tau_i of the model's, whatever the
-// steps' lengths (on equal steps sqrt(tau_i / i) is sqrt(dt)).
+// years; P(d) the zero curve's discount factor from s to d, (1 + R(d))^(-(d - s) / 365) on
+// a whole day d (R the curve's annually compounded rate), log-linear within a day. Node j
+// of step i has the rate U_i e^(sigma_i sqrt(dt) (i - 2j)), dt the lattice's spread length
+// (CIROBinomialTree::GetSpreadLength), and moves to the node j of the next step with the
+// step's up chance p_i, to node j + 1 with the rest: the model's ln r = ln U + sigma W, W a
+// Brownian motion whose every step has its own length's variance, 4 p_i (1 - p_i) dt =
+// dt_i. On equal steps every chance is 1/2 and dt the step.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,11 @@ protected:
     // The step's target P(t_{i+1}) and its median's first guess, the simple forward rate
     // over the step (the root's rate: not above 0, CFailedToConverge naming the dates).
     void SetStepTerms(CIROBinomialTreeStep& step) const;
-    // sqrt(tau_i / i): a step's spread per unit of volatility between adjacent levels.
-    double LevelScale(const CIROBinomialTreeStep& step) const;
+    // The square root of the lattice's spread length: the spread per unit of volatility
+    // between adjacent levels of every step.
+    double LevelScale() const;
+    // A node's state price from its parents, each by its step's chance of the move.
+    double StatePrice(const CIROBinomialTreeNode& node, int32_t i) const;
     double VolatilityAt(double serial) const;
     // The median U with sum of q_j / (1 + U e^(spread (i - 2j)) dt) = P over the step's
     // nodes, by Newton's method from the guess and a bracketed search should it stray;
@@ -93,7 +98,7 @@ public:
 private:
     void FitStep(int32_t i);
 
-    double m_SqrtDt0; // sqrt of the first step's length in years
+    double m_SqrtDt0; // the spread per unit of volatility (LevelScale)
     double m_D0;
-    double m_TwiceGrowth; // 2 (1 + f_0 dt_0) = 2 / D0
+    double m_Growth; // 1 + f_0 dt_0 = 1 / D0
 };

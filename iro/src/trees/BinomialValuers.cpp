@@ -56,6 +56,13 @@ void PlaceCoupons(CIROBinomialTree& tree, const TBinomialDeal& d)
         tree.GetStep(d.StepOf(c.Actual, 1, d.steps - 1)).Coupon += c.Percentage;
 }
 
+// A node's discounted expectation of a value of its children, by its step's up chance.
+inline double Expected(const CIROBinomialTree& tree, const CIROBinomialTreeNode& node, double up,
+                       double CIROBinomialTreeNode::*value)
+{
+    return (up * tree.Node(node.Up).*value + (1.0 - up) * tree.Node(node.Down).*value) * node.DiscountFactor;
+}
+
 // The bond rolled back from its redemption with every step's coupon.
 void RollBond(CIROBinomialTree& tree, const TBinomialDeal& d)
 {
@@ -68,10 +75,9 @@ void RollBond(CIROBinomialTree& tree, const TBinomialDeal& d)
     for (int32_t i = last - 1; i >= 0; --i) {
         CIROBinomialTreeNode* here = tree.Nodes(i);
         const double coupon = tree.GetStep(i).Coupon;
+        const double up = tree.GetStep(i).UpProbability;
         for (int32_t j = 0; j <= i; ++j)
-            here[j].Underlying =
-                0.5 * (tree.Node(here[j].Up).Underlying + tree.Node(here[j].Down).Underlying) * here[j].DiscountFactor +
-                coupon;
+            here[j].Underlying = Expected(tree, here[j], up, &CIROBinomialTreeNode::Underlying) + coupon;
     }
 }
 
@@ -131,9 +137,9 @@ public:
 
     // Node j's expectation over its children j and j + 1 (of a step of `children` nodes)
     // of the positive part of their gains: the quadratic through the two with the gains'
-    // curvature about them, over the move of mean 1/2 and variance 1/4 spacings that the
-    // half-up, half-down branches make (ExpectedPositivePart).
-    static double Expected(const double* g, int32_t j, int32_t children)
+    // curvature about them, over the move of mean 1 - p and variance p (1 - p) spacings
+    // that branches of up chance p make (ExpectedPositivePart).
+    static double Expected(const double* g, int32_t j, int32_t children, double p)
     {
         const double up = g[j];
         const double down = g[j + 1];
@@ -148,8 +154,8 @@ public:
             ++terms;
         }
         const double a = terms > 0 ? 0.5 * curvature / terms : 0.0;
-        return ExpectedPositivePart(a, down - up - a, up, 0.5, 0.25,
-                                    0.5 * (std::max(up, 0.0) + std::max(down, 0.0)));
+        return ExpectedPositivePart(a, down - up - a, up, 1.0 - p, p * (1.0 - p),
+                                    p * std::max(up, 0.0) + (1.0 - p) * std::max(down, 0.0));
     }
 
 private:
@@ -185,11 +191,11 @@ void RollOptionStep(CIROBinomialTree& tree, CBinomialGains& gains, int32_t n)
     CIROBinomialTreeNode* nodes = tree.Nodes(n);
     const bool taken = gains.Taken(n + 1);
     const double* g = gains.Row(n + 1);
+    const double up = tree.GetStep(n).UpProbability;
     for (int32_t j = 0; j <= n; ++j) {
-        double c = 0.5 * (tree.Node(nodes[j].Up).Option + tree.Node(nodes[j].Down).Option);
+        nodes[j].Option = Expected(tree, nodes[j], up, &CIROBinomialTreeNode::Option);
         if (taken)
-            c += CBinomialGains::Expected(g, j, n + 2);
-        nodes[j].Option = c * nodes[j].DiscountFactor;
+            nodes[j].Option += CBinomialGains::Expected(g, j, n + 2, up) * nodes[j].DiscountFactor;
     }
     gains.SetTaken(n, false);
 }
@@ -203,11 +209,12 @@ double ValueAt(const CIROBinomialTree& tree, const CBinomialGains& gains, int32_
     if (step == 0)
         return nodes[0].Option + (gains.Taken(0) ? std::max(g[0], 0.0) : 0.0);
     const CIROBinomialTreeNode* parents = tree.Nodes(step - 1);
+    const double up = tree.GetStep(step - 1).UpProbability;
     double sum = 0.0;
     for (int32_t j = 0; j < step; ++j) {
-        double c = 0.5 * (nodes[j].Option + nodes[j + 1].Option);
+        double c = up * nodes[j].Option + (1.0 - up) * nodes[j + 1].Option;
         if (gains.Taken(step))
-            c += CBinomialGains::Expected(g, j, step + 1);
+            c += CBinomialGains::Expected(g, j, step + 1, up);
         sum += parents[j].Q * parents[j].DiscountFactor * c;
     }
     return sum;
@@ -305,11 +312,11 @@ double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption&
         CIROBinomialTreeNode* nodes = tree.Nodes(n);
         const bool taken = gains.Taken(n + 1);
         const double* g = gains.Row(n + 1);
+        const double up = step.UpProbability;
         for (int32_t j = 0; j <= n; ++j) {
-            double next = 0.5 * (tree.Node(nodes[j].Up).Underlying + tree.Node(nodes[j].Down).Underlying);
+            nodes[j].Underlying = Expected(tree, nodes[j], up, &CIROBinomialTreeNode::Underlying) + c;
             if (taken)
-                next -= sense * CBinomialGains::Expected(g, j, n + 2);
-            nodes[j].Underlying = next * nodes[j].DiscountFactor + c;
+                nodes[j].Underlying -= sense * CBinomialGains::Expected(g, j, n + 2, up) * nodes[j].DiscountFactor;
         }
         gains.SetTaken(n, false);
         if (!step.Exercisable)

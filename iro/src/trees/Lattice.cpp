@@ -283,11 +283,16 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
     }
     lengths.push_back(lengths.back());
     t.push_back(t.back() + lengths.back() * 365.0);
+    m_SpreadLength = *std::max_element(lengths.begin(), lengths.end() - 1);
     auto dated = [&](CIROBinomialTreeStep& step, int32_t i) {
         step.Index = i;
         step.StartDate = t[static_cast<size_t>(i)];
         step.EndDate = t[static_cast<size_t>(i) + 1];
         step.Dt = lengths[static_cast<size_t>(i)];
+        // 4 p (1 - p) = dt / the spread's length: p = 1/2 +- sqrt(1 - dt / length) / 2,
+        // the sign turning from step to step.
+        const double shortfall = std::max(0.0, 1.0 - step.Dt / m_SpreadLength);
+        step.UpProbability = 0.5 + (i % 2 == 0 ? 0.5 : -0.5) * std::sqrt(shortfall);
     };
 
     model.OnBuildStart(*this);

@@ -114,6 +114,9 @@ bool ExercisableAt(const IExerciseStyle& style, double serial);
                                          const char* source);
 
 struct CIROBinomialTreeStep : CIROTreeStep {
+    // The chance of the up child (node j of the next step; the down child, node j + 1, has
+    // the rest): 1/2 on a lattice of equal steps (CIROBinomialTree::Build).
+    double UpProbability = 0.5;
     double Median = 0.0;
     double P = 1.0; // target discount factor of the step's end
     double Pu = 0.0; // target prices from the up and down nodes of step 1 (volatility-curve model)
@@ -329,16 +332,24 @@ public:
     // period times the payments after the start date in all (and as many for the coupon
     // periods a forward start spans), each segment between two such dates taking its
     // share by its length (at least one step), so that the steps are of one length as far
-    // as the dates allow. Step i's nodes live on its start date;
-    // its rates apply until its end, the next step's start (the last step's one step
-    // length on). The lattice sets every step's dates and length before the model's
-    // callbacks for it. An underlying with no payment after the start date, or a lattice
-    // of more than kMaxLatticeNodes nodes: CInvalidParameterError.
+    // as the dates allow. Step i's nodes live on its start date; its rates apply until its
+    // end, the next step's start (the last step's one step length on). Where the steps'
+    // lengths differ, each has the up chance that gives its variance at the one spread
+    // (GetSpreadLength), above and below 1/2 in turn from step to step so that the moves
+    // stay balanced; on equal steps every chance is 1/2. The lattice sets every step's
+    // dates, length and chance before the model's callbacks for it. An underlying with no
+    // payment after the start date, or a lattice of more than kMaxLatticeNodes nodes:
+    // CInvalidParameterError.
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return m_StepCount; }
     // The underlying's value at the root, once a valuer has rolled it back.
     double GetRootUnderlying() const { return m_Nodes[0].Underlying; }
+    // The longest step's length in years (the last step's aside): every step moves the
+    // lattice's factor by the same spread, one of this length, and a shorter step makes
+    // the same move with the up and down chances that give it its own length's variance,
+    // 4 p (1 - p) = dt / this; set before the first callback.
+    double GetSpreadLength() const { return m_SpreadLength; }
     // The step whose nodes live on the date (every date the lattice was built on has one),
     // or the first after it; held to first .. last.
     int32_t StepAt(double date, int32_t first, int32_t last) const;
@@ -349,6 +360,7 @@ private:
     std::vector<int32_t> NodeDates(const std::vector<TTreeDatePair>& payments) const;
 
     int32_t m_StepCount;
+    double m_SpreadLength = 0.0;
 };
 
 class CIROTrinomialTree
