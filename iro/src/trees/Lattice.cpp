@@ -81,6 +81,20 @@ bool ExercisableAt(const IExerciseStyle& style, double serial)
         style.CanExercise(CTamberDate(day));
 }
 
+int32_t AfterLockouts(const IExerciseStyle& style, int32_t from)
+{
+    const CAmericanExercise* american = dynamic_cast<const CAmericanExercise*>(&style);
+    int32_t t = from;
+    if (!american)
+        return t;
+    for (const std::pair<CTamberDate, CTamberDate>& period : american->GetLockouts()) {
+        if (t < static_cast<int32_t>(std::trunc(period.first.GetSerial())))
+            break;
+        t = std::max(t, static_cast<int32_t>(std::trunc(period.second.GetSerial())));
+    }
+    return t;
+}
+
 void RefuseOversizedLattice(int32_t steps, const std::function<int64_t(int32_t)>& nodesAt, const char* source)
 {
     // The node counts grow with the steps: the largest count below `steps` that fits.
@@ -205,21 +219,11 @@ std::vector<int32_t> CIROBinomialTree::NodeDates(const std::vector<TTreeDatePair
     if (const CBermudanExercise* bermudan = dynamic_cast<const CBermudanExercise*>(&style)) {
         for (const std::pair<CTamberDate, double>& d : bermudan->GetDates())
             add(d.first.GetSerial());
-    } else if (const CAmericanExercise* american = dynamic_cast<const CAmericanExercise*>(&style)) {
+    } else {
         // The first day the lockouts in force at the start leave open.
-        int32_t t = start;
-        bool locked = false;
-        for (const std::pair<CTamberDate, CTamberDate>& period : american->GetLockouts()) {
-            if (t < static_cast<int32_t>(std::trunc(period.first.GetSerial())))
-                break;
-            const int32_t to = static_cast<int32_t>(std::trunc(period.second.GetSerial()));
-            if (t <= to) {
-                t = to;
-                locked = true;
-            }
-        }
-        if (locked)
-            add(static_cast<double>(t) + 1.0);
+        const int32_t locked = AfterLockouts(style, start);
+        if (locked > start)
+            add(static_cast<double>(locked) + 1.0);
     }
     std::sort(dates.begin(), dates.end());
     dates.erase(std::unique(dates.begin(), dates.end()), dates.end());

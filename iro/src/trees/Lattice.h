@@ -105,6 +105,11 @@ double LatticeDiscountFactor(const CZeroCurve& curve, double serial);
 // expires after it.
 bool ExercisableAt(const IExerciseStyle& style, double serial);
 
+// The date an American style's lockouts push the first exercise to: from the given
+// date, each period in order that has begun by then moves it to the period's end (its
+// last locked day). Any other style: the date itself.
+int32_t AfterLockouts(const IExerciseStyle& style, int32_t from);
+
 // CInvalidParameterError "Error - the lattice would hold more than the 16777216 nodes one
 // valuation may hold: use at most n steps per coupon period", n the largest count below
 // `steps` whose lattice fits, or the word that not even one step does. nodesAt(n)
@@ -464,5 +469,3 @@ void ForEachExponential(double c, int32_t from, int32_t count, TPut&& put)
     }
 }
 
-// round as the lattices and valuers use it: add 0.5 and truncate.
-inline int32_t RoundTreeDays(double x) { return static_cast<int32_t>(x + 0.5); }

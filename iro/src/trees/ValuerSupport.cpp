@@ -131,16 +131,5 @@ double ExpectedPositivePart(double a, double b, double c, double mean, double va
     return value > 0.0 ? value : 0.0;
 }
 
-int32_t AfterLockouts(const IExerciseStyle& style, int32_t valuationDate)
-{
-    int32_t t = valuationDate;
-    for (const std::pair<CTamberDate, CTamberDate>& period : LockoutsOf(style)) {
-        if (t < Whole(period.first))
-            break;
-        if (t < Whole(period.second))
-            t = Whole(period.second);
-    }
-    return t;
-}
 
 } // namespace treevaluer

@@ -36,10 +36,6 @@ int32_t ExerciseTypeOf(const IExerciseStyle& style);
 
 inline double StrikeAt(const IExerciseStyle& style, double serial) { return style.getStrike(DateOf(serial)); }
 
-// The date an American style's lockouts push the first exercise to: from the valuation
-// date, each period in order that has begun by then moves it to the period's end.
-int32_t AfterLockouts(const IExerciseStyle& style, int32_t valuationDate);
-
 // The roll-back of an exercise decision over one step: the value at a node of
 // E[max(g, 0)] over the next step, g the gain of exercising at the children. On the
 // lattice that expectation takes the children's max(g_c, 0) as they are, so that the
