@@ -410,10 +410,17 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
     // are already those of that shift; the secant's are taken again.
     double alpha = 0.0;
-    if (!SolveByNewton(g, step.Index, alpha)) {
+    double correction = 0.0;
+    if (!SolveByNewton(g, step.Index, alpha, correction)) {
         if (!SolveByBracket(g, alpha))
             FailToConverge();
         g(alpha, nullptr, nullptr);
+    } else if (correction != 0.0) {
+        // exp(-dt e^(x + d) w) = exp(-dt e^x w) exp(-dt e^x w (e^d - 1)), the second to
+        // first order in a move d below 1e-7.
+        const double grown = std::exp(alpha - correction) * std::expm1(correction);
+        for (int32_t n = 0; n < count; ++n)
+            nodes[n].DiscountFactor *= 1.0 - grown * weights[n];
     }
     m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
     m_Shift = alpha;
@@ -423,7 +430,8 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
 }
 
 template <class TResidual>
-bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha,
+                                                 double& correction) const
 {
     // From the shifts of the last two steps carried on (the root's rate for the first
     // step): rates move smoothly from one step to the next, and the residual is smooth
@@ -442,22 +450,24 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         if (!std::isfinite(residual) || !(slope > 0.0) || !std::isfinite(slope))
             return false;
         const double move = residual / slope;
-        // Converged: a shift whose Newton move would be this small is exact to round-off
-        // (or the move, small, no longer shrinks: the sum's own rounding), and it is the
-        // one the sum was just taken at.
-        const double size = std::fabs(move);
-        if (size < 1e-14 * std::max(1.0, std::fabs(x)) || residual == 0.0 ||
-            (iteration > 0 && size < 1e-11 && size > 0.5 * previous)) {
-            alpha = x;
-            return true;
-        }
-        previous = size;
         // Halley's move where the curvature allows it: the same sum gives the residual's
         // second derivative, and its cubic convergence saves the sum (an exponential a
         // node) that Newton's quadratic one would take again.
         const double denominator = 2.0 * slope * slope - residual * curvature;
         const double halley = 2.0 * residual * slope / denominator;
-        x -= (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
+        const double step = (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
+        // Converged: from a shift this close, Halley's move leaves the root to round-off
+        // (its error goes as the move cubed), so the move is taken and the nodes' discount
+        // factors, worked out at the shift the sum was taken at, carried on to it
+        // (CalibrateStep); a move that, small, no longer shrinks is the sum's own rounding.
+        const double size = std::fabs(move);
+        if (size < 1e-7 || residual == 0.0 || (iteration > 0 && size > 0.5 * previous && size < 1e-5)) {
+            correction = residual == 0.0 ? 0.0 : -step;
+            alpha = x + correction;
+            return std::isfinite(alpha);
+        }
+        previous = size;
+        x -= step;
         if (!std::isfinite(x))
             return false;
     }

@@ -160,8 +160,10 @@ public:
     double GetVolatilityBump() const override { return 100.0; }
 
 private:
+    // alpha the shift found; correction its last move, from the shift the nodes'
+    // discount factors were last worked out at (0 when at it).
     template <class TResidual>
-    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const;
+    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& correction) const;
     template <class TResidual>
     bool SolveByBracket(TResidual& g, double& alpha) const;
 
