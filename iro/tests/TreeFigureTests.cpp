@@ -64,9 +64,10 @@ TTreeCall SwaptionCall(const TSwapDeal& d, int32_t model, bool receiver, int32_t
     return c;
 }
 
-// The swap's fixed leg as the export builds it (coupon dates back from the maturity, each
-// coupon by its accrual days).
-std::vector<TTreeCoupon> FixedLeg(const TTreeCall& c)
+// The call's bond as the export builds it: coupon dates back from the maturity, each
+// coupon by its accrual days, for a swap's fixed leg (swaption kinds), else forward from
+// the dated date.
+BondPtr BondOf(const TTreeCall& c)
 {
     TTreeBondTerms terms;
     terms.ValueDate = c.valueDate;
@@ -76,9 +77,14 @@ std::vector<TTreeCoupon> FixedLeg(const TTreeCall& c)
     terms.BusinessDayConvention = c.convention;
     terms.Frequency = c.frequency;
     terms.CouponRate = c.coupon;
-    terms.BuildForward = false;
+    terms.BuildForward = c.kind != kSwaption && c.kind != kTriSwaption;
     terms.Holidays = c.holidays;
-    const BondPtr bond = MakeTreeBond(terms);
+    return MakeTreeBond(terms);
+}
+
+// The coupons of the call's bond after its value date.
+std::vector<TTreeCoupon> CouponsOf(const TTreeCall& c, const BondPtr& bond)
+{
     std::vector<TTreeCoupon> coupons;
     CTreeUnderlying(*bond, "test").CollectCoupons(c.valueDate + 1, c.maturity, coupons);
     return coupons;
@@ -120,7 +126,7 @@ TEST(TreeFigures, EuropeanReceiverLessPayerIsTheForwardSwapOnEveryModel)
     for (const TSwapDeal& d : {kForwardYear, kExample}) {
         const TTreeCall terms = SwaptionCall(d, kHW, true, 1, {d.effective});
         double forward = -100.0 * terms.curve->DiscountFactor(treetest::Date(d.effective));
-        for (const TTreeCoupon& c : FixedLeg(terms))
+        for (const TTreeCoupon& c : CouponsOf(terms, BondOf(terms)))
             forward += c.Percentage * terms.curve->DiscountFactor(treetest::Date(c.Actual));
         forward += 100.0 * terms.curve->DiscountFactor(treetest::Date(d.maturity));
         ASSERT_GT(std::fabs(forward), 0.1);
@@ -160,20 +166,8 @@ TEST(TreeFigures, EveryLatticeRepricesTheBondsFlowsOnTheCurve)
                 call.maturity = c.maturity;
                 call.steps = steps;
                 call.schedule = Schedule(call.valueDate, {{c.expiry, 95.0}});
-                TTreeBondTerms terms;
-                terms.ValueDate = call.valueDate;
-                terms.DatedDate = call.dated;
-                terms.MaturityDate = call.maturity;
-                terms.Basis = call.basis;
-                terms.BusinessDayConvention = call.convention;
-                terms.Frequency = call.frequency;
-                terms.CouponRate = call.coupon;
-                terms.Holidays = call.holidays;
-                std::vector<TTreeCoupon> coupons;
-                const BondPtr bond = MakeTreeBond(terms);
-                CTreeUnderlying(*bond, "test").CollectCoupons(call.valueDate + 1, call.maturity, coupons);
                 double market = 100.0 * call.curve->DiscountFactor(treetest::Date(call.maturity));
-                for (const TTreeCoupon& cp : coupons)
+                for (const TTreeCoupon& cp : CouponsOf(call, BondOf(call)))
                     market += cp.Percentage * call.curve->DiscountFactor(treetest::Date(cp.Actual));
                 EXPECT_NEAR(call.Value(ResultId_DirtyPrice), market, 1e-12 * market);
             }
@@ -259,31 +253,19 @@ TEST(TreeFigures, AnOptionDaysFromItsExpiryConvergesToItsClosedForm)
         call.curve = curve;
         const int32_t expiry = v + c.days;
         call.call = false;
-        TTreeBondTerms terms;
-        terms.ValueDate = v;
         if (c.swaption) {
             call.dated = expiry;
             call.maturity = Serial(2034, 3, 15);
             call.frequency = Freq_Annual;
             call.coupon = 0.01883;
-            terms.BuildForward = false;
         } else {
             call.dated = Serial(2023, 9, 15);
             call.maturity = Serial(2031, 9, 15);
             call.coupon = 0.02;
         }
-        terms.DatedDate = call.dated;
-        terms.MaturityDate = call.maturity;
-        terms.Basis = call.basis;
-        terms.BusinessDayConvention = call.convention;
-        terms.Frequency = call.frequency;
-        terms.CouponRate = call.coupon;
-        terms.Holidays = call.holidays;
-        const BondPtr bond = MakeTreeBond(terms);
-        std::vector<TTreeCoupon> coupons;
-        CTreeUnderlying(*bond, "test").CollectCoupons(v + 1, call.maturity, coupons);
+        const BondPtr bond = BondOf(call);
         std::vector<treetest::TFlow> flows;
-        for (const TTreeCoupon& cp : coupons)
+        for (const TTreeCoupon& cp : CouponsOf(call, bond))
             if (cp.Actual > expiry)
                 flows.push_back({(cp.Actual - v) / 365.0, cp.Percentage});
         flows.back().amount += 100.0;
