@@ -237,9 +237,14 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
       throw CInvalidParameterError("Error - The Output flag must be between 0 and 3, inclusive",
                                    kCancellableFamily.source);
 
-    // The swap, unless only the option is asked for or nothing of it is left to pay.
+    // Nothing is left of a swap that has matured, nor of its right to cancel: a value date
+    // this late is a mistyped one rather than a deal worth 0.
+    if (in.valueDate >= in.maturity)
+      throw CInvalidParameterError("Error - the swap has matured (the ValueDate is on or after the SwapMaturity)",
+                                   kCancellableFamily.source);
+    // The swap, unless only the option is asked for.
     double swap = 0.0;
-    if (Output != 3 && in.valueDate < in.maturity) {
+    if (Output != 3) {
       TLegCodes codes;
       codes.paymentFrequency = Frequency;
       codes.businessDayConvention = BusDayConv;
@@ -258,9 +263,11 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
       t.swapType = SwapType;
       swap = PriceInterestRateSwapLegs(call, t).swapValue;
     }
-    // The option to cancel: a swaption on the swap's fixed leg.
+    // The option to cancel: a swaption on the swap's fixed leg; once its last date has
+    // passed there is none, and the swap is a plain one.
     double option = 0.0;
-    if (Output != 2) {
+    const bool lapsed = WholeDay(in.schedule->LastDate().GetSerial()) <= in.valueDate;
+    if (Output != 2 && !lapsed) {
       std::vector<ResultItem> items(2, ResultItem{0, 0.0});
       InvokeTreeOption(call, in, a, model, kind, 0, meanReversion, callFlag, false, items);
       option = items[0].Value;

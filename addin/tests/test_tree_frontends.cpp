@@ -433,13 +433,34 @@ TEST_F(TreeFrontEnds, ACancellableSwapIsItsSwapPlusOrMinusItsOption) {
     EXPECT_EQ(4, g_tree.steps);
     EXPECT_EQ(c.swapType != 2, g_tree.call);
   }
-  // A swap that has matured is worth its option alone; no leg is priced.
-  g_legCalls = 0;
-  CXlValue past = Num(kValueDate);
-  EXPECT_EQ("[7.5;0;7.5]", run(1, 1, 0, &past));
-  EXPECT_EQ(0, g_legCalls);
+  // A swap that has matured (a value date of 9999-12-31 as well) is refused, its legs and
+  // option unpriced, where it was worth its option alone.
+  const CXlValue today = value;
+  for (double at : {kValueDate, 2958465.0}) {
+    g_tree = TTreeSeen{};
+    g_legCalls = 0;
+    value = Num(at);
+    CXlValue past = Num(kValueDate);
+    EXPECT_EQ("Error - the swap has matured (the ValueDate is on or after the SwapMaturity)",
+              run(1, 1, 0, at == kValueDate ? &past : &maturity));
+    EXPECT_EQ(0, g_legCalls);
+    EXPECT_EQ(0, g_tree.calls);
+  }
+  value = today;
+  // Once its last cancellation date has passed, the swap is a plain one: no option to
+  // price (the export would refuse it as expired), the swap priced.
+  {
+    g_tree = TTreeSeen{};
+    g_legCalls = 0;
+    sheet.PutRows(0, 0, {{Num(kValueDate - 30), Num(0.0)}, {Num(kValueDate), Num(0.0)}});
+    EXPECT_EQ("[15;15;0]", run(1, 1, 0, &maturity));
+    EXPECT_EQ("0", run(1, 1, 3, &maturity));
+    EXPECT_EQ(2, g_legCalls);
+    EXPECT_EQ(0, g_tree.calls);
+  }
   // The codes are checked first; a bad day count never reaches a module.
   g_tree = TTreeSeen{};
+  g_legCalls = 0;
   EXPECT_EQ(STR_InvalidAccrualBasis,
             Shown(Returned(oIRvmswap_BDT1(&value, 1, 1, 3, &schedule, &volatility, 4, &dated, &maturity, &stubs, 1e6,
                                           0.05, 2, INT_MIN, 2, 2, &curve, &holidays, 1))));
