@@ -225,19 +225,21 @@ constexpr double kSeriesBound = 1.0 / 16.0;
 
 void NegativeExponentials(const double* a, int32_t count, double* out)
 {
-    // A row's far nodes (the high rates) come first: those before the first below the
-    // series' bound, then the rest by the series, each on a vector of nodes; any node of
-    // the rest at or above the bound is done again.
-    int32_t far = 0;
-    while (far < count && !(a[far] < kSeriesBound))
-        ++far;
-    for (int32_t n = 0; n < far; ++n)
+    // The row falls, so its far nodes (the high rates) come first: those from 708 on are
+    // 0, those from the series' bound on by the power of 2 and the series of what is left,
+    // the rest by the series, each on a vector of nodes. Where a step's roundings let the
+    // row rise by an ulp or so about a bound, either side's figure holds there.
+    const double* end = a + count;
+    const double* zero = std::partition_point(a, end, [](double x) { return !(x < 708.0); });
+    const double* series = std::partition_point(zero, end, [](double x) { return !(x < kSeriesBound); });
+    const int32_t first = static_cast<int32_t>(zero - a);
+    const int32_t near = static_cast<int32_t>(series - a);
+    for (int32_t n = 0; n < first; ++n)
+        out[n] = 0.0;
+    for (int32_t n = first; n < near; ++n)
         out[n] = ExpOfNegative(a[n]);
-    for (int32_t n = far; n < count; ++n)
+    for (int32_t n = near; n < count; ++n)
         out[n] = SeriesOfNegative(a[n]);
-    for (int32_t n = far; n < count; ++n)
-        if (!(a[n] < kSeriesBound))
-            out[n] = ExpOfNegative(a[n]);
 }
 
 // ---------------------------------------------------------------------------------------

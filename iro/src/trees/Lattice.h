@@ -191,8 +191,8 @@ struct CIROBinomialTreeNode : CIROTreeNode {
 // model sets these with the step's levels; the last step branches as if to a step of its
 // own kind. The fit, set by the model's calibration: the nodes discount over FitDt years
 // (the next step's length, the last step's own) at rates the model's shift of the step
-// gives (Shift, and ShiftFactor, a figure of it the model's discount factors read); on
-// step 0 they are the root's own rate and discount factor.
+// gives (Shift, and ShiftFactor and ShiftCarry, figures of it the model's discount factors
+// read); on step 0 they are the root's own rate and discount factor.
 struct CIROTrinomialTreeStep : CIROTreeStep {
     double P = 1.0; // market discount factor of the end date
     double V = 0.0; // factor variance (set by the model)
@@ -211,6 +211,7 @@ struct CIROTrinomialTreeStep : CIROTreeStep {
     double FitDt = 0.0;
     double Shift = 0.0;
     double ShiftFactor = 1.0;
+    double ShiftCarry = 0.0;
 };
 
 // A trinomial node made whole (CIROTrinomialTree::GetNodes, a model's OnNode): the
@@ -267,11 +268,12 @@ inline void TrinomialBranch(const CIROTrinomialTreeStep& step, int32_t j, double
 // node would cost more than the node.
 void ExponentialRow(double c, int32_t from, int32_t first, int32_t count, double* out);
 
-// out[n] = e^(-a[n]) for a[n] >= 0, 0 from 708 on (a and out apart): where a[n] is below
-// 1/16, as most nodes' rate times step length is, by the series to the ninth power (what
-// it leaves out is below 3e-19 of the value) on a vector of nodes at once; elsewhere (the
-// far nodes of a wide step) from a power of 2 and the series of what is left, within two
-// roundings of the library's exponential, which is a call a node.
+// out[n] = e^(-a[n]) for a[n] >= 0 falling along the row, as a step's nodes' rates times
+// its length do (but for the roundings of ExponentialRow), 0 from 708 on (a and out
+// apart): where a[n] is below 1/16, as most nodes' is, by the series to the ninth power
+// (what it leaves out is below 3e-19 of the value), elsewhere (the far nodes of a wide
+// step) from a power of 2 and the series of what is left, within two roundings of the
+// library's exponential, which is a call a node; on vectors of nodes.
 void NegativeExponentials(const double* a, int32_t count, double* out);
 
 class CIROTree {

@@ -112,7 +112,7 @@ public:
     // The space step of a lattice step ending on the date with that length in years.
     virtual double GetSpaceStep(const CTamberDate& date, double dt) const = 0;
     // Fits the rates of a step's nodes to the zero curve: sets the step's fit (FitDt,
-    // Shift, ShiftFactor) from the state prices of its nodes (the lattice's StatePrices),
+    // Shift and its figures) from the state prices of its nodes (the lattice's StatePrices),
     // and writes its nodes' discount factors at the shift found, as StepDiscountFactors
     // gives them, into discountFactors (one per node).
     virtual void CalibrateStep(CIROTrinomialTreeStep& step, double* discountFactors) = 0;

@@ -146,23 +146,19 @@ void CIROTrinomialTreeModelBase::OnStepNodes(int32_t, CIROTrinomialTreeStep& ste
 void CIROTrinomialTreeModelBase::StepDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
                                                      double* out) const
 {
-    if (step.Index == 0) {
-        for (int32_t n = 0; n < count; ++n)
-            out[n] = step.ShiftFactor;
-        return;
-    }
-    NodeDiscountFactors(step, first, count, out);
+    if (step.Index == 0)
+        std::fill(out, out + count, step.ShiftFactor);
+    else
+        NodeDiscountFactors(step, first, count, out);
 }
 
 void CIROTrinomialTreeModelBase::StepRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
                                            double* out) const
 {
-    if (step.Index == 0) {
-        for (int32_t n = 0; n < count; ++n)
-            out[n] = step.Shift;
-        return;
-    }
-    NodeRates(step, first, count, out);
+    if (step.Index == 0)
+        std::fill(out, out + count, step.Shift);
+    else
+        NodeRates(step, first, count, out);
 }
 
 void CIROTrinomialTreeModelBase::CalibrationTarget(const CIROTrinomialTreeStep& step, double& dt, double& p) const
@@ -451,30 +447,55 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step, do
             *curvature = scale * df - scale * scale * d2f; // d2g / dalpha2
         return p - f;
     };
+    // Newton's last sum was taken at `summed`, a move short of the shift it returns: the
+    // nodes' exponentials are those of that sum, carried on to the shift (below).
     double alpha = 0.0;
-    if (!SolveByNewton(g, step.Index, alpha) && !SolveByBracket(g, alpha))
-        FailToConverge();
+    double summed = 0.0;
+    if (!SolveByNewton(g, step.Index, alpha, summed)) {
+        if (!SolveByBracket(g, alpha))
+            FailToConverge();
+        g(alpha, nullptr, nullptr);
+        summed = alpha;
+    }
     m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
     m_Shift = alpha;
     step.FitDt = dt;
     step.Shift = alpha;
-    step.ShiftFactor = std::exp(alpha);
-    NodeDiscountFactors(step, 0, count, discountFactors);
+    step.ShiftFactor = std::exp(summed);
+    step.ShiftCarry = summed == alpha ? 0.0 : std::exp(summed) * std::expm1(alpha - summed);
+    CarryOn(step.ShiftCarry, weights, e, count, discountFactors);
+}
+
+void CBlackKarasinskiIROTreeModel::CarryOn(double carry, const double* weights, const double* e, int32_t count,
+                                           double* out)
+{
+    // exp(-w e^alpha) = exp(-w e^s) exp(-w (e^alpha - e^s)), the second to second order in
+    // a move below 1e-5 (what is left is below 1e-15 of the value at the nodes whose state
+    // prices count, where w e^s is small).
+    for (int32_t n = 0; n < count; ++n) {
+        const double t = carry * weights[n];
+        out[n] = e[n] * (1.0 - t * (1.0 - 0.5 * t));
+    }
 }
 
 void CBlackKarasinskiIROTreeModel::NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first,
                                                        int32_t count, double* out) const
 {
-    // exp(-a), a = e^alpha (dt e^(dx j)) as the calibration's sums take it, by blocks.
+    // As the calibration left them: exp(-a), a = e^s (dt e^(dx j)) as its last sum took
+    // it, carried on to the step's shift; by blocks.
     const double scale = step.ShiftFactor;
     const double dt = step.FitDt;
+    double w[256];
     double a[256];
     for (int32_t from = 0; from < count; from += 256) {
         const int32_t n = std::min(256, count - from);
-        ExponentialRow(-step.Dx, -step.JMax, first + from, n, a);
-        for (int32_t k = 0; k < n; ++k)
-            a[k] = scale * (dt * a[k]);
+        ExponentialRow(-step.Dx, -step.JMax, first + from, n, w);
+        for (int32_t k = 0; k < n; ++k) {
+            w[k] = dt * w[k];
+            a[k] = scale * w[k];
+        }
         NegativeExponentials(a, n, out + from);
+        CarryOn(step.ShiftCarry, w, out + from, n, out + from);
     }
 }
 
@@ -482,14 +503,15 @@ void CBlackKarasinskiIROTreeModel::NodeRates(const CIROTrinomialTreeStep& step, 
                                              double* out) const
 {
     ExponentialRow(-step.Dx, -step.JMax, first, count, out);
-    const double scale = step.ShiftFactor;
+    const double scale = std::exp(step.Shift);
     const double dt = step.FitDt;
     for (int32_t n = 0; n < count; ++n)
         out[n] = scale * (dt * out[n]) / dt; // exp(x + alpha)
 }
 
 template <class TResidual>
-bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha,
+                                                 double& summed) const
 {
     // From the shifts of the last two steps carried on (the root's rate for the first
     // step): rates move smoothly from one step to the next, and the residual is smooth
@@ -521,6 +543,7 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         const double size = std::fabs(move);
         if (size < 1e-5 || residual == 0.0 || (iteration > 0 && size > 0.5 * previous && size < 1e-3)) {
             alpha = residual == 0.0 ? x : x - step;
+            summed = x;
             return std::isfinite(alpha);
         }
         previous = size;

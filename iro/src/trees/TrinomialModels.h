@@ -172,8 +172,12 @@ protected:
     void NodeRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const override;
 
 private:
+    // alpha the shift found; summed the shift its last sum was taken at.
     template <class TResidual>
-    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const;
+    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& summed) const;
+    // The discount factors at a shift from the exponentials e of a sum at a shift before
+    // it, carry = e^alpha - e^(the sum's shift); weights dt e^(dx j).
+    static void CarryOn(double carry, const double* weights, const double* e, int32_t count, double* out);
     template <class TResidual>
     bool SolveByBracket(TResidual& g, double& alpha) const;
 
