@@ -205,7 +205,8 @@ TEST(TreeOptionExport, AValueDateYearsBeforeTheCurveOrALatticeTooLargeIsRefused)
     // no mean reversion to speak of at these step lengths, at most 2^27 (a trinomial
     // lattice keeps its steps, not its nodes: its nodes are its work); the binomial one,
     // which keeps every node, of twelve to the swap's end, (12 n)^2 / 2, at most 2^24.
-    const std::string trinomial = "Error - the lattice would hold more than the 134217728 nodes one valuation may hold: ";
+    const std::string trinomial =
+        "Error - the lattice would hold more than the 134217728 nodes one valuation may hold: ";
     const std::string binomial = "Error - the lattice would hold more than the 16777216 nodes one valuation may hold: ";
     for (const TCase& k : {TCase {kHW, "use at most 1931 steps per coupon period"},
                            TCase {kHL, "use at most 1931 steps per coupon period"},

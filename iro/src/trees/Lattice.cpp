@@ -108,8 +108,8 @@ void RefuseOversizedLattice(int32_t steps, const std::function<TLatticeSize(int3
     }
     // The bound the next count up passes names the limit.
     const bool nodes = sizeAt(lo + 1).Nodes > maxNodes;
-    std::string message = "Error - the lattice would hold more than the " + std::to_string(nodes ? maxNodes : maxSteps) +
-        (nodes ? " nodes" : " steps") + " one valuation may hold: ";
+    std::string message = "Error - the lattice would hold more than the " +
+        std::to_string(nodes ? maxNodes : maxSteps) + (nodes ? " nodes" : " steps") + " one valuation may hold: ";
     if (lo >= 1)
         message += "use at most " + std::to_string(lo) + (lo == 1 ? " step" : " steps") + " per coupon period";
     else
@@ -311,7 +311,8 @@ double ExpectedPositivePart(double a, double b, double c, double mean, double va
         const double hi = edges[k + 1];
         const double inside = std::isfinite(lo) ? (std::isfinite(hi) ? 0.5 * (lo + hi) : lo + 1.0) : hi - 1.0;
         if (above(inside))
-            value += NormalQuadraticIntegral(A, B, C, std::isfinite(lo) ? z(lo) : -inf, std::isfinite(hi) ? z(hi) : inf);
+            value +=
+                NormalQuadraticIntegral(A, B, C, std::isfinite(lo) ? z(lo) : -inf, std::isfinite(hi) ? z(hi) : inf);
     }
     return value > 0.0 ? value : 0.0;
 }
@@ -439,10 +440,11 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
         return n;
     };
     const int64_t n = stepsAt(m_StepsPerPeriod);
+    // Only the nodes bound a binomial lattice: it keeps them all.
+    auto sizeAt = [&](int32_t k) { return TLatticeSize {BinomialNodes(stepsAt(k)), 0}; };
     if (BinomialNodes(n) > kMaxLatticeNodes)
-        RefuseOversizedLattice(
-            m_StepsPerPeriod, [&](int32_t k) { return TLatticeSize {BinomialNodes(stepsAt(k)), 0}; },
-            kMaxLatticeNodes, std::numeric_limits<int64_t>::max(), kBinomialSource);
+        RefuseOversizedLattice(m_StepsPerPeriod, sizeAt, kMaxLatticeNodes, std::numeric_limits<int64_t>::max(),
+                               kBinomialSource);
     m_StepCount = static_cast<int32_t>(n);
     m_Steps.clear();
     m_Nodes.clear();

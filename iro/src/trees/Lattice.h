@@ -249,8 +249,7 @@ inline double MiddleChildLevel(const CIROTrinomialTreeStep& step, int32_t j)
 }
 
 // The middle child's level k and the chances of the node of level j of a step.
-inline void TrinomialBranch(const CIROTrinomialTreeStep& step, int32_t j, double& k, double& pu, double& pm,
-                            double& pd)
+inline void TrinomialBranch(const CIROTrinomialTreeStep& step, int32_t j, double& k, double& pu, double& pm, double& pd)
 {
     const double m = static_cast<double>(j) * step.Dx * step.Scale;
     k = RoundHalfAway(m * step.PerNextLevel);

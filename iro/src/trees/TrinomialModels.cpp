@@ -478,8 +478,8 @@ void CBlackKarasinskiIROTreeModel::CarryOn(double carry, const double* weights, 
     }
 }
 
-void CBlackKarasinskiIROTreeModel::NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first,
-                                                       int32_t count, double* out) const
+void CBlackKarasinskiIROTreeModel::NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                                       double* out) const
 {
     // As the calibration left them: exp(-a), a = e^s (dt e^(dx j)) as its last sum took
     // it, carried on to the step's shift; by blocks.
@@ -510,8 +510,7 @@ void CBlackKarasinskiIROTreeModel::NodeRates(const CIROTrinomialTreeStep& step, 
 }
 
 template <class TResidual>
-bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha,
-                                                 double& summed) const
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& summed) const
 {
     // From the shifts of the last two steps carried on (the root's rate for the first
     // step): rates move smoothly from one step to the next, and the residual is smooth

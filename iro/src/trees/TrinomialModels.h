@@ -48,8 +48,7 @@ public:
     void OnBuildEnd(CIROTree&) override { }
 
     // Step 0 the root's own, every other step the model's (NodeDiscountFactors, NodeRates).
-    void StepDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
-                             double* out) const final;
+    void StepDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const final;
     void StepRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const final;
 
     // m = x times this scale over the next step's length (e^(-a dt); 1 for Ho-Lee).
