@@ -26,6 +26,8 @@ void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effe
   d.valueDate = ReadDateArgument(valueDate);
   d.effectiveDate = ReadDateArgument(effectiveDate);
   d.maturityDate = ReadDateArgument(maturityDate);
+  CheckDateOrder(d.effectiveDate, ArgumentNameOr(effectiveDate, "EffectiveDate"), d.maturityDate,
+                 ArgumentNameOr(maturityDate, "MaturityDate"), true);
 }
 
 void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,

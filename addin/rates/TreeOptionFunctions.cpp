@@ -163,10 +163,20 @@ TTreeInputs ReadTreeDates(const TTreeArguments& a) {
   in.valueDate = WholeDay(ReadDateArgument(a.valueDate));
   in.dated = WholeDay(ReadDateArgument(a.dated));
   in.maturity = WholeDay(ReadDateArgument(a.maturity));
+  // The dates in their order, named as the function calls them (a bond's or a swap's).
+  const std::string dated = ArgumentNameOr(a.dated, "BondDated"), maturity = ArgumentNameOr(a.maturity, "BondMaturity");
+  CheckDateOrder(in.dated, dated, in.maturity, maturity, false);
   double first = 0.0, penultimate = 0.0;
   ReadDatePair(a.stubDates, first, penultimate);
   in.first = WholeDay(first);
   in.penultimate = WholeDay(penultimate);
+  const std::string stubs = ArgumentNameOr(a.stubDates, "BondStubDates");
+  for (const auto& [date, which] : {std::make_pair(in.first, "first"), std::make_pair(in.penultimate, "second")}) {
+    if (date == 0) continue;
+    const std::string name = std::string(which) + " date of the " + stubs;
+    CheckDateOrder(in.dated, dated, date, name, false);
+    CheckDateOrder(date, name, in.maturity, maturity, false);
+  }
   return in;
 }
 
@@ -189,7 +199,7 @@ void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, const TTreeAr
   ResultItemBuffer buffer{items.data(), static_cast<int32_t>(items.size()) - 1};
   const int32_t steps = call.InWizard() ? 1 : a.steps;
   call.Invoke<QV_EXPORT(IROTreeOption)>(in.valueDate, in.dated, in.first, in.penultimate, in.maturity,
-                                        ZeroBasedDayCount(a.accrualBasis), a.businessDays, a.frequency, steps,
+                                        ZeroBasedDayCount(a.accrualBasis, "AccrualBasis"), a.businessDays, a.frequency, steps,
                                         a.exerciseStyle, model, kind, resultId, a.notional, a.coupon, meanReversion,
                                         callFlag, all, in.schedule, in.volatility, in.zeroCurve, in.holidays,
                                         &buffer, call.ErrorText());

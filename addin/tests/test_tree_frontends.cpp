@@ -433,11 +433,15 @@ TEST_F(TreeFrontEnds, ACancellableSwapIsItsSwapPlusOrMinusItsOption) {
     EXPECT_EQ(4, g_tree.steps);
     EXPECT_EQ(c.swapType != 2, g_tree.call);
   }
-  // A swap that has matured is worth its option alone; no leg is priced.
+  // A swap that has matured is worth its option alone; no leg is priced (its stub dates,
+  // which would fall after its maturity, left out).
   g_legCalls = 0;
-  CXlValue past = Num(kValueDate);
-  EXPECT_EQ("[7.5;0;7.5]", run(1, 1, 0, &past));
+  CXlValue past = Num(kValueDate), noStubs = readertest::Missing();
+  EXPECT_EQ("[7.5;0;7.5]", Shown(Returned(oIRvmswap_HW(&value, 1, 1, 3, &schedule, &volatility, 0.07, 4, &dated, &past,
+                                                       &noStubs, 1e6, 0.05, 2, 4, 2, 2, &curve, &holidays, 0))));
   EXPECT_EQ(0, g_legCalls);
+  // Stub dates after the maturity are refused by the names the function gives them.
+  EXPECT_EQ("Error - the SwapMaturity must be after the first date of the SwapStubDates", run(1, 1, 0, &past));
   // The codes are checked first; a bad day count never reaches a module.
   g_tree = TTreeSeen{};
   EXPECT_EQ(STR_InvalidAccrualBasis,

@@ -191,7 +191,8 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
          "Error - row 4 of the Swap Map holds a figure that is not a finite number"},
         {"a fixed rate of 0", v, s.expiry, 0.0, 0.2, 2, s.map, STR_NegativeFixedRate},
         {"a volatility of 0", v, s.expiry, 0.03, 0.0, 2, s.map, "Error - the Volatility must be greater than zero"},
-        {"a day count out of range", v, s.expiry, 0.03, 0.2, 13, s.map, std::string(STR_InvalidDaysBasis)},
+        {"a day count out of range", v, s.expiry, 0.03, 0.2, 13, s.map,
+         "Error - the day count basis code 14 is not recognised; the codes are 1 to 13"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
