@@ -224,8 +224,11 @@ TEST_F(CoreFaultsThroughHost, UtilityMessagesNameWhatWasTyped) {
             "rate period",
             Eval("oGetFwdRate(45645,46377,46560,3,0.04,7)"));
   // {100} is one price, read as a cell holding it is (it was told that only numbers may be
-  // included); a volatility of one price is 0, as documented.
-  EXPECT_EQ("0", Eval("oVol_EWMA({100},252,0.94,1)"));
+  // included); one price has no return to estimate a volatility from, and its 0 read as a
+  // riskless asset: refused.
+  EXPECT_EQ("Error - the Prices vector must hold at least two prices: a volatility is estimated from the returns "
+            "between them",
+            Eval("oVol_EWMA({100},252,0.94,1)"));
   EXPECT_EQ("Error - the ListNames parameter must contain at least one value",
             Eval("oGetCmbHolidays(45658,46022,)", "--caller 3x1"));
 }
