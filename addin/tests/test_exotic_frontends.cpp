@@ -512,6 +512,15 @@ TEST_F(ExoticFrontEnds, CodesAndDatesAreCheckedInTheFamilysOrder) {
        "Error - MaxMin must be either 1 or 2"},
       {"Periods 0", [&] { return oX_TimeSwitch(1, &vd, &id, &ed, 101, 102, 0.05, 0.03, 0.25, 2.5, 0, 3, 0); },
        "Error - The number of Periods must be greater than 0"},
+      // Payoffs earned in more periods than the deal has (2147483647 was priced).
+      {"CurrentPayoffs above Periods",
+       [&] { return oX_TimeSwitch(1, &vd, &id, &ed, 101, 102, 0.05, 0.03, 0.25, 2.5, 4, 5, 0); },
+       "Error - the CurrentPayoffs must not be more than the Periods: it counts the periods already passed whose "
+       "payoff was earned"},
+      {"CurrentPayoffs above Periods of the implied twin",
+       [&] { return oX_TimeSwitch_Imp(7.5, 1, &vd, &id, &ed, 101, 102, 0.05, 0.03, 0.25, 2.5, 4, 2147483647, 0); },
+       "Error - the CurrentPayoffs must not be more than the Periods: it counts the periods already passed whose "
+       "payoff was earned"},
       {"a bad date before Periods",
        [&] { return oX_TimeSwitch_Imp(7.5, 1, &vd, &badDate, &ed, 101, 102, 0.05, 0.03, 0.25, 2.5, -1, 3, 0); },
        readertest::InvalidDateFor("IssueDate")},
