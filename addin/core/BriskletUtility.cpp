@@ -532,13 +532,23 @@ constexpr char kRateListShape[] =
     "Error - Rate Lists must be either a single value, or a single column of values";
 constexpr char kRateListEmpty[] = "Error - you must specify at least one value in a Rate List";
 
+// The texts of a rate list: the Part's, or, for an argument of the call, ones that name it.
+TColumnTexts RateListTexts(const XLOPER& argument)
+{
+    const char* name = ArgumentName(argument);
+    if (!name)
+        return {kRateListNumeric, kRateListShape, kRateListEmpty};
+    const std::string the = std::string("Error - the ") + name;
+    return {the + " can only contain numbers", the + " must be either a single value, or a single column of values",
+            std::string("Error - you must specify at least one value in the ") + name};
+}
+
 }  // namespace
 
 boost::shared_ptr<CRateList> ReadRateList(const XLOPER& argument)
 {
     boost::shared_ptr<CRateList> list(new CRateList());
-    ReadNumberColumn(argument, {kRateListNumeric, kRateListShape, kRateListEmpty}, false,
-                     [&](double value) { list->AddToEnd(value); });
+    ReadNumberColumn(argument, RateListTexts(argument), false, [&](double value) { list->AddToEnd(value); });
     return list;
 }
 
@@ -546,21 +556,27 @@ void ReadRateListPair(const XLOPER& argument, CRateList& first, CRateList& secon
 {
     const int32_t firstBefore = first.Count();
     const int32_t secondBefore = second.Count();
+    const TColumnTexts texts = RateListTexts(argument);
     if (!IsReference(argument))
     {
         const CXlValue values(argument);
         if (values.Rows() != 1 || values.Cols() != 1)
-            throw CInvalidParameterError(kRateListShape, kSource);
+            throw CInvalidParameterError(texts.shape, kSource);
         if (!IsNumber(values))
-            throw CInvalidParameterError(kRateListNumeric, kSource);
+            throw CInvalidParameterError(texts.numeric, kSource);
         first.AddToEnd(NumberOf(values));
         second.AddToEnd(NumberOf(values));
         return;
     }
     const CXlValue values = CoerceArgument(argument);
     if (values.Cols() != 1 && values.Cols() != 2)
+    {
+        const char* name = ArgumentName(argument);
         throw CInvalidParameterError(
-            "Error - a Rate List pair must be one or two cells wide, and one or more rows", kSource);
+            name ? std::string("Error - the ") + name + " must be one or two cells wide, and one or more rows"
+                 : std::string("Error - a Rate List pair must be one or two cells wide, and one or more rows"),
+            kSource);
+    }
     if (values.Cols() == 1 && values.Rows() == 2)
     {
         first.AddToEnd(LenientNumber(values.At(0, 0)));
@@ -588,7 +604,7 @@ void ReadRateListPair(const XLOPER& argument, CRateList& first, CRateList& secon
         }
     }
     if (first.Count() == firstBefore || second.Count() == secondBefore)
-        throw CInvalidParameterError(kRateListEmpty, kSource);
+        throw CInvalidParameterError(texts.empty, kSource);
 }
 
 void ReadRateListPair(const XLOPER& argument, const boost::shared_ptr<CRateList>& first,

@@ -349,10 +349,13 @@ TEST_F(Readers, NamedArgumentsInEveryDateAndHolidayMessage)
 {
   sheet.PutRows(0, 0, {{Num(41000)}, {Text("x")}, {Num(41005)}, {Num(-5)}});
   CXlValue far(3e6), dates = FakeSheet::Ref(0, 0, 1, 0), holidays = FakeSheet::Ref(0, 0, 3, 0),
-                     wide = FakeSheet::Ref(0, 0, 1, 1), yes = Bool(true), no = Bool(false), word("none");
-  const quorvane::TArgumentName names[] = {{&far, "MaturityDate"}, {&dates, "Dates"},   {&holidays, "HolidaySchedule"},
-                                           {&wide, "Holidays"},    {&yes, "Holidays"}, {&no, "HolidayList"},
-                                           {&word, "Holidays"},    {nullptr, nullptr}};
+                     wide = FakeSheet::Ref(0, 0, 1, 1), yes = Bool(true), no = Bool(false), word("none"),
+                     notional("1e6"), strikes = FakeSheet::Ref(0, 0, 1, 2);
+  const quorvane::TArgumentName names[] = {
+      {&far, "MaturityDate"}, {&dates, "Dates"}, {&holidays, "HolidaySchedule"}, {&wide, "Holidays"},
+      {&yes, "Holidays"},     {&no, "HolidayList"}, {&word, "Holidays"},       {&notional, "NotionalPrincipal"},
+      {&strikes, "StrikeRate"}, {nullptr, nullptr}};
+  CRateList caps, floors;
   const quorvane::CArgumentNames call(names);
   double d[4];
   const std::string notADate = "must be a range 1 cell wide or a single date, not a text, a logical value or an "
@@ -371,6 +374,9 @@ TEST_F(Readers, NamedArgumentsInEveryDateAndHolidayMessage)
       {[&] { ReadHolidays(yes); }, "Error - the Holidays " + notADate},
       {[&] { ReadHolidays(no); }, "Error - the HolidayList " + notADate},
       {[&] { ReadHolidays(word); }, "Error - the Holidays " + notADate},
+      {[&] { ReadRateList(notional); }, "Error - the NotionalPrincipal can only contain numbers"},
+      {[&] { ReadRateListPair(strikes, caps, floors); },
+       "Error - the StrikeRate must be one or two cells wide, and one or more rows"},
   };
   for (const Case& c : cases) EXPECT_EQ(MessageOf(c.read), c.message);
   // Unnamed, a logical value is refused all the same.
