@@ -40,6 +40,10 @@ class HostileArguments : public qvtest::HostSession {
   void SetUp() override {
     HostSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // A module missing withdraws its functions (#NAME?): a failure here, not a quiet sweep.
+    for (const char* module : {"libbelmund.so", "libkorrint.so", "libbondpricing.so", "libhedgeanalysis.so",
+                               "libvanillaoptions.so", "libexoticoptions.so"})
+      ASSERT_TRUE(std::filesystem::exists(std::string(QV_BIN_DIR) + "/" + module)) << module << " is not built";
     std::ofstream(settings_) << "[Software\\Quorvane]\nModule Path=" << QV_BIN_DIR
                              << "\nApplication Data Path=" << QV_DATA_DIR
                              << "/\nQDRX Functions=enabled\nQuorvane Functions=debug\n";
