@@ -53,9 +53,10 @@ class HostileArguments : public qvtest::HostSession {
 // ---- the reported messages -------------------------------------------------------------------
 
 // The inputs: a zero curve in C1:D3 (valued on 15 March 2024, in A1), an exercise date and
-// strike in E1:F1.
+// strike in E1:F1, a curve of rates of 1e-300 in G1:H3.
 const std::string kInputs =
-    "[S]\nA1: 45366\nC1: 45366\nD1: 0.03\nC2: 46096\nD2: 0.033\nC3: 47922\nD3: 0.036\nE1: 50515\nF1: 100\n";
+    "[S]\nA1: 45366\nC1: 45366\nD1: 0.03\nC2: 46096\nD2: 0.033\nC3: 47922\nD3: 0.036\nE1: 50515\nF1: 100\n"
+    "G1: 45366\nH1: 1e-300\nG2: 46096\nH2: 1e-300\nG3: 47922\nH3: 1e-300\n";
 
 const char* const kCap = "oIRcap1_Price(1,A1,45399,47225,1000000,0.032,3,3,3,1,0.22,2,2,0.031,C1:D3,C1:D3,,1)";
 
@@ -99,6 +100,8 @@ const std::vector<TReported> kReported = {
      "Error - the Volatility must be greater than zero"},
     {"oIRcap1_Price(1,A1,45399,47225,1000000,0,3,3,3,1,0.22,2,2,0.031,C1:D3,C1:D3,,1)",
      "Error - the Strike must be greater than zero"},
+    {"oIRcap1_Price(1,A1,45399,47225,1000000,0.032,3,3,3,1,0.22,2,2,1e-300,G1:H3,G1:H3,,1)",
+     "Error - the forward rate of a period must be greater than zero: check the ResetCurve and the PastRates"},
     // Internal words: a result id, a table of no rows, a Dated Date the function has not.
     {"oIRbondOption_HL(45776,1,1,E1:F1,0.01,20,45767,51246,,100,1e308,2,4,1,1,C1:D3,,1)",
      "Error - the value is not a finite number for these inputs: the Notional and the Coupon must leave the cash "
