@@ -118,6 +118,10 @@ double ForwardRateAgreementValue(double settle, double maturity, double contract
     CheckAccrualBasis(accrualBasis);
     if (riskfreeRate < 0.0)
         throw CInvalidParameterError("Error - the Riskfree Rate cannot be less than zero", kSource);
+    // An agreement over no days, or over a period that ends before it starts, has no value
+    // to give; its year fraction would be 0 or negative.
+    if (!(maturity > settle))
+        throw CInvalidParameterError("Error - the MaturityDate must be after the SettlementDate", kSource);
 
     const IDaysBasisPtr act365 = Actual365();
     const IPeriodFrequencyPtr continuous(new CContinuousFrequency());

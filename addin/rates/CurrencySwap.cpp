@@ -86,7 +86,8 @@ inline constexpr TBodyPolicy kCurrencySwapFamily = FrontEndPolicy(kSwapCCY1Sourc
 // The swap's terms, read and checked in the function's order: the flags, the dates, the
 // notionals, both curves, both holiday lists, both margins, both rates, the day counts,
 // the frequencies and the business-day conventions; then NotionalPayment, the day
-// counts, the frequencies (1 to 6), InterpMethod and the business-day codes.
+// counts, the frequencies (1 to 6), InterpMethod, the business-day codes, the notionals
+// and the spot rate.
 struct TCurrencySwapArguments {
   TPricingFlags flags;
   const XLOPER *dates, *paymentFrequency, *marginPay, *marginReceive, *notional;
@@ -138,6 +139,11 @@ TCurrencySwapTerms ReadCurrencySwap(const TCurrencySwapArguments& a) {
   CheckInterpolationMethod(a.interpMethod);
   CheckBusinessDayCode(payCodes.businessDayConvention, "BusinessDayConv (pay leg)");
   CheckBusinessDayCode(receiveCodes.businessDayConvention, "BusinessDayConv (receive leg)");
+  // One notional serves both legs unless a pair was given: then the failing leg is named.
+  const bool oneNotional = notionalPay == notionalReceive;
+  CheckNotionalAmount(notionalPay, oneNotional ? "Notional" : "Notional (pay leg)");
+  CheckNotionalAmount(notionalReceive, oneNotional ? "Notional" : "Notional (receive leg)");
+  CheckNotNegative(a.spotRate, "SpotRate");
 
   for (TLegCodes* codes : {&payCodes, &receiveCodes}) {
     codes->notionalPayment = a.flags.notionalPayment;

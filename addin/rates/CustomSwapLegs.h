@@ -77,7 +77,8 @@ struct TCustomLegArguments {
 
 // The leg: the zero curve on the value date and the holidays, then readRates() (the
 // family's rate objects and day counts in its order; it returns the notional schedule
-// and the leg's codes), the interpolation choice, the checks, and the one leg record.
+// and the leg's codes), the interpolation choice, the checks (the notional last), and
+// the one leg record.
 template <class ReadRates>
 TLegInputs ReadCustomLeg(const TCustomLegArguments& a, ReadRates&& readRates) {
   TLegInputs in;
@@ -87,6 +88,7 @@ TLegInputs ReadCustomLeg(const TCustomLegArguments& a, ReadRates&& readRates) {
   const std::pair<IRatePtr, TLegCodes> notionalAndCodes = readRates();
   SetCurveInterpolation(in.zeroCurve, a.interpMethod);
   CheckCustomLegCodes(notionalAndCodes.second, a.interpMethod, a.businessDaysName, a.dateGenerationName);
+  CheckNotionalSchedule(notionalAndCodes.first, "Notional");
   in.schedule = ReadLegSchedule(d.value, d.settlement, d.effective, d.first, d.penultimate, d.maturity,
                                 notionalAndCodes.second, notionalAndCodes.first, holidays);
   return in;

@@ -184,12 +184,14 @@ TCapDealInputs ReadFamilyTwo(int32_t optionType, const XLOPER* valueDate, const 
                  "maturity date (the last cell of Dates)", true);
   if (strikeFunction) {
     d.notional = ReadRateList(notionalPrincipal);
+    CheckOptletNotionals(*d.notional, "NotionalPrincipal");
     d.capStrikes = ReadRateList(strikeRate);
   } else {
     d.capStrikes = boost::make_shared<CRateList>();
     d.floorStrikes = boost::make_shared<CRateList>();
     ReadRateListPair(strikeRate, d.capStrikes, d.floorStrikes);
     d.notional = ReadRateList(notionalPrincipal);
+    CheckOptletNotionals(*d.notional, "NotionalPrincipal");
   }
   d.volatility = ReadRateArgument(volatility, CTamberDate(d.valueDate));
   d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
@@ -244,6 +246,7 @@ QV_FUNCTION(oIRcap1_ZCC, kIROPricingCategory, 2166, kIROPricingBit, kNeedsNothin
     d.optionType = OptionType;
     ReadOptletDates(d, ValueDate, EffectiveDate, MaturityDate);
     d.notional = OneValueList(Notional);
+    CheckOptletNotionals(*d.notional, "Notional");
     d.capStrikes = OneValueList(StrikeRate);
     d.volatility = MakeFlatRate(Volatility);
     d.curves = ReadOptletCurves(d.valueDate, PastRates, ResetCurve, DiscountingCurve, InterpMethod, Holidays);

@@ -1,5 +1,7 @@
 #include "IROHelpers.h"
 
+#include <string>
+
 #include <boost/make_shared.hpp>
 
 #include "BriskletUtility.h"
@@ -38,6 +40,7 @@ void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* e
   ReadOptletDates(d, valueDate, effectiveDate, maturityDate);
   ReadValuePair(pair, first, second, pairMessage);
   d.notional = OneValueList(notional);
+  CheckOptletNotionals(*d.notional, "NotionalPrincipal");
   d.volatility = MakeFlatRate(volatility);
   d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
 }
@@ -53,6 +56,16 @@ void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency,
 }
 
 boost::shared_ptr<CRateList> OneValueList(double value) { return boost::make_shared<CRateList>(value); }
+
+void CheckOptletNotionals(const CRateList& notionals, const char* name) {
+  for (int32_t i = 0; i < notionals.Count(); ++i) {
+    const double n = notionals.GetAt(i);
+    if (n > 0.0) continue;  // a list holds finite numbers only
+    std::string text = std::string("Error - the ") + name + " must be greater than zero";
+    if (notionals.Count() > 1) text += ": value " + std::to_string(i + 1) + " is not";
+    throw CInvalidParameterError(text, "IROHelpers");
+  }
+}
 
 void CheckOptletCodes(int32_t accrualBasis, int32_t busDayConv, const char* busDayName) {
   CheckAccrualBasis(accrualBasis);

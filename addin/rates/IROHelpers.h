@@ -58,12 +58,18 @@ void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effe
 // A strip between two dates with one notional and one volatility for every period (cap
 // family 1, the barrier caps), read in the families' order: the dates, the pair of values
 // `pair` holds (one value for both, or the first then the second; else `pairMessage`),
-// then the curves.
+// the notional (checked as the NotionalPrincipal), then the curves.
 void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
                         const XLOPER* maturityDate, const XLOPER* pair, const char* pairMessage, double& first,
                         double& second, double notional, double volatility, const XLOPER* pastRates,
                         const XLOPER* resetCurve, const XLOPER* discountingCurve, int32_t interpMethod,
                         const XLOPER* holidays);
+
+// Every notional of a strip above zero, by the argument's name: a cap, floor,
+// collar or barrier strip has no way to say it is sold, so a notional of 0 or below would
+// price a strip no one holds ("Error - the <name> must be greater than zero", and for a
+// list of several "... value <n> is not").
+void CheckOptletNotionals(const CRateList& notionals, const char* name);
 
 // The codes and flags, read of nothing.
 void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,

@@ -2,6 +2,7 @@
 // underlying swap as a table, and the swaption's value, risk figures and implied volatility
 // from market rates and such a map, priced through Korrint. The map the sheet shows (notional,
 // accrual fraction, discount factor) is passed back unchanged as the SwapMap argument.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,11 @@ QV_FUNCTION(oIRswpn_Price, kIROPricingCategory, 2171, kIROPricingBit, kNeedsNoth
                (J, PaymentFreq, "")(J, AccrualBasis, "")(B, Volatility, "")(P, SwapMap, "")(J, Output, "")) {
   return WorksheetBody(kBlackSwaptionFamily, [&](CWorksheetCall& call) {
     const TSwaptionInputs in = ReadSwaption(SwpnType, ValueDate, MaturityDate, PaymentFreq, AccrualBasis, SwapMap);
+    // MaturityDate is the swaption's expiry: before the value date it has expired (on the
+    // date itself its figures are 0).
+    if (std::trunc(in.expiryDate) < std::trunc(in.valueDate))
+      throw CInvalidParameterError("Error - the swaption has expired: its MaturityDate is before the ValueDate",
+                                   kSwaptionSource);
     COptionResultSet results;
     call.Invoke<QV_EXPORT(SwaptionPrice)>(in.payer, in.valueDate, in.expiryDate, ParSwapRate, FixedLegRate,
                                           Volatility, PaymentFreq, AccrualBasis - 1, in.map, &results,

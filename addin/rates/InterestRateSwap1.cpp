@@ -39,7 +39,7 @@ struct TLegArguments {
 
 // One leg function's schedule record and curve, read and checked in the family's order:
 // the dates, the curve, the holidays, then NotionalPayment, the day count, the frequency,
-// the interpolation and the date generation.
+// the interpolation, the date generation and the notional.
 TLegInputs ReadLeg(const TLegArguments& a) {
   const double value = ReadDateArgument(a.valueDate);
   const double settlement = ReadDateArgument(a.settlementDate);
@@ -54,6 +54,7 @@ TLegInputs ReadLeg(const TLegArguments& a) {
   ValidateSwapFrequency(a.paymentFrequency);
   CheckInterpolationMethod(a.interpMethod);
   CheckDateGeneration(a.dateGeneration, "DateGeneration");
+  CheckNotionalAmount(a.notional, "Notional");
   TLegCodes codes;
   codes.paymentFrequency = a.paymentFrequency;
   codes.businessDayConvention = a.businessDays;
@@ -86,8 +87,8 @@ struct TSwapArguments {
 
 // The swap's terms, read and checked in the family's order: the dates, the curve, the
 // holidays, then NotionalPayment, the fixed and the floating day count, the fixed and
-// the floating frequency, the interpolation and the date generation; each leg's record
-// from the one leg reader.
+// the floating frequency, the interpolation, the date generation and the notional; each
+// leg's record from the one leg reader.
 TInterestRateSwapTerms ReadInterestRateSwap(TSwapArguments a) {
   TInterestRateSwapTerms t;
   double value = 0.0, settlement = 0.0, effective = 0.0, first = 0.0, penultimate = 0.0, maturity = 0.0;
@@ -102,6 +103,7 @@ TInterestRateSwapTerms ReadInterestRateSwap(TSwapArguments a) {
   ValidateSwapFrequency(a.floating.paymentFrequency);
   CheckInterpolationMethod(a.interpMethod);
   CheckDateGeneration(a.dateGeneration, "DateGen");
+  CheckNotionalAmount(a.notional, "Notional");
   const IRatePtr notional = MakeFlatRate(a.notional);
   for (TLegCodes* leg : {&a.floating, &a.fixed}) {
     leg->notionalPayment = a.notionalPayment;

@@ -3,7 +3,9 @@
 // whole swap with its curve-shift figures, each leg alone with the leg's own risk figures,
 // and each leg's cash-flow map, priced through Belmund; both legs take the knock-out rate,
 // the floating leg's last fixing and its margin.
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
@@ -45,6 +47,7 @@ struct TKnockoutArguments {
   double pastResetRate;  // the floating leg's last fixing
   double marginPoints;   // the floating margin, in basis points
   double knockoutRate;
+  const char* knockoutRateName;
   double notional;
   int32_t notionalPayment;
   int32_t paymentFrequency;
@@ -74,7 +77,8 @@ struct TKnockoutTerms {
 };
 
 // Reads the curve, the holidays and the rates, sets the interpolation, then checks the
-// codes in the family's order (the business-day convention last).
+// codes in the family's order (the business-day convention last), the notional and the
+// knock-out rate.
 TKnockoutTerms ReadKnockoutTerms(const TSwapDates& dates, const TKnockoutArguments& a) {
   TKnockoutTerms t;
   t.dates = dates;
@@ -92,6 +96,12 @@ TKnockoutTerms ReadKnockoutTerms(const TSwapDates& dates, const TKnockoutArgumen
   CheckInterpolationMethod(a.interpMethod);
   CheckDateGeneration(a.dateGeneration, a.dateGenerationName);
   CheckBusinessDayCode(a.businessDays, a.businessDaysName);
+  CheckNotionalAmount(a.notional, "Notional");
+  // A rate at or below -100% is no rate: every period would be knocked out, a swap of
+  // nothing (a knock-out rate meant as a percentage typed as a whole number).
+  if (!(a.knockoutRate > -1.0) || !std::isfinite(a.knockoutRate))
+    throw CInvalidParameterError(std::string("Error - the ") + a.knockoutRateName + " must be greater than -1 (-100%)",
+                                 kSwapHelpersSource);
   t.paymentFrequency = a.paymentFrequency;
   t.notionalPayment = a.notionalPayment;
   t.basis = a.accrualBasis - 1;
@@ -103,14 +113,14 @@ TKnockoutTerms ReadKnockoutTerms(const TSwapDates& dates, const TKnockoutArgumen
 // A leg function's terms: its four dates, then as the swap's.
 TKnockoutTerms ReadFloatingLeg(QV_ARGUMENT_LIST(QV_KNOCKOUT_FLOATING_LEG_ARGUMENTS)) {
   return ReadKnockoutTerms(ReadLegDates(ValueDate, SettlementDate, EffectiveDate, MaturityDate),
-                           {ZeroCurve, HolidaySchedule, 0.0, PastResetRate, CouponMargin, KnockoutRate, Notional,
-                            NotionalPayment, PaymentFreq, BusinessDayConv, "BusinessDayConv", AccrualBasis,
+                           {ZeroCurve, HolidaySchedule, 0.0, PastResetRate, CouponMargin, KnockoutRate, "KnockoutRate",
+                            Notional, NotionalPayment, PaymentFreq, BusinessDayConv, "BusinessDayConv", AccrualBasis,
                             DateGeneration, InterpMethod, "DateGeneration"});
 }
 TKnockoutTerms ReadFixedLeg(QV_ARGUMENT_LIST(QV_KNOCKOUT_FIXED_LEG_ARGUMENTS)) {
   return ReadKnockoutTerms(ReadLegDates(ValueDate, SettlementDate, EffectiveDate, MaturityDate),
-                           {ZeroCurve, HolidaySchedule, CouponRate, FL_PastRate, FL_Margin, KnockoutRate, Notional,
-                            NotionalPayment, PaymentFreq, BusinessDayConv, "BusinessDayConv", AccrualBasis,
+                           {ZeroCurve, HolidaySchedule, CouponRate, FL_PastRate, FL_Margin, KnockoutRate, "KnockoutRate",
+                            Notional, NotionalPayment, PaymentFreq, BusinessDayConv, "BusinessDayConv", AccrualBasis,
                             DateGeneration, InterpMethod, "DateGeneration"});
 }
 
@@ -175,8 +185,9 @@ QV_FUNCTION(oSWPknockout1_Price, kSwapPricingCategory, 2155, kSwapPricingBit, kN
   return WorksheetBody(kSwapFamily, [&](CWorksheetCall& call) {
     const TKnockoutTerms t =
         ReadKnockoutTerms(ReadSwapDates(Dates), {ZeroCurve, Holidays, FX_Rate, FL_PastRate, FL_Margin,
-                                                 FL_KnockoutRate, Notional, NotionalPayment, PayFreq, BusDayConv,
-                                                 "BusDayConv", Accrual, DateGen, InterpMethod, "DateGen"});
+                                                 FL_KnockoutRate, "FL_KnockoutRate", Notional, NotionalPayment,
+                                                 PayFreq, BusDayConv, "BusDayConv", Accrual, DateGen, InterpMethod,
+                                                 "DateGen"});
     const TwoLegSwapFigures s = PriceKnockoutSwapLegs(call, t, SwapType);
     TCurveShiftFigures risk;
     if (TwoLegSwapNeedsCurveShift(Output))

@@ -5,6 +5,7 @@
 
 #include "BriskletUtility.h"
 #include "SwapDefinitionTables.h"
+#include "SwapHelpers.h"
 #include "WorksheetFrame.h"
 #include "tovic/TamberError.h"
 
@@ -130,6 +131,12 @@ QV_FUNCTION(oSWPcalculateSpread, kSwapPricingCategory, 3499, kSwapDefinitionNeed
     RequireLegKind(floating.leg, false, "FloatingLeg");
     const SwapDefinitionPtr fixed = ReadTable(floating.valueDate, FixedLeg);
     RequireLegKind(fixed, true, "FixedLeg");
+    // The spread has no sign of its own to say which side is held: amounts that are not
+    // above 0 give a figure of no meaning (a Notional of -1 a spread of -2.3e10).
+    CheckNotionalAmount(Notional, "Notional");
+    CheckNotNegative(AvgNotional, "AvgNotional");  // 0: no premium
+    CheckNotionalAmount(FaceValue, "FaceValue");
+    CheckNotNegative(SpotRate, "SpotRate");
     double spread = 0.0;
     call.Invoke<QV_EXPORT(AssetSwapSpread)>(floating.valueDate, floating.settlementDate, fixed, floating.leg, Notional,
                                             AvgNotional, FaceValue, SpotRate, Premium, &spread, call.ErrorText());

@@ -297,6 +297,8 @@ SwapDefinitionPtr ReadSwapDefinition(int32_t valueDate, const XLOPER& tableArgum
   ValidateSwapFrequency(common->ResetFrequency);
   CheckInterpolationMethod(interpMethod);
   CheckDateGeneration(dateGeneration, "DateGeneration");
+  CheckNotionalSchedule(common->NotionalSchedule, "Notional (cell 6 of the leg table)");
+  CheckExchangeRate(common->ExchangeRateCurve, "ExchangeRate (cell 15 of the leg table)");
   common->AccrualBasis = accrualBasis - 1;
 
   auto definition = boost::make_shared<SwapDefinition>();

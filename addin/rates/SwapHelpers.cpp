@@ -1,10 +1,14 @@
 #include "SwapHelpers.h"
 
+#include <cmath>
+
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
 #include "tovic/BusinessDay.h"
 #include "tovic/DaysBasis.h"
 #include "tovic/Frequency.h"
+#include "tovic/MessageText.h"
+#include "tovic/RateCurve.h"
 #include "tovic/Strings.h"
 #include "tovic/TamberError.h"
 
@@ -176,5 +180,54 @@ void ShowResetDateRow(const TResetDateRow& row, CTableLine& line) {
 }
 
 void CheckBusinessDayCode(int32_t code, const char* name) { CheckIntegerRange(code, 1, 8, name); }
+
+IRatePtr ShiftedZeroCurve(const IRatePtr& zeroCurve, double basisPoints) {
+  return Required(zeroCurve).Shift(basisPoints);
+}
+
+namespace {
+
+void Refuse(const std::string& argument, const std::string& requirement) {
+  throw CInvalidParameterError("Error - the " + argument + " " + requirement, kSwapHelpersSource);
+}
+
+// The values of a rate argument as read: one number (a flat rate), or a dated
+// schedule's rows. Calls each(value, where), `where` naming a row's date for a message
+// ("" for one number).
+template <class Each>
+void ForEachValue(const IRatePtr& rate, const char* noun, Each&& each) {
+  if (const auto schedule = boost::dynamic_pointer_cast<CRateCurve>(rate)) {
+    for (int32_t i = 0; i < schedule->Count(); ++i)
+      each(schedule->GetValue(i), std::string(": its ") + noun + " from " + schedule->GetDate(i).ToText() + " is " +
+                                      MessageNumber(schedule->GetValue(i)));
+    return;
+  }
+  if (const auto flat = boost::dynamic_pointer_cast<CRate>(rate)) each(flat->GetUnshiftedRate(), std::string());
+}
+
+}  // namespace
+
+void CheckNotionalAmount(double amount, const std::string& argument) {
+  if (!(amount > 0.0) || !std::isfinite(amount)) Refuse(argument, "must be greater than zero");
+}
+
+void CheckNotionalSchedule(const IRatePtr& notional, const std::string& argument) {
+  bool anyAboveZero = false;
+  ForEachValue(notional, "amount", [&](double amount, const std::string& where) {
+    if (!(amount >= 0.0) || !std::isfinite(amount)) Refuse(argument, "must not be negative" + where);
+    anyAboveZero = anyAboveZero || amount > 0.0;
+  });
+  if (!anyAboveZero) Refuse(argument, "must be greater than zero");
+}
+
+void CheckNotNegative(double value, const std::string& argument) {
+  if (!(value >= 0.0) || !std::isfinite(value)) Refuse(argument, "must not be negative");
+}
+
+void CheckExchangeRate(const IRatePtr& rate, const std::string& argument) {
+  ForEachValue(rate, "rate", [&](double value, const std::string& where) {
+    if (!(value >= 0.0) || !std::isfinite(value)) Refuse(argument, "must not be negative" + where);
+  });
+}
 
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
@@ -41,6 +42,10 @@ inline bool BuildForward(int32_t dateGeneration) noexcept { return dateGeneratio
 // Sets what a zero curve interpolates from InterpMethod: 2 discount factors, any other
 // value rates. A curve given as one number has nothing to set.
 void SetCurveInterpolation(const IRatePtr& zeroCurve, int32_t interpMethod);
+
+// A new copy of a zero curve (rows or one flat rate) with every rate moved by the basis
+// points; the caller's curve is only read.
+IRatePtr ShiftedZeroCurve(const IRatePtr& zeroCurve, double basisPoints);
 
 // ---- the one reader of a leg's schedule ----------------------------------------------------
 
@@ -130,25 +135,20 @@ TwoLegSwapFigures CombineSwapLegs(const BondPriceResult& fixed, double fixedAnnu
 TwoLegSwapFigures PriceInterestRateSwapLegs(CWorksheetCall& call, const TInterestRateSwapTerms& terms);
 
 // The curve-shift figures (the shared routine, CurveShiftRisk): price(curve) on copies of
-// the zero curve shifted by +1 and then -1 basis point, the figures from v0. A swap worth
-// exactly 0 has no finite duration or convexity; the frame shows them as #NUM!. A zero
-// curve given as one number is not shifted: all three figures are 0.
+// the zero curve shifted by +1 and then -1 basis point, the figures from v0. A curve given
+// as one number is a flat rate and is shifted like a curve of rows. A swap worth exactly 0
+// has no finite duration or convexity; the frame shows them as #NUM!.
 template <class Price>
 TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& zeroCurve, double v0, Price&& price) {
-  const boost::shared_ptr<CZeroCurve> curve = boost::dynamic_pointer_cast<CZeroCurve>(zeroCurve);
-  if (!curve) return TCurveShiftFigures{0.0, 0.0, 0.0};
-  return CurveShiftRisk(v0, [&](double basisPoints) { return price(IRatePtr(new CZeroCurve(curve, basisPoints))); });
+  return CurveShiftRisk(v0, [&](double basisPoints) { return price(ShiftedZeroCurve(zeroCurve, basisPoints)); });
 }
 
 // The same for a swap on two zero curves moved together: price(first, second) on both
-// shifted by +1 and then -1 basis point. Either curve given as one number: no shift, 0s.
+// shifted by +1 and then -1 basis point.
 template <class Price>
 TCurveShiftFigures ShiftedCurveFigures(const IRatePtr& first, const IRatePtr& second, double v0, Price&& price) {
-  const boost::shared_ptr<CZeroCurve> a = boost::dynamic_pointer_cast<CZeroCurve>(first);
-  const boost::shared_ptr<CZeroCurve> b = boost::dynamic_pointer_cast<CZeroCurve>(second);
-  if (!a || !b) return TCurveShiftFigures{0.0, 0.0, 0.0};
   return CurveShiftRisk(v0, [&](double basisPoints) {
-    return price(IRatePtr(new CZeroCurve(a, basisPoints)), IRatePtr(new CZeroCurve(b, basisPoints)));
+    return price(ShiftedZeroCurve(first, basisPoints), ShiftedZeroCurve(second, basisPoints));
   });
 }
 
@@ -163,6 +163,22 @@ void ShowCouponDateRow(const TCouponDateRow& row, CTableLine& line);
 // or before the value date, its rate must be given) or "Projected" (5 columns).
 inline constexpr int32_t kResetDateColumns = 5;
 void ShowResetDateRow(const TResetDateRow& row, CTableLine& line);
+
+// ---- amounts the pricing cannot take with the wrong sign -----------------------------------
+
+// A notional of one amount must be greater than zero: a leg of nothing is worth 0 with no
+// finite risk figures, and a swap says which leg is paid by its own flags. A dated
+// schedule (rows of date and amount) may step down to 0, but holds no negative amount and
+// at least one above 0. Refused naming the argument, as "Error - the <argument> must be
+// greater than zero".
+void CheckNotionalAmount(double amount, const std::string& argument);
+void CheckNotionalSchedule(const IRatePtr& notional, const std::string& argument);
+// An exchange rate (one number, or rows of date and rate) must not be negative: the
+// currency converted would be worth less than nothing. Refused naming the argument.
+void CheckExchangeRate(const IRatePtr& rate, const std::string& argument);
+// One number that must be 0 or more (an exchange rate, the amount a premium is paid on):
+// "Error - the <argument> must not be negative".
+void CheckNotNegative(double value, const std::string& argument);
 
 // A business-day code reaches Belmund as it is: refused here outside 1 to 8 (the README's
 // table) with a message naming the argument, "Error - <name> must be between 1 and 8, inclusive".

@@ -41,16 +41,32 @@ inline int32_t Ymd(int32_t y, int32_t m, int32_t d) { return CTamberDate::Serial
 // Spot (6 March 2024) plus a whole number of months; the 6th exists in every month.
 inline int32_t SpotPlusMonths(int32_t months) { return Ymd(2024 + (2 + months) / 12, (2 + months) % 12 + 1, 6); }
 
-inline TCurveInputs Inputs(int32_t frequency, int32_t years) {
+// The deposits before the spot date: an overnight and a tomorrow-next one, none (every
+// deposit starts on the spot date), one from the value date to the spot date, or an
+// overnight one alone.
+enum class TShortEnd { OvernightAndTomorrowNext, None, ValueDateToSpot, OvernightOnly };
+
+inline TCurveInputs Inputs(int32_t frequency, int32_t years, TShortEnd shortEnd = TShortEnd::OvernightAndTomorrowNext) {
   TCurveInputs c;
   c.valueDate = Ymd(2024, 3, 4);
   c.spot = Ymd(2024, 3, 6);
   c.frequency = frequency;
-  c.deposits = {{c.valueDate, c.valueDate + 1, 0.0530},
-                {c.valueDate + 1, c.spot, 0.0531},
-                {c.spot, SpotPlusMonths(1), 0.0532},
-                {c.spot, SpotPlusMonths(3), 0.0535},
-                {c.spot, SpotPlusMonths(6), 0.0530}};
+  switch (shortEnd) {
+    case TShortEnd::OvernightAndTomorrowNext:
+      c.deposits = {{c.valueDate, c.valueDate + 1, 0.0530}, {c.valueDate + 1, c.spot, 0.0531}};
+      break;
+    case TShortEnd::None:
+      break;
+    case TShortEnd::ValueDateToSpot:
+      c.deposits = {{c.valueDate, c.spot, 0.0531}};
+      break;
+    case TShortEnd::OvernightOnly:
+      c.deposits = {{c.valueDate, c.valueDate + 1, 0.0530}};
+      break;
+  }
+  for (const TDeposit& d : {TDeposit{c.spot, SpotPlusMonths(1), 0.0532}, TDeposit{c.spot, SpotPlusMonths(3), 0.0535},
+                            TDeposit{c.spot, SpotPlusMonths(6), 0.0530}})
+    c.deposits.push_back(d);
   for (int32_t n = 1; n <= years; ++n)
     c.swaps.push_back({SpotPlusMonths(12 * n), 0.0520 - 0.0110 * (1.0 - std::exp(-n / 6.0)) + 0.0002 * n});
   return c;
@@ -58,8 +74,12 @@ inline TCurveInputs Inputs(int32_t frequency, int32_t years) {
 
 // 5 deposits and 30 annual swaps (the curve QuantLib bootstraps beside ours), and 5
 // deposits and 10 semi-annual swaps (whose 6-month grid point comes from the deposits).
-inline TCurveInputs AnnualCurve() { return Inputs(1, 30); }
-inline TCurveInputs SemiAnnualCurve() { return Inputs(2, 10); }
+inline TCurveInputs AnnualCurve(TShortEnd shortEnd = TShortEnd::OvernightAndTomorrowNext) {
+  return Inputs(1, 30, shortEnd);
+}
+inline TCurveInputs SemiAnnualCurve(TShortEnd shortEnd = TShortEnd::OvernightAndTomorrowNext) {
+  return Inputs(2, 10, shortEnd);
+}
 
 inline std::string Num(double v) {
   char text[40];

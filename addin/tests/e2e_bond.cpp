@@ -235,6 +235,34 @@ TEST_F(BondThroughHost, AGiltExDividend) {
   EXPECT_EQ(Eval("DATE(2025,1,31)"), first[2]) << "the first row is the coupon of 31 January 2025";
 }
 
+// Figures users met in cells: yields near and below zero (refused, or -1.943 for 0.00141),
+// the Italian Macaulay duration on the yield's annual compounding, and short first periods
+// whose coupon day February clips, each against its reference (the price the module gives
+// at the yield, QuantLib's BondFunctions, the spreadsheet's PRICE, the time to the one flow).
+TEST_F(BondThroughHost, LowYieldsItalianDurationsAndClippedFirstPeriods) {
+  struct TCase {
+    const char* formula;
+    double expected, tolerance;
+  } cases[] = {
+      {"oBondDE_Yield(145.82524927184656,45378,45351,0,52656,100,0.02179,1)", -0.000974, 1e-12},
+      {"oBondCH_Yield(127.39536331141531,45448,44625,0,46909,1000,0.07014,1)", 0.00141, 1e-12},
+      {"oBondAT_Yield(102.46748686929791,43878,43147,0,49356,100,0,1)", -0.001624, 1e-12},
+      {"oBondIT_Price(0.022316,50276,46467,0,50625,1000,0.051,5)", 0.944259, 1e-6},
+      {"oBondIT_Price(0.11689,47255,47200,0,47384,100,0.00101,5)", 129.0 / 184.0 / 2.0, 1e-12},
+      {"oBondUS_Price(0.05,45811,45777,0,47360,100,0.05,2)", 2.5 * 34.0 / 183.0, 1e-12},
+      {"oBondIT_Price(0.0442,44772,44681,0,51012,1000000,0.11724,1)", 187.83474, 5e-6},
+      {"oBond1_Price(0.098733,45964,45900,47087,100,0,3,2,1)", 74.08793, 5e-6},
+  };
+  for (const TCase& c : cases) EXPECT_NEAR(c.expected, EvalNumber(c.formula), c.tolerance) << c.formula;
+  // The US bond's map: no coupon on 28 August 2025, the first paid on Monday 1 September for
+  // the period from 28 February to 30 August.
+  const auto first =
+      qvtest::SplitCsv(qvtest::Lines(Eval("oBondUS_CFM(45811,45777,0,47360,100,0.05,,0)", "--caller 12x6 --csv"))[0]);
+  EXPECT_EQ("45901", first[0]);
+  EXPECT_EQ("45716", first[1]);
+  EXPECT_EQ("45899", first[2]);
+}
+
 // The Function Arguments dialog: the price's flag 0 is the main figure alone; equivalent
 // yields keep their column; a flag out of range shows its message there too.
 TEST_F(BondThroughHost, TheDialog) {
@@ -360,6 +388,8 @@ TEST_F(BondThroughHost, BadTermsAreRefusedWithClearMessages) {
        "Error - the Dates parameter must be a row or column of 5 cells"},
       {"oBond1_Yield(-3,45432,44972,48625,100,0.045,2,1,1)", nullptr},  // no yield for a negative price
       {"oMMcpn_Price(0.05,45000,44909,45000,100,0.04,1,1)", "Error - the Settlement Date must be before the Maturity Date"},
+      {"oMMcpn_Price(0.05,1,45734,45917,1000000,0.04,2,1)", "Error - the Settlement Date cannot be before the Dated Date"},
+      {"oMMcpn_Yield(99,45733,45734,45917,1000000,0.04,2,1)", "Error - the Settlement Date cannot be before the Dated Date"},
       {"oMMdisc_Yield(99,1,45000,45091,0,1,1)", "Error - the Principal must be greater than zero"},
   };
   for (const TCase& c : cases) {

@@ -490,23 +490,26 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutFixedLegFollowsTheFloatingF
 }
 
 // The swap's risk figures are the swap priced on the curves one basis point up and down, and
-// each leg's are the leg's; a curve given as one number has none.
+// each leg's are the leg's; a curve given as one number is moved the same way.
 TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutRiskFiguresMatchHandShiftedCurves)
 {
   const TKnockout base = TouchedAtTheFixing();
-  TKnockout up = base, down = base, flat = base;
+  TKnockout up = base, down = base, flat = base, flatUp = base, flatDown = base;
   up.curve = "E1:F4";
   down.curve = "G1:H4";
   flat.curve = "0.04";
+  flatUp.curve = "0.0401";
+  flatDown.curve = "0.0399";
   const Rows rows = Calc(At("L", 1, 3, base.Price(5)) + At("M", 1, 1, base.Price(1)) + At("M", 2, 1, up.Price(1)) +
                          At("M", 3, 1, down.Price(1)) + At("N", 1, 3, base.PriceFX(3)) + At("O", 1, 1, base.PriceFX(1)) +
                          At("O", 2, 1, up.PriceFX(1)) + At("O", 3, 1, down.PriceFX(1)) + At("P", 1, 1, base.PriceFL(4)) +
                          At("Q", 2, 1, up.PriceFL(1)) + At("Q", 3, 1, down.PriceFL(1)) + At("R", 1, 3, flat.Price(5)) +
-                         At("S", 1, 6, base.Price(0)));
+                         At("S", 1, 6, base.Price(0)) + At("T", 1, 1, flat.Price(1)) + At("T", 2, 1, flatUp.Price(1)) +
+                         At("T", 3, 1, flatDown.Price(1)));
   struct Figures {
     const char* what;
     size_t risk, value;  // columns: risk figures, the values on the three curves
-  } cases[] = {{"swap", 11, 12}, {"fixed leg", 13, 14}};
+  } cases[] = {{"swap", 11, 12}, {"fixed leg", 13, 14}, {"swap on one rate", 17, 19}};
   for (const Figures& f : cases) {
     SCOPED_TRACE(f.what);
     const double v0 = Num(rows, 0, f.value), vUp = Num(rows, 1, f.value), vDown = Num(rows, 2, f.value);
@@ -517,7 +520,6 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, KnockoutRiskFiguresMatchHandShifted
     ExpectRelative(x, Num(rows, 2, f.risk), 1e-7, "value change");
   }
   ExpectRelative((Num(rows, 2, 16) - Num(rows, 1, 16)) * 0.5, Num(rows, 0, 15), 1e-7, "floating leg");
-  for (size_t r = 0; r < 3; ++r) EXPECT_EQ("0", Cell(rows, r, 17)) << r;
   // Flag 0 gathers the same figures.
   for (size_t r = 0; r < 3; ++r) EXPECT_EQ(Num(rows, r, 11), Num(rows, 2 + r, 18)) << r;
   EXPECT_EQ(Num(rows, 0, 12), Num(rows, 0, 18));

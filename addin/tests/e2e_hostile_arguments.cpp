@@ -305,7 +305,7 @@ std::vector<std::string> Faults(const TVariant& v, const std::vector<TArgument>&
 void HostileArguments::Sweep(const TSignatures& signatures, const std::string& name,
                              const std::vector<std::string>& hostile) {
   SCOPED_TRACE(name);
-  std::ifstream in(std::string(QV_EXAMPLES_DIR) + "/" + name);
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/examples/" + name);
   ASSERT_TRUE(in) << name;
   std::stringstream all;
   all << in.rdbuf();

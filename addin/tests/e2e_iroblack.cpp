@@ -105,6 +105,17 @@ TEST_F(BlackThroughHost, SwaptionRefusals) {
   EXPECT_EQ(std::string::npos, iv.find('\n')) << iv;
   EXPECT_EQ(Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25," + map + ",1)"),
             Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25," + map + ",0)", "--wizard"));
+  // A map row that would make the option worth less than nothing, an expired swaption, a
+  // volatility whose variance is not a finite number: each refused by name.
+  EXPECT_EQ("Error - the discount factor in row 1 of the Swap Map must be greater than zero",
+            Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25,{1000000,0.5,-1;-1000000,0.5,0.96},1)"));
+  EXPECT_EQ("Error - the notional in row 2 of the Swap Map must not be negative",
+            Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,0.25,{1000000,0.5,0.98;-1000000,0.5,0.96},1)"));
+  EXPECT_EQ("Error - the swaption has expired: its MaturityDate is before the ValueDate",
+            Eval("oIRswpn_Price(1,45366,45365,0.037,0.036,2,3,0.25," + map + ",0)"));
+  EXPECT_EQ("0", Eval("oIRswpn_Price(1,45366,45366,0.037,0.036,2,3,0.25," + map + ",1)"));
+  EXPECT_EQ("Error - the Volatility is too large: its variance to the expiry is not a finite number",
+            Eval("oIRswpn_Price(1,45366,45729,0.037,0.036,2,3,1e308," + map + ",1)"));
   // The map without a calling range: the frame's message, in the dialog too.
   EXPECT_EQ(quorvane::kNoCallerRangeText, Eval(kMap, "--caller none"));
   EXPECT_EQ(quorvane::kNoCallerRangeText, Eval(kMap, "--caller none --wizard"));
@@ -142,6 +153,40 @@ TEST_F(BlackThroughHost, AKnockInAndItsKnockOutAreThePlainCap) {
   for (size_t r = 69; r < 72; ++r)
     for (size_t c = 0; c < 14; ++c) EXPECT_EQ(Cell(rows, r, c), "") << r;
   EXPECT_NEAR(sum, At(rows, 39, 0), 1e-9 * sum);
+}
+
+// OptionType 10 (style 9) lives while the fixing is at or below the lower level and below
+// the upper one, 14 (style 13) is its floor: priced on the lower level, unlike OptionType 1
+// (5) on the upper, and moving with it. With 11 (alive at or above the upper level) and 12
+// (between the two), or 15 and 16 for the floors, they make the plain cap or floor.
+TEST_F(BlackThroughHost, TheStylesAliveAtOrBelowTheLowerLevelKnockOnIt) {
+  const std::string floor =
+      "oIRcap1_Price(2,A1,45399,47225,1000000,0.045,3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,E1:E2,1)";
+  auto put = [](int optionType, const std::string& barrier) {
+    return "oIRbarrier1_Price(" + std::to_string(optionType) + ",A1,45399,47225,1000000,0.045," + barrier +
+           ",3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,E1:E2,1)";
+  };
+  const std::string lines = "A40: =" + Barrier(10, "{0.04,0.032}", 1) + "\nA41: =" + Barrier(10, "{0.04,0.034}", 1) +
+                            "\nA42: =" + Barrier(1, "0.04", 1) + "\nA43: =" + Barrier(11, "{0.04,0.032}", 1) +
+                            "\nA44: =" + Barrier(12, "{0.04,0.032}", 1) +
+                            "\nA45: =oIRcap1_Price(1,A1,45399,47225,1000000,0.03,3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,"
+                            "E1:E2,1)\nA50: =" + put(14, "{0.04,0.032}") + "\nA51: =" + put(5, "0.04") +
+                            "\nA52: =" + put(15, "{0.04,0.032}") + "\nA53: =" + put(16, "{0.04,0.032}") +
+                            "\nA54: =" + floor + "\nA55: =" + Barrier(10, "{0.04,0.03}", 1) +
+                            "\nA46: =" + Barrier(1, "0.032", 1) + "\nA56: =" + put(5, "0.032") + "\n";
+  const Rows rows = Calc(lines);
+  // 10 is 1 on the lower level, far below 1 on the upper; a higher lower level keeps more alive.
+  EXPECT_EQ(Cell(rows, 39, 0), Cell(rows, 45, 0));
+  EXPECT_LT(At(rows, 39, 0), 0.5 * At(rows, 41, 0));
+  EXPECT_LT(At(rows, 39, 0), At(rows, 40, 0));
+  const double cap = At(rows, 44, 0), floorValue = At(rows, 53, 0);
+  EXPECT_NEAR(At(rows, 39, 0) + At(rows, 42, 0) + At(rows, 43, 0), cap, 1e-9 * cap);
+  // 14 is 5 on the lower level, below 5 on the upper.
+  EXPECT_EQ(Cell(rows, 49, 0), Cell(rows, 55, 0));
+  EXPECT_LT(At(rows, 49, 0), At(rows, 50, 0));
+  EXPECT_NEAR(At(rows, 49, 0) + At(rows, 51, 0) + At(rows, 52, 0), floorValue, 1e-9 * floorValue);
+  // Its strike must lie below the lower level, where alone it pays.
+  EXPECT_EQ(Cell(rows, 54, 0), "Error - The Strike must be less than the Lower Barrier");
 }
 
 TEST_F(BlackThroughHost, BarrierRefusals) {

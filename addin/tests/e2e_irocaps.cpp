@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,67 @@ TEST_F(CapFloorThroughHost, DatesAreTwoColumnsSizedByTheCallingRange) {
     EXPECT_EQ(Cell(rows, 39 + i, 2), "#N/A");  // two columns, whatever the range's width
   }
   for (size_t i = 0; i < 24; ++i) EXPECT_EQ(Cell(rows, 49 + i, 0) == "", i >= 20) << i;
+}
+
+// Built forward (ResetCycle 1) from a month's end, every period starts where the last one
+// ended: from 31 May 2024 monthly the dates roll 30 June, 31 July, 31 August, ... With no
+// reset offset each row's reset is its period start, so it must be the last row's end;
+// the map of a monthly forward cap likewise, its optlets summing to the price.
+TEST_F(CapFloorThroughHost, PeriodsBuiltForwardFromAMonthsEndLeaveNoDayUncovered) {
+  const std::string cap = "1,A1,45443,47999,1000000,0.02644,4,2,3,1,0.6968,1,2,0.029621,C1:D7,C1:D7,";
+  const Rows rows = Calc("A40:B123: {=oIRcap2_Dates(45390,45443,,,47999,0,4,3,1,2,)}\n"
+                         "A130:O213: {=oIRcap1_CFM(" + cap + ")}\nA215: =oIRcap1_Price(" + cap + ",1)\n");
+  EXPECT_EQ(At(rows, 39, 0), 45443);  // 31 May 2024
+  EXPECT_EQ(At(rows, 40, 0), 45471);  // 30 June, a Sunday, modified following: 28 June
+  EXPECT_EQ(At(rows, 40, 1), 45504);  // 31 July, where the next period starts
+  double sum = 0.0;
+  for (size_t i = 0; i < 84; ++i) {
+    SCOPED_TRACE(i);
+    const size_t r = 129 + i;
+    if (i > 0) {
+      EXPECT_EQ(At(rows, 39 + i, 0), At(rows, 38 + i, 1));
+      EXPECT_EQ(At(rows, r, 2) - At(rows, r, 3), At(rows, r - 1, 2));  // start = the last end
+    }
+    sum += At(rows, r, 9);
+  }
+  EXPECT_EQ(At(rows, 122, 1), 47998);  // Saturday 31 May 2031, modified following: 30 May
+  ExpectRelative(sum, At(rows, 214, 0), 1e-12);
+}
+
+// Every cap, floor, collar and barrier function refuses a notional of 0 or below by its
+// argument's name (none can say the strip is sold); a zero-cost collar with no optlet left
+// to pay has no strike to give.
+TEST_F(CapFloorThroughHost, ANotionalOfZeroOrBelowIsRefusedByItsName) {
+  const std::string tail = ",0.032,3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,E1:E3";
+  const std::string family2 = ",H1:I20,2,3,3,3,2,J1:K3,2,2,0.031,C1:D7,C1:D7,E1:E3";
+  struct TCase {
+    std::string formula;
+    const char* text;
+  } const cases[] = {
+      {"oIRcap1_Price(1,A1,45399,47225,-1e7" + tail + ",1)", "Error - the NotionalPrincipal must be greater than zero"},
+      {"oIRcap1_Price(3,A1,45399,47225,0" + tail + ",1)", "Error - the NotionalPrincipal must be greater than zero"},
+      {"oIRcap1_CFM(2,A1,45399,47225,-1" + tail + ")", "Error - the NotionalPrincipal must be greater than zero"},
+      {"oIRcap1_ZCC(1,0,A1,45399,47225,0" + tail + ")", "Error - the Notional must be greater than zero"},
+      {"oIRcap2_Price(1,A1,F1:F4,-5" + family2 + ",1)", "Error - the NotionalPrincipal must be greater than zero"},
+      {"oIRcap2_Price(1,A1,F1:F4,L1:L20" + family2 + ",1)",
+       "Error - the NotionalPrincipal must be greater than zero: value 7 is not"},
+      {"oIRcap2_CFM(3,A1,F1:F4,L1:L20" + family2 + ")",
+       "Error - the NotionalPrincipal must be greater than zero: value 7 is not"},
+      {"oIRcap2_ZCC(1,0,A1,F1:F4,0,0.03,2,3,3,3,2,J1:K3,2,2,0.031,C1:D7,C1:D7,E1:E3)",
+       "Error - the NotionalPrincipal must be greater than zero"},
+      {"oIRbarrier1_Price(1,A1,45399,47225,-1e6,0.03,0.036,3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,E1:E3,1)",
+       "Error - the NotionalPrincipal must be greater than zero"},
+      {"oIRbarrier1_CFM(10,A1,45399,47225,0,0.02,{0.04,0.03},3,3,3,1,0.22,2,2,0.031,C1:D7,C1:D7,E1:E3)",
+       "Error - the NotionalPrincipal must be greater than zero"},
+      // Valued after maturity: no optlet is left to give the collar its premium.
+      {"oIRcap1_ZCC(1,0,47300,45399,47225,1000000" + tail + ")",
+       "Error - the collar has no optlet left to pay after the Value Date, so no strike gives it the target premium"},
+  };
+  std::string book;
+  for (int i = 0; i < 20; ++i) book += "L" + std::to_string(i + 1) + ": " + (i == 6 ? "0" : "1000000") + "\n";
+  for (size_t i = 0; i < std::size(cases); ++i) book += "A" + std::to_string(40 + i) + ": =" + cases[i].formula + "\n";
+  const Rows rows = Calc(book);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Cell(rows, 39 + i, 0), cases[i].text) << cases[i].formula;
 }
 
 // OptionType outside 1 to 3 (the strike functions: 1 or 2), a day count or business-day

@@ -138,6 +138,8 @@ TEST_F(RateFunctionsThroughHost, ForwardRateAgreement)
   EXPECT_NEAR((r - c) * t / (1.0 + r * t), Number(Eval("oFRA(45000,45182,0.05,0.06,3)")), 1e-15);
   EXPECT_EQ("0", Eval("oFRA(45000,45182,0.05,0.05,3)"));
   EXPECT_EQ("Error - the Riskfree Rate cannot be less than zero", Eval("oFRA(45000,45182,0.05,-0.01,3)"));
+  EXPECT_EQ("Error - the MaturityDate must be after the SettlementDate", Eval("oFRA(45917,45826,0.04,0.035,3)"));
+  EXPECT_EQ("Error - the MaturityDate must be after the SettlementDate", Eval("oFRA(45826,45826,0.04,0.035,3)"));
   EXPECT_EQ("Error - the Accrual Basis must be between 1 and 13, inclusive",
             Eval("oFRA(45000,45182,0.05,0.05,14)", "--wizard"));
 }

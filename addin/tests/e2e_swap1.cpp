@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,38 @@ TEST_F(VanillaSwapThroughHost, DateGenerationDirection)
   EXPECT_EQ("", Cell(rows, 11, 14));
 }
 
+// A zero curve given as one number is the flat curve of that rate: the curve-shift figures
+// of the swaps (flag 5: duration, convexity, value change) are those of the same rate given
+// as two rows, for the vanilla, knock-out and currency swaps (one number gave 0, 0, 0).
+TEST_F(VanillaSwapThroughHost, ACurveOfOneNumberIsShiftedAsTheSameRateInRows)
+{
+  const std::string dates = "{45364;45366;45366;47192}";
+  const auto swaps = [&](const std::string& curve, const std::string& receiveCurve) {
+    return std::vector<std::string>{
+        "oSWPir1_Price(1," + dates + ",0.05,2,1,4,0.04,0,2,1,3,1000000,2,1,1," + curve + ",,5)",
+        "oSWPknockout1_Price(1," + dates + ",0.05,2,1,4,0.04,0,0.06,1000000,2,1,1," + curve + ",,5)",
+        "oSWPccy_Price({1,1,0,2,2,5}," + dates + ",{2,3},15,10,{1000000,800000},1.25,0.05,0.03," + curve + "," +
+            receiveCurve + ",1,{4,3},{3,2},,)"};
+  };
+  const std::vector<std::string> number = swaps("0.04", "0.03"), rows = swaps("X1:Y2", "X4:Y5");
+  std::string book = "[S]\nX1: 45364\nY1: 0.04\nX2: 47500\nY2: 0.04\nX4: 45364\nY4: 0.03\nX5: 47500\nY5: 0.03\n";
+  for (size_t i = 0; i < number.size(); ++i) {
+    const std::string n = std::string(1, static_cast<char>('A' + 2 * i)), r(1, static_cast<char>('B' + 2 * i));
+    book += n + "1:" + n + "3: {=" + number[i] + "}\n" + r + "1:" + r + "3: {=" + rows[i] + "}\n";
+  }
+  const Rows out = CalcCsv(book);
+  // The two curves' factors differ in the last bits, which a second difference over 1bp
+  // (the convexity) magnifies 1e8 times.
+  const char* const what[] = {"duration", "convexity", "value change"};
+  const double tolerance[] = {1e-9, 1e-7, 1e-9};
+  for (size_t i = 0; i < number.size(); ++i)
+    for (size_t f = 0; f < 3; ++f) {
+      SCOPED_TRACE(number[i] + ", " + what[f]);
+      EXPECT_NE(0.0, Num(out, f, 2 * i));
+      EXPECT_NEAR(Num(out, f, 2 * i + 1), Num(out, f, 2 * i), tolerance[f] * std::fabs(Num(out, f, 2 * i + 1)));
+    }
+}
+
 // Argument messages in the family's order, and a module failure: the text in the cell,
 // #VALUE! in the Function Arguments dialog.
 TEST_F(VanillaSwapThroughHost, ArgumentAndModuleFailures)
@@ -429,9 +462,24 @@ TEST_F(VanillaSwapThroughHost, ArgumentAndModuleFailures)
                         "--wizard --caller 6x1"));
   EXPECT_EQ("Error - The Output Flag must be between 0 and 9, inclusive",
             Eval("oSWPir1_Price(1," + dates + ",0.05,2,1,4,0.04,0,2,1,3,100,2,1,1," + curve + ",,10)", "--wizard"));
-  // A curve given as one number has no curve-shift figures.
-  EXPECT_EQ("0\n0\n0", Eval("oSWPir1_Price(1," + dates + ",0.05,2,1,4,0.04,0,2,1,3,100,2,1,1," + curve + ",,5)",
-                            "--caller 3x1"));
+  // A curve given as one number is shifted like any other: its figures are those of the
+  // swap priced at the number one basis point up and down.
+  const auto swapAt = [&](const std::string& rate, int output, const char* options = "") {
+    return Eval("oSWPir1_Price(1," + dates + ",0.05,2,1,4,0.04,0,2,1,3,100,2,1,1," + rate + ",," +
+                    std::to_string(output) + ")",
+                options);
+  };
+  const double v0 = Number(swapAt(curve, 1)), vUp = Number(swapAt("0.0401", 1)), vDown = Number(swapAt("0.0399", 1));
+  const double x = (vDown - vUp) * 0.5;
+  EXPECT_NE(0.0, x);
+  std::istringstream figures(swapAt(curve, 5, "--caller 3x1"));
+  std::string duration, convexity, change;
+  std::getline(figures, duration);
+  std::getline(figures, convexity);
+  std::getline(figures, change);
+  EXPECT_NEAR(x / (v0 * 1e-4), Number(duration), 1e-6 * std::fabs(x / (v0 * 1e-4)));
+  EXPECT_NEAR((vDown - 2 * v0 + vUp) / (v0 * 1e-8), Number(convexity), 1e-4 * std::fabs(Number(convexity)));
+  EXPECT_NEAR(x, Number(change), 1e-9 * std::fabs(x));
   EXPECT_EQ("#VALUE!", Eval("oSWPir1_CFM_FX(45364,45366,45366,47192,0.05,100,2,5,7,4,1,1,0.04,)",
                             "--wizard --caller 4x8"));
 }

@@ -606,6 +606,62 @@ TEST_F(CustomLegsThroughHost, CodesOutOfRangeGetTheirMessage) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second, Cell(rows, i, 15)) << cases[i].first;
 }
 
+// Legs whose figures were wrong, each through the host as a user types it, against the
+// figure worked out by hand. On a flat curve z: DF(d) = (1 + z)^(-(d - value date)/365).
+TEST_F(CustomLegsThroughHost, ReportedLegsGiveTheirSoundFigures) {
+  const auto df = [](double z, double from, double to) { return std::pow(1.0 + z, -(to - from) / 365.0); };
+  const Rows rows = CalcCsv(
+      "[S]\nJ1: 45364\nK1: 0.04\nJ2: 45729\nK2: 0.042\nJ3: 46459\nK3: 0.044\nJ4: 47555\nK4: 0.046\n"
+      // A long last stub, 25 September 2025 to 12 March 2026, its first quarter fixed at 2%.
+      "A1:H1: {=oSWPir2_CFM_FL(45987,45987,45285,0,45925,46093,0.02,0,1000000,1,3,1,3,1,1,0.03,)}\n"
+      // The last annual date of a forward schedule, Saturday 7 February 2026, moves onto
+      // the maturity, Monday the 9th: one period of 367 days and the notional repaid.
+      "A3: =oSWPir1_Price_FX(45695,45695,45695,46062,0.05,1000000,2,1,2,4,1,1,0.05,,1)\n"
+      "A4:H5: {=oSWPir1_CFM_FX(45695,45695,45695,46062,0.05,1000000,2,1,2,4,1,1,0.05,)}\n"
+      // Effective Saturday 11 May 2024, built backward: the first row from Monday the 13th.
+      "A7:H7: {=oSWPir1_CFM_FX(45423,45423,45423,46174,0.05,1000000,1,3,2,3,2,1,0.04,)}\n"
+      // An 8-day first stub on Act/Act AFB in a notional year holding 29 February, which
+      // the stub does not: 8/365 of a year, as oGetDIY counts the stub.
+      "A9:H9: {=oSWPir1_CFM_FX(45593,45593,45593,56558,0.034476,10000000,2,1,1,13,2,1,0.03,)}\n"
+      "A10:H10: {=oSWPir2_CFM_FX(45593,45593,45593,45601,0,56558,0.034476,10000000,2,1,1,13,2,1,0.03,)}\n"
+      "A11: =oGetDIY(45593,45601,13)\n"
+      // A floating leg paying its notional at both ends, no margin, valued before it
+      // starts on Saturday 16 March 2024 (a short front stub, semi-annual, preceding,
+      // 30E/360, built forward): worth nothing, and so is a basis point of it; the same
+      // without a stub, following, Act/360, built backward.
+      "A13: =oSWPir2_Price_FL(45364,45364,45367,45463,,47197,0.04,0,1000000,3,2,4,2,1,1,J1:K4,,1)\n"
+      "A14: =oSWPir2_Price_FL(45364,45364,45367,45463,,47197,0.04,0,1000000,3,2,4,2,1,1,J1:K4,,4)\n"
+      "A15: =oSWPir2_Price_FL(45364,45364,45367,0,,47197,0.04,0,1000000,3,2,2,3,2,1,J1:K4,,1)\n"
+      "A16: =oSWPir2_Price_FL(45364,45364,45367,0,,47197,0.04,0,1000000,3,2,2,3,2,1,J1:K4,,4)\n");
+
+  // The long last stub: its first quarter (91 days) at the fixing, the rest (77 days) at
+  // the curve's forward; the row shows the rate it pays over its 168 days.
+  const double forward = (df(0.03, 45987, 46016) / df(0.03, 45987, 46093) - 1.0) * 360.0 / 77.0;
+  const double coupon = 1e6 * (0.02 * 91.0 / 360.0 + forward * 77.0 / 360.0);
+  EXPECT_EQ(45925, Num(rows, 0, 1));
+  EXPECT_EQ(46093, Num(rows, 0, 2));
+  ExpectRelative(coupon, Num(rows, 0, 5), 1e-10, "long last stub coupon");
+  ExpectRelative(coupon / (1e6 * 168.0 / 360.0), Num(rows, 0, 3), 1e-10, "long last stub rate");
+
+  const double repaid = (1e6 + 1e6 * 0.05 * 367.0 / 365.0) * df(0.05, 45695, 46062);
+  ExpectRelative(repaid, Num(rows, 2, 0), 1e-10, "price with the repayment");
+  EXPECT_EQ(45695, Num(rows, 3, 1));
+  EXPECT_EQ(46062, Num(rows, 3, 2));
+  ExpectRelative(1e6 + 1e6 * 0.05 * 367.0 / 365.0, Num(rows, 3, 6), 1e-12, "cash flow with the repayment");
+  EXPECT_EQ("", Cell(rows, 4, 0));
+
+  EXPECT_EQ(45425, Num(rows, 6, 1));
+  ExpectRelative(1e6 * 0.05 * 21.0 / 360.0, Num(rows, 6, 5), 1e-12, "first stub from the adjusted start");
+
+  for (std::size_t r : {8u, 9u}) {
+    EXPECT_EQ(45601, Num(rows, r, 2));
+    ExpectRelative(1e7 * 0.034476 * 8.0 / 365.0, Num(rows, r, 5), 1e-12, "AFB stub");
+  }
+  EXPECT_EQ(365, Num(rows, 10, 0));
+
+  for (std::size_t r : {12u, 13u, 14u, 15u}) EXPECT_NEAR(0.0, Num(rows, r, 0), 1e-6) << "row " << r + 1;
+}
+
 // The shipped example workbook calculates without a message or an error value anywhere;
 // its custom leg without stubs is the vanilla leg.
 TEST_F(CustomLegsThroughHost, ExampleWorkbookCalculates) {

@@ -184,7 +184,7 @@ TEST_F(CurrencySwapThroughHost, PricingFlagsAndOutputFlags) {
 }
 
 // The risk figures are the swap's value on both curves moved one basis point up and down
-// by hand; a curve given as one number on either leg gives none.
+// by hand; a curve given as one number on either leg is moved with the other.
 TEST_F(CurrencySwapThroughHost, RiskFiguresAreTheSwapRepricedOnShiftedCurves) {
   for (int mix = 0; mix < 4; ++mix) {
     TCurrencySwap swap;
@@ -192,27 +192,40 @@ TEST_F(CurrencySwapThroughHost, RiskFiguresAreTheSwapRepricedOnShiftedCurves) {
     swap.payFixed = mix & 1;
     swap.receiveFixed = (mix >> 1) & 1;
     SCOPED_TRACE(swap.Price(0));
-    TCurrencySwap up = swap, down = swap, flatPay = swap, flatReceive = swap;
-    up.payCurve = "E1:F4";
-    up.receiveCurve = "K1:L3";
-    down.payCurve = "G1:H4";
-    down.receiveCurve = "M1:N3";
-    flatPay.payCurve = "0.04";
-    flatReceive.receiveCurve = "0.03";
-    const Rows rows = Calc("P1:P3: {=" + swap.Price(5) + "}\nQ1: =" + swap.Price(3) + "\nQ2: =" + up.Price(3) +
-                           "\nQ3: =" + down.Price(3) + "\nR1:R5: {=" + swap.Price(0) + "}\nS1:S3: {=" +
-                           flatPay.Price(5) + "}\nT1:T5: {=" + flatReceive.Price(0) + "}\n");
-    const double v0 = Num(rows, 0, 16), vUp = Num(rows, 1, 16), vDown = Num(rows, 2, 16);
-    const double x = (vDown - vUp) * 0.5;
-    ExpectRelative(x / (v0 * 1e-4), Num(rows, 0, 15), 1e-7, "duration");
-    ExpectRelative((vDown - 2 * v0 + vUp) / (v0 * 1e-8), Num(rows, 1, 15), 1e-5, "convexity");
-    ExpectRelative(x, Num(rows, 2, 15), 1e-8, "value change");
-    EXPECT_NE(0.0, x);
-    for (std::size_t r = 0; r < 3; ++r) {
-      EXPECT_EQ(Cell(rows, r, 15), Cell(rows, 2 + r, 17)) << r;
-      EXPECT_EQ("0", Cell(rows, r, 18)) << r;
-      EXPECT_EQ("0", Cell(rows, 2 + r, 19)) << r;
+    // Each row: the curves as given, then one basis point up and down by hand.
+    struct TCurves {
+      std::string pay[3], receive[3];
+      size_t risk;  // column of the risk figures (rows 1 to 3), the values beside it
+      const char* what;
+    } cases[] = {
+        {{"C1:D4", "E1:F4", "G1:H4"}, {"I1:J3", "K1:L3", "M1:N3"}, 15, "two curves of rows"},
+        {{"0.04", "0.0401", "0.0399"}, {"I1:J3", "K1:L3", "M1:N3"}, 17, "pay curve one rate"},
+        {{"C1:D4", "E1:F4", "G1:H4"}, {"0.03", "0.0301", "0.0299"}, 19, "receive curve one rate"},
+    };
+    std::string lines;
+    for (const TCurves& c : cases) {
+      TCurrencySwap at[3] = {swap, swap, swap};
+      for (int k = 0; k < 3; ++k) {
+        at[k].payCurve = c.pay[k];
+        at[k].receiveCurve = c.receive[k];
+      }
+      const std::string risk(1, static_cast<char>('A' + c.risk)), value(1, static_cast<char>('A' + c.risk + 1));
+      lines += risk + "1:" + risk + "3: {=" + at[0].Price(5) + "}\n";
+      for (int k = 0; k < 3; ++k) lines += value + std::to_string(k + 1) + ": =" + at[k].Price(3) + "\n";
     }
+    lines += "V1:V5: {=" + swap.Price(0) + "}\n";
+    const Rows rows = Calc(lines);
+    for (const TCurves& c : cases) {
+      SCOPED_TRACE(c.what);
+      const double v0 = Num(rows, 0, c.risk + 1), vUp = Num(rows, 1, c.risk + 1), vDown = Num(rows, 2, c.risk + 1);
+      const double x = (vDown - vUp) * 0.5;
+      EXPECT_NE(0.0, x);
+      ExpectRelative(x / (v0 * 1e-4), Num(rows, 0, c.risk), 1e-7, "duration");
+      ExpectRelative((vDown - 2 * v0 + vUp) / (v0 * 1e-8), Num(rows, 1, c.risk), 1e-5, "convexity");
+      ExpectRelative(x, Num(rows, 2, c.risk), 1e-8, "value change");
+    }
+    // Flag 0 gathers the same figures.
+    for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(Cell(rows, r, 15), Cell(rows, 2 + r, 21)) << r;
   }
 }
 

@@ -350,7 +350,8 @@ TEST_F(SwapDefinitionsThroughHost, AssetSwapSpreadOfAnAsset) {
   EXPECT_EQ("Error - the FixedLeg must be a fixed leg table (oSWPfixedLeg), not a floating one", Cell(out, 3, 3));
   EXPECT_EQ("Error - the FloatingLeg must be a floating leg table (oSWPfloatingLeg), not a fixed one", Cell(out, 4, 3));
   EXPECT_EQ("Error - the FloatingLeg must be a floating leg table (oSWPfloatingLeg), not a fixed one", Cell(out, 5, 3));
-  EXPECT_EQ("0", Cell(out, 6, 3));
+  // A notional of 0 has no spread (it showed 0).
+  EXPECT_EQ("Error - the Notional must be greater than zero", Cell(out, 6, 3));
 }
 
 // The table holds addresses, not values: a new calculation after an edit of the range a

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostSession.h"
@@ -44,17 +45,59 @@ class ZeroCurveThroughHost : public qvtest::HostSession {
 
 // With no date adjusted, and under modified following for the curve and both legs: the
 // swaps maturing on a week-end (6 March 2027, 2032, 2033, 2038, ...) pay, accrue and
-// project their final period to the Monday, as the curve's grid does.
+// project their final period to the Monday, as the curve's grid does. Whatever the
+// deposits before the spot date: the swaps start on the spot date's factor as the curve
+// gives it (with only spot deposits it was the 1-month deposit's factor at its maturity).
 TEST_F(ZeroCurveThroughHost, CurveRepricesEveryDepositAndSwapItWasBuiltFrom) {
+  using zctest::TShortEnd;
+  const std::pair<TShortEnd, const char*> shortEnds[] = {
+      {TShortEnd::OvernightAndTomorrowNext, "overnight and tomorrow-next"},
+      {TShortEnd::None, "every deposit from spot"},
+      {TShortEnd::ValueDateToSpot, "one deposit from the value date to spot"},
+      {TShortEnd::OvernightOnly, "overnight, then from spot"}};
+  for (const auto& shortEnd : shortEnds)
   for (int32_t convention : {1, 3})
-  for (const TCurveInputs& c : {zctest::AnnualCurve(), zctest::SemiAnnualCurve()}) {
+  for (const TCurveInputs& c : {zctest::AnnualCurve(shortEnd.first), zctest::SemiAnnualCurve(shortEnd.first)}) {
     SCOPED_TRACE(std::string(c.frequency == 1 ? "annual swaps" : "semi-annual swaps") + ", convention " +
-                 std::to_string(convention));
+                 std::to_string(convention) + ", " + shortEnd.second);
     auto sheets = CalcSheets(zctest::CurveBook(c, convention));
     const Rows& check = sheets["Check"];
     // 1e-10 of the notional of 1,000,000.
     for (size_t i = 0; i < c.deposits.size(); ++i) EXPECT_LE(std::fabs(Number(Cell(check, i, 0))), 1e-4) << "deposit " << i;
     for (size_t i = 0; i < c.swaps.size(); ++i) EXPECT_LE(std::fabs(Number(Cell(check, i, 1))), 1e-4) << "swap " << i + 1;
+  }
+}
+
+// Deposits from spot to 3 and 6 months, one 1-year swap of 3.2% from spot four days after
+// the value date: the curve's 1-year zero rate was 3.99%, and the swap 3.9998% par on it
+// (worth 76,878 on 10 million); with a deposit from the value date to spot, 3.2000%.
+TEST_F(ZeroCurveThroughHost, SwapsFromSpotPriceAtParWithOrWithoutADepositToSpot) {
+  const std::string book = "[In]\nA1: 45663\nB1: 45753\nC1: 0.031\nD1: 3\nE1: TRUE\n"
+                           "A2: 45663\nB2: 45844\nC2: 0.0315\nD2: 3\nE2: TRUE\n"
+                           "A3: 45659\nB3: 45663\nC3: 0.0305\nD3: 3\nE3: TRUE\n"
+                           "G1: 1\nH1: 46028\nI1: 0.032\nJ1: TRUE\n"
+                           "L1: 45659\nL2: 45659\nL3: 45663\nL4: 46028\n"
+                           "[Curve]\nA1:D5: {=oZCcash_swap(45659,In!A1:E2,In!G1:J1,2,1,4,1,)}\n"
+                           "F1:I5: {=oZCcash_swap(45659,In!A1:E3,In!G1:J1,2,1,4,1,)}\n"
+                           "[Check]\n"
+                           "A1: =oSWPir1_Price(1,In!L1:L4,0.032,1,1,4,0,0,1,1,4,10000000,2,1,1,Curve!B1:D5,,1)\n"
+                           "A2: =oSWPir1_Price(1,In!L1:L4,0.032,1,1,4,0,0,1,1,4,10000000,2,1,1,Curve!B1:D5,,9)\n"
+                           "B1: =oSWPir1_Price(1,In!L1:L4,0.032,1,1,4,0,0,1,1,4,10000000,2,1,1,Curve!G1:I5,,1)\n"
+                           "B2: =oSWPir1_Price(1,In!L1:L4,0.032,1,1,4,0,0,1,1,4,10000000,2,1,1,Curve!G1:I5,,9)\n";
+  auto sheets = CalcSheets(book);
+  const Rows& curve = sheets["Curve"];
+  const Rows& check = sheets["Check"];
+  // The 1-year point of the spot deposits: the 3-month deposit's rate from the value date
+  // to spot, then the swap's par equation.
+  const double z0 = std::pow(1.0 + 0.031 * 90 / 360.0, 365.0 / 90) - 1.0;
+  const double df1 = std::pow(1.0 + z0, -4 / 365.0) / (1.0 + 0.032 * 365 / 365.0);
+  EXPECT_EQ("46028", Cell(curve, 2, 1));
+  EXPECT_NEAR(df1, Number(Cell(curve, 2, 3)), 1e-15);
+  EXPECT_NEAR(0.0319978825, Number(Cell(curve, 2, 2)), 1e-10);
+  for (size_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c == 0 ? "deposits from spot" : "with a deposit to spot");
+    EXPECT_LE(std::fabs(Number(Cell(check, 0, c))), 1e-3);  // 1e-10 of 10 million
+    EXPECT_NEAR(0.032, Number(Cell(check, 1, c)), 1e-12);
   }
 }
 

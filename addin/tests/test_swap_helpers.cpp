@@ -304,16 +304,19 @@ TEST_F(SwapHelpers, CurveShiftFiguresRepriceOnShiftedCopies)
   EXPECT_NEAR((down - up) / 2.0 / (v0 * 0.0001), f.Duration, 1e-8);
   EXPECT_NEAR((down - 2.0 * v0 + up) / (v0 * 1e-8), f.Convexity, 1e-3);
 
-  // A curve given as one number is not shifted.
-  int priced = 0;
-  const TCurveShiftFigures none = ShiftedCurveFigures(MakeFlatRate(0.04), 1.0, [&](const IRatePtr&) {
-    ++priced;
-    return 0.0;
+  // A curve given as one number is a flat rate, shifted the same way: up, then down, on
+  // copies (the caller's rate is left alone).
+  const IRatePtr flat = MakeFlatRate(0.04);
+  std::vector<double> shifts;
+  const TCurveShiftFigures one = ShiftedCurveFigures(flat, v0, [&](const IRatePtr& curve) {
+    const auto rate = boost::dynamic_pointer_cast<CRate>(curve);
+    shifts.push_back(rate ? rate->GetShift() : 0.0);
+    return v0 - 0.05 * (rate ? rate->GetShift() : 0.0) + 0.001;
   });
-  EXPECT_EQ(0, priced);
-  EXPECT_EQ(0.0, none.ValueChange);
-  EXPECT_EQ(0.0, none.Duration);
-  EXPECT_EQ(0.0, none.Convexity);
+  EXPECT_EQ((std::vector<double>{1.0, -1.0}), shifts);
+  EXPECT_EQ(0.0, boost::dynamic_pointer_cast<CRate>(flat)->GetShift());
+  EXPECT_NEAR((down - up) / 2.0, one.ValueChange, 1e-12);
+  EXPECT_NEAR((down - 2.0 * v0 + up) / (v0 * 1e-8), one.Convexity, 1e-3);
 }
 
 }  // namespace

@@ -250,33 +250,28 @@ void CBond::FixIrregularSchedule(bool deriveFirst, int32_t& f, int32_t& p) const
 {
     const int32_t d = WholeDay(m_Terms.DatedDate);
     const int32_t m = WholeDay(m_Terms.MaturityDate);
+    // Every quasi-coupon date is whole periods from the one anchor: a step from the date
+    // before would carry a day that a short month clipped (30 August, 28 February, then
+    // 28 August) on through the schedule.
+    const int32_t from = deriveFirst ? (p != 0 ? p : m) : (f != 0 ? f : d);
+    const int32_t direction = deriveFirst ? -1 : 1;
+    const CTamberDate anchor(static_cast<double>(from));
+    TCouponSteps steps(*m_Terms.CouponFrequency, anchor, direction);
     int32_t candidate = 0;
-    int32_t steps = 0;
-    if (deriveFirst) {
-        int32_t x = p != 0 ? p : m;
-        while (x > d) {
-            candidate = x;
-            const int32_t next = Roll(StepFrom(x, -1));
-            if (next >= x)
-                throw CInvalidParameterError(kStalledSchedule, kSource);
-            if (++steps > kMaxSteps)
-                throw CInvalidParameterError(kTooManyPeriods, kSource);
-            x = next;
-        }
-        f = x == d ? 0 : candidate;
-    } else {
-        int32_t x = f != 0 ? f : d;
-        while (x < m) {
-            candidate = x;
-            const int32_t next = Roll(StepFrom(x, 1));
-            if (next <= x)
-                throw CInvalidParameterError(kStalledSchedule, kSource);
-            if (++steps > kMaxSteps)
-                throw CInvalidParameterError(kTooManyPeriods, kSource);
-            x = next;
-        }
-        p = x == m ? 0 : candidate;
+    int32_t x = from;
+    for (int32_t k = 1; deriveFirst ? x > d : x < m; ++k) {
+        if (k > kMaxSteps)
+            throw CInvalidParameterError(kTooManyPeriods, kSource);
+        candidate = x;
+        const int32_t next = Roll(steps.Step(direction * k));
+        if (deriveFirst ? next >= x : next <= x)
+            throw CInvalidParameterError(kStalledSchedule, kSource);
+        x = next;
     }
+    if (deriveFirst)
+        f = x == d ? 0 : candidate;
+    else
+        p = x == m ? 0 : candidate;
 }
 
 void CBond::Revised()

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tovic/RootFinder.h>
+#include <limits>
+#include "qvshared/BracketedSolve.h"
 #include "framework/AccrualCalculators.h"
 #include "framework/CouponAmountCalculators.h"
 #include "framework/DateUtil.h"
@@ -102,8 +103,11 @@ double FirstStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure
     if (!next)
         return 0.0;
     const IDaysBasis& basis = *b.Terms.AccrualBasis;
-    const CTamberDate dated = b.Terms.DatedDate;
     const EFirstStubCase stub = FirstStubCase(b, *next);
+    // A date accruing towards the earliest coupon (a short stub, or the quasi period of a
+    // long one) accrues from where the stub starts.
+    const CCouponEvent* earliest = EarliestCoupon(b);
+    const CTamberDate dated = earliest ? FirstStubStart(b.Terms, *earliest) : b.Terms.DatedDate;
     if (figure == ACCRUED_DAYS) {
         double days = 0.0;
         switch (stub) {
@@ -126,7 +130,7 @@ double FirstStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure
     // Final part of a long first stub: the folded quasi period plus the running part.
     // Zero accrual days leave the running part at 0.0 rather than dividing by zero.
     const double frac = Ratio(basis.DaysBetween(next->AccrualStartDate, d), next->AccrualDays);
-    const CCouponEvent* e0 = EarliestCoupon(b);
+    const CCouponEvent* e0 = earliest;
     const bool cum = IsCum(b, d, *next);
     if (amount) {
         const double A = CouponAmount(b, *next);
@@ -332,9 +336,19 @@ double PerPeriodDiscountFactor(double yield, double c, double p)
     double cEff, a;
     EffectiveCompounding(c, p, cEff, a);
     const double converted = a == 1.0 ? yield : cEff * (std::pow(1.0 + yield / cEff, a) - 1.0);
-    if (converted == -1.0)
+    // Only at -100% a compounding period is there no factor; a rate of -1 is an ordinary
+    // rate when compounding more than once a year.
+    const double growth = 1.0 + converted / cEff;
+    if (growth == 0.0)
         return 1.0;
-    return 1.0 / (1.0 + converted / cEff);
+    return 1.0 / growth;
+}
+
+double CompoundingPeriods(double c, double p)
+{
+    double cEff, a;
+    EffectiveCompounding(c, p, cEff, a);
+    return cEff;
 }
 
 void PerPeriodDiscountSlopes(double yield, double c, double p, double v, double& dv, double& d2v)
@@ -491,30 +505,6 @@ TPriceDerivatives DerivativesFromSetup(const TPriceSetup& st, double yield, doub
     return d;
 }
 
-namespace {
-
-// The price and its slope of one price setup, for the root finder: it keeps the last
-// price, which the slope's formula reads.
-class CYieldSolve : public INewtonRaphsonable {
-public:
-    explicit CYieldSolve(const TPriceSetup& setup) : m_Setup(setup) {}
-    double Evaluate(double x, int32_t) override
-    {
-        m_LastPrice = PriceFromSetup(m_Setup, x);
-        return m_LastPrice;
-    }
-    double Derivative(double x, int32_t) override
-    {
-        return 100.0 * DerivativesFromSetup(m_Setup, x, m_LastPrice).FirstDerivative;
-    }
-
-private:
-    const TPriceSetup& m_Setup;
-    double m_LastPrice = 0.0;
-};
-
-} // namespace
-
 double CompoundYield(const TBondView& b, double cleanPrice, double accruedInterest, const CTamberDate& s)
 {
     if (!(cleanPrice > 0.0) || !std::isfinite(cleanPrice))
@@ -525,30 +515,28 @@ double CompoundYield(const TBondView& b, double cleanPrice, double accruedIntere
         throw CFailedToConverge("Error - a yield cannot be found for a dirty price that is not a number",
                                 "CompoundYieldCalculator");
 
+    // The map and the terms stay fixed during the solve: read them once.
+    const TPriceSetup setup = MakePriceSetup(b, s);
+    const double lowest = -CompoundingPeriods(setup.c, setup.p);
+    // The price falls as the yield rises over every yield above -100% a compounding
+    // period, where it has no value: the root is bracketed there, never guessed.
+    const auto price = [&setup, lowest](double y) {
+        return y > lowest ? PriceFromSetup(setup, y) : std::numeric_limits<double>::quiet_NaN();
+    };
     const double N =
         static_cast<double>(b.Map.CountIn(TEventRange::Between(s, b.Terms.MaturityDate, EVENT_COUPON)));
     const double x = FirstPeriodFraction(b, s);
     const double r = b.Terms.CouponRate;
     double y0 = 100.0 * r / cleanPrice + std::pow(100.0 / cleanPrice, 1.0 / (x + N - 1.0)) - 1.0;
-    if (!std::isfinite(y0))
-        throw CFailedToConverge("Error - the yield calculation has no finite starting value",
-                                "CompoundYieldCalculator");
-    if (y0 <= 0.0)
-        y0 = 1.0;
-
-    // The map and the terms stay fixed during the solve: read them once.
-    const TPriceSetup setup = MakePriceSetup(b, s);
-    CYieldSolve solve(setup);
-    double y;
-    try {
-        CNewtonRaphson solver;
-        y = solver.Solve(&solve, y0, target, 1e-9, 5, 20, 0);
-    } catch (const CFailedToConverge&) {
-        throw CFailedToConverge("Error - the yield calculation failed to converge", "CompoundYieldCalculator");
-    }
-    if (!std::isfinite(y))
-        throw CFailedToConverge("Error - the yield calculation failed to converge", "CompoundYieldCalculator");
-    return y;
+    if (!std::isfinite(y0) || !(y0 > lowest))
+        y0 = 0.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    return qvshared::SolveFalling(
+        price, target, {y0, 1e-4, lowest, inf},
+        {"Error - no yield gives this price: the bond's flows are worth it at no yield above -100% a compounding "
+         "period",
+         "CompoundYieldCalculator"},
+        1e-15, 1e-17);
 }
 
 TRiskMeasures CompoundRiskMeasures(const TBondView& b, const CTamberDate& s, double dirtyPrice, double yield,
@@ -562,10 +550,12 @@ TRiskMeasures CompoundRiskMeasures(const TBondView& b, const CTamberDate& s, dou
     if (dirtyPrice == 0.0 || !std::isfinite(dirtyPrice))
         return m;
     m.ModifiedDuration = -100.0 * d1 / dirtyPrice;
-    const CTamberDate maturity = b.Terms.MaturityDate;
-    const double pp =
-        b.Terms.CouponFrequency->GetPeriodsInYear(b.Terms.AccrualBasis->BasisDaysInYear(maturity, maturity));
-    m.MacaulayDuration = pp > 0.0 ? m.ModifiedDuration * (1.0 + yield / pp) : 0.0;
+    // The flows' present-value-weighted time: the modified duration grown over one period
+    // of the yield's own compounding, which the price discounts at.
+    const double days = b.Terms.YieldBasis->BasisDaysInYear(s, b.Terms.MaturityDate);
+    const double c = CompoundingPeriods(b.Terms.CompoundingFrequency->GetPeriodsInYear(days),
+                                        b.Terms.CouponFrequency->GetPeriodsInYear(days));
+    m.MacaulayDuration = c > 0.0 ? m.ModifiedDuration * (1.0 + yield / c) : 0.0;
     m.Convexity = 10000.0 * d2 / dirtyPrice;
     return m;
 }

@@ -136,7 +136,7 @@ TAccruedPeriod AccruedPeriodOf(const TInstrumentTerms& t, const CDealMap& map, c
         first = static_cast<const CCouponEvent*>(it->second.get());
     TAccruedPeriod p;
     const bool fromDated = t.FirstStub && WholeDay(first->StartDate) == WholeDay(t.DatedDate);
-    p.Start = fromDated ? t.DatedDate : first->AccrualStartDate;
+    p.Start = fromDated ? FirstStubStart(t, *first) : first->AccrualStartDate;
     const bool lastStubEnd = t.LastStub && !coupon.Virtual && WholeDay(coupon.NominalEventDate) == WholeDay(t.MaturityDate);
     p.End = lastStubEnd ? LastStubEnd(coupon) : coupon.AccrualEndDate;
     return p;
@@ -222,9 +222,20 @@ double CNormalCouponAmountCalculator::Amount(const TInstrumentTerms& t, const CD
     return rate * faceValue * basis.DaysBetween(event.AccrualStartDate, event.AccrualEndDate) / year;
 }
 
-double StubDenominator(const TInstrumentTerms& t, const CCouponEvent& event, double& rate)
+namespace {
+
+// Act/Act AFB counts a period over the year of its own dates, whatever notional period
+// holds it.
+bool CountsOverOwnDates(const IDaysBasis& basis) { return basis.GetBasis() == Basis_Act_Act_AFB; }
+
+} // namespace
+
+double StubDenominator(const TInstrumentTerms& t, const CCouponEvent& event, const CTamberDate& start,
+                       const CTamberDate& end, double& rate)
 {
     const IDaysBasis& basis = *t.CouponBasis;
+    if (CountsOverOwnDates(basis))
+        return basis.BasisDaysInYear(start, end);
     if (t.EqualCoupons) {
         const IPeriodFrequency& f = *t.CouponFrequency;
         rate /= f.GetPeriodsInYear(365.0);
@@ -233,10 +244,13 @@ double StubDenominator(const TInstrumentTerms& t, const CCouponEvent& event, dou
     return CouponPeriodYear(basis, t.CouponFrequency.get(), event.AccrualStartDate, event.AccrualEndDate);
 }
 
-double StubYear(const TInstrumentTerms& t, const CCouponEvent& event)
+double StubYear(const TInstrumentTerms& t, const CCouponEvent& event, const CTamberDate& start,
+                const CTamberDate& end)
 {
     const IDaysBasis& basis = *t.CouponBasis;
     const IPeriodFrequency& f = *t.CouponFrequency;
+    if (CountsOverOwnDates(basis))
+        return basis.BasisDaysInYear(start, end);
     if (t.EqualCoupons)
         return f.GetPeriodsInYear(365.0) * basis.DaysInPeriod(event.AccrualStartDate, event.AccrualEndDate, f);
     return CouponPeriodYear(basis, &f, event.AccrualStartDate, event.AccrualEndDate);
@@ -246,12 +260,12 @@ double CNormalCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t
                                                        const CCouponEvent& event, double& rate,
                                                        double& faceValue) const
 {
-    const CTamberDate dated = t.DatedDate;
-    rate = m_Method->CalculateRate(dated, event.AccrualEndDate, map);
+    // From the adjusted dated date to the adjusted coupon date, where the next period starts.
+    const CTamberDate& start = FirstStubStart(t, event);
+    rate = m_Method->CalculateRate(start, event.AccrualEndDate, map);
     faceValue = FaceValueBeforeEnd(t, map, event);
-    const double denominator = StubDenominator(t, event, rate);
-    // To the adjusted coupon date, where the next period starts.
-    return rate * faceValue * t.CouponBasis->DaysBetween(dated, event.AccrualEndDate) / denominator;
+    const double denominator = StubDenominator(t, event, start, event.AccrualEndDate, rate);
+    return rate * faceValue * t.CouponBasis->DaysBetween(start, event.AccrualEndDate) / denominator;
 }
 
 double CNormalCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -267,8 +281,8 @@ double CNormalCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t,
                                                       double& faceValue) const
 {
     AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
-    const double denominator = StubDenominator(t, event, rate);
     // From the adjusted penultimate date, where the period before ends.
+    const double denominator = StubDenominator(t, event, event.AccrualStartDate, LastStubEnd(event), rate);
     const double days = t.CouponBasis->DaysBetween(event.AccrualStartDate, LastStubEnd(event));
     return days / denominator * rate * faceValue;
 }
@@ -284,7 +298,7 @@ double CNormalCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, 
     if (!found)
         return 0.0;
     AccrualPeriodRateAndFace(*m_Method, t, map, event, rate, faceValue);
-    const double denominator = StubDenominator(t, event, rate);
+    const double denominator = StubDenominator(t, event, event.AccrualStartDate, LastStubEnd(event), rate);
     const double days = t.CouponBasis->DaysBetween(event.AccrualStartDate, LastStubEnd(event));
     return days / denominator * rate * faceValue + sum;
 }

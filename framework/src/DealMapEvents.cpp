@@ -49,7 +49,7 @@ std::string CDealMapEvent::DebugText() const
 }
 
 CCouponEvent::CCouponEvent()
-    : AccrualStartDate(0.0), AccrualEndDate(0.0), DiscountDate(0.0), Percentage(0.0),
+    : AccrualStartDate(0.0), AccrualEndDate(0.0), DiscountDate(0.0), StubStartDate(0.0), Percentage(0.0),
       ActualDays(0.0), AccrualDays(0.0), RateUsed(0.0), DiscountFactor(0.0), ExchangeRate(1.0)
 {
 }

@@ -333,6 +333,9 @@ void CRegularCouponsBehaviour::GenerateFirstStub(CDealMap& map, const TInstrumen
     }
     earliest->StartDate = bond.DatedDate;
     earliest->ActualDays = SerialOf(earliest->EndDate) - SerialOf(earliest->StartDate);
+    // The stub accrues from the dated date as every other coupon date is adjusted, where
+    // a first period laid from the dated date would start.
+    earliest->StubStartDate = m_BDC->GetAdjustedBusinessDay(bond.DatedDate);
     if (m_InitialRateEvent)
         MakeStartRateEvent(map, bond.CouponRate, earliest->AccrualStartDate);
     if (m_InitialFaceValueEvent)
@@ -362,6 +365,12 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     }
     if (!last)
         return DealMapEventPtr();
+    // A short stub whose adjusted start is the adjusted maturity (the last regular date of a
+    // forward schedule moved onto it) holds no day: it is not a period, and the period
+    // before, which accrues to that same day, is the final one.
+    const CTamberDate accrualEnd = m_BDC->GetAdjustedBusinessDay(M);
+    if (WholeDay(last->StartDate) == P && WholeDay(last->AccrualStartDate) >= WholeDay(accrualEnd))
+        return DealMapEventPtr();
     const bool quasiEndAtMaturity = SerialOf(last->NominalEventDate) == SerialOf(M);
     last->EndDate = M;
     last->NominalEventDate = M;
@@ -371,7 +380,7 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     last->ActualEventDate = actual;
     // The stub accrues to maturity as a final regular period does: to the maturity date
     // as the coupons' convention adjusts it.
-    last->DiscountDate = m_BDC->GetAdjustedBusinessDay(M);
+    last->DiscountDate = accrualEnd;
     last->Virtual = false;
     last->ActualDays = SerialOf(last->EndDate) - SerialOf(last->StartDate);
     if (quasiEndAtMaturity) {
@@ -474,7 +483,8 @@ void CRegularCouponsBehaviour::AdjustLastStub(CDealMap& map, const TInstrumentTe
     const CTamberDate P = bond.PenultimateCouponDate;
     const CTamberDate M = bond.MaturityDate;
     CDealMap::Position pos = map.FindPrevious(EVENT_COUPON, M.AddDays(1));
-    if (pos == map.End())
+    // No coupon ends at maturity when the stub held no day: nothing to adjust.
+    if (pos == map.End() || WholeDay(pos->second->NominalEventDate) != WholeDay(M))
         return;
     CCouponEvent& e = map.Edit(*AsCoupon(pos->second));
     const bool shortStub = WholeDay(e.StartDate) == WholeDay(P);

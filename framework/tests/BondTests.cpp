@@ -216,9 +216,19 @@ TEST(BondCalculate, BadPricesFailClearlyInsteadOfReturningAYield)
             EXPECT_EQ(0, e.GetMessage().find("Error - "));
         }
     }
-    // A price no yield can reach: the solve does not converge and says so.
+    // A price no yield above -100% a period reaches (in doubles): the solve says so. A
+    // price of 1e12 is a yield near -190% semi-annually, which the bracket finds.
     BondPriceResult r;
-    EXPECT_THROW(bond->Calculate(r, c.settle, c.settle, 1e12, 0), CFailedToConverge);
+    try {
+        bond->Calculate(r, c.settle, c.settle, 1e300, 0);
+        ADD_FAILURE() << "a yield for a price of 1e300: " << r.Yield;
+    } catch (const CFailedToConverge& e) {
+        EXPECT_EQ(0, e.GetMessage().find("Error - no yield gives this price")) << e.GetMessage();
+    }
+    bond->Calculate(r, c.settle, c.settle, 1e12, 0);
+    EXPECT_GT(r.Yield, -2.0);
+    EXPECT_LT(r.Yield, -1.5);
+    EXPECT_NEAR(1.0, bond->PriceFromYield(c.settle, c.settle, r.Yield) / r.DirtyPrice, 1e-12);
 }
 
 TEST(BondCalculate, RiskMeasuresAtZeroPriceAreZeroNotInfinite)
@@ -242,7 +252,12 @@ TEST(PerPeriodFactor, FrequenciesAndZeroCounts)
     EXPECT_DOUBLE_EQ(1.0 / 1.025, qvfw::PerPeriodDiscountFactor(0.05, 0.0, 2.0));
     EXPECT_DOUBLE_EQ(1.0 / 1.05, qvfw::PerPeriodDiscountFactor(0.05, 1.0, 0.0));
     EXPECT_THROW(qvfw::PerPeriodDiscountFactor(0.05, 0.0, 0.0), CInvalidParameterError);
-    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
+    // Only -100% a compounding period has no factor; -1 compounded twice a year is -50% a
+    // period.
+    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-1.0, 1.0, 1.0));
+    EXPECT_EQ(1.0, qvfw::PerPeriodDiscountFactor(-2.0, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(2.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 2.0));
+    EXPECT_DOUBLE_EQ(4.0, qvfw::PerPeriodDiscountFactor(-1.0, 2.0, 1.0));
 }
 
 TEST(BondCalculate, AnnualCompoundingOfSemiAnnualCouponsHasExactDerivatives)
@@ -896,6 +911,42 @@ TEST(BondDates, MonthStepWalkMatchesTheFrequencysOwnSteps)
         EXPECT_EQ(asked.GetScheduleWalk()->Steps, direct.GetScheduleWalk()->Steps) << c.name;
         EXPECT_EQ(asked.GetScheduleWalk()->Direction, direct.GetScheduleWalk()->Direction) << c.name;
     }
+}
+
+// A first (penultimate) coupon date left to the bond is whole periods back from the
+// maturity (on from the dated date), whether the walk reads the month arithmetic or asks the
+// frequency: a February that clips one step does not clip the steps after it (30 August,
+// 28 February, 30 August, not 28 August).
+TEST(BondDates, DerivedStubDatesAreWholePeriodsFromTheirAnchor)
+{
+    struct TCase {
+        const char* name;
+        int32_t frequency;
+        bool forward;
+        CTamberDate dated, maturity, expected;
+    } cases[] = {
+        {"semi-annual back from 30 August 2029", 2, false, D(2025, 4, 30), D(2029, 8, 30), D(2025, 8, 30)},
+        {"semi-annual back from 29 August 2031", 2, false, D(2027, 4, 29), D(2031, 8, 29), D(2027, 8, 29)},
+        {"quarterly back from 30 November 2028", 4, false, D(2025, 8, 31), D(2028, 11, 30), D(2025, 11, 30)},
+        {"monthly back from 30 June 2026", 12, false, D(2025, 3, 10), D(2026, 6, 30), D(2025, 3, 30)},
+        {"semi-annual on from 30 August 2024", 2, true, D(2024, 8, 30), D(2025, 12, 15), D(2025, 8, 30)},
+        {"quarterly on from 31 May 2025", 4, true, D(2025, 5, 31), D(2026, 7, 15), D(2026, 5, 31)},
+    };
+    for (const TCase& c : cases)
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (plain ? ", stepped by the frequency" : ""));
+            CBond b;
+            b.SetCouponFrequency(plain && c.frequency != 1 ? PlainFrequencyOf(c.frequency) : FrequencyOf(c.frequency));
+            b.SetBuildForward(c.forward);
+            b.SetDates(c.dated, CTamberDate(0.0), CTamberDate(0.0), c.maturity);
+            if (c.forward) {
+                EXPECT_TRUE(b.HasLastStub());
+                ExpectSameDate(c.expected, b.GetPenultimateCouponDate(), c.name);
+            } else {
+                EXPECT_TRUE(b.HasFirstStub());
+                ExpectSameDate(c.expected, b.GetFirstCouponDate(), c.name);
+            }
+        }
 }
 
 // Every rate method counts its days on a day count, and refuses none with one message.

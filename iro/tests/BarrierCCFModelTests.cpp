@@ -18,18 +18,22 @@ using namespace blacktest;
 
 const CTamberDate kPricing(2021, 1, 15);
 
-// What each style pays at a fixing f, written from its replication: the calls pay f - K
+// What each style pays at a fixing f, written from its definition: the calls pay f - K
 // and the puts K - f while the optlet is alive.
 double StylePayoff(int style, double f, double k, double l, double u)
 {
     bool alive = false, call = true;
     switch (style) {
-    case 0: case 9: alive = f <= u; break;
-    case 1: case 10: alive = f >= u; break;
+    case 0: alive = f <= u; break;
+    case 1: alive = f >= u; break;
+    case 9: alive = f <= l && f < u; break;
+    case 10: alive = f > l && f >= u; break;
     case 2: alive = f > u; break;
     case 3: alive = f < u; break;
-    case 4: case 13: alive = f <= u; call = false; break;
-    case 5: case 14: alive = f >= u; call = false; break;
+    case 4: alive = f <= u; call = false; break;
+    case 5: alive = f >= u; call = false; break;
+    case 13: alive = f <= l && f < u; call = false; break;
+    case 14: alive = f > l && f >= u; call = false; break;
     case 6: alive = f > u; call = false; break;
     case 7: alive = f < u; call = false; break;
     case 8: alive = f <= l || f >= u; break;
@@ -89,10 +93,10 @@ TLevels LevelsOf(int style)
     if (style == 8 || style == 11)
         return {0.035, 0.02, 0.03, 0.045};
     if (style == 9 || style == 10)
-        return {0.035, 0.03, 0.02, 0.045};
+        return {0.035, 0.02, 0.03, 0.045};
     if (style == 12 || style == 15)
         return {0.03, 0.045, 0.02, 0.035};
-    return {0.035, 0.04, 0.02, 0.03};
+    return {0.03, 0.04, 0.028, 0.035};
 }
 
 struct TBarrierFixture {
@@ -159,17 +163,26 @@ TEST(BarrierCCFModel, EachStyleIsItsPayoffIntegratedOverTheLognormalFixing)
     }
 }
 
+// Styles whose live regions split every fixing between them: a knock-in and its
+// knock-out; alive at or below the lower level (9, 13), at or above the upper (10, 14) and
+// between the two (11, 15).
 TEST(BarrierCCFModel, KnockInAndKnockOutMakeThePlainOptlet)
 {
-    const int pairs[][2] = {{0, 1}, {3, 2}, {4, 5}, {7, 6}, {8, 11}, {9, 10}, {12, 15}, {13, 14}};
-    for (const auto& pair : pairs) {
-        SCOPED_TRACE(::testing::Message() << "styles " << pair[0] << " and " << pair[1]);
-        const TLevels lv = LevelsOf(pair[0]);
-        TBarrierFixture in(pair[0], lv, 0.25), out(pair[1], lv, 0.25);
+    const std::vector<std::vector<int>> sets = {{0, 1},  {3, 2},       {4, 5},  {7, 6},
+                                                {8, 11}, {9, 10, 11}, {12, 15}, {13, 14, 15}};
+    for (const std::vector<int>& set : sets) {
+        SCOPED_TRACE(::testing::Message() << "styles " << set[0] << " to " << set.back());
+        const TLevels lv = LevelsOf(set.back());
         const int reset = 400;
-        const double sum = in.Value(reset).Get(0) + out.Value(reset).Get(0);
-        const bool call = pair[0] <= 3 || pair[0] == 8 || pair[0] == 9;
-        const double discount = in.curve->DiscountFactor(kPricing, TBarrierFixture::End(reset));
+        double sum = 0.0, discount = 0.0;
+        for (int style : set) {
+            TBarrierFixture f(style, lv, 0.25);
+            const double value = f.Value(reset).Get(0);
+            EXPECT_GT(value, 1e-6) << style;
+            sum += value;
+            discount = f.curve->DiscountFactor(kPricing, TBarrierFixture::End(reset));
+        }
+        const bool call = set[0] <= 3 || set[0] == 8 || set[0] == 9;
         EXPECT_LT(Relative(sum, Black(call, lv.forward, lv.strike, 0.25, reset / 365.0, discount)), 1e-10);
     }
 }
@@ -238,6 +251,10 @@ TEST(BarrierCCFModel, RefusesLevelsItsStyleCannotTake)
         {14, {0.035, 0.025, 0.02, 0.03}, "Error - The Strike must be greater than the Barrier"},
         {8, {0.035, 0.02, 0.0, 0.045}, "Error - The Lower Barrier must be greater than zero"},
         {9, {0.035, 0.03, 0.0, 0.045}, "Error - The Lower Barrier must be greater than zero"},
+        // Alive only at or below the lower level: a strike at or above it could never pay.
+        {9, {0.035, 0.03, 0.03, 0.045}, "Error - The Strike must be less than the Lower Barrier"},
+        {9, {0.035, 0.03, 0.02, 0.045}, "Error - The Strike must be less than the Lower Barrier"},
+        {13, {0.035, 0.035, 0.02, 0.04}, "Error - The Strike must be greater than the Barrier"},
         {13, {0.035, 0.04, 0.02, 0.0}, "Error - The Upper Barrier must be greater than zero"},
         {11, {0.035, 0.02, 0.045, 0.045}, "Error - The Upper Barrier must be greater than the Lower Barrier"},
         {8, {0.035, 0.03, 0.03, 0.045}, "Error - The Strike must be less than the Lower Barrier"},

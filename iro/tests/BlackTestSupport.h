@@ -35,6 +35,30 @@ inline double Black(bool call, double f, double k, double sigma, double t, doubl
     return call ? discount * (f * Phi(d1) - k * Phi(d2)) : discount * (k * Phi(-d2) - f * Phi(-d1));
 }
 
+// Black-76's value and risk figures written out, for a value df times the payoff value on
+// the forward, r the continuously compounded discount rate: delta and gamma in the
+// forward, vega in the volatility, theta per year, rho as the cap model states it.
+struct TBlackFigures {
+    double Value, Delta, Gamma, Theta, Vega, Rho;
+};
+
+inline TBlackFigures BlackFigures(bool call, double f, double k, double sigma, double t, double df, double r)
+{
+    const double s = call ? 1.0 : -1.0;
+    const double sd = sigma * std::sqrt(t);
+    const double d1 = std::log(f / k) / sd + 0.5 * sd;
+    const double d2 = d1 - sd;
+    const double undiscounted = s * (f * Phi(s * d1) - k * Phi(s * d2));
+    TBlackFigures want;
+    want.Value = df * undiscounted;
+    want.Delta = df * (call ? Phi(d1) : Phi(d1) - 1.0);
+    want.Gamma = df * Density(d1) / (f * sd);
+    want.Vega = df * f * Density(d1) * std::sqrt(t);
+    want.Theta = r * df * undiscounted - df * f * Density(d1) * sigma / (2.0 * std::sqrt(t));
+    want.Rho = std::exp(-r * t) * k * s * Phi(s * d2) * t;
+    return want;
+}
+
 inline double Relative(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
 
 // A forecast curve whose forward rate over any period is the one it is told.

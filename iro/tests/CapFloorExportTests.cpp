@@ -175,13 +175,8 @@ TEST(ZeroCostCollar, TheSolvedStrikeRepricesTheCollarAtItsPremium)
         SCOPED_TRACE(std::string(c.knownIsCap ? "cap " : "floor ") + std::to_string(c.knownStrike) + " premium " +
                      std::to_string(c.premium));
         double strike = 0.0;
-        char text[kKorrintErrorTextSize] = "";
-        ASSERT_TRUE(ZeroCostCollar(c.knownIsCap, c.premium, deal.value, deal.settlement, deal.effective, 0.0, 0.0,
-                                   deal.maturity, deal.basis, deal.convention, deal.frequency, deal.resetOffset,
-                                   deal.forward, deal.atEnd, deal.Notionals(), deal.Strikes(c.knownStrike),
-                                   deal.Volatility(), deal.pastFixings, deal.forecast, deal.discount,
-                                   deal.calendar.Vector(), &strike, text))
-            << text;
+        std::string text;
+        ASSERT_TRUE(deal.Collar(c.knownIsCap, c.premium, c.knownStrike, &strike, &text)) << text;
         const double capStrike = c.knownIsCap ? c.knownStrike : strike;
         const double floorStrike = c.knownIsCap ? strike : c.knownStrike;
         const double collar = deal.Value(true, capStrike) - deal.Value(false, floorStrike);
@@ -205,14 +200,50 @@ TEST(ZeroCostCollar, APremiumNoStrikeReachesIsAnError)
     };
     for (const TCase& c : cases) {
         double strike = -7.0;
-        char text[kKorrintErrorTextSize] = "";
-        EXPECT_FALSE(ZeroCostCollar(c.knownIsCap, c.premium, deal.value, deal.settlement, deal.effective, 0.0, 0.0,
-                                    deal.maturity, deal.basis, deal.convention, deal.frequency, deal.resetOffset,
-                                    deal.forward, deal.atEnd, deal.Notionals(), deal.Strikes(0.036),
-                                    deal.Volatility(), deal.pastFixings, deal.forecast, deal.discount,
-                                    deal.calendar.Vector(), &strike, text));
-        EXPECT_STREQ(text, c.text);
+        std::string text;
+        EXPECT_FALSE(deal.Collar(c.knownIsCap, c.premium, 0.036, &strike, &text));
+        EXPECT_EQ(text, c.text);
         EXPECT_EQ(strike, -7.0);
+    }
+}
+
+// A collar whose solved leg no strike moves has no strike to give: a notional of 0 or below
+// (refused as every strip's), a value date after maturity, or every optlet already paid.
+TEST(ZeroCostCollar, ACollarWithNothingLeftToPayIsRefused)
+{
+    const char kNothingLeft[]
+        = "Error - the collar has no optlet left to pay after the Value Date, so no strike gives it the target premium";
+    struct TCase {
+        const char* what;
+        void (*change)(TCapDeal&);
+        const char* text;
+    };
+    const TCase cases[] = {
+        {"a notional of 0", [](TCapDeal& d) { d.notional = 0.0; },
+         "Error - the Notional must be a number greater than zero"},
+        {"a negative notional", [](TCapDeal& d) { d.notional = -1e6; },
+         "Error - the Notional must be a number greater than zero"},
+        {"valued after maturity", [](TCapDeal& d) { d.value = d.settlement = D(2030, 6, 3); }, kNothingLeft},
+        // Paid at their period starts, the last optlet was paid in January 2029.
+        {"every optlet paid",
+         [](TCapDeal& d) {
+             d.value = d.settlement = D(2029, 3, 1);
+             d.atEnd = false;
+         },
+         kNothingLeft},
+    };
+    for (const TCase& c : cases) {
+        for (bool knownIsCap : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (knownIsCap ? ", cap known" : ", floor known"));
+            TCapDeal deal;
+            c.change(deal);
+            deal.forecast = deal.discount = deal.Curve();
+            double strike = -7.0;
+            std::string text;
+            EXPECT_FALSE(deal.Collar(knownIsCap, 0.0, 0.036, &strike, &text));
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(strike, -7.0);
+        }
     }
 }
 
@@ -332,6 +363,18 @@ TEST(CapFloorExports, RefusalsAreFalseWithTheirText)
          "Error - the Notional and Strike lists must each hold one value, or at least one value for every period of "
          "the schedule"},
         {"no reset curve", [](TCapDeal& d) { d.forecast.reset(); }, "Error - the Reset Curve was not supplied"},
+        // A strip has no way to say it is sold: no notional of 0 or below prices one.
+        {"a notional of 0", [](TCapDeal& d) { d.notional = 0.0; },
+         "Error - the Notional must be a number greater than zero"},
+        {"a negative notional", [](TCapDeal& d) { d.notional = -1e7; },
+         "Error - the Notional must be a number greater than zero"},
+        {"a negative notional in a list",
+         [](TCapDeal& d) {
+             d.notionals = boost::make_shared<CRateList>();
+             for (int i = 0; i < 20; ++i)
+                 d.notionals->AddToEnd(i == 4 ? -1e6 : 1e6);
+         },
+         "Error - the Notional of period 5 must be a number greater than zero"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

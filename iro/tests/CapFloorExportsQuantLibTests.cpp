@@ -52,8 +52,10 @@ double QuantLibValue(const TCapDeal& deal, bool cap, double strike)
     const ql::Handle<ql::YieldTermStructure> curve(
         ql::ext::make_shared<ql::InterpolatedDiscountCurve<ql::Linear>>(dates, factors, ql::Actual365Fixed()));
 
-    const ql::Schedule schedule(QlDate(deal.effective), QlDate(deal.maturity), ql::Period(3, ql::Months), calendar,
-                                ql::ModifiedFollowing, ql::ModifiedFollowing, ql::DateGeneration::Backward, false);
+    const int months = deal.frequency == 4 ? 1 : 3; // monthly or quarterly
+    const ql::Schedule schedule(QlDate(deal.effective), QlDate(deal.maturity), ql::Period(months, ql::Months),
+                                calendar, ql::ModifiedFollowing, ql::ModifiedFollowing,
+                                deal.forward ? ql::DateGeneration::Forward : ql::DateGeneration::Backward, false);
     ql::Leg leg;
     for (ql::Size i = 0; i + 1 < schedule.size(); ++i) {
         const ql::Date start = schedule[i], end = schedule[i + 1];
@@ -84,6 +86,36 @@ TEST(CapFloorExportsQuantLib, TheStripIsQuantLibsBlackCapFloorEngineOnTheSameDat
             SCOPED_TRACE(std::string(cap ? "cap " : "floor ") + std::to_string(strike));
             EXPECT_LT(Relative(deal.Value(cap, strike), QuantLibValue(deal, cap, strike)), 1e-8);
         }
+    }
+}
+
+// Rolled forward from the end of a month, each period starts where the last ended, as
+// QuantLib's schedule lays them (from 31 May: 30 June, 31 July, 31 August, ...): one
+// period on from a date cut short by a shorter month ended a day or more before the next.
+TEST(CapFloorExportsQuantLib, AStripRolledForwardFromAMonthsEndIsQuantLibsSchedule)
+{
+    struct TCase {
+        double effective, maturity;
+        int32_t frequency;
+        bool forward;
+    } const cases[] = {
+        {D(2024, 5, 31), D(2029, 5, 31), 4, true},  {D(2024, 5, 31), D(2029, 5, 31), 3, true},
+        {D(2024, 8, 30), D(2029, 8, 30), 4, true},  {D(2024, 4, 29), D(2029, 4, 29), 4, true},
+        {D(2024, 5, 31), D(2029, 5, 31), 4, false}, {D(2024, 8, 31), D(2029, 8, 31), 3, true},
+    };
+    for (const TCase& c : cases) {
+        TCapDeal deal;
+        deal.effective = c.effective;
+        deal.maturity = c.maturity;
+        deal.frequency = c.frequency;
+        deal.forward = c.forward;
+        SCOPED_TRACE(::testing::Message() << CTamberDate(c.effective).ToText() << " frequency " << c.frequency
+                                          << (c.forward ? " forward" : " backward"));
+        const std::vector<OptletCashflowRow> rows = deal.Rows(true, 0.034);
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].PeriodStart, rows[i - 1].PeriodEnd) << "row " << i + 1;
+        for (bool cap : {true, false})
+            EXPECT_LT(Relative(deal.Value(cap, 0.034), QuantLibValue(deal, cap, 0.034)), 1e-8) << cap;
     }
 }
 

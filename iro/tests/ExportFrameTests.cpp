@@ -358,7 +358,8 @@ TEST_F(KorrintModule, EveryExportAnswersEveryFailureWithFalseAndItsText)
     EXPECT_STREQ(text, "Error - the Swap Map was not supplied");
     double vol0 = 0.0, error = 0.0;
     EXPECT_FALSE(iv(true, v, v + 300, std::nan(""), 0.03, 0.03, 2, 2,
-                    boost::make_shared<std::vector<TSwaptionMapRow>>(), &vol0, &error, text));
+                    boost::make_shared<std::vector<TSwaptionMapRow>>(1, TSwaptionMapRow {0.5, 1e6, 0.98}), &vol0,
+                    &error, text));
     EXPECT_STREQ(text, "Error - the Swaption Value is not a finite number");
     EXPECT_FALSE(swapMap(v, v, e, 0, 0, m, 2, 2, noRate, noRate, 2, 3, false, noHolidays, nullptr, nullptr, text));
     EXPECT_STREQ(text, "Error - no row buffer was supplied for the results");

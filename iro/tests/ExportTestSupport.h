@@ -59,6 +59,7 @@ struct TCapDeal {
     KorrintRatePtr pastFixings = boost::make_shared<CRate>(0.031);
     KorrintRatePtr volatility; // null: a flat sigma
     KorrintRateListPtr strikes; // null: one strike for every optlet
+    KorrintRateListPtr notionals; // null: the one notional for every optlet
 
     KorrintRatePtr Curve() const
     {
@@ -86,7 +87,7 @@ struct TCapDeal {
 
     KorrintRatePtr Volatility() const { return volatility ? volatility : boost::make_shared<CRate>(sigma); }
     KorrintRateListPtr Strikes(double k) const { return strikes ? strikes : boost::make_shared<CRateList>(k); }
-    KorrintRateListPtr Notionals() const { return boost::make_shared<CRateList>(notional); }
+    KorrintRateListPtr Notionals() const { return notionals ? notionals : boost::make_shared<CRateList>(notional); }
 
     // IRODealPrice of a cap (or floor) at the strike; the error text when it fails.
     bool Price(bool cap, double k, COptionResultSet& out, std::string* error = nullptr) const
@@ -133,6 +134,20 @@ struct TCapDeal {
         if (!Rows(cap, k, 100, rows, &error))
             throw std::runtime_error(error);
         return rows;
+    }
+
+    // ZeroCostCollar on the deal: the other leg's strike for a known leg's strike and the
+    // premium (*strike left as it was when it fails); the error text when it fails.
+    bool Collar(bool knownIsCap, double premium, double knownStrike, double* strike, std::string* error = nullptr) const
+    {
+        char text[kKorrintErrorTextSize] = "";
+        const bool ok = ZeroCostCollar(knownIsCap, premium, value, settlement, effective, first, penultimate, maturity,
+                                       basis, convention, frequency, resetOffset, forward, atEnd, Notionals(),
+                                       Strikes(knownStrike), Volatility(), pastFixings, forecast, discount,
+                                       calendar.Vector(), strike, text);
+        if (error)
+            *error = text;
+        return ok;
     }
 
     static int32_t Whole(double d) { return static_cast<int32_t>(d); }

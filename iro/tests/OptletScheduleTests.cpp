@@ -259,6 +259,10 @@ TEST(OptletSchedule, LaysStubsAndGeneratesForwardOrBackward)
         // A first coupon date off the schedule gives a short last period too.
         {D(2021, 1, 20), D(2021, 3, 1), 0, D(2026, 1, 20), true, 21, D(2021, 3, 1), D(2025, 12, 1)},
         {D(2021, 1, 20), 0, 0, D(2026, 1, 20), true, 20, D(2021, 4, 20), D(2025, 10, 20)},
+        // From a month's end every date is whole quarters from the start (30 November,
+        // 28 February, 31 May), each period starting where the last one ended.
+        {D(2021, 5, 31), 0, 0, D(2026, 5, 31), true, 20, D(2021, 8, 31), D(2026, 2, 28)},
+        {D(2021, 5, 31), 0, 0, D(2026, 5, 31), false, 20, D(2021, 8, 31), D(2026, 2, 28)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << CTamberDate(c.dated).ToText() << " forward " << c.forward);

@@ -182,6 +182,12 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
     };
     KorrintSwapMapPtr bad = boost::make_shared<std::vector<TSwaptionMapRow>>(*s.map);
     (*bad)[3].DiscountFactor = std::nan("");
+    // A row that would make the option worth less than nothing.
+    const auto changed = [&](size_t row, double TSwaptionMapRow::*field, double to) {
+        KorrintSwapMapPtr map = boost::make_shared<std::vector<TSwaptionMapRow>>(*s.map);
+        (*map)[row].*field = to;
+        return map;
+    };
     const double v = s.swap.market.value;
     const TCase cases[] = {
         {"no value date", 0, s.expiry, 0.03, 0.2, 2, s.map, STR_InvalidDate},
@@ -193,6 +199,22 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
         {"a volatility of 0", v, s.expiry, 0.03, 0.0, 2, s.map, "Error - the Volatility must be greater than zero"},
         {"a day count out of range", v, s.expiry, 0.03, 0.2, 13, s.map,
          "Error - the day count basis code 14 is not recognised; the codes are 1 to 13"},
+        {"an empty map", v, s.expiry, 0.03, 0.2, 2, boost::make_shared<std::vector<TSwaptionMapRow>>(),
+         "Error - you must specify at least one row in the Swap Map"},
+        {"a discount factor of -1", v, s.expiry, 0.03, 0.2, 2, changed(1, &TSwaptionMapRow::DiscountFactor, -1.0),
+         "Error - the discount factor in row 2 of the Swap Map must be greater than zero"},
+        {"a discount factor of 0", v, s.expiry, 0.03, 0.2, 2, changed(0, &TSwaptionMapRow::DiscountFactor, 0.0),
+         "Error - the discount factor in row 1 of the Swap Map must be greater than zero"},
+        {"a negative notional", v, s.expiry, 0.03, 0.2, 2, changed(2, &TSwaptionMapRow::Notional, -1e6),
+         "Error - the notional in row 3 of the Swap Map must not be negative"},
+        {"a negative accrual fraction", v, s.expiry, 0.03, 0.2, 2, changed(4, &TSwaptionMapRow::AccrualFraction, -0.5),
+         "Error - the accrual fraction in row 5 of the Swap Map must not be negative"},
+        {"an expiry before the value date", v, v - 1, 0.03, 0.2, 2, s.map,
+         "Error - the swaption has expired: its Expiry Date is before the Value Date"},
+        {"a volatility whose variance is infinite", v, s.expiry, 0.03, 1e308, 2, s.map,
+         "Error - the Volatility is too large: its variance to the expiry is not a finite number"},
+        {"an infinite volatility", v, s.expiry, 0.03, HUGE_VAL, 2, s.map,
+         "Error - the Volatility must be greater than zero"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,6 +248,32 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
     late.maturity = 0;
     EXPECT_FALSE(late.Map(10, rows, &mapText));
     EXPECT_EQ(mapText, STR_InvalidDate);
+}
+
+// Valued on its expiry date the swaption's figures are all 0; a volatility as large as the
+// variance allows gives the value's limit, the par rate times the map's weight (the payer
+// keeps the whole forward, as N(d1) goes to 1 and N(d2) to 0), rising to it and staying.
+TEST(SwaptionPrice, OnItsExpiryDateZeroAndAtHugeVolatilitiesThePayersLimit)
+{
+    const TSwaption s;
+    TSwaption onExpiry;
+    onExpiry.expiry = s.swap.market.value;
+    COptionResultSet out;
+    std::string error;
+    ASSERT_TRUE(onExpiry.Price(true, 0.036, out, &error)) << error;
+    for (const ResultItem& item : out.Items())
+        EXPECT_EQ(item.Value, 0.0) << item.ResultId;
+
+    const double limit = s.ParRate() * s.Annuity();
+    double last = 0.0;
+    for (double vol : {1.0, 10.0, 100.0, 1e10, 1e150}) {
+        SCOPED_TRACE(vol);
+        ASSERT_TRUE(s.Price(true, 0.036, out, &error, vol)) << error;
+        EXPECT_GE(out.Get(0), last);
+        EXPECT_LE(out.Get(0), limit * (1.0 + 1e-14));
+        last = out.Get(0);
+    }
+    EXPECT_LT(Relative(last, limit), 1e-14);
 }
 
 } // namespace

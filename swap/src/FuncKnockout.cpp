@@ -20,6 +20,7 @@
 #include <framework/FrameworkErrors.h>
 #include <framework/legs/FRN.h>
 #include <framework/legs/LegFactory.h>
+#include <framework/legs/LegValuation.h>
 
 namespace
 {
@@ -115,8 +116,7 @@ FRNPtr KnockoutLegOn(TKnockoutLegTerms terms, bool fixedLeg, const BelmundRatePt
 
 // The map of a made leg: a coupon row for each coupon listed, preceded by the initial
 // exchange when it is paid. Neither date of a row is bounded by the leg's dates.
-void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
-                            double maturityDate, int32_t notionalPayment, bool exchangeNeedsZeroCurve,
+void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlementDate, double maturityDate, int32_t notionalPayment, bool exchangeNeedsZeroCurve,
                             const BelmundRatePtr& discountCurve, TRowBuffer* rows, int32_t* count)
 {
     CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
@@ -146,15 +146,17 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
 
     const bool exchangeCurveAccepted =
         !exchangeNeedsZeroCurve || dynamic_cast<const CZeroCurve*>(discountCurve.get()) != nullptr;
+    // On the day the leg's valuation pays it: the effective date adjusted.
+    const CTamberDate exchange = InitialExchangeDate(leg.Terms());
     if (flags.InitialExchange && !flags.Notional &&
-        CheckedWholeDays(settlementDate) < CheckedWholeDays(effectiveDate) && exchangeCurveAccepted)
+        CheckedWholeDays(settlementDate) < CheckedWholeDays(exchange.GetSerial()) && exchangeCurveAccepted)
     {
         TLegCashflowRow row = {};
         row.PeriodNumber = 1;
-        row.AccrualStart = effectiveDate;
-        row.PaymentDate = effectiveDate;
+        row.AccrualStart = exchange.GetSerial();
+        row.PaymentDate = exchange.GetSerial();
         row.CashFlow = -previousFace;
-        row.PresentValue = -(previousFace * discountCurve->DiscountFactor(settlement, CTamberDate(effectiveDate)));
+        row.PresentValue = -(previousFace * discountCurve->DiscountFactor(settlement, exchange));
         if (writer.AppendLeadingRow(row))
             numberingBase = 0;
     }
@@ -200,7 +202,7 @@ void WriteKnockoutMap(const TLegArguments& a, const BelmundRatePtr& couponMargin
     TKnockoutLegTerms terms = KnockoutTerms(a, couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate);
     terms.FixedRate = fixedRate;
     const FRNPtr leg = KnockoutLegOn(terms, fixedLeg, projectionCurve, discountCurve);
-    WriteKnockoutCashflows(*leg, a.ValueDate, a.SettlementDate, a.EffectiveDate, a.MaturityDate, a.NotionalPayment,
+    WriteKnockoutCashflows(*leg, a.ValueDate, a.SettlementDate, a.MaturityDate, a.NotionalPayment,
                            !fixedLeg, discountCurve, rows, count);
 }
 

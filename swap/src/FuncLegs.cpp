@@ -10,6 +10,7 @@
 
 #include <framework/FrameworkErrors.h>
 #include <framework/legs/LegFactory.h>
+#include <framework/legs/LegValuation.h>
 
 #include "ExportFrame.h"
 #include "LegValuation.h"
@@ -63,8 +64,7 @@ std::vector<const CCouponEvent*> CouponsOf(const CDealMap& map)
 
 // The cash-flow map of a leg whose deal map is built: coupons with their face value,
 // the principal paid with them and their present values on the leg's discount curve.
-void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate, double effectiveDate,
-                       double maturityDate, int32_t notionalPayment, const IRate& discountCurve,
+void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate, double maturityDate, int32_t notionalPayment, const IRate& discountCurve,
                        TRowBuffer* rows, int32_t* count)
 {
     const CDealMap& map = leg.DealMap;
@@ -81,17 +81,18 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
     int32_t numberingBase = 1;
     const CRate unit(1.0);  // the plain legs pay in their notional's currency
 
-    // The initial exchange goes first, numbered with the first coupon. It is subject to
-    // the capacity like every other row, so a capacity of 0 writes nothing.
-    if (notionalPayment == 3 && WholeDays(settlementDate) < WholeDays(effectiveDate))
+    // The initial exchange goes first, numbered with the first coupon, on the day the leg's
+    // valuation pays it. It is subject to the capacity like every other row, so a capacity
+    // of 0 writes nothing.
+    const CTamberDate exchange = InitialExchangeDate(leg.Terms());
+    if (notionalPayment == 3 && WholeDays(settlementDate) < WholeDays(exchange.GetSerial()))
     {
         TLegCashflowRow row = {};
         row.PeriodNumber = 1;
-        row.AccrualStart = effectiveDate;
-        row.PaymentDate = effectiveDate;
+        row.AccrualStart = exchange.GetSerial();
+        row.PaymentDate = exchange.GetSerial();
         row.CashFlow = -previousFace;
-        row.PresentValue =
-            -previousFace * discountCurve.DiscountFactor(CTamberDate(settlementDate), CTamberDate(effectiveDate));
+        row.PresentValue = -previousFace * discountCurve.DiscountFactor(CTamberDate(settlementDate), exchange);
         if (writer.Append(row))
             numberingBase = 0;
     }
@@ -320,7 +321,7 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
 
         const FRNPtr leg = FloatingLegOn(FloatingTerms(a, couponMargin, pastResetRates, projectionCurve, discountCurve),
                                          projectionCurve, discountCurve);
-        WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment,
+        WriteLegCashflows(*leg, valueDate, settlementDate, maturityDate, notionalPayment,
                           *discountCurve, rows, count);
     });
 }
@@ -345,7 +346,7 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
         // once the maker has read them.
         GetSwapFrequency(resetFrequency);
         GetSwapFrequency(paymentFrequency);
-        WriteLegCashflows(*leg, valueDate, settlementDate, effectiveDate, maturityDate, notionalPayment, *curve,
+        WriteLegCashflows(*leg, valueDate, settlementDate, maturityDate, notionalPayment, *curve,
                           rows, count);
     });
 }

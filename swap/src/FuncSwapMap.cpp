@@ -10,6 +10,7 @@
 #include <tovic/TamberError.h>
 
 #include <framework/legs/LegFactory.h>
+#include <framework/legs/LegValuation.h>
 
 #include "ExportFrame.h"
 #include "LegValuation.h"
@@ -111,16 +112,17 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
 
         // The initial exchange, within the capacity like every other row, converted at
         // the exchange rate on the effective date as the leg's valuation converts it.
-        if (flags.InitialExchange && !flags.Notional && settlementDate < c.EffectiveDate)
+        // The day the leg's valuation pays it: the effective date adjusted.
+        const CTamberDate effective = InitialExchangeDate(leg->Terms());
+        if (flags.InitialExchange && !flags.Notional && settlementDate < WholeDays(effective.GetSerial()))
         {
             if (!c.ExchangeRateCurve)
                 throw CNullPointerError(kSource);
-            const CTamberDate effective = DateOf(AsDate(c.EffectiveDate));
             const double fx = c.ExchangeRateCurve->Rate(effective);
             TSwapMapRow row = {};
             row.PeriodNumber = 1;
-            row.PeriodStartDate = AsDate(c.EffectiveDate);
-            row.PaymentDate = AsDate(c.EffectiveDate);
+            row.PeriodStartDate = effective.GetSerial();
+            row.PaymentDate = effective.GetSerial();
             row.FxRate = fx;
             row.CashFlow = -previousFace * fx;
             row.PresentValue =

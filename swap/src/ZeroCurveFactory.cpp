@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 #include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>
 #include <tovic/Frequency.h>
+#include <tovic/MessageText.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberDate.h>
 #include <tovic/TamberError.h>
@@ -26,8 +29,9 @@ const char* const kFrequencyTooLow =
 const char* const kSwapsTooShort =
     "Error - the last swap rate must mature at least one year after the value date";
 const char* const kCashNotAfterStart = "Error - a cash rate must mature after its start date";
-const char* const kBadCurve =
-    "Error - the input rates do not give a zero curve: a discount factor is not a positive number";
+const char* const kNoCurve = "Error - the input rates do not give a zero curve: ";
+
+const double kDaysInYear = 365.0;
 
 // A row's date cut to its whole day; dates outside the supported range are refused.
 int32_t WholeDay(double serial)
@@ -68,11 +72,77 @@ bool IsUsablePoint(const ZeroCurvePoint& p)
     return std::isfinite(p.rate) && std::isfinite(p.discountFactor) && p.discountFactor > 0.0;
 }
 
-void CheckPoints(const CZeroCurvePoints& points)
+std::string DateText(int32_t serial)
 {
-    for (const ZeroCurvePoint& p : points)
-        if (!IsUsablePoint(p))
-            throw CInvalidParameterError(kBadCurve, kSource);
+    return Date(serial).ToText();
+}
+
+// Refuses a point the curve cannot hold, naming the input rate it was bootstrapped from.
+void CheckPoint(const ZeroCurvePoint& p, const std::string& input)
+{
+    if (IsUsablePoint(p))
+        return;
+    const std::string what = std::isfinite(p.discountFactor) && p.discountFactor > 0.0
+                                 ? " gives a discount factor too small to have a zero rate at "
+                                 : " gives no positive discount factor at ";
+    throw CInvalidParameterError(kNoCurve + input + what + DateText(p.maturity), kSource);
+}
+
+std::string CashRateText(int32_t start, int32_t maturity, double rate)
+{
+    return "the cash rate of " + MessageNumber(rate) + " from " + DateText(start) + " to " + DateText(maturity);
+}
+
+std::string SwapRateText(int32_t maturity, double rate)
+{
+    return "the swap rate of " + MessageNumber(rate) + " maturing " + DateText(maturity);
+}
+
+// The swap whose quote reaches a grid date past the first year: the first to mature, as
+// the convention adjusts it, on or after that date (the upper end of the par rates'
+// interpolation), or the last.
+const CSwapRateInput& QuoteAt(const CSwapRateInputVector& sortedSwapRows, const IBusinessDayConvention& convention,
+                              int32_t gridDate)
+{
+    for (const auto& row : sortedSwapRows)
+        if (convention.GetAdjustedBusinessDay(Date(WholeDay(row->GetMaturityDate()))).GetWholeSerial() >= gridDate)
+            return *row;
+    return *sortedSwapRows.back();
+}
+
+// The discount factor the finished curve has `days` after the value date, read as the
+// pricing functions read a curve table: the zero rate interpolated by days, held flat
+// before the first point and after the last, compounded annually over actual/365.
+double DiscountFactorAsRead(const IZCInputInterpolationMethod& interpolation, double days)
+{
+    if (days == 0.0)
+        return 1.0;
+    return std::pow(1.0 + interpolation.InterpolateRate(days), -days / kDaysInYear);
+}
+
+// The zero rate of a deposit that starts after the last point so far: the curve reads its
+// start's rate between that point (rate zPrevious, dPrevious days) and the deposit's own
+// point (d days), so the deposit's rate z solves
+//     d ln(1 + z) = 365 ln(growth) + dStart ln(1 + zPrevious + (z - zPrevious) w),
+// w = (dStart - dPrevious) / (d - dPrevious). In u = ln(1 + z) the difference of the two
+// sides is increasing and concave, so Newton's steps from any start settle on the root.
+double RateOfDepositAfterTheCurve(double zPrevious, double dPrevious, double dStart, double d, double logGrowth)
+{
+    const double w = (dStart - dPrevious) / (d - dPrevious);
+    double u = (kDaysInYear * logGrowth + dStart * std::log1p(zPrevious)) / d;  // the earlier rate carried on
+    for (int i = 0; i < 100; ++i)
+    {
+        const double atStart = (1.0 - w) * (1.0 + zPrevious) + w * std::exp(u);  // 1 + the start's rate
+        const double h = d * u - kDaysInYear * logGrowth - dStart * std::log(atStart);
+        const double slope = d - dStart * w * std::exp(u) / atStart;
+        const double step = h / slope;
+        u -= step;
+        if (!std::isfinite(u))
+            break;
+        if (std::fabs(step) <= 1e-15 * (1.0 + std::fabs(u)))
+            return std::expm1(u);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 ZeroCurvePoint MakePoint(int32_t maturity, double rate, double discountFactor, double years,
@@ -98,11 +168,14 @@ void CStandardBootStrapMethod::Bootstrap(int32_t valueDate, int32_t spotDate, in
     if (periodsPerYear < 1 || output.size() != n || static_cast<std::size_t>(periodsPerYear) > n)
         throw CProgramFlowError("Error - the swap grid is shorter than one year", kSource);
 
+    // The swaps start where the finished curve puts the spot date's factor: a spot date
+    // before the first deposit's maturity takes that deposit's rate, as a pricing
+    // function reading the curve would, not the factor at its maturity.
     double dfSpot = 1.0;
     if (spotDate > valueDate)
     {
         interpolation.SetPoints(depositPoints);
-        dfSpot = interpolation.InterpolateDiscountFactor(static_cast<double>(spotDate - valueDate));
+        dfSpot = DiscountFactorAsRead(interpolation, static_cast<double>(spotDate - valueDate));
     }
 
     // Running sum of accrual times discount factor over every earlier point, the
@@ -117,7 +190,7 @@ void CStandardBootStrapMethod::Bootstrap(int32_t valueDate, int32_t spotDate, in
         const ZeroCurvePoint& g = grid[i];
         const double c = g.rate;
         const double df = (dfSpot - c * annuity) / (1.0 + c * g.years);
-        output[i] = MakePoint(g.maturity, std::pow(df, -365.0 / g.days) - 1.0, df, g.years, g.days,
+        output[i] = MakePoint(g.maturity, std::pow(df, -kDaysInYear / g.days) - 1.0, df, g.years, g.days,
                               kZeroCurvePointSwap);
         annuity += g.years * df;
     }
@@ -168,21 +241,21 @@ CZeroCurvePoints CZeroCurveFactory::BuildZeroCurvePoints(int32_t valueDate,
     const int32_t S = AddBusinessDays(V, std::llabs(static_cast<long long>(settlementOffset)), convention);
     const int32_t Y = GetFrequency(Freq_Annual)->GetNthNextPeriodStartDate(Date(S), 1).GetWholeSerial();
 
-    const CZeroCurvePoints deposits = ConvertCashRates(V, Y, cashRows, convention);
+    const CZeroCurvePoints deposits = ConvertCashRates(V, Y, cashRows);
 
     const CSwapRateInputVector swaps = SortedByMaturity(swapRows);
 
-    bool oneYearFound = false;
-    double oneYearRate = 0.0;
+    const CSwapRateInput* oneYearSwap = nullptr;
     for (const auto& row : swaps)
     {
         if (WholeDay(row->GetMaturityDate()) >= Y - 1)
         {
-            oneYearFound = true;
-            oneYearRate = row->GetRate();
+            oneYearSwap = row.get();
             break;
         }
     }
+    const bool oneYearFound = oneYearSwap != nullptr;
+    const double oneYearRate = oneYearFound ? oneYearSwap->GetRate() : 0.0;
 
     // Grid size from the last swap's maturity; maturities are range-checked dates, so
     // the count fits comfortably in 32 bits.
@@ -202,26 +275,40 @@ CZeroCurvePoints CZeroCurveFactory::BuildZeroCurvePoints(int32_t valueDate,
     FillFirstYearPoints(S, P, deposits, grid, output);
     m_Bootstrap->Bootstrap(V, S, P, *m_Interpolation, deposits, grid, output);
 
-    // A degenerate input (a par rate that drives a discount factor to zero or below,
-    // a deposit rate below -100%) must fail rather than hand back a meaningless figure.
-    CheckPoints(deposits);
-    CheckPoints(output);
+    // A par rate that drives a discount factor to zero or below must fail, naming the
+    // swap whose rate the failing grid point was bootstrapped with, rather than hand back
+    // a meaningless figure. The deposits were checked as they were converted.
+    const std::size_t oneYearPoint = static_cast<std::size_t>(P - 1);
+    for (std::size_t i = 0; i < output.size(); ++i)
+    {
+        if (IsUsablePoint(output[i]))
+            continue;
+        const CSwapRateInput* quote = oneYearSwap;
+        if (i > oneYearPoint)
+            quote = &QuoteAt(swaps, convention, grid[i].maturity);
+        std::string input = "the cash rates";
+        if (i >= oneYearPoint)
+            input = quote ? SwapRateText(WholeDay(quote->GetMaturityDate()), quote->GetRate())
+                          : "the one-year swap rate of " + MessageNumber(grid[i].rate) + " implied by the cash rates";
+        CheckPoint(output[i], input);
+    }
 
-    return MergeCashAndSwapPoints(deposits, output, P, oneYearFound);
+    return MergeCashAndSwapPoints(V, S, deposits, output, P, oneYearFound);
 }
 
 CZeroCurvePoints CZeroCurveFactory::ConvertCashRates(int32_t valueDate, int32_t oneYearDate,
-                                                     const CCashRateInputVector& cashRows,
-                                                     const IBusinessDayConvention& convention) const
+                                                     const CCashRateInputVector& cashRows) const
 {
     const int32_t V = valueDate;
-    const int32_t S2 = AddBusinessDays(V, 2, convention);
     const CCashRateInputVector rows = SortedByMaturity(cashRows);
 
+    // Each deposit, in maturity order, grows from its start's discount factor as the
+    // finished curve gives it (read from the deposits before it), so that the curve
+    // prices every deposit back to its own rate, whatever date it starts on: the value
+    // date, the spot date, or one that only a later point reaches.
     CZeroCurvePoints points;
-    int32_t s1 = 0;
-    int32_t s2 = 0;
-    double g = 1.0;
+    m_Interpolation->SetPoints(points);
+    int32_t loneStart = 0;
     for (const auto& row : rows)
     {
         const int32_t s = WholeDay(row->GetStartDate());
@@ -238,58 +325,50 @@ CZeroCurvePoints CZeroCurveFactory::ConvertCashRates(int32_t valueDate, int32_t 
         double basisDays = std::trunc(basis->DaysBetween(Date(s), Date(m)));
         if (basisDays == 0.0)
             basisDays = 1.0;
-        // The rate restated on an actual/365 footing, then compounded annually.
-        const double r365 = row->GetRate() * (365.0 / basis->BasisDaysInYear(Date(s), Date(m))) *
+        // The rate restated on an actual/365 footing: its growth over the deposit's days.
+        const double r365 = row->GetRate() * (kDaysInYear / basis->BasisDaysInYear(Date(s), Date(m))) *
                             (basisDays / actual);
-        const double t = actual / 365.0;
-        const double z = std::pow(1.0 + t * r365, 1.0 / t) - 1.0;
+        const double growth = 1.0 + actual / kDaysInYear * r365;
+        const std::string input = CashRateText(s, m, row->GetRate());
 
-        if (points.empty())
+        // A point on or before the value date would have no time to discount over.
+        if (m <= V)
+            throw CInvalidParameterError("Error - " + input + " matures on or before the value date", kSource);
+        const double d = m - V;
+        const double dStart = s - V;
+        double z = std::numeric_limits<double>::quiet_NaN();
+        if (!(growth > 0.0))
         {
-            s1 = s;
-            g = std::pow(1.0 + z, actual / 365.0);
+            // No rate grows the deposit: it has no discount factor.
         }
-        if (points.size() < 2)
-            s2 = s;
-        points.push_back(MakePoint(m, z, 0.0, (m - V) / 365.0, actual, kZeroCurvePointDeposit));
+        else if (points.empty())
+        {
+            // The first point: the curve holds its rate before it too, so the deposit's
+            // rate is its own over its days, from whatever date it starts.
+            z = std::pow(growth, kDaysInYear / actual) - 1.0;
+        }
+        else if (dStart < points.front().days)
+        {
+            // The start lies before the first point, where the curve holds that point's rate.
+            const double startGrowth = std::pow(1.0 + points.front().rate, dStart / kDaysInYear);
+            z = std::pow(growth * startGrowth, kDaysInYear / d) - 1.0;
+        }
+        else if (dStart <= points.back().days)
+        {
+            z = std::pow(DiscountFactorAsRead(*m_Interpolation, dStart) / growth, -kDaysInYear / d) - 1.0;
+        }
+        else
+        {
+            z = RateOfDepositAfterTheCurve(points.back().rate, points.back().days, dStart, d, std::log(growth));
+        }
+        const ZeroCurvePoint p =
+            MakePoint(m, z, std::pow(1.0 + z, -d / kDaysInYear), d / kDaysInYear, m - V, kZeroCurvePointDeposit);
+        CheckPoint(p, input);
+        points.push_back(p);
+        loneStart = s;
     }
-
-    if (points.empty())
-        return points;
-    points[0].discountFactor = std::pow(1.0 + points[0].rate, -points[0].years);
-    if (points.size() < 2)
-        return points;  // a lone deposit keeps its own length as days
-
-    std::size_t k = 1;
-    if (s1 < S2 && s2 < S2)
-    {
-        // Overnight and tomorrow-next: the second is chained onto the first.
-        ZeroCurvePoint& p1 = points[1];
-        g = g * std::pow(1.0 + p1.rate, p1.days / 365.0);
-        p1.rate = std::pow(g, 1.0 / p1.years) - 1.0;
-        p1.discountFactor = std::pow(1.0 + p1.rate, -p1.years);
-        k = 2;
-    }
-    else if (s1 == V)
-    {
-        const ZeroCurvePoint& p0 = points[0];
-        g = g * std::pow(1.0 + p0.rate, (s2 - p0.maturity) / 365.0);
-    }
-    else if (points[0].maturity != S2)
-    {
-        g = std::pow(1.0 + points[0].rate, (s1 - V) / 365.0);
-    }
-
-    for (std::size_t i = 0; i < k; ++i)
-        points[i].days = points[i].maturity - V;
-    for (std::size_t i = k; i < points.size(); ++i)
-    {
-        ZeroCurvePoint& p = points[i];
-        const double growth = std::pow(1.0 + p.rate, p.days / 365.0) * g;
-        p.rate = std::pow(growth, 1.0 / p.years) - 1.0;
-        p.discountFactor = std::pow(1.0 + p.rate, -p.years);
-        p.days = p.maturity - V;
-    }
+    if (points.size() == 1)
+        points.front().days = points.front().maturity - loneStart;  // a lone deposit keeps its own length
     return points;
 }
 
@@ -387,21 +466,39 @@ void CZeroCurveFactory::FillFirstYearPoints(int32_t /*spotDate*/, int32_t period
     for (int32_t i = 0; i + 1 < periodsPerYear; ++i)
     {
         const ZeroCurvePoint& g = grid[static_cast<std::size_t>(i)];
-        const double rate = m_Interpolation->InterpolateRate(g.days);
-        const double df = g.days == 0 ? 1.0 : std::pow(1.0 + rate, -g.days / 365.0);
         output[static_cast<std::size_t>(i)] =
-            MakePoint(g.maturity, rate, df, g.years, g.days, kZeroCurvePointSwap);
+            MakePoint(g.maturity, m_Interpolation->InterpolateRate(g.days),
+                      DiscountFactorAsRead(*m_Interpolation, g.days), g.years, g.days, kZeroCurvePointSwap);
     }
 }
 
-CZeroCurvePoints CZeroCurveFactory::MergeCashAndSwapPoints(const CZeroCurvePoints& depositPoints,
+CZeroCurvePoints CZeroCurveFactory::MergeCashAndSwapPoints(int32_t valueDate, int32_t spotDate,
+                                                           const CZeroCurvePoints& depositPoints,
                                                            const CZeroCurvePoints& output,
-                                                           int32_t periodsPerYear, bool oneYearFound)
+                                                           int32_t periodsPerYear, bool oneYearFound) const
 {
-    const std::size_t drop =
-        std::min(output.size(), static_cast<std::size_t>(oneYearFound ? periodsPerYear - 1 : periodsPerYear));
+    // A factor the bootstrap read from the deposits past their last maturity (their last
+    // rate held flat) is kept as a point: without it the finished curve would read that
+    // date between the last deposit and the first swap point instead, and the swaps would
+    // not price back to their rates on it. Within the deposits the curve reads what the
+    // bootstrap read, and those points are dropped.
+    const int32_t lastDeposit = depositPoints.empty() ? valueDate : depositPoints.back().maturity;
     CZeroCurvePoints merged(depositPoints);
-    merged.insert(merged.end(), output.begin() + static_cast<std::ptrdiff_t>(drop), output.end());
+    if (spotDate > lastDeposit && !depositPoints.empty())
+    {
+        m_Interpolation->SetPoints(depositPoints);
+        const double days = spotDate - valueDate;
+        merged.push_back(MakePoint(spotDate, m_Interpolation->InterpolateRate(days),
+                                   DiscountFactorAsRead(*m_Interpolation, days), days / kDaysInYear,
+                                   spotDate - valueDate, kZeroCurvePointDeposit));
+    }
+    const std::size_t oneYearPoint = static_cast<std::size_t>(periodsPerYear - 1);
+    for (std::size_t i = 0; i < output.size(); ++i)
+    {
+        const bool kept = i < oneYearPoint ? output[i].maturity > lastDeposit : i > oneYearPoint || oneYearFound;
+        if (kept)
+            merged.push_back(output[i]);
+    }
     return merged;
 }
 

@@ -1,6 +1,7 @@
 // Construction of a zero curve from deposits and par swaps: deposits up to one year are
-// converted directly and chained from the value date, and beyond that the curve is
-// bootstrapped from par swaps on a regular grid of coupon dates from the spot date.
+// converted directly, each from its start's factor on the curve so far, and beyond that
+// the curve is bootstrapped from par swaps on a regular grid of coupon dates from the
+// spot date, whose factor is read from the deposits as the finished curve gives it.
 // Internal to Belmund.
 #pragma once
 
@@ -54,9 +55,10 @@ public:
                                           const IDaysBasis& dayBasis,
                                           const IPeriodFrequency& frequency) const;
 
+    // The deposits maturing before the one-year date, each a point from the value date
+    // that prices the deposit from its start's factor on the finished curve.
     CZeroCurvePoints ConvertCashRates(int32_t valueDate, int32_t oneYearDate,
-                                      const CCashRateInputVector& cashRows,
-                                      const IBusinessDayConvention& convention) const;
+                                      const CCashRateInputVector& cashRows) const;
 
     CZeroCurvePoints BuildSwapGrid(int32_t valueDate, int32_t spotDate, int32_t periodsPerYear,
                                    int32_t gridPoints, bool oneYearFound, double oneYearRate,
@@ -81,9 +83,14 @@ public:
                              const CZeroCurvePoints& depositPoints, const CZeroCurvePoints& grid,
                              CZeroCurvePoints& output) const;
 
-    static CZeroCurvePoints MergeCashAndSwapPoints(const CZeroCurvePoints& depositPoints,
-                                                   const CZeroCurvePoints& output,
-                                                   int32_t periodsPerYear, bool oneYearFound);
+    // The deposit points, then the swap points: the first year's grid points (and the
+    // one-year point unless its rate came from an input swap) are dropped where the
+    // deposits give the curve their factors; past the last deposit they stay, with the
+    // spot date's factor when the spot date is past it too.
+    CZeroCurvePoints MergeCashAndSwapPoints(int32_t valueDate, int32_t spotDate,
+                                            const CZeroCurvePoints& depositPoints,
+                                            const CZeroCurvePoints& output, int32_t periodsPerYear,
+                                            bool oneYearFound) const;
 
     // The date the given number of business days after the start (0: the start).
     static int32_t AddBusinessDays(int32_t start, int64_t businessDays,

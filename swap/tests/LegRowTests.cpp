@@ -76,6 +76,103 @@ TEST(LegCashflowMap, FloatingRowsCarryTheProjectedRates)
     EXPECT_LT(RelativeDifference(sum, p.result.DirtyAmount), 1e-10);
 }
 
+// Every row pays its rate over its days: coupon = face value x rate x the row's share of
+// the year (Act/360, Act/365F: its days over the basis year), long stubs too, whose
+// coupon sums quasi-coupon periods at rates of their own and shows the rate it is paid at
+// (their forwards weighted by their days), not the last part's forward alone; and a margin
+// is paid once over the row's days, where the final part of a long last stub paid it once
+// a period a year. The knock-out floating leg (a level no rate reaches) shows the rate its
+// stubs pay, not that rate divided by the periods a year.
+struct TStubRateCase
+{
+    std::string name;
+    double value, effective, first, penultimate, maturity;
+    int32_t frequency, basis;
+    bool forward;
+};
+
+class StubRowRates : public ::testing::TestWithParam<TStubRateCase>
+{
+};
+
+std::vector<TLegCashflowRow> StubRows(const TStubRateCase& c, double margin, bool knockout, bool fixed)
+{
+    Leg l;
+    l.valueDate = l.settlementDate = c.value;
+    l.effectiveDate = c.effective;
+    l.firstCouponDate = c.first;
+    l.penultimateCouponDate = c.penultimate;
+    l.maturityDate = c.maturity;
+    l.resetFrequency = l.paymentFrequency = c.frequency;
+    l.resetBasis = l.accrualBasis = l.couponBasis = l.yieldBasis = c.basis;
+    l.buildForward = c.forward;
+    l.notionalPayment = 1;
+    l.margin = Flat(margin);
+    l.pastRates = Flat(0.02);
+    l.equalCoupons = false;
+    l.projection = l.discount = MakeZeroCurve(c.value, 0.03, 0.004);
+    Rows<TLegCashflowRow> rows(40);
+    if (knockout)
+    {
+        char error[kBelmundErrorTextSize] = {};
+        rows.ok = KnockoutFloatingLegCFM(l.valueDate, l.settlementDate, l.effectiveDate, l.firstCouponDate,
+                                         l.penultimateCouponDate, l.maturityDate, c.frequency, c.frequency, 1, c.basis,
+                                         1, l.buildForward, l.margin, l.notional, l.pastRates, l.projection,
+                                         l.discount, Flat(1.0), l.holidays, &rows.buffer, &rows.count, error);
+        rows.error = error;
+    }
+    else if (fixed)
+        FixedCFM(l, rows);
+    else
+        FloatingCFM(l, rows);
+    EXPECT_TRUE(rows.ok) << rows.error;
+    return std::vector<TLegCashflowRow>(rows.storage.begin(), rows.storage.begin() + std::max(rows.count, 0));
+}
+
+TEST_P(StubRowRates, EveryRowPaysItsRateOverItsDays)
+{
+    const TStubRateCase& c = GetParam();
+    const double year = c.basis == Basis_Act_360 ? 360.0 : 365.0;
+    for (const char* leg : {"floating", "knock-out", "fixed"})
+    {
+        SCOPED_TRACE(leg);
+        const bool knockout = std::string(leg) == "knock-out", fixed = std::string(leg) == "fixed";
+        const std::vector<TLegCashflowRow> plain = StubRows(c, 0.0, knockout, fixed);
+        const std::vector<TLegCashflowRow> margined = StubRows(c, 0.0025, knockout, fixed);
+        ASSERT_FALSE(plain.empty());
+        ASSERT_EQ(plain.size(), margined.size());
+        for (std::size_t i = 0; i < plain.size(); ++i)
+        {
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            const double share = (plain[i].PaymentDate - plain[i].AccrualStart) / year;
+            for (const TLegCashflowRow* r : {&plain[i], &margined[i]})
+                EXPECT_NEAR(r->CouponAmount, r->FaceValue * r->RateUsed * share, 1e-8 * N);
+            if (!fixed)
+            {
+                EXPECT_NEAR(margined[i].CouponAmount - plain[i].CouponAmount, N * 0.0025 * share, 1e-8 * N);
+                EXPECT_NEAR(margined[i].RateUsed - plain[i].RateUsed, 0.0025, 1e-12);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stubs, StubRowRates,
+    ::testing::Values(
+        // The reported leg: a long last stub from 25 September 2025 to 12 March 2026, its
+        // first quarter fixed at 2%, valued inside it.
+        TStubRateCase{"LongLastQuarterlyFixedInPart", 45987, 45285, 0, 45925, 46093, 3, Basis_Act_360, true},
+        TStubRateCase{"LongLastSemiAnnual", Serial(2024, 3, 1), Serial(2024, 3, 15), 0, Serial(2027, 3, 15),
+                      Serial(2027, 12, 1), 2, Basis_Act_365F, false},
+        TStubRateCase{"LongFirstSemiAnnual", Serial(2024, 1, 10), Serial(2024, 1, 20), Serial(2024, 9, 15), 0,
+                      Serial(2027, 3, 15), 2, Basis_Act_360, false},
+        TStubRateCase{"LongBothQuarterly", Serial(2024, 3, 1), Serial(2024, 3, 15), Serial(2024, 7, 28),
+                      Serial(2026, 10, 28), Serial(2027, 3, 2), 3, Basis_Act_360, true},
+        // Stubs the backward schedule derives: a short first one.
+        TStubRateCase{"DerivedShortFirstQuarterly", Serial(2023, 12, 20), Serial(2023, 12, 25), 0, 0,
+                      Serial(2024, 12, 30), 3, Basis_Act_360, false}),
+    ByCaseName());
+
 // A floating coupon projected on the curve pays N (DF(start) / DF(payment) - 1) over its
 // row's dates, on the interpolation the discounting uses: the rate sets span exactly the
 // coupon's accrual period, also when the schedule steps from a month end, rolls to month

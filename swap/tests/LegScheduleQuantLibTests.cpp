@@ -17,8 +17,10 @@
 #include <ql/cashflows/iborcoupon.hpp>
 #include <ql/currencies/europe.hpp>
 #include <ql/indexes/iborindex.hpp>
+#include <ql/cashflows/simplecashflow.hpp>
 #include <ql/indexes/indexmanager.hpp>
 #include <ql/math/interpolations/linearinterpolation.hpp>
+#include <ql/math/interpolations/loginterpolation.hpp>
 #include <ql/settings.hpp>
 #include <ql/termstructures/yield/discountcurve.hpp>
 #include <ql/time/calendars/bespokecalendar.hpp>
@@ -124,6 +126,7 @@ struct TLegCase
     bool forward;
     std::vector<double> holidays;
     double valueDate;  // also the settlement date
+    double firstCoupon = 0.0;  // an irregular first period's end; 0: none given
 };
 
 Leg OurLeg(const TLegCase& c)
@@ -131,6 +134,7 @@ Leg OurLeg(const TLegCase& c)
     Leg l;
     l.valueDate = l.settlementDate = c.valueDate;
     l.effectiveDate = c.effective;
+    l.firstCouponDate = c.firstCoupon;
     l.maturityDate = c.maturity;
     l.resetFrequency = l.paymentFrequency = c.conventions.Frequency;
     l.notional = Flat(kNotional);
@@ -149,7 +153,7 @@ Leg OurLeg(const TLegCase& c)
     return l;
 }
 
-ql::Leg TheirLeg(const TLegCase& c, bool fixed)
+ql::Leg TheirLeg(const TLegCase& c, bool fixed, const ql::Handle<ql::YieldTermStructure>& curve)
 {
     ql::Settings::instance().evaluationDate() = QlDate(c.valueDate);
     ql::IndexManager::instance().clearHistories();
@@ -158,13 +162,13 @@ ql::Leg TheirLeg(const TLegCase& c, bool fixed)
     const ql::DayCounter basis = QlBasis(c.conventions.Basis);
     const ql::Schedule schedule(QlDate(c.effective), QlDate(c.maturity), QlTenor(c.conventions.Frequency), calendar,
                                 convention, convention,
-                                c.forward ? ql::DateGeneration::Forward : ql::DateGeneration::Backward, false);
+                                c.forward ? ql::DateGeneration::Forward : ql::DateGeneration::Backward, false,
+                                c.firstCoupon != 0.0 ? QlDate(c.firstCoupon) : ql::Date());
     if (fixed)
         return ql::FixedRateLeg(schedule).withNotionals(kNotional).withCouponRates(0.0425, basis).withPaymentAdjustment(
             convention);
     // Each period's rate is projected over exactly its accrual period; one fixed on or
     // before the value date is the past rate.
-    const ql::Handle<ql::YieldTermStructure> curve = TheirCurve(c.valueDate);
     ql::Leg leg;
     for (ql::Size i = 0; i + 1 < schedule.size(); ++i)
     {
@@ -180,6 +184,8 @@ ql::Leg TheirLeg(const TLegCase& c, bool fixed)
     ql::setCouponPricer(leg, ql::ext::make_shared<ql::BlackIborCouponPricer>());
     return leg;
 }
+
+ql::Leg TheirLeg(const TLegCase& c, bool fixed) { return TheirLeg(c, fixed, TheirCurve(c.valueDate)); }
 
 const std::vector<double> kGoodFriday2025 = {Serial(2025, 4, 18), Serial(2025, 4, 21)};
 
@@ -259,6 +265,17 @@ std::vector<TLegCase> RowCases()
          Serial(2024, 1, 17)},
         {"RegularLegWithHolidays", Serial(2024, 3, 15), Serial(2029, 3, 15), {3, Basis_30E_360, 3}, false,
          {Serial(2025, 6, 16), Serial(2026, 12, 15), Serial(2029, 3, 15)}, Serial(2024, 3, 14)},
+        // Built forward from Friday 7 February 2025: the last annual date, Saturday 7
+        // February 2026, moves onto the maturity, Monday the 9th; one period of 367 days.
+        {"ForwardLastDateMovedOntoMaturity", Serial(2025, 2, 7), Serial(2026, 2, 9), {2, Basis_Act_365F, 1}, true, {},
+         Serial(2025, 2, 7)},
+        // Effective on Saturday 11 May 2024, built back from 1 June 2026: the stub to
+        // Monday 3 June accrues 21 days from Monday the 13th.
+        {"BackwardSaturdayEffective", Serial(2024, 5, 11), Serial(2026, 6, 1), {2, Basis_Act_360, 3}, false, {},
+         Serial(2024, 5, 10)},
+        // The same start, a first coupon date given, under preceding: from Friday the 10th.
+        {"SaturdayEffectiveFirstStubPreceding", Serial(2024, 5, 11), Serial(2026, 6, 1), {4, Basis_30E_360, 2}, true, {},
+         Serial(2024, 5, 9), Serial(2024, 7, 17)},
     };
 }
 
@@ -295,5 +312,83 @@ TEST_P(LegRowsAgainstQuantLib, EveryCouponHasQuantLibsDatesAndAmount)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuantLib, LegRowsAgainstQuantLib, ::testing::ValuesIn(RowCases()), ByCaseName());
+
+// ---------------------------------------------------------------------------------
+// A floating leg paying its notional at both ends, valued before it starts: its value
+// and its value of 1 bp (the leg valued again on its curve moved one basis point up and
+// down, projection and discounting together) against QuantLib's leg on the same schedule
+// with the notional paid out on the first period's start and repaid on the last
+// payment date, valued on the same curves. On a week-end or holiday effective date the
+// face value goes out on the day the first period starts: paid on the unadjusted date,
+// the days between stood unhedged by any fixing and the value of 1 bp of a leg worth
+// its margin came out up to half again too large.
+
+// QuantLib's curve through one of ours: its discount factor at every day from the value
+// date, log-linear between days, so every whole day's factor is ours.
+ql::Handle<ql::YieldTermStructure> DailyCurve(const IRate& curve, double valueDate, double lastDate)
+{
+    std::vector<ql::Date> dates;
+    std::vector<ql::DiscountFactor> factors;
+    for (double d = valueDate; d <= lastDate; ++d)
+    {
+        dates.push_back(QlDate(d));
+        factors.push_back(curve.DiscountFactor(CTamberDate(valueDate), CTamberDate(d)));
+    }
+    return ql::Handle<ql::YieldTermStructure>(
+        ql::ext::make_shared<ql::InterpolatedDiscountCurve<ql::LogLinear>>(dates, factors, ql::Actual365Fixed()));
+}
+
+double TheirParFloaterValue(const TLegCase& c, const IRate& curve)
+{
+    const ql::Handle<ql::YieldTermStructure> handle = DailyCurve(curve, c.valueDate, c.maturity + 10.0);
+    ql::Leg leg = TheirLeg(c, false, handle);
+    const auto first = ql::ext::dynamic_pointer_cast<ql::Coupon>(leg.front());
+    leg.push_back(ql::ext::make_shared<ql::SimpleCashFlow>(-kNotional, first->accrualStartDate()));
+    leg.push_back(ql::ext::make_shared<ql::SimpleCashFlow>(kNotional, leg[leg.size() - 2]->date()));
+    return ql::CashFlows::npv(leg, **handle, false, QlDate(c.valueDate), QlDate(c.valueDate));
+}
+
+std::vector<TLegCase> ParFloaterCases()
+{
+    return {
+        {"WeekdayEffective", Serial(2024, 3, 15), Serial(2029, 3, 15), {2, Basis_Act_360, 2}, false, {},
+         Serial(2024, 3, 11)},
+        {"SaturdayEffectiveFollowing", Serial(2024, 3, 16), Serial(2029, 3, 15), {2, Basis_Act_360, 2}, false, {},
+         Serial(2024, 3, 11)},
+        {"SaturdayEffectivePrecedingForward", Serial(2024, 3, 16), Serial(2029, 3, 16), {4, Basis_30E_360, 2}, true,
+         {}, Serial(2024, 3, 11)},
+        // The reported shape: a short front stub, semi-annual, preceding, 30E/360, built
+        // forward.
+        {"SaturdayEffectiveShortFrontStubPreceding", Serial(2024, 3, 16), Serial(2029, 3, 20), {4, Basis_30E_360, 2},
+         true, {}, Serial(2024, 3, 11), Serial(2024, 6, 20)},
+        {"SundayEffectiveShortFrontStubModifiedFollowing", Serial(2024, 3, 17), Serial(2029, 5, 2),
+         {3, Basis_Act_365F, 3}, true, {}, Serial(2024, 3, 11), Serial(2024, 5, 2)},
+        {"GoodFridayEffective", Serial(2025, 4, 18), Serial(2030, 4, 18), {2, Basis_Act_360, 2}, false,
+         kGoodFriday2025, Serial(2025, 4, 14)},
+    };
+}
+
+class ParFloaterAgainstQuantLib : public ::testing::TestWithParam<TLegCase>
+{
+};
+
+TEST_P(ParFloaterAgainstQuantLib, ValueAndValueOfABasisPointAgree)
+{
+    const TLegCase& c = GetParam();
+    Leg l = OurLeg(c);
+    l.notionalPayment = 3;
+    const PriceCall ours = FloatingPrice(l, true, true);
+    ASSERT_TRUE(ours.ok) << ours.error;
+
+    const CZeroCurve& curve = dynamic_cast<const CZeroCurve&>(*l.discount);
+    const double v0 = TheirParFloaterValue(c, curve);
+    const double up = TheirParFloaterValue(c, CZeroCurve(curve, 1.0));
+    const double down = TheirParFloaterValue(c, CZeroCurve(curve, -1.0));
+    EXPECT_NEAR(ours.result.DirtyAmount, v0, kTolerance);
+    // A value of 1 bp of some 0.6 per million: to a part in a million of the notional's.
+    EXPECT_NEAR(ours.result.PVBP, (down - up) * 0.5, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuantLib, ParFloaterAgainstQuantLib, ::testing::ValuesIn(ParFloaterCases()), ByCaseName());
 
 }  // namespace

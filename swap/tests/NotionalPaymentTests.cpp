@@ -33,6 +33,11 @@ struct Shape
     double firstCoupon;
     double penultimate;
     bool onTheFifteenth;  // every coupon date, built either way, is a 15th
+    // Other dates and a business-day code moving them, for the shapes whose principal
+    // is paid on adjusted dates.
+    double effective = 45366.0;
+    double maturity = 47192.0;
+    int32_t businessDay = 1;
 };
 
 const Shape kShapes[] = {
@@ -71,8 +76,9 @@ Leg LegOf(const Terms& t)
 {
     Leg l;
     l.valueDate = l.settlementDate = Serial(2024, 3, 1);
-    l.effectiveDate = 45366.0;
-    l.maturityDate = 47192.0;
+    l.effectiveDate = t.shape.effective;
+    l.maturityDate = t.shape.maturity;
+    l.businessDayCode = t.shape.businessDay;
     l.firstCouponDate = t.shape.firstCoupon;
     l.penultimateCouponDate = t.shape.penultimate;
     l.resetFrequency = l.paymentFrequency = 3;
@@ -138,7 +144,8 @@ bool KnockoutFloatingValue(const Terms& t, double& v, std::string& e)
     BondPriceResult r = {};
     const bool ok = KnockoutFloatingLegPrice(
         l.valueDate, l.settlementDate, l.effectiveDate, l.firstCouponDate, l.penultimateCouponDate, l.maturityDate,
-        3, 3, l.notionalPayment, Basis_Act_365F, 1, 0, Flat(0.001), l.notional, l.pastRates, l.projection,
+        3, 3, l.notionalPayment, Basis_Act_365F, l.businessDayCode, 0, Flat(0.001), l.notional, l.pastRates,
+        l.projection,
         l.discount, Flat(1.0), l.holidays, l.buildForward, false, false, &recorded, &r, text);
     v = r.DirtyAmount;
     e = text;
@@ -153,7 +160,8 @@ bool KnockoutFixedValue(const Terms& t, double& v, std::string& e)
     BondPriceResult r = {};
     const bool ok = KnockoutFixedLegPrice(
         l.valueDate, l.settlementDate, l.effectiveDate, l.firstCouponDate, l.penultimateCouponDate, l.maturityDate,
-        3, 3, l.notionalPayment, Basis_Act_365F, 1, l.buildForward, false, Flat(0.045), Flat(0.001), l.notional,
+        3, 3, l.notionalPayment, Basis_Act_365F, l.businessDayCode, l.buildForward, false, Flat(0.045), Flat(0.001),
+        l.notional,
         l.pastRates, l.projection, l.discount, Flat(1.0), l.holidays, &annuity, &ratio, &r, text);
     v = r.DirtyAmount;
     e = text;
@@ -180,7 +188,8 @@ bool KnockoutFloatingMapValue(const Terms& t, double& v, std::string& e)
     char text[kBelmundErrorTextSize] = {};
     rows.ok = KnockoutFloatingLegCFM(l.valueDate, l.settlementDate, l.effectiveDate, l.firstCouponDate,
                                      l.penultimateCouponDate, l.maturityDate, 3, 3, l.notionalPayment,
-                                     Basis_Act_365F, 1, l.buildForward, Flat(0.001), l.notional, l.pastRates,
+                                     Basis_Act_365F, l.businessDayCode, l.buildForward, Flat(0.001), l.notional,
+                                     l.pastRates,
                                      l.projection, l.discount, Flat(1.0), l.holidays, &rows.buffer, &rows.count,
                                      text);
     v = SumOfPresentValues(rows);
@@ -195,7 +204,7 @@ bool KnockoutFixedMapValue(const Terms& t, double& v, std::string& e)
     char text[kBelmundErrorTextSize] = {};
     rows.ok = KnockoutFixedLegCFM(l.valueDate, l.settlementDate, l.effectiveDate, l.firstCouponDate,
                                   l.penultimateCouponDate, l.maturityDate, 3, 3, l.notionalPayment, Basis_Act_365F,
-                                  1, l.buildForward, Flat(0.045), Flat(0.001), l.notional, l.pastRates,
+                                  l.businessDayCode, l.buildForward, Flat(0.045), Flat(0.001), l.notional, l.pastRates,
                                   l.projection, l.discount, Flat(1.0), l.holidays, &rows.buffer, &rows.count, text);
     v = SumOfPresentValues(rows);
     e = text;
@@ -216,7 +225,7 @@ SwapDefinitionPtr DefinitionOf(const Terms& t, bool fixed)
     c->ResetFrequency = c->PaymentFrequency = 3;
     c->NotionalPayment = t.notionalPayment;
     c->AccrualBasis = Basis_Act_365F;
-    c->BusinessDayConvention = 1;
+    c->BusinessDayConvention = l.businessDayCode;
     c->NotionalSchedule = l.notional;
     c->ZeroCurve = Flat(kZ);
     c->ExchangeRateCurve = Flat(1.0);
@@ -361,6 +370,65 @@ TEST_P(NotionalPayment, PaysThePrincipalOfItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schedules, NotionalPayment, ::testing::ValuesIn(Cases()), ByCaseName());
+
+// Dates a business-day convention moves: the face value is paid out on the effective date
+// and repaid at maturity as the convention adjusts them, the days the first period starts
+// and the last one ends (and a swap's other leg exchanges on).
+struct AdjustedCase
+{
+    std::string name;
+    Shape shape;
+    bool buildForward;
+    double paidOutOn, repaidOn;
+};
+
+std::vector<AdjustedCase> AdjustedCases()
+{
+    Shape ontoMaturity{"", 0.0, 0.0, false, Serial(2025, 2, 7), Serial(2026, 2, 9), 2};
+    Shape saturday{"", 0.0, 0.0, false, Serial(2024, 5, 11), Serial(2026, 6, 1), 2};
+    Shape saturdayPreceding = saturday;
+    saturdayPreceding.businessDay = 4;
+    Shape saturdayWithStub = saturday;
+    saturdayWithStub.firstCoupon = Serial(2024, 7, 1);
+    return {
+        // Built forward from Friday 7 February 2025, the last quarterly date, Saturday 7
+        // February 2026, moves onto the maturity, Monday the 9th: the repayment must not
+        // vanish with the stub of no day left after it.
+        {"LastRegularDateOntoMaturity", ontoMaturity, true, Serial(2025, 2, 7), Serial(2026, 2, 9)},
+        {"LastRegularDateOntoMaturityBackward", ontoMaturity, false, Serial(2025, 2, 7), Serial(2026, 2, 9)},
+        // Effective on Saturday 11 May 2024: out on Monday the 13th, or Friday the 10th
+        // under preceding.
+        {"SaturdayEffective", saturday, false, Serial(2024, 5, 13), Serial(2026, 6, 1)},
+        {"SaturdayEffectiveForward", saturday, true, Serial(2024, 5, 13), Serial(2026, 6, 1)},
+        {"SaturdayEffectivePreceding", saturdayPreceding, false, Serial(2024, 5, 10), Serial(2026, 6, 1)},
+        {"SaturdayEffectiveShortFirstStub", saturdayWithStub, true, Serial(2024, 5, 13), Serial(2026, 6, 1)},
+    };
+}
+
+class NotionalPaymentOnAdjustedDates : public ::testing::TestWithParam<AdjustedCase>
+{
+};
+
+TEST_P(NotionalPaymentOnAdjustedDates, PaysThePrincipalOnTheAdjustedDates)
+{
+    const AdjustedCase& c = GetParam();
+    const double s = Serial(2024, 3, 1);
+    for (const Family& f : Families())
+    {
+        SCOPED_TRACE(f.name);
+        double v[4] = {};
+        for (int32_t code = 1; code <= 3; ++code)
+        {
+            std::string error;
+            ASSERT_TRUE(f.value(Terms{c.shape, c.buildForward, false, code}, v[code], error)) << error;
+        }
+        EXPECT_NEAR(v[2] - v[1], 1000000.0 * HandDF(s, c.repaidOn), kTolerance);
+        EXPECT_NEAR(v[3] - v[2], -1000000.0 * HandDF(s, c.paidOutOn), kTolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedules, NotionalPaymentOnAdjustedDates, ::testing::ValuesIn(AdjustedCases()),
+                         ByCaseName());
 
 // The cash-flow map of the reported leg: the final row pays its coupon and the
 // notional at maturity, and its period is the whole long last period it accrued over,

@@ -174,6 +174,51 @@ TEST_F(SwapMapExample, RowsStayWithinTheCapacity)
     }
 }
 
+// A floating leg's stubs, short and long at either end, pay the margin once over their
+// days, as its regular coupons do, and show the rate they are paid at: the margin was
+// added after the equal-coupons division, so paid once a period a year (four times on a
+// quarterly leg), and the rate shown was divided by the periods a year.
+TEST(SwapMapStubs, PayTheMarginOnceAndShowTheRateTheyPay)
+{
+    const struct
+    {
+        const char* name;
+        int32_t first, penultimate;
+    } stubs[] = {
+        {"short first and last", Serial(2024, 5, 1), Serial(2026, 8, 15)},
+        {"long first and last", Serial(2024, 7, 1), Serial(2026, 5, 15)},
+    };
+    for (const auto& stub : stubs)
+    {
+        SCOPED_TRACE(stub.name);
+        LegTerms t;
+        t.effective = Serial(2024, 1, 15);
+        t.maturity = Serial(2026, 10, 1);
+        t.resetFrequency = t.paymentFrequency = kQuarterly;
+        MapResult maps[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            const SwapDefinitionPtr leg = FloatingDefinition(t, k * 0.0025, 0.03, 0.035);
+            leg->Common->FirstCouponDate = stub.first;
+            leg->Common->PenultimateCouponDate = stub.penultimate;
+            maps[k] = CallSwapMap(Serial(2024, 1, 10), Serial(2024, 1, 10), leg, 40, 41);
+            ASSERT_TRUE(maps[k].ok) << maps[k].error;
+        }
+        ASSERT_EQ(maps[0].count, maps[1].count);
+        ASSERT_GT(maps[0].count, 8);
+        for (int32_t i = 0; i < maps[0].count; ++i)
+        {
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            const TSwapMapRow &plain = maps[0].rows[i], &margined = maps[1].rows[i];
+            const double share = (plain.PaymentDate - plain.PeriodStartDate) / 365.0;
+            EXPECT_NEAR(margined.CouponAmount - plain.CouponAmount, t.notional * 0.0025 * share, 1e-8 * t.notional);
+            EXPECT_NEAR(margined.RateUsed - plain.RateUsed, 0.0025, 1e-12);
+            for (const TSwapMapRow* r : {&plain, &margined})
+                EXPECT_NEAR(r->CouponAmount, r->FaceValue * r->RateUsed * share, 1e-8 * t.notional);
+        }
+    }
+}
+
 TEST(SwapMapErrors, BadBuffersAndDefinitionsAreRefused)
 {
     LegTerms terms;

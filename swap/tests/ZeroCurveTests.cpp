@@ -2,11 +2,15 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <tovic/Interpolation.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
+#include <tovic/ZeroCurve.h>
 
 #include "ZeroCurveFactory.h"
 #include "ZeroCurveTestSupport.h"
@@ -333,6 +337,133 @@ TEST(ZeroCurveNoDeposits, AnnualSwapsFromTheValueDateNeedNoDeposit)
 }
 
 // ---------------------------------------------------------------------------------
+// Every input prices back to its rate on the curve as the pricing functions read it: a
+// zero curve of the result's (date, rate, discount factor) rows, the rate linear between
+// rows by days and held flat beyond them, whatever dates the deposits start on.
+
+// The result as a pricing function reads its table.
+CZeroCurve CurveAsRead(const std::vector<ZeroCurvePoint>& points, int32_t valueDate)
+{
+    CZeroCurve curve(Date(valueDate), boost::make_shared<CLinearInterpolation>());
+    curve.SetStartExtrapolation(boost::make_shared<CPreviousItemInterpolation>());
+    curve.SetEndExtrapolation(boost::make_shared<CNextItemInterpolation>());
+    for (const ZeroCurvePoint& p : points)
+        curve.Add(CZeroCurveRow(p.maturity - valueDate, p.rate, p.discountFactor));
+    return curve;
+}
+
+// Thursday 2 January 2025; the swaps start two business days later, on Monday 6 January.
+const int32_t kV2 = 45659;
+const int32_t kSpot2 = 45663;
+
+struct DepositLayout
+{
+    const char* name;
+    std::vector<Deposit> deposits;  // actual/360
+};
+
+const DepositLayout kLayouts[] = {
+    // Each from the spot date: the spot factor was the 3-month deposit's factor at its
+    // maturity (a 1-year zero of 3.99% for a 1-year swap of 3.2%, 3.9998% par on it).
+    {"from the spot date", {{kSpot2, 45753, 0.031}, {kSpot2, 45844, 0.0315}}},
+    {"one from the value date to spot", {{kV2, kSpot2, 0.030}, {kSpot2, 45753, 0.031}, {kSpot2, 45844, 0.0315}}},
+    {"overnight, then from spot", {{kV2, kV2 + 1, 0.030}, {kSpot2, 45753, 0.031}, {kSpot2, 45844, 0.0315}}},
+    {"tomorrow-next alone, then from spot",
+     {{kV2 + 1, kSpot2, 0.0305}, {kSpot2, 45753, 0.031}, {kSpot2, 45844, 0.0315}}},
+    {"overnight and tomorrow-next",
+     {{kV2, kV2 + 1, 0.030}, {kV2 + 1, kSpot2, 0.0305}, {kSpot2, 45753, 0.031}, {kSpot2, 45844, 0.0315}}},
+    {"three against six months", {{kV2, kSpot2, 0.030}, {kSpot2, 45753, 0.031}, {45753, 45844, 0.0325}}},
+    {"overnight only, the spot date past it", {{kV2, kV2 + 1, 0.030}}},
+};
+
+void PrintTo(const DepositLayout& l, std::ostream* os)
+{
+    *os << l.name;
+}
+
+class ZeroCurveRepricesItsInputs : public ::testing::TestWithParam<std::tuple<DepositLayout, int32_t>>
+{
+};
+
+TEST_P(ZeroCurveRepricesItsInputs, EveryDepositAndSwapIsWorthNothing)
+{
+    const DepositLayout& layout = std::get<0>(GetParam());
+    const int32_t frequency = std::get<1>(GetParam());
+    CurveInputs in;
+    in.valueDate = kV2;
+    in.convention = GetBDC(BDC_NoAdjustment, CDateVectorPtr());
+    in.frequency = GetSwapFrequency(frequency);
+    for (const Deposit& d : layout.deposits)
+        in.AddCash(d.start, d.maturity, d.rate, Basis_Act_360);
+    const double quotes[] = {0.032, 0.0328, 0.0335, 0.0339, 0.0342};
+    for (int n = 1; n <= 5; ++n)
+        in.AddSwap(Adjusted(in, kSpot2, 12 * n), quotes[n - 1]);
+
+    const CallResult r = RunCurve(in, 100);
+    ASSERT_TRUE(r.ok) << r.error;
+    const CZeroCurve curve = CurveAsRead(r.points, kV2);
+    auto df = [&](int32_t serial) { return curve.DiscountFactor(Date(serial)); };
+
+    // Per unit of notional: the repayment discounted less the loan discounted.
+    for (const Deposit& d : layout.deposits)
+        EXPECT_NEAR(df(d.maturity) * (1.0 + d.rate * (d.maturity - d.start) / 360.0), df(d.start), 1e-12)
+            << "deposit " << Date(d.start).ToText() << " to " << Date(d.maturity).ToText();
+
+    // The fixed leg of each swap, paid at every grid date on actual/365 with the final
+    // repayment, is worth the spot date's factor.
+    const int32_t perYear = static_cast<int32_t>(in.frequency->GetPeriodsInYear(365.0));
+    const int32_t months = 12 / perYear;
+    for (int n = 1; n <= 5; ++n)
+    {
+        double leg = 0.0;
+        int32_t start = kSpot2;
+        for (int k = 1; k <= n * perYear; ++k)
+        {
+            const int32_t end = Adjusted(in, kSpot2, months * k);
+            leg += quotes[n - 1] * (end - start) / 365.0 * df(end);
+            start = end;
+        }
+        leg += df(start);
+        EXPECT_NEAR(leg, df(kSpot2), 1e-12) << n << "-year swap";
+    }
+}
+
+std::string LayoutCaseName(const ::testing::TestParamInfo<std::tuple<DepositLayout, int32_t>>& info)
+{
+    std::string n = std::get<0>(info.param).name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    const char* const frequencies[] = {"", "_annual", "_semi_annual", "_quarterly", "_monthly"};
+    return n + frequencies[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ZeroCurveRepricesItsInputs,
+                         ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::Values(1, 2, 3, 4)),
+                         LayoutCaseName);
+
+// A 1-year swap of 3.2% from spot-starting deposits: the 1-year point by hand.
+TEST(ZeroCurveSpotFactor, SwapsFromSpotStartOnTheFirstDepositsRate)
+{
+    CurveInputs in;
+    in.valueDate = kV2;
+    in.convention = GetBDC(BDC_NoAdjustment, CDateVectorPtr());
+    in.AddCash(kSpot2, 45753, 0.031, Basis_Act_360);
+    in.AddCash(kSpot2, 45844, 0.0315, Basis_Act_360);
+    in.AddSwap(46028, 0.032);
+    const CallResult r = RunCurve(in, 10);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.count, 3);
+    // The first deposit's rate over its days, from the value date to the spot date.
+    const double z0 = std::pow(1.0 + 0.031 * 90 / 360.0, 365.0 / 90) - 1.0;
+    const double dfSpot = std::pow(1.0 + z0, -4 / 365.0);
+    const double df1 = dfSpot / (1.0 + 0.032 * 365 / 365.0);
+    EXPECT_NEAR(r.points[2].discountFactor, df1, 1e-15);
+    EXPECT_NEAR(r.points[2].rate, std::pow(df1, -365.0 / 369) - 1.0, 1e-14);
+    EXPECT_LT(r.points[2].rate, 0.0325);  // it was 0.0399
+}
+
+// ---------------------------------------------------------------------------------
 // Refused inputs: false, a clear text, and neither the rows nor the count touched.
 
 struct ErrorCase
@@ -374,9 +505,25 @@ const ErrorCase kErrorCases[] = {
     {"deposit maturing before its start",
      [](CurveInputs& in) { in.AddCash(kSpot + 30, kSpot + 20, 0.05, Basis_Act_360); },
      "Error - a cash rate must mature after its start date"},
+    // Where no positive curve fits the rates, the rate the bootstrap fails at is named.
     {"par rate driving a factor below zero",
      [](CurveInputs& in) { in.swaps->back() = boost::make_shared<CSwapRateInput>(0.0, Serial(2026, 3, 6), -1.5); },
-     "Error - the input rates do not give a zero curve: a discount factor is not a positive number"},
+     "Error - the input rates do not give a zero curve: the swap rate of -1.5 maturing 2026/03/06 gives no positive "
+     "discount factor at 2026/03/06"},
+    {"par rate driving an interpolated grid point below zero",
+     [](CurveInputs& in) {
+         in.frequency = GetSwapFrequency(2);
+         in.swaps->back() = boost::make_shared<CSwapRateInput>(0.0, Serial(2026, 3, 6), -9.0);
+     },
+     "Error - the input rates do not give a zero curve: the swap rate of -9 maturing 2026/03/06 gives no positive "
+     "discount factor at 2025/09/08"},  // 6 September 2025 is a Saturday
+    {"deposit rate with no growth",
+     [](CurveInputs& in) { in.AddCash(kSpot, kSpot + 30, -15.0, Basis_Act_360); },
+     "Error - the input rates do not give a zero curve: the cash rate of -15 from 2024/03/06 to 2024/04/05 gives no "
+     "positive discount factor at 2024/04/05"},
+    {"deposit maturing on the value date",
+     [](CurveInputs& in) { in.AddCash(kV - 7, kV, 0.05, Basis_Act_360); },
+     "Error - the cash rate of 0.05 from 2024/02/26 to 2024/03/04 matures on or before the value date"},
     {"null frequency", [](CurveInputs& in) { in.frequency.reset(); }, STR_NullPointer},
     {"null swap row", [](CurveInputs& in) { in.swaps->push_back(nullptr); }, STR_NullPointer},
     {"null deposit basis",

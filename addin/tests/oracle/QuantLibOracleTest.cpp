@@ -157,9 +157,9 @@ struct LegCase {
   ql::Date penultimate = ql::Date();         // ql::Date() for a regular last period
   int32_t resetFrequency = 0;                // a floating leg's resets; 0: its payment frequency
   // The leg counts its stubs' fractions over their notional periods' year (ISDA: the
-  // periods a year times the notional days; 365L: the notional period's end year), which
-  // differs here from QuantLib's ISDA count and the hand 365L rule: only the growth is
-  // checked on these stubs.
+  // periods a year times the notional days; 365L: the notional period's end year; AFB's
+  // long last stub: each part over its own dates), which differs here from QuantLib's
+  // ISDA and AFB counts and the hand 365L rule: only the growth is checked on these stubs.
   bool notionalYearStubs = false;
 };
 
@@ -193,6 +193,7 @@ std::vector<ExpectedCoupon> ExpectedCoupons(const LegCase& c) {
     case 4: counter = ql::Actual365Fixed(); break;
     case 5: counter = ql::ActualActual(ql::ActualActual::ISDA); break;
     case 6: counter = ql::ActualActual(ql::ActualActual::ISMA, schedule); break;
+    case 13: counter = ql::ActualActual(ql::ActualActual::AFB); break;
     default: counter = ql::Actual365Fixed(); break;  // 7: the fraction is written by hand below
   }
   const ql::Leg leg = ql::FixedRateLeg(schedule).withNotionals(1.0).withCouponRates(1.0, counter);
@@ -259,6 +260,27 @@ const LegCase kLegCases[] = {
      ql::Date(15, ql::March, 2027)},
     {"Act/360 semi-annual, long last", 3, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(1, ql::December, 2027),
      ql::Date(15, ql::March, 2027)},
+    // Act/Act AFB counts every period over the year of its own dates, as its day count
+    // does (oGetDIY): a stub holding no 29 February over 365 days, even when its notional
+    // year holds one; one that holds it over 366.
+    {"AFB annual, short first in a notional year holding 29 Feb", 13, 1, ql::Date(28, ql::October, 2024),
+     ql::Date(5, ql::November, 2024), ql::Date(5, ql::November, 2030)},
+    {"AFB annual, short first holding 29 Feb", 13, 1, ql::Date(10, ql::January, 2024), ql::Date(15, ql::June, 2024),
+     ql::Date(15, ql::June, 2030)},
+    {"AFB semi-annual, short first", 13, 2, ql::Date(1, ql::May, 2024), ql::Date(15, ql::September, 2024),
+     ql::Date(15, ql::March, 2029)},
+    {"AFB annual, short last holding 29 Feb", 13, 1, ql::Date(20, ql::July, 2023), ql::Date(),
+     ql::Date(10, ql::April, 2028), ql::Date(20, ql::July, 2027)},
+    {"AFB annual, long first", 13, 1, ql::Date(10, ql::August, 2023), ql::Date(15, ql::June, 2025),
+     ql::Date(15, ql::June, 2030)},
+    // A long last stub counts its quasi-coupon period and its final part each over its own
+    // dates, where QuantLib counts the whole stub back from maturity.
+    {"AFB semi-annual, long last over 29 Feb", 13, 2, ql::Date(15, ql::March, 2024), ql::Date(),
+     ql::Date(10, ql::April, 2028), ql::Date(15, ql::September, 2027), 0, true},
+    {"AFB annual, long last", 13, 1, ql::Date(20, ql::July, 2023), ql::Date(), ql::Date(10, ql::April, 2029),
+     ql::Date(20, ql::July, 2027), 0, true},
+    {"AFB annual over 29 Feb", 13, 1, ql::Date(18, ql::February, 2024), ql::Date(), ql::Date(18, ql::February, 2028)},
+    {"AFB semi-annual", 13, 2, ql::Date(15, ql::March, 2024), ql::Date(), ql::Date(15, ql::March, 2029)},
 };
 
 boost::shared_ptr<CZeroCurve> LegCurve(double baseDate) {

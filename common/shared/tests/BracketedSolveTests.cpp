@@ -1,5 +1,6 @@
 // The bracketed solve: roots known in closed form to the tolerance asked, an end that is
-// itself the root, and the failures that must never become a guess.
+// itself the root, and the failures that must never become a guess; the search for the root
+// of a falling value, out to the edge of the value's domain and no further.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,69 @@ TEST(BracketedSolve, TheFunctionsOwnFailurePassesThrough)
     catch (const CInvalidParameterError& e)
     {
         EXPECT_EQ(e.GetMessage(), "Error - the model has no value here");
+    }
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+// A price by its yield: 100 (1 + y)^-10 above y = -1, no value at or below it.
+double TenPeriodPrice(double y)
+{
+    return y > -1.0 ? 100.0 * std::pow(1.0 + y, -10.0) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A falling value's root, from a start on either side of it, at the edge of a domain that
+// the value marks by not being a number.
+TEST(SolveFalling, FindsTheRootFromEitherSideUpToTheDomainsEdge)
+{
+    struct TCase
+    {
+        const char* what;
+        double target, start, root;
+    };
+    const TCase cases[] = {
+        {"an ordinary yield, from below", 100.0 * std::pow(1.05, -10.0), 0.0, 0.05},
+        {"an ordinary yield, from above", 100.0 * std::pow(1.05, -10.0), 0.9, 0.05},
+        {"a negative yield", 100.0 * std::pow(0.999, -10.0), 0.05, -0.001},
+        {"a yield of 0 exactly", 100.0, 0.05, 0.0},
+        {"a yield near -100%", 100.0 * std::pow(0.01, -10.0), 0.05, -0.99},
+        {"from the root itself", 100.0, 0.0, 0.0},
+    };
+    for (const TCase& c : cases)
+    {
+        const double y =
+            qvshared::SolveFalling(TenPeriodPrice, c.target, {c.start, 1e-4, -kInf, kInf}, kFailure, 1e-15, 1e-17);
+        EXPECT_NEAR(c.root, y, 1e-13) << c.what;
+        EXPECT_NEAR(c.target, TenPeriodPrice(y), 1e-12 * c.target) << c.what;
+    }
+}
+
+TEST(SolveFalling, ATargetOutOfReachFailsWithTheCallersMessage)
+{
+    struct TCase
+    {
+        const char* what;
+        double target;
+        qvshared::TFallingSearch search;
+    };
+    const TCase cases[] = {
+        {"beyond every yield a double holds", 1e300, {0.05, 1e-4, -kInf, kInf}},
+        {"no value at the start", 100.0, {-2.0, 1e-4, -kInf, kInf}},
+        {"beyond the highest allowed", 10.0, {0.05, 1e-4, -kInf, 0.2}},
+        {"beyond the lowest allowed", 200.0, {0.05, 1e-4, -0.05, kInf}},
+        {"a target that is not a number", std::numeric_limits<double>::quiet_NaN(), {0.05, 1e-4, -kInf, kInf}},
+    };
+    for (const TCase& c : cases)
+    {
+        try
+        {
+            const double y = qvshared::SolveFalling(TenPeriodPrice, c.target, c.search, kFailure);
+            ADD_FAILURE() << c.what << ": returned " << y;
+        }
+        catch (const CFailedToConverge& e)
+        {
+            EXPECT_EQ(e.GetMessage(), "Error - no root") << c.what;
+        }
     }
 }
 

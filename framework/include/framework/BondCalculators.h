@@ -30,8 +30,9 @@ public:
 
 typedef boost::shared_ptr<IBondCalculator> BondCalculatorPtr;
 
-// The price from a yield by compound discounting, the yield from a price by
-// Newton-Raphson; the solve lives in the call, not in the calculator.
+// The price from a yield by compound discounting, the yield from a price by a bracketed
+// solve over every yield above -100% a compounding period; the solve lives in the call,
+// not in the calculator.
 class CCompoundYieldCalculator : public IBondCalculator, public INewtonRaphsonable {
 public:
     CCompoundYieldCalculator();

@@ -52,6 +52,9 @@ TLastPeriodTerms LastPeriodTermsOf(const TBondView& bond, const CTamberDate& set
 
 // Per-period factor of a yield with c compounding and p coupon periods a year.
 double PerPeriodDiscountFactor(double yield, double c, double p);
+// The compounding periods a year the factor discounts at: c, or p where c is 0. At a yield
+// of minus that (-100% a period) and below, the factor has no value.
+double CompoundingPeriods(double c, double p);
 // Its first and second derivatives by the yield (a fraction).
 void PerPeriodDiscountSlopes(double yield, double c, double p, double v, double& dv, double& d2v);
 // Face value in force at the settlement date.

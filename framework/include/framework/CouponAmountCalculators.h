@@ -116,13 +116,25 @@ double FaceValueBeforeEnd(const TInstrumentTerms& terms, const CDealMap& map, co
 double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequency, const CTamberDate& start,
                         const CTamberDate& end);
 
-// Denominator of a stub: the coupon-period year, or with equal coupons the days of the
-// accrual period with the rate first divided by the periods per year.
-double StubDenominator(const TInstrumentTerms& terms, const CCouponEvent& event, double& rate);
+// Denominator of a stub from start to end: the coupon-period year, or with equal coupons
+// the days of the accrual period with the rate first divided by the periods per year.
+// Act/Act AFB counts every period over the year of its own dates, a stub too: its basis
+// year from start to end, the rate undivided.
+double StubDenominator(const TInstrumentTerms& terms, const CCouponEvent& event, const CTamberDate& start,
+                       const CTamberDate& end, double& rate);
 
-// The year a stub pays its rate over, as StubDenominator divides by it: the coupon-period
-// year, or with equal coupons the periods per year times the accrual period's days.
-double StubYear(const TInstrumentTerms& terms, const CCouponEvent& event);
+// The year a stub from start to end pays its rate over, as StubDenominator divides by
+// it: the coupon-period year, or with equal coupons the periods per year times the
+// accrual period's days; on Act/Act AFB the basis year of the stub's own dates.
+double StubYear(const TInstrumentTerms& terms, const CCouponEvent& event, const CTamberDate& start,
+                const CTamberDate& end);
+
+// Where a first stub accrues from, read off its earliest coupon: the dated date as the
+// coupon dates' convention adjusts it, or the dated date where the coupon does not say.
+inline const CTamberDate& FirstStubStart(const TInstrumentTerms& terms, const CCouponEvent& earliest)
+{
+    return earliest.StubStartDate.GetSerial() > 0.0 ? earliest.StubStartDate : terms.DatedDate;
+}
 
 // Where the final coupon of a last stub accrues to: the maturity date as the coupons'
 // convention adjusts it, which the coupons behaviour puts in the coupon's discount date

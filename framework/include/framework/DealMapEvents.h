@@ -55,6 +55,10 @@ public:
     CTamberDate AccrualStartDate;
     CTamberDate AccrualEndDate;
     CTamberDate DiscountDate;
+    // The earliest coupon of a first stub: where the stub accrues from, its dated date as
+    // the coupon dates' convention adjusts it (the stub's own StartDate stays the dated
+    // date); 0 on every other coupon.
+    CTamberDate StubStartDate;
     double Percentage;
     double ActualDays;
     double AccrualDays;
@@ -66,7 +70,7 @@ public:
     CCouponEvent(const CTamberDate& start, const CTamberDate& end) : CCouponEvent(start, end, 0.0, 0.0) {}
     CCouponEvent(const CTamberDate& start, const CTamberDate& end, double value, double percentage)
         : CDealMapEvent(start, end, value), AccrualStartDate(start), AccrualEndDate(end), DiscountDate(end),
-          Percentage(percentage), ActualDays(end.GetSerial() - start.GetSerial()),
+          StubStartDate(0.0), Percentage(percentage), ActualDays(end.GetSerial() - start.GetSerial()),
           AccrualDays(end.GetSerial() - start.GetSerial()), RateUsed(0.0), DiscountFactor(0.0), ExchangeRate(1.0)
     {
     }

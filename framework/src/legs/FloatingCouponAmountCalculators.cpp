@@ -33,31 +33,100 @@ double CouponBasisRate(double r, double x, double a, double b, double c)
 // counts a and c as CouponBasisRate takes them.
 double RegularFloatingAmount(double a, double c, double rate, double face) { return a / c * rate * face; }
 
+// The fraction of a year a regular coupon of these calculators pays its rate over: its
+// days from its accrual start to its payment over the year of its accrual period.
+double RegularFraction(const TInstrumentTerms& t, const CCouponEvent& e)
+{
+    const IDaysBasis& basis = *t.CouponBasis;
+    const double year = CouponPeriodYear(basis, t.CouponFrequency.get(), e.AccrualStartDate, e.AccrualEndDate);
+    return year != 0.0 ? basis.DaysBetween(e.AccrualStartDate, e.ActualEventDate) / year : 0.0;
+}
+
+// The fraction of a year a stub part from start to end pays its rate over.
+double StubFraction(const TInstrumentTerms& t, const CCouponEvent& e, const CTamberDate& start, const CTamberDate& end)
+{
+    const double year = StubYear(t, e, start, end);
+    return year != 0.0 ? t.CouponBasis->DaysBetween(start, end) / year : 0.0;
+}
+
+// The rate a long stub's coupon is paid at: its parts' rates weighted by the fractions of
+// a year they pay for, so that the coupon is the face value times that rate times the
+// stub's whole fraction. Parts that pay one rate give that rate exactly.
+class CStubRate {
+public:
+    void Add(double rate, double fraction)
+    {
+        if (m_Parts++ == 0)
+            m_First = rate;
+        else if (rate != m_First)
+            m_OneRate = false;
+        m_Weighted += rate * fraction;
+        m_Fraction += fraction;
+    }
+    double Rate(double otherwise) const
+    {
+        if (m_Parts == 0)
+            return otherwise;
+        if (m_OneRate)
+            return m_First;
+        return m_Fraction != 0.0 ? m_Weighted / m_Fraction : otherwise;
+    }
+
+private:
+    int32_t m_Parts = 0;
+    double m_First = 0.0;
+    bool m_OneRate = true;
+    double m_Weighted = 0.0;
+    double m_Fraction = 0.0;
+};
+
 // A floating long first stub pays the coupons from the first in the map up to and
 // including the first real one; nothing when no coupon lies on or before the first
-// coupon date.
-double FloatingLongFirstSum(const TInstrumentTerms& t, const CDealMap& map)
+// coupon date. The parts' rates go into the stub's rate: the first part runs from the
+// stub's start, the others are regular periods.
+double FloatingLongFirstSum(const TInstrumentTerms& t, const CDealMap& map, CStubRate& rate)
 {
     if (map.FindPrevious(EVENT_COUPON, t.FirstCouponDate.AddDays(1)) == map.End())
         return 0.0;
     double sum = 0.0;
+    bool first = true;
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         if (it->Kind != EVENT_COUPON)
             continue;
-        sum += it->second->Value;
-        if (!it->second->Virtual)
+        const CCouponEvent& part = static_cast<const CCouponEvent&>(*it->second);
+        sum += part.Value;
+        const CTamberDate& start = FirstStubStart(t, part);
+        rate.Add(part.RateUsed,
+                 first ? StubFraction(t, part, start, part.AccrualEndDate) : RegularFraction(t, part));
+        first = false;
+        if (!part.Virtual)
             break;
     }
     return sum;
 }
 
-// The face value a stub pays on and its denominator; with equal coupons the rate
-// comes back divided by the periods per year.
-double StubFaceAndDenominator(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& e, double& rate,
-                              double& face)
+// The rate a long last stub is paid at: the quasi-coupon periods folded into it, each a
+// regular period, and its final part, at partRate from its accrual start to maturity.
+double LongLastStubRate(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& finalPart,
+                        double partRate)
+{
+    CStubRate rate;
+    for (CDealMap::Position it = map.FindNext(EVENT_COUPON, t.PenultimateCouponDate); it != map.End(); ++it)
+        if (it->Kind == EVENT_COUPON && it->second->Virtual) {
+            const CCouponEvent& part = static_cast<const CCouponEvent&>(*it->second);
+            rate.Add(part.RateUsed, RegularFraction(t, part));
+        }
+    rate.Add(partRate, StubFraction(t, finalPart, finalPart.AccrualStartDate, LastStubEnd(finalPart)));
+    return rate.Rate(partRate);
+}
+
+// The face value a stub from start to end pays on and its denominator; with equal
+// coupons the rate comes back divided by the periods per year.
+double StubFaceAndDenominator(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& e,
+                              const CTamberDate& start, const CTamberDate& end, double& rate, double& face)
 {
     face = FaceValueBeforeEnd(t, map, e);
-    return StubDenominator(t, e, rate);
+    return StubDenominator(t, e, start, end, rate);
 }
 
 // A long last stub pays nothing, with zero rate and face, unless a coupon follows
@@ -71,12 +140,12 @@ bool HasLongLastStub(const TInstrumentTerms& t, const CDealMap& map, double& rat
     return found;
 }
 
-// A short first stub's amount from the dated date to the coupon's adjusted end, where
-// the next period starts.
-double ShortFirstStubAmount(const TInstrumentTerms& t, const CCouponEvent& e, const CTamberDate& dated, double rate,
+// A short first stub's amount from its start (the adjusted dated date) to the coupon's
+// adjusted end, where the next period starts.
+double ShortFirstStubAmount(const TInstrumentTerms& t, const CCouponEvent& e, const CTamberDate& start, double rate,
                             double face, double denominator)
 {
-    return rate * face * t.CouponBasis->DaysBetween(dated, e.AccrualEndDate) / denominator;
+    return rate * face * t.CouponBasis->DaysBetween(start, e.AccrualEndDate) / denominator;
 }
 
 // A last stub's amount from a date to the stub's end at maturity: days / denominator * x
@@ -228,12 +297,12 @@ double CFRNCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, c
                                                     double& faceValue) const
 {
     RequireFloatingTerms(t);
-    const CTamberDate dated = t.DatedDate;
+    const CTamberDate& start = FirstStubStart(t, event);
     double x = 0.0;
-    rate = m_Method->CalculateRate(dated, event.AccrualEndDate, map, t.ResetBasis, x) + MarginAt(t, dated);
+    rate = m_Method->CalculateRate(start, event.AccrualEndDate, map, t.ResetBasis, x) + MarginAt(t, start);
     double used = rate;
-    const double denominator = StubFaceAndDenominator(t, map, event, used, faceValue);
-    return ShortFirstStubAmount(t, event, dated, used, faceValue, denominator);
+    const double denominator = StubFaceAndDenominator(t, map, event, start, event.AccrualEndDate, used, faceValue);
+    return ShortFirstStubAmount(t, event, start, used, faceValue, denominator);
 }
 
 double CFRNCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -244,7 +313,10 @@ double CFRNCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, co
     rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map, t.ResetBasis, x) +
            MarginAt(t, event.AccrualStartDate);
     faceValue = FaceValueBeforeEnd(t, map, event);
-    return FloatingLongFirstSum(t, map);
+    CStubRate paid;
+    const double amount = FloatingLongFirstSum(t, map, paid);
+    rate = paid.Rate(rate);
+    return amount;
 }
 
 double CFRNCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -256,7 +328,7 @@ double CFRNCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, co
     rate = m_Method->CalculateRate(event.AccrualStartDate, maturity, map, t.ResetBasis, x) +
            MarginAt(t, event.AccrualStartDate);
     double used = rate;
-    const double denominator = StubFaceAndDenominator(t, map, event, used, faceValue);
+    const double denominator = StubFaceAndDenominator(t, map, event, event.AccrualStartDate, maturity, used, faceValue);
     return LastStubAmount(t, event, event.AccrualStartDate, denominator, faceValue, used);
 }
 
@@ -267,10 +339,14 @@ double CFRNCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, con
     double sum = 0.0;
     if (!HasLongLastStub(t, map, rate, faceValue, sum))
         return 0.0;
-    double used = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
-    rate = used;
-    const double denominator = StubFaceAndDenominator(t, map, event, used, faceValue);
-    used += MarginAt(t, event.AccrualStartDate);
+    // The final part pays its rate and the margin over its share of the year, as the
+    // quasi-coupon periods before it do.
+    const CTamberDate& end = LastStubEnd(event);
+    const double partRate =
+        m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map) + MarginAt(t, event.AccrualStartDate);
+    double used = partRate;
+    const double denominator = StubFaceAndDenominator(t, map, event, event.AccrualStartDate, end, used, faceValue);
+    rate = LongLastStubRate(t, map, event, partRate);
     return LastStubAmount(t, event, event.AccrualStartDate, denominator, faceValue, used) + sum;
 }
 
@@ -288,19 +364,19 @@ void CQDRXCouponAmountCalculator::RegularFigures(const CCouponEvent&, const TCou
     figures.Amount = RegularFloatingAmount(c.A, c.C, figures.Rate, face);
 }
 
-// The stubs take the fixed class's formulas with the margin added to the rate used
-// after the equal-coupons division; the rate output is the rate used.
+// The stubs take the fixed class's formulas on the rate and the margin, divided together
+// for equal coupons; the rate output is the rate paid, before that division.
 
 double CQDRXCouponAmountCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                      const CCouponEvent& event, double& rate,
                                                      double& faceValue) const
 {
     RequireFloatingTerms(t);
-    const CTamberDate dated = t.DatedDate;
-    rate = m_Method->CalculateRate(dated, event.ActualEventDate, map);
-    const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    rate += MarginAt(t, dated);
-    return ShortFirstStubAmount(t, event, dated, rate, faceValue, denominator);
+    const CTamberDate& start = FirstStubStart(t, event);
+    rate = m_Method->CalculateRate(start, event.ActualEventDate, map) + MarginAt(t, start);
+    double used = rate;
+    const double denominator = StubFaceAndDenominator(t, map, event, start, event.AccrualEndDate, used, faceValue);
+    return ShortFirstStubAmount(t, event, start, used, faceValue, denominator);
 }
 
 double CQDRXCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -310,17 +386,22 @@ double CQDRXCouponAmountCalculator::LongFirstAmount(const TInstrumentTerms& t, c
     rate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map) +
            MarginAt(t, event.AccrualStartDate);
     faceValue = FaceValueBeforeEnd(t, map, event);
-    return FloatingLongFirstSum(t, map);
+    CStubRate paid;
+    const double amount = FloatingLongFirstSum(t, map, paid);
+    rate = paid.Rate(rate);
+    return amount;
 }
 
 double CQDRXCouponAmountCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                     const CCouponEvent& event, double& rate, double& faceValue) const
 {
     RequireFloatingTerms(t);
-    rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
-    const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    rate += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue);
+    rate = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map) +
+           MarginAt(t, event.AccrualStartDate);
+    double used = rate;
+    const double denominator =
+        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue);
 }
 
 double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -330,10 +411,13 @@ double CQDRXCouponAmountCalculator::LongLastAmount(const TInstrumentTerms& t, co
     double sum = 0.0;
     if (!HasLongLastStub(t, map, rate, faceValue, sum))
         return 0.0;
-    rate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map);
-    const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    rate += MarginAt(t, event.AccrualStartDate);
-    return LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue) + sum;
+    const double partRate = m_Method->CalculateRate(event.AccrualStartDate, event.ActualEventDate, map) +
+                            MarginAt(t, event.AccrualStartDate);
+    double used = partRate;
+    const double denominator =
+        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
+    rate = LongLastStubRate(t, map, event, partRate);
+    return LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue) + sum;
 }
 
 // ---------------------------------------------------------------------------
@@ -368,19 +452,21 @@ void CKnockoutCouponCalculator::RegularFigures(const CCouponEvent& event, const 
 }
 
 // The stubs test the method's own rate against the level (the long first stub the
-// rate plus the margin); the margin is added only when no paid rate replaces it.
+// rate plus the margin); the margin is added only when no paid rate replaces it. The
+// rate output is the rate the stub pays over its year, before any equal-coupons division.
 
 double CKnockoutCouponCalculator::ShortFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
                                                    const CCouponEvent& event, double& rate,
                                                    double& faceValue) const
 {
     RequireFloatingTerms(t);
-    const CTamberDate dated = t.DatedDate;
-    const double r = m_Method->CalculateRate(dated, event.AccrualEndDate, map);
+    const CTamberDate& start = FirstStubStart(t, event);
+    const double r = m_Method->CalculateRate(start, event.AccrualEndDate, map);
     const bool knockedOut = KnockedOut(event, r);
-    rate = PaidOrWithMargin(event, r, MarginAt(t, dated));
-    const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    return knockedOut ? 0.0 : ShortFirstStubAmount(t, event, dated, rate, faceValue, denominator);
+    rate = PaidOrWithMargin(event, r, MarginAt(t, start));
+    double used = rate;
+    const double denominator = StubFaceAndDenominator(t, map, event, start, event.AccrualEndDate, used, faceValue);
+    return knockedOut ? 0.0 : ShortFirstStubAmount(t, event, start, used, faceValue, denominator);
 }
 
 double CKnockoutCouponCalculator::LongFirstAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -392,7 +478,10 @@ double CKnockoutCouponCalculator::LongFirstAmount(const TInstrumentTerms& t, con
     const bool knockedOut = KnockedOut(event, r);
     rate = m_PaidRate ? m_PaidRate->Rate(event.AccrualStartDate) : r;
     faceValue = FaceValueBeforeEnd(t, map, event);
-    return knockedOut ? 0.0 : FloatingLongFirstSum(t, map);
+    CStubRate paid;
+    const double sum = FloatingLongFirstSum(t, map, paid);
+    rate = paid.Rate(rate);
+    return knockedOut ? 0.0 : sum;
 }
 
 double CKnockoutCouponCalculator::ShortLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -402,8 +491,10 @@ double CKnockoutCouponCalculator::ShortLastAmount(const TInstrumentTerms& t, con
     const double r = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
     const bool knockedOut = KnockedOut(event, r);
     rate = PaidOrWithMargin(event, r, MarginAt(t, event.AccrualStartDate));
-    const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue);
+    double used = rate;
+    const double denominator =
+        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
+    return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue);
 }
 
 double CKnockoutCouponCalculator::LongLastAmount(const TInstrumentTerms& t, const CDealMap& map,
@@ -415,7 +506,10 @@ double CKnockoutCouponCalculator::LongLastAmount(const TInstrumentTerms& t, cons
         return 0.0;
     const double r = m_Method->CalculateRate(event.AccrualStartDate, event.AccrualEndDate, map);
     const bool knockedOut = KnockedOut(event, r);
-    rate = PaidOrWithMargin(event, r, MarginAt(t, event.AccrualStartDate));
-    const double denominator = StubFaceAndDenominator(t, map, event, rate, faceValue);
-    return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, rate, faceValue) + sum;
+    const double partRate = PaidOrWithMargin(event, r, MarginAt(t, event.AccrualStartDate));
+    double used = partRate;
+    const double denominator =
+        StubFaceAndDenominator(t, map, event, event.AccrualStartDate, LastStubEnd(event), used, faceValue);
+    rate = LongLastStubRate(t, map, event, partRate);
+    return knockedOut ? 0.0 : LastStubAmount(t, event, event.AccrualStartDate, denominator, used, faceValue) + sum;
 }

@@ -19,13 +19,18 @@ CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<doub
 
 } // namespace
 
+CTamberDate InitialExchangeDate(const TInstrumentTerms& terms)
+{
+    return terms.BusinessDayConvention ? terms.BusinessDayConvention->GetAdjustedBusinessDay(terms.DatedDate)
+                                       : terms.DatedDate;
+}
+
 TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, const CTamberDate& s, bool initialExchange,
                            const IRate& discountCurve, const IRate& exchangeRate, const TEventFigures* figures,
                            TEventFigures* out)
 {
     TLegValue v;
     const CTamberDate after = DayAfter(s);
-    const CTamberDate dated = terms.DatedDate;
     const CTamberDate horizon(2.0 * terms.MaturityDate.GetSerial());
     const IOffsetConvention* exDividend = terms.ExDividendConvention.get();
     if (!exDividend)
@@ -52,10 +57,15 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     }
 
     // Every amount and principal flow is converted by the exchange rate exactly here, once.
-    if (initialExchange && !notional && WholeDay(s) < WholeDay(dated)) {
-        const double d0 = discountCurve.DiscountFactor(s, dated);
-        v.Value = -F * d0 * exchangeRate.Rate(dated);
-        v.PrincipalValue = -F * d0;
+    // The face value goes out the day the first period starts, so that a leg paying its
+    // notional at both ends is worth its margin and no more when it starts on a holiday.
+    if (initialExchange && !notional) {
+        const CTamberDate exchange = InitialExchangeDate(terms);
+        if (WholeDay(s) < WholeDay(exchange)) {
+            const double d0 = discountCurve.DiscountFactor(s, exchange);
+            v.Value = -F * d0 * exchangeRate.Rate(exchange);
+            v.PrincipalValue = -F * d0;
+        }
     }
 
     map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),

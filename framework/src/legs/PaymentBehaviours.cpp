@@ -138,16 +138,22 @@ std::vector<const CDealMapEvent*> EventsOfKind(const CDealMap& map, int32_t mask
 
 } // namespace
 
-void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>&,
+void CCouponBasedFaceValueBehaviour::GenerateEvents(CDealMap& map, const boost::shared_ptr<IInstrument>& instrument,
                                                     const CTamberDate&, const CTamberDate&, const CTamberDate&,
                                                     const CTamberDate&)
 {
+    const CTermsView terms(instrument.get());
+    const int32_t maturity = terms->Offers(TInstrumentTerms::HAS_MATURITY_DATE) ? WholeDay(terms->MaturityDate) : 0;
     // Gathered first: the new events go into the same map.
     for (const CDealMapEvent* e : EventsOfKind(map, EVENT_COUPON)) {
         const CCouponEvent* coupon = EventAs<CCouponEvent>(e);
         if (!coupon)
             continue;
         const CTamberDate d = coupon->AccrualStartDate;
+        // Nothing is outstanding from maturity on: a part of a stub adjusted onto or past
+        // it carries no face value, which would hide the repayment there.
+        if (maturity != 0 && WholeDay(d) >= maturity)
+            continue;
         // Laid in the map's store: a leg files one per coupon. Filed and acting on the
         // date, with no change until the adjustment.
         map.File(map.MakeEvent<CFaceValueEvent>(d, d, m_NotionalSchedule->Rate(d), m_Notional));

@@ -145,12 +145,12 @@ void InsertRateSet(CDealMap& map, const TRateSetContext& c, CAdjustedDates& adju
     const CTamberDate adjustedEnd = adjusted.Adjusted(end);
     adjusted.Remember(start, adjustedStart, end, adjustedEnd);
 
-    // A first stub accrues from the dated date itself, every other first period from the
-    // dated date adjusted.
-    const CTamberDate& rateStart = c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)
-                                       ? c.DatedDate
-                                   : WholeDay(adjustedStart) < WholeDay(c.AdjustedDated) ? c.AdjustedDated
-                                                                                         : adjustedStart;
+    // The first period, a first stub's too, runs from the dated date adjusted, where its
+    // coupon accrues from.
+    const CTamberDate& rateStart = (c.ClampStartOnPeriodStart && WholeDay(start) <= WholeDay(c.DatedDate)) ||
+                                           WholeDay(adjustedStart) < WholeDay(c.AdjustedDated)
+                                       ? c.AdjustedDated
+                                       : adjustedStart;
     CTamberDate reset(0.0);
     c.ResetOffset->Apply(reset, rateStart);
     const CTamberDate& rateEnd =
@@ -256,9 +256,10 @@ bool YearFollowsDates(const IDaysBasis& basis)
 
 // The year a coupon pays its fixing over where that is not the year of the fixing's own
 // dates, else 0. The stubs' formulas pay the rate over the year of the notional period
-// (the coupon's accrual period): the coupon that starts on the dated date of a first stub
-// in play, and the one that ends at maturity of a last stub. A fixing projected over the
-// stub's own dates would pay the forward growth times the ratio of the two years.
+// (the coupon's accrual period; on Act/Act AFB the year of the stub's own dates): the
+// coupon that starts on the dated date of a first stub in play, and the one that ends at
+// maturity of a last stub. A fixing projected over the stub's own dates would pay the
+// forward growth times the ratio of the two years.
 double StubCouponYear(const TInstrumentTerms& t, const CCouponEvent& coupon, const CTamberDate& valueDate)
 {
     if (!t.Offers(TInstrumentTerms::HAS_BASIC_BOND))
@@ -268,8 +269,10 @@ double StubCouponYear(const TInstrumentTerms& t, const CCouponEvent& coupon, con
     const int32_t first = WholeDay(t.FirstCouponDate);
     const bool firstStub = t.FirstStub && WholeDay(valueDate) <= first &&
                            WholeDay(coupon.StartDate) == WholeDay(t.DatedDate) && WholeDay(coupon.EndDate) <= first;
+    if (firstStub)
+        return StubYear(t, coupon, FirstStubStart(t, coupon), coupon.AccrualEndDate);
     const bool lastStub = t.LastStub && WholeDay(coupon.EndDate) == WholeDay(t.MaturityDate);
-    return firstStub || lastStub ? StubYear(t, coupon) : 0.0;
+    return lastStub ? StubYear(t, coupon, coupon.AccrualStartDate, LastStubEnd(coupon)) : 0.0;
 }
 
 } // namespace

@@ -94,14 +94,24 @@ protected:
         ASSERT_EQ(note->GetFirstCouponDate().GetWholeSerial(), D(2020, 7, 15).GetWholeSerial());
         ASSERT_EQ(note->GetPenultimateCouponDate().GetWholeSerial(), D(2021, 7, 15).GetWholeSerial());
 
-        map.Insert(Coupon(D(2019, 7, 15), D(2020, 1, 15), D(2020, 1, 15), D(2020, 1, 15), 1000.0, true));
+        // The quasi-coupon periods of the long stubs carry their own rates; a long first
+        // stub's earliest part accrues from 1 September 2019.
+        boost::shared_ptr<CCouponEvent> earliest =
+            Coupon(D(2019, 7, 15), D(2020, 1, 15), D(2020, 1, 15), D(2020, 1, 15), 1000.0, true);
+        earliest->RateUsed = 0.04;
+        earliest->StubStartDate = D(2019, 9, 1);
+        map.Insert(earliest);
         first = Coupon(D(2020, 1, 15), D(2020, 7, 15), D(2020, 7, 15), D(2020, 7, 16), 2000.0, false);
         first->StartDate = D(2020, 2, 14);
+        first->RateUsed = 0.06;
         map.Insert(first);
         regular = Coupon(D(2020, 7, 15), D(2021, 1, 15), D(2021, 1, 15), D(2021, 1, 18), 3000.0, false);
         map.Insert(regular);
         map.Insert(Coupon(D(2021, 1, 15), D(2021, 7, 15), D(2021, 7, 15), D(2021, 7, 15), 4000.0, false));
-        map.Insert(Coupon(D(2021, 7, 15), D(2022, 1, 15), D(2022, 1, 15), D(2022, 1, 17), 700.0, true));
+        boost::shared_ptr<CCouponEvent> quasiLast =
+            Coupon(D(2021, 7, 15), D(2022, 1, 15), D(2022, 1, 15), D(2022, 1, 15), 700.0, true);
+        quasiLast->RateUsed = 0.045;
+        map.Insert(quasiLast);
         last = Coupon(D(2022, 1, 15), D(2022, 7, 15), D(2022, 4, 15), D(2022, 4, 19), 900.0, false);
         last->StartDate = D(2021, 7, 15);
         map.Insert(last);
@@ -168,6 +178,13 @@ std::vector<TCase> Cases()
     // Payment-to-payment coupon: from the previous payment (16 Jul 2020) to this one
     // (18 Jan 2021), 186 days, no rescaling: r = i + m, amount = 186 / c * r * F.
     const double rQDRX = i + m;
+    // A long stub shows the rate its coupon is paid at: its parts' rates weighted by the
+    // shares of a year they pay for. Long first: the earliest part from 1 Sep 2019 to
+    // 15 Jan 2020 (136 days at 4%), the real one to its payment on 16 Jul 2020 (183 days
+    // at 6%); long last: the quasi period to 15 Jan 2022 (184 days at 4.5%), the final
+    // part to maturity (90 days at the index and the margin).
+    const double rLongFirst = (0.04 * 136.0 + 0.06 * 183.0) / (136.0 + 183.0);
+    const double rLongLast = (0.045 * 184.0 + (i + m) * 90.0) / (184.0 + 90.0);
 
     std::vector<TCase> t = {
         {"FRN regular", MakeFRN, kRegular, &FloatingCouponTest::regular, false, D(2020, 7, 15), D(2021, 1, 15),
@@ -181,48 +198,52 @@ std::vector<TCase> Cases()
          D(2020, 7, 15), true, i + m, F, (i + m) / 2.0 * F * Days(dated, D(2020, 7, 15)) / pFirst},
         // Long first: the coupons from the first in the map to the first real one.
         {"FRN long first", MakeFRN, kLongFirst, &FloatingCouponTest::first, false, D(2020, 1, 15), D(2020, 7, 15),
-         true, i + m, F, 1000.0 + 2000.0},
+         true, rLongFirst, F, 1000.0 + 2000.0},
         // Short last: days(accrual start, maturity) / year * F' * (i + m), the method
         // over accrual start to maturity; F' is the face value after the fall.
         {"FRN short last", MakeFRN, kShortLast, &FloatingCouponTest::shortLast, false, D(2021, 7, 15), maturity,
          true, i + m, Fafter, Days(D(2021, 7, 15), maturity) / c * Fafter * (i + m)},
         // Long last: days(accrual start, maturity) / year * F' * (i + m) + the virtual
-        // coupons after the penultimate date; the rate output is the method's rate.
+        // coupons after the penultimate date. With equal coupons the margin is divided
+        // with the rate, so that it is paid over the stub's share of the year too.
         {"FRN long last", MakeFRN, kLongLast, &FloatingCouponTest::last, false, D(2022, 1, 15), D(2022, 7, 15),
-         false, i, Fafter, Days(D(2022, 1, 15), maturity) / c * Fafter * (i + m) + 700.0},
+         false, rLongLast, Fafter, Days(D(2022, 1, 15), maturity) / c * Fafter * (i + m) + 700.0},
         {"FRN long last, equal coupons", MakeFRN, kLongLast, &FloatingCouponTest::last, true, D(2022, 1, 15),
-         D(2022, 7, 15), false, i, Fafter, Days(D(2022, 1, 15), maturity) / pLast * Fafter * (i / 2.0 + m) + 700.0},
+         D(2022, 7, 15), false, rLongLast, Fafter,
+         Days(D(2022, 1, 15), maturity) / pLast * Fafter * (i + m) / 2.0 + 700.0},
 
         {"QDRX regular", MakeQDRX, kRegular, &FloatingCouponTest::regular, false, D(2020, 7, 16), D(2021, 1, 18),
          true, rQDRX, F, 186.0 / c * rQDRX * F},
-        // Short first: three-argument rate from the dated date to the payment date,
-        // margin added after the equal-coupons division: (i / 2 + m) * F * days / period.
+        // Short first: three-argument rate from the dated date to the payment date; with
+        // equal coupons the rate and the margin are divided together, (i + m) / 2 * F *
+        // days / period, and the rate output is the rate paid.
         {"QDRX short first", MakeQDRX, kShortFirst, &FloatingCouponTest::first, false, dated, D(2020, 7, 16),
          false, i + m, F, (i + m) * F * Days(dated, D(2020, 7, 15)) / c},
         {"QDRX short first, equal coupons", MakeQDRX, kShortFirst, &FloatingCouponTest::first, true, dated,
-         D(2020, 7, 16), false, i / 2.0 + m, F, (i / 2.0 + m) * F * Days(dated, D(2020, 7, 15)) / pFirst},
+         D(2020, 7, 16), false, i + m, F, (i + m) / 2.0 * F * Days(dated, D(2020, 7, 15)) / pFirst},
         {"QDRX long first", MakeQDRX, kLongFirst, &FloatingCouponTest::first, false, D(2020, 1, 15),
-         D(2020, 7, 16), false, i + m, F, 1000.0 + 2000.0},
+         D(2020, 7, 16), false, rLongFirst, F, 1000.0 + 2000.0},
         // Short last: the method over the accrual period, days from the event start.
         {"QDRX short last, equal coupons", MakeQDRX, kShortLast, &FloatingCouponTest::shortLast, true,
-         D(2021, 7, 15), D(2022, 1, 15), false, i / 2.0 + m, Fafter,
-         Days(D(2021, 7, 15), maturity) / pShortLast * (i / 2.0 + m) * Fafter},
+         D(2021, 7, 15), D(2022, 1, 15), false, i + m, Fafter,
+         Days(D(2021, 7, 15), maturity) / pShortLast * (i + m) / 2.0 * Fafter},
         // Long last: the method from the accrual start to the payment date.
         {"QDRX long last", MakeQDRX, kLongLast, &FloatingCouponTest::last, false, D(2022, 1, 15), D(2022, 4, 19),
-         false, i + m, Fafter, Days(D(2022, 1, 15), maturity) / c * (i + m) * Fafter + 700.0},
+         false, rLongLast, Fafter, Days(D(2022, 1, 15), maturity) / c * (i + m) * Fafter + 700.0},
 
         // Knock-out level 50% is never reached: the floating amounts, except that
         // the stubs take the three-argument rate and the fixed class's formulas.
         {"knock-out regular", MakeKnockout, kRegular, &FloatingCouponTest::regular, false, D(2020, 7, 15),
          D(2021, 1, 15), true, rFRN, F, a / c * rFRN * F},
+        // The rate output is the rate paid, not the one divided for equal coupons.
         {"knock-out short first", MakeKnockout, kShortFirst, &FloatingCouponTest::first, true, dated,
-         D(2020, 7, 15), false, (i + m) / 2.0, F, (i + m) / 2.0 * F * Days(dated, D(2020, 7, 15)) / pFirst},
+         D(2020, 7, 15), false, i + m, F, (i + m) / 2.0 * F * Days(dated, D(2020, 7, 15)) / pFirst},
         {"knock-out long first", MakeKnockout, kLongFirst, &FloatingCouponTest::first, false, D(2020, 1, 15),
-         D(2020, 7, 15), false, i + m, F, 1000.0 + 2000.0},
+         D(2020, 7, 15), false, rLongFirst, F, 1000.0 + 2000.0},
         {"knock-out short last", MakeKnockout, kShortLast, &FloatingCouponTest::shortLast, false, D(2021, 7, 15),
          D(2022, 1, 15), false, i + m, Fafter, Days(D(2021, 7, 15), maturity) / c * (i + m) * Fafter},
         {"knock-out long last", MakeKnockout, kLongLast, &FloatingCouponTest::last, false, D(2022, 1, 15),
-         D(2022, 7, 15), false, i + m, Fafter, Days(D(2022, 1, 15), maturity) / c * (i + m) * Fafter + 700.0},
+         D(2022, 7, 15), false, rLongLast, Fafter, Days(D(2022, 1, 15), maturity) / c * (i + m) * Fafter + 700.0},
     };
     (void)b;
     return t;

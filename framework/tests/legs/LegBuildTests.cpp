@@ -271,13 +271,12 @@ TEST_P(LegBuildTest, EveryRateSetHasTheFreshAdjustmentsOfItsOwnDates)
         SCOPED_TRACE("rate set from " + e.StartDate.ToText() + " to " + e.EndDate.ToText());
         ++sets;
         // A convention of its own for every date: nothing carried from the period before.
-        // A first stub's rate starts on the dated date, any other no earlier than the
-        // dated date adjusted, where the first regular coupon accrues from.
+        // A first stub's rate starts on the dated date adjusted, where its coupon accrues
+        // from, and no other starts earlier.
         CTamberDate start = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.StartDate);
         const CTamberDate adjustedDated = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(dated);
-        if (firstStubInPlay && couponBased && qvfw::WholeDay(e.StartDate) <= qvfw::WholeDay(dated))
-            start = dated;
-        else if (qvfw::WholeDay(start) < qvfw::WholeDay(adjustedDated))
+        if ((firstStubInPlay && couponBased && qvfw::WholeDay(e.StartDate) <= qvfw::WholeDay(dated)) ||
+            qvfw::WholeDay(start) < qvfw::WholeDay(adjustedDated))
             start = adjustedDated;
         // No rate period runs past the adjusted maturity, where the final coupon accrues to.
         CTamberDate end = GetBDC(c.Leg.BusinessDay, s.HolidayList)->GetAdjustedBusinessDay(e.EndDate);

@@ -214,7 +214,8 @@ TReferenceValue ReferenceValue(CFRN& leg, const IRate& curve, bool initialExchan
 {
     TReferenceValue v;
     const CTamberDate after = DayAfter(s);
-    const CTamberDate dated = leg.GetDatedDate();
+    // The face value goes out on the dated date as the leg's convention adjusts it.
+    const CTamberDate dated = leg.GetBusinessDayConvention()->GetAdjustedBusinessDay(leg.GetDatedDate());
     const CDealMap coupons = leg.DealMap.ExtractActualRange(after, CTamberDate(2.0 * leg.GetMaturityDate().GetSerial()),
                                    EVENT_COUPON, false, false);
     double F = leg.GetFaceValue();

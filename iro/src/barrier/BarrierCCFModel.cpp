@@ -22,15 +22,23 @@ void CheckStyle(int32_t style)
         throw CInvalidParameterError(kInvalidStyle, kSource);
 }
 
-// Styles 9, 10, 13 and 14 are styles 0, 1, 4 and 5 that also ask for a lower level.
-int32_t SingleBarrierStyle(int32_t style)
+// Styles 9, 10, 13 and 14 ask for both levels but knock on one: alive at or below the
+// lower level and below the upper (9, 13) is alive at or below the lower level alone, since
+// it lies below the upper; alive above the lower and at or above the upper (10, 14) is
+// alive at or above the upper level alone. Each is a one-barrier style on that level.
+struct TSingleBarrier {
+    int32_t Style; // 0 to 7, or the double style itself
+    bool OnLower; // the level it knocks on
+};
+
+TSingleBarrier SingleBarrierOf(int32_t style)
 {
     switch (style) {
-    case BarrierStyle_DoubleUpOutCall: return BarrierStyle_UpOutCall;
-    case BarrierStyle_DoubleUpInCall: return BarrierStyle_UpInCall;
-    case BarrierStyle_DoubleDownInPut: return BarrierStyle_DownInPut;
-    case BarrierStyle_DoubleDownOutPut: return BarrierStyle_DownOutPut;
-    default: return style;
+    case BarrierStyle_DoubleUpOutCall: return {BarrierStyle_UpOutCall, true};
+    case BarrierStyle_DoubleUpInCall: return {BarrierStyle_UpInCall, false};
+    case BarrierStyle_DoubleDownInPut: return {BarrierStyle_DownInPut, true};
+    case BarrierStyle_DoubleDownOutPut: return {BarrierStyle_DownOutPut, false};
+    default: return {style, false};
     }
 }
 
@@ -52,17 +60,19 @@ CBarrierCCFModel::CBarrierCCFModel(int32_t style, const boost::shared_ptr<IRate>
 double CBarrierCCFModel::Payoff(int32_t style, double f, double strike, double lower, double upper)
 {
     CheckStyle(style);
-    const int32_t s = SingleBarrierStyle(style);
+    const TSingleBarrier single = SingleBarrierOf(style);
+    const int32_t s = single.Style;
+    const double level = single.OnLower ? lower : upper;
     bool alive = false;
     switch (s) {
     case BarrierStyle_UpOutCall:
-    case BarrierStyle_DownInPut: alive = f <= upper; break;
+    case BarrierStyle_DownInPut: alive = f <= level; break;
     case BarrierStyle_UpInCall:
-    case BarrierStyle_DownOutPut: alive = f >= upper; break;
+    case BarrierStyle_DownOutPut: alive = f >= level; break;
     case BarrierStyle_UpInCallAbove:
-    case BarrierStyle_DownOutPutAbove: alive = f > upper; break;
+    case BarrierStyle_DownOutPutAbove: alive = f > level; break;
     case BarrierStyle_UpOutCallBelow:
-    case BarrierStyle_DownInPutBelow: alive = f < upper; break;
+    case BarrierStyle_DownInPutBelow: alive = f < level; break;
     case BarrierStyle_DoubleInCall:
     case BarrierStyle_DoubleInPut: alive = f <= lower || f >= upper; break;
     default: alive = lower < f && f < upper; break; // the double knock-outs, 11 and 15
@@ -76,7 +86,7 @@ double CBarrierCCFModel::Payoff(int32_t style, double f, double strike, double l
 void CBarrierCCFModel::SetStyle()
 {
     CheckStyle(m_Style);
-    const double k = m_K, l = m_L, u = m_U;
+    const double k = m_K, l = m_L;
     TComponent* c = m_Components;
     auto digital = [c](int i, bool call, double weight, double strike, double payoff) {
         c[i] = TComponent {call, weight, strike, std::max(payoff, 0.0)};
@@ -85,21 +95,28 @@ void CBarrierCCFModel::SetStyle()
 
     if (m_Style >= BarrierStyle_DoubleInCall) {
         CheckGreaterThanZero(l, ExoticParameter_LowerBarrier, kSource);
-        CheckGreaterThanZero(u, ExoticParameter_UpperBarrier, kSource);
-        CheckGreaterThan(u, l, ExoticParameter_UpperBarrier, ExoticParameter_LowerBarrier, kSource);
+        CheckGreaterThanZero(m_U, ExoticParameter_UpperBarrier, kSource);
+        CheckGreaterThan(m_U, l, ExoticParameter_UpperBarrier, ExoticParameter_LowerBarrier, kSource);
     }
-    const int32_t style = SingleBarrierStyle(m_Style);
-    if (style <= BarrierStyle_DownInPutBelow) {
-        CheckGreaterThanZero(u, ExoticParameter_Barrier, kSource);
+    const TSingleBarrier single = SingleBarrierOf(m_Style);
+    const int32_t style = single.Style;
+    if (m_Style == BarrierStyle_DoubleUpOutCall) {
+        // A call alive only at or below the lower level pays with its strike below that.
+        CheckLessThan(k, l, ExoticParameter_Strike, ExoticParameter_LowerBarrier, kSource);
+    } else if (style <= BarrierStyle_DownInPutBelow) {
+        // Style 13 keeps style 4's check on the upper level: its strike lies above both.
+        CheckGreaterThanZero(m_U, ExoticParameter_Barrier, kSource);
         if (style <= BarrierStyle_UpOutCallBelow)
-            CheckLessThan(k, u, ExoticParameter_Strike, ExoticParameter_Barrier, kSource);
+            CheckLessThan(k, m_U, ExoticParameter_Strike, ExoticParameter_Barrier, kSource);
         else
-            CheckGreaterThan(k, u, ExoticParameter_Strike, ExoticParameter_Barrier, kSource);
+            CheckGreaterThan(k, m_U, ExoticParameter_Strike, ExoticParameter_Barrier, kSource);
     } else if (style == BarrierStyle_DoubleInCall || style == BarrierStyle_DoubleOutCall) {
         CheckLessThan(k, l, ExoticParameter_Strike, ExoticParameter_LowerBarrier, kSource);
     } else {
-        CheckLessThan(u, k, ExoticParameter_UpperBarrier, ExoticParameter_Strike, kSource);
+        CheckLessThan(m_U, k, ExoticParameter_UpperBarrier, ExoticParameter_Strike, kSource);
     }
+    // The level a one-barrier style knocks on below; the double styles read both.
+    const double u = single.OnLower ? l : m_U;
 
     switch (style) {
     case BarrierStyle_UpOutCall:

@@ -27,12 +27,12 @@ enum BarrierStyle : int32_t {
     BarrierStyle_DownOutPutAbove = 6, // while F > U
     BarrierStyle_DownInPutBelow = 7, // while F < U
     BarrierStyle_DoubleInCall = 8, // pays F - K while F <= L or F >= U
-    BarrierStyle_DoubleUpOutCall = 9, // style 0 with both levels given
-    BarrierStyle_DoubleUpInCall = 10, // style 1 with both levels given
+    BarrierStyle_DoubleUpOutCall = 9, // pays F - K while F <= L and F < U: style 0 on L
+    BarrierStyle_DoubleUpInCall = 10, // pays F - K while F > L and F >= U: style 1 on U
     BarrierStyle_DoubleOutCall = 11, // pays F - K while L < F < U
     BarrierStyle_DoubleInPut = 12, // pays K - F while F <= L or F >= U
-    BarrierStyle_DoubleDownInPut = 13, // style 4 with both levels given
-    BarrierStyle_DoubleDownOutPut = 14, // style 5 with both levels given
+    BarrierStyle_DoubleDownInPut = 13, // pays K - F while F <= L and F < U: style 4 on L
+    BarrierStyle_DoubleDownOutPut = 14, // pays K - F while F > L and F >= U: style 5 on U
     BarrierStyle_DoubleOutPut = 15 // pays K - F while L < F < U
 };
 

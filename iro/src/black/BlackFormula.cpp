@@ -25,6 +25,17 @@ double BlackForwardValue(bool call, double forward, double strike, const TBlackT
     return strike * CumNormal(-terms.D2) - forward * CumNormal(-terms.D1);
 }
 
+TBlackSensitivities BlackSensitivities(bool call, double forward, double sigma, double weight,
+                                       const TBlackTerms& terms)
+{
+    const double n1 = NormalDensity(terms.D1);
+    TBlackSensitivities s;
+    s.Delta = call ? weight * CumNormal(terms.D1) : weight * (CumNormal(terms.D1) - 1.0);
+    s.Gamma = n1 * weight / (terms.SqrtT * sigma * forward);
+    s.Vega = terms.SqrtT * n1 * forward * weight;
+    return s;
+}
+
 double FigureOfId(const TOptionFigures& figures, int32_t resultId, const char* source)
 {
     switch (resultId) {

@@ -21,6 +21,19 @@ TBlackTerms BlackTerms(double forward, double strike, double sigma, double t);
 // discount factor, of an option on the forward.
 double BlackForwardValue(bool call, double forward, double strike, const TBlackTerms& terms);
 
+// Delta, gamma and vega of Black's formula, for a value that is the weight times the
+// payoff value on the forward (the weight a discount factor, or a swap's annuity):
+// delta w·N(d1) for a call and w·(N(d1) - 1) for a put, gamma w·n(d1) / (√t·σ·F), vega
+// √t·n(d1)·F·w. The caller has made sure that the time is positive.
+struct TBlackSensitivities {
+    double Delta;
+    double Gamma;
+    double Vega;
+};
+
+TBlackSensitivities BlackSensitivities(bool call, double forward, double sigma, double weight,
+                                       const TBlackTerms& terms);
+
 // The value and risk figures of one valuation, by result id.
 struct TOptionFigures {
     double Value;

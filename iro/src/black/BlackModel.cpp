@@ -95,27 +95,14 @@ void CBlackModel::Refresh()
         m_Terms = TBlackTerms {std::sqrt(m_T), 0.0, 0.0};
 }
 
-double CBlackModel::Value() const
+TOptletInputs CBlackModel::Inputs(EOptletState state) const
 {
-    return std::max(0.0, m_DF * BlackForwardValue(m_Sign > 0.0, m_F, m_K, m_Terms));
+    return TOptletInputs {state, m_Sign > 0.0, m_F, m_K, m_Sigma, m_T, m_DF, m_R};
 }
 
-TOptionFigures CBlackModel::Figures() const
+double CBlackModel::Value() const
 {
-    if (m_T <= 0.0)
-        return kNoOptionFigures;
-    const bool cap = m_Sign > 0.0;
-    const double sqrtT = m_Terms.SqrtT;
-    const double n1 = NormalDensity(m_Terms.D1);
-    const double undiscounted = BlackForwardValue(cap, m_F, m_K, m_Terms);
-    TOptionFigures f;
-    f.Value = std::max(0.0, m_DF * undiscounted);
-    f.Delta = cap ? m_DF * CumNormal(m_Terms.D1) : m_DF * (CumNormal(m_Terms.D1) - 1.0);
-    f.Gamma = n1 * m_DF / (sqrtT * m_Sigma * m_F);
-    f.Theta = m_R * m_DF * undiscounted - m_DF * m_F * n1 * m_Sigma / (2.0 * sqrtT);
-    f.Vega = sqrtT * n1 * m_F * m_DF;
-    f.Rho = std::exp(-m_R * m_T) * m_K * m_Sign * CumNormal(m_Sign * m_Terms.D2) * m_T;
-    return f;
+    return PriceOptlet(Inputs(OptletState_Open)).Value;
 }
 
 TOptionFigures CBlackModel::OneDateFigures(const IOption& option, const CTamberDate& date)
@@ -124,7 +111,7 @@ TOptionFigures CBlackModel::OneDateFigures(const IOption& option, const CTamberD
     if (date.GetWholeSerial() >= expiry.GetWholeSerial())
         return kNoOptionFigures;
     SetUp(option, date, date, expiry, TChecks {true, true, true});
-    return Figures();
+    return PriceOptlet(Inputs(OptletState_Open));
 }
 
 void CBlackModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& date)
@@ -160,19 +147,18 @@ double CBlackModel::CalculateValue(int32_t resultId, const IOption& option, cons
 double CBlackModel::FixedValue(const IOption& option, const CTamberDate& pricingDate, const CTamberDate& resetDate,
                                const CTamberDate& periodEnd)
 {
-    // The rate is known: what remains is its payoff, paid whatever the volatility.
     m_Sign = option.GetCallFlag() ? 1.0 : -1.0;
     m_F = OptletUnderlying(option, kSource).GetResetRate(pricingDate, resetDate, periodEnd);
     m_K = option.GetExerciseStyle()->getStrike(pricingDate);
     m_DF = FixedOptletDiscountFactor(option, pricingDate, periodEnd);
-    return std::max(0.0, m_Sign * (m_F - m_K)) * m_DF;
+    return PriceOptlet(Inputs(OptletState_Fixed)).Value;
 }
 
 TOptionFigures CBlackModel::OpenFigures(const IOption& option, const CTamberDate& pricingDate,
                                         const CTamberDate& resetDate, const CTamberDate& periodEnd)
 {
     SetUp(option, pricingDate, resetDate, periodEnd, TChecks {true, true, true});
-    return Figures();
+    return PriceOptlet(Inputs(OptletState_Open));
 }
 
 double CBlackModel::Evaluate(double x, int32_t id)
@@ -204,7 +190,7 @@ double CBlackModel::Derivative(double x, int32_t id)
         return 0.0;
     switch (id) {
     case 0: return m_Sign > 0.0 ? m_DF * CumNormal(m_Terms.D1) : -m_DF * CumNormal(-m_Terms.D1);
-    case 1: return m_Terms.SqrtT * NormalDensity(m_Terms.D1) * m_F * m_DF;
+    case 1: return BlackSensitivities(m_Sign > 0.0, m_F, m_Sigma, m_DF, m_Terms).Vega;
     default: return -m_DF * m_Sign * CumNormal(m_Sign * m_Terms.D2);
     }
 }

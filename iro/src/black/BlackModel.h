@@ -1,7 +1,9 @@
 // CBlackModel: one caplet or floorlet on Black's formula, its risk figures, and the
 // forward, volatility and strike that reproduce a given option value. The option object
 // carries the rate underlying (CRateInstrument), the exercise style with the expiry and
-// strike, the discount curve and the call flag (true: a cap).
+// strike, the discount curve and the call flag (true: a cap). Each valuation reads the
+// optlet's inputs from the option into the model's members and prices them with
+// PriceOptlet (black/OptletPricing.h); a model serves one call on one thread.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +69,9 @@ private:
 
     void SetUp(const IOption& option, const CTamberDate& a, const CTamberDate& b, const CTamberDate& c,
                const TChecks& checks);
-    void Refresh(); // d1 and d2 from the members
+    void Refresh(); // d1 and d2 from the members, for the solves' derivatives
+    TOptletInputs Inputs(EOptletState state) const;
     double Value() const;
-    TOptionFigures Figures() const;
     TOptionFigures OneDateFigures(const IOption& option, const CTamberDate& date);
     double Solve(int32_t resultId, const IOption& option, const CTamberDate& date);
 

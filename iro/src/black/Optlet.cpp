@@ -8,18 +8,6 @@
 #include <tovic/DaysBasis.h>
 #include <tovic/Frequency.h>
 
-EOptletState OptletState(const CTamberDate& pricingDate, const CTamberDate& resetDate, const CTamberDate& periodStart,
-                         const CTamberDate& periodEnd, bool paymentAtPeriodEnd)
-{
-    const int32_t pricing = pricingDate.GetWholeSerial();
-    const int32_t payment = (paymentAtPeriodEnd ? periodEnd : periodStart).GetWholeSerial();
-    if (pricing > payment)
-        return OptletState_Paid;
-    if (resetDate.GetWholeSerial() <= pricing)
-        return OptletState_Fixed;
-    return OptletState_Open;
-}
-
 void COptletModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
                              const CTamberDate& resetDate, const CTamberDate& periodStart,
                              const CTamberDate& periodEnd)

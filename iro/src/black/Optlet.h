@@ -1,6 +1,6 @@
-// What the optlet models (the Black cap model and the barrier model) share: where an
-// optlet stands on its pricing date, what they read alike from the option object (its rate
-// underlying and its discounting), and the frame of one period's valuation.
+// What the optlet models (the Black cap model and the barrier model) share: what they read
+// alike from the option object (its rate underlying and its discounting), and the frame of
+// one period's valuation by where the optlet stands on its pricing date (OptletState).
 #pragma once
 
 #include <tovic/ResultSet.h>
@@ -8,20 +8,10 @@
 #include <tovic/ZeroCurve.h>
 
 #include "black/BlackFormula.h"
+#include "black/OptletPricing.h"
 #include "core/Model.h"
 #include "core/Option.h"
 #include "rates/RateInstrument.h"
-
-// Where an optlet stands on its pricing date, comparing whole days. Its payment date is
-// the period end when it pays at the end of its period, else the period start.
-enum EOptletState {
-    OptletState_Paid, // paid before the pricing date: worth nothing
-    OptletState_Fixed, // reset on or before the pricing date, its payment still to come
-    OptletState_Open // its rate still to be set
-};
-
-EOptletState OptletState(const CTamberDate& pricingDate, const CTamberDate& resetDate, const CTamberDate& periodStart,
-                         const CTamberDate& periodEnd, bool paymentAtPeriodEnd);
 
 // The option's underlying as a rate instrument; any other: CUnsupportedInterfaceError.
 const CRateInstrument& OptletUnderlying(const IOption& option, const char* source);

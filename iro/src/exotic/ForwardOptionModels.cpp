@@ -105,14 +105,15 @@ TOptionFigures CBlackOptionModel::Figures(const TInputs& in, const TBlackTerms& 
     const double d = in.DiscountFactor;
     const double f = in.Forward;
     const double n1 = NormalDensity(terms.D1);
+    const TBlackSensitivities greeks = BlackSensitivities(in.Call, f, in.Volatility, d, terms);
     TOptionFigures out;
     // Not floored: a put is the same expression with the signs applied.
     out.Value = d * BlackForwardValue(in.Call, f, in.Strike, terms);
-    out.Delta = in.Call ? d * CumNormal(terms.D1) : d * (CumNormal(terms.D1) - 1.0);
-    out.Gamma = n1 * d / (terms.SqrtT * in.Volatility * f);
+    out.Delta = greeks.Delta;
+    out.Gamma = greeks.Gamma;
     out.Theta = s * CumNormal(s * terms.D1) * in.RiskFree * d * f - n1 * in.Volatility * d * f / (2.0 * terms.SqrtT)
         - s * CumNormal(s * terms.D2) * in.RiskFree * d * in.Strike;
-    out.Vega = terms.SqrtT * n1 * d * f;
+    out.Vega = greeks.Vega;
     out.Rho = -in.Expiry * out.Value;
     return out;
 }

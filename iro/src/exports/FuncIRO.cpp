@@ -140,7 +140,15 @@ KORRINT_API bool ZeroCostCollar(bool knownLegIsCap, double targetPremium, double
             std::string("Error - no ") + (knownLegIsCap ? "floor" : "cap") +
                 " strike between 0.000001 and 100000 gives the collar the target premium",
             kSource};
-        const double root = qvshared::SolveBracketed(gap, kLowestStrike, kHighestStrike, failure);
+        const double atLowest = gap(kLowestStrike), atHighest = gap(kHighestStrike);
+        // A leg whose value no strike moves has no optlet left to pay: any strike would do,
+        // so none is the answer.
+        if (atLowest == atHighest)
+            throw CInvalidParameterError("Error - the collar has no optlet left to pay after the Value Date, so no "
+                                         "strike gives it the target premium",
+                                         kSource);
+        const double root
+            = qvshared::SolveBracketed(gap, kLowestStrike, kHighestStrike, atLowest, atHighest, failure);
         // The legs' values are continuous in the strike, so a root the search settles on
         // reprices the collar; anything else is a failed solve, never a strike.
         const double miss = std::fabs(gap(root));

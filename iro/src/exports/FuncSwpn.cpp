@@ -30,16 +30,31 @@ void CheckSwaptionDates(double valueDate, double expiryDate)
     CheckDate(expiryDate, "Expiry Date", kSource);
 }
 
+// A row's figures: finite, the discount factor above zero and neither the accrual fraction
+// nor the notional below it, so that no row makes an option worth less than nothing.
+void CheckSwapMapRow(const TSwaptionMapRow& row, size_t i)
+{
+    const std::string where = " in row " + std::to_string(i + 1) + " of the Swap Map";
+    if (!std::isfinite(row.AccrualFraction) || !std::isfinite(row.Notional) || !std::isfinite(row.DiscountFactor))
+        throw CInvalidParameterError("Error - row " + std::to_string(i + 1) +
+                                         " of the Swap Map holds a figure that is not a finite number",
+                                     kSource);
+    if (!(row.DiscountFactor > 0.0))
+        throw CInvalidParameterError("Error - the discount factor" + where + " must be greater than zero", kSource);
+    if (row.AccrualFraction < 0.0)
+        throw CInvalidParameterError("Error - the accrual fraction" + where + " must not be negative", kSource);
+    if (row.Notional < 0.0)
+        throw CInvalidParameterError("Error - the notional" + where + " must not be negative", kSource);
+}
+
 void CheckSwapMap(const KorrintSwapMapPtr& map)
 {
     Required(map, "Swap Map", kSource);
-    for (size_t i = 0; i < map->size(); ++i) {
-        const TSwaptionMapRow& row = (*map)[i];
-        if (!std::isfinite(row.AccrualFraction) || !std::isfinite(row.Notional) || !std::isfinite(row.DiscountFactor))
-            throw CInvalidParameterError("Error - row " + std::to_string(i + 1) +
-                                             " of the Swap Map holds a figure that is not a finite number",
-                                         kSource);
-    }
+    // A swaption on no swap has no value to give.
+    if (map->empty())
+        throw CInvalidParameterError("Error - you must specify at least one row in the Swap Map", kSource);
+    for (size_t i = 0; i < map->size(); ++i)
+        CheckSwapMapRow((*map)[i], i);
 }
 
 } // namespace
@@ -53,6 +68,11 @@ KORRINT_API bool SwaptionPrice(bool payer, double valueDate, double expiryDate, 
     return RunGuarded(errorText, [&] {
         COptionResultSet& out = RequiredOutput(results, "result set", kSource);
         CheckSwaptionDates(valueDate, expiryDate);
+        // Valued on its expiry date a swaption is worth 0 (its figures are all 0); an expiry
+        // before the value date is an expired swaption or a mistyped date, not one worth 0.
+        if (std::trunc(expiryDate) < std::trunc(valueDate))
+            throw CInvalidParameterError("Error - the swaption has expired: its Expiry Date is before the Value Date",
+                                         kSource);
         CheckSwapMap(swapMap);
         const CBasicSwaption swaption(payer, expiryDate, volatility, parSwapRate, fixedRate, basis, paymentFrequency,
                                       swapMap);

@@ -1,6 +1,7 @@
 #include "optlets/RegularOptletsBehaviour.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,19 @@ void CheckCount(const std::vector<TPeriod>& periods)
         throw CInvalidParameterError("Error - the reset frequency does not advance the schedule", kSource);
 }
 
+// An optlet's notional: a strip is bought, never sold, so a notional of 0 or below would
+// price a strip that no one holds (the list holds finite numbers only).
+double CheckedNotional(double notional, size_t period, int32_t listed)
+{
+    if (notional > 0.0)
+        return notional;
+    if (listed <= 1)
+        throw CInvalidParameterError("Error - the Notional must be a number greater than zero", kSource);
+    throw CInvalidParameterError("Error - the Notional of period " + std::to_string(period + 1) +
+                                     " must be a number greater than zero",
+                                 kSource);
+}
+
 // The unadjusted periods of the strip, in date order.
 std::vector<TPeriod> Periods(const IBasicBond& bond, bool forward)
 {
@@ -57,12 +71,17 @@ std::vector<TPeriod> Periods(const IBasicBond& bond, bool forward)
     if (bond.HasFirstStub())
         periods.push_back(TPeriod(dated, start));
     if (forward) {
-        for (int32_t k = 0;; ++k) {
-            const CTamberDate s = k == 0 ? start : f.GetNthNextPeriodStartDate(start, k);
-            if (s.GetWholeSerial() >= e0)
-                break;
-            periods.push_back(TPeriod(s, f.GetThisPeriodEndDate(s)));
+        // Every date is whole periods from the start and each period ends where the next
+        // begins: one period on from a date cut to a month's end (30 June from 31 May)
+        // would end a day or more before the next date rolled from the start (31 July).
+        CTamberDate s = start;
+        for (int32_t k = 1; s.GetWholeSerial() < e0; ++k) {
+            CTamberDate next = f.GetNthNextPeriodStartDate(start, k);
+            if (next.GetWholeSerial() >= e0)
+                next = end;
+            periods.push_back(TPeriod(s, next));
             CheckCount(periods);
+            s = next;
         }
     } else {
         const size_t first = periods.size();
@@ -142,7 +161,7 @@ void CRegularOptletsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
 
         const int32_t index = static_cast<int32_t>(i);
         event->StrikeRate = m_Strikes->GetAt(index);
-        event->FaceValue = m_Notionals->GetAt(index);
+        event->FaceValue = CheckedNotional(m_Notionals->GetAt(index), i, m_Notionals->Count());
         event->Volatility = m_Volatility->Rate(reset);
         event->DaysToReset = reset.GetSerial() - pricing.GetSerial();
         if (adjustedEnd.GetWholeSerial() >= v) {

@@ -49,7 +49,9 @@ public:
     // the optlets pay. The option's exercise style is replaced by a COptletExercise on
     // the same dates, whose strike and expiry each optlet sets. The notional and strike
     // lists hold one value per optlet (or one for all); a list too short for the strip
-    // throws CInvalidIndexError when the first optlet past it is priced.
+    // throws CInvalidIndexError when the first optlet past it is priced, and a notional of
+    // 0 or below CInvalidParameterError. Built forward, each period ends where the next
+    // starts, every date whole periods from the start.
     CRegularOptletsBehaviour(bool paymentAtPeriodEnd, bool forwardGeneration,
                              const boost::shared_ptr<IRate>& forecastCurve, const boost::shared_ptr<IRate>& discountCurve,
                              const boost::shared_ptr<CRateList>& notionals, const boost::shared_ptr<CRateList>& strikes,

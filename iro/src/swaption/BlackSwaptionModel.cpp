@@ -53,6 +53,13 @@ void CBlackSwaptionModel::SetUp(const ISwaption& swaption, double valueDate, boo
             throw CInvalidParameterError("Error - the Par Swap Rate must be greater than zero", kModelSource);
         if (checkVolatility && (!(m_Volatility > 0.0) || !std::isfinite(m_Volatility)))
             throw CInvalidParameterError("Error - the Volatility must be greater than zero", kModelSource);
+        // Beyond this the variance is infinite and d1 and d2 both read +infinity: the value
+        // would fall to the payoff on the forward instead of rising to F times the map.
+        const double stdDev = m_Volatility * std::sqrt(m_T);
+        if (checkVolatility && !std::isfinite(stdDev * stdDev))
+            throw CInvalidParameterError(
+                "Error - the Volatility is too large: its variance to the expiry is not a finite number",
+                kModelSource);
     }
     m_Annuity = 0.0;
     m_Weight = 0.0;
@@ -69,13 +76,14 @@ TOptionFigures CBlackSwaptionModel::Figures() const
     if (m_T <= 0.0)
         return kNoOptionFigures;
     const TBlackTerms terms = BlackTerms(m_Forward, m_Fixed, m_Volatility, m_T);
-    const double n1 = NormalDensity(terms.D1);
+    // The greeks on the annuity: per unit of notional.
+    const TBlackSensitivities greeks = BlackSensitivities(m_Payer, m_Forward, m_Volatility, m_Annuity, terms);
     TOptionFigures f;
     f.Value = m_Weight * BlackForwardValue(m_Payer, m_Forward, m_Fixed, terms);
-    f.Delta = m_Payer ? m_Annuity * CumNormal(terms.D1) : m_Annuity * (CumNormal(terms.D1) - 1.0);
-    f.Gamma = n1 * m_Annuity / (terms.SqrtT * m_Volatility * m_Forward);
-    f.Theta = -m_Annuity * m_Forward * m_Volatility * n1 / (2.0 * terms.SqrtT);
-    f.Vega = terms.SqrtT * n1 * m_Annuity * m_Forward;
+    f.Delta = greeks.Delta;
+    f.Gamma = greeks.Gamma;
+    f.Theta = -m_Annuity * m_Forward * m_Volatility * NormalDensity(terms.D1) / (2.0 * terms.SqrtT);
+    f.Vega = greeks.Vega;
     f.Rho = 0.0;
     return f;
 }

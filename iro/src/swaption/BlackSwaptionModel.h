@@ -74,7 +74,8 @@ private:
 // notional, on the annuity A = sum of (fraction x discount factor). Expiry on or before
 // the value date: every figure 0.0. A fixed rate of 0 or below is refused
 // (STR_NegativeFixedRate); while the swaption is alive so are a par rate or a
-// volatility of 0 or below, which the logarithm and the division of d1 cannot take.
+// volatility of 0 or below, which the logarithm and the division of d1 cannot take, and a
+// volatility whose variance to the expiry is not a finite number.
 class CBlackSwaptionModel : public IRootFinderEvaluatable {
 public:
     CBlackSwaptionModel();

@@ -205,32 +205,6 @@ void CBondEngine::CheckYieldDomain(double yield)
         Refuse("Error - the Yield must be greater than -100% at its compounding frequency");
 }
 
-// The framework's solve stops within 1e-9 of the target price; one or two more Newton
-// steps on the same calculator take the yield to the price's own precision, so that a
-// price from the yield gives the clean price back.
-void CBondEngine::Polish(BondPriceResult& r, double cleanPrice)
-{
-    IBondCalculator& calc = CalculatorAtSettlement();
-    if (!dynamic_cast<CCompoundYieldCalculator*>(&calc))
-        return;
-    CBond* b = m_Bond.get();
-    const double accrued = calc.CalculateAccruedInterest(b, m_Settlement, false);
-    const double target = b->GetRoundingConvention()->DirtyFromClean(cleanPrice, accrued);
-    double y = r.Yield;
-    for (int i = 0; i < 3; ++i) {
-        const double dirty = calc.CalculateDirtyPrice(b, y, m_Settlement, m_Settlement);
-        const double residual = dirty - target;
-        if (!(std::fabs(residual) > 1e-14 * target))
-            break;
-        const double slope =
-            100.0 * calc.CalculateDerivatives(b, m_Settlement, m_Settlement, 0.0, dirty, y).FirstDerivative;
-        if (!(slope < 0.0) || !std::isfinite(slope))
-            break;
-        y -= residual / slope;
-    }
-    r.Yield = y;
-}
-
 BondPriceResult CBondEngine::FromYield(double yield)
 {
     CheckYieldDomain(yield);
@@ -245,7 +219,6 @@ BondPriceResult CBondEngine::FromCleanPrice(double cleanPrice)
     CheckPositive(cleanPrice, "Clean Price");
     BondPriceResult r;
     m_Bond->Calculate(r, m_Settlement, m_Settlement, cleanPrice, 0);
-    Polish(r, cleanPrice);
     CheckFinitePriceResult(r, "Error - the bond's figures at this price or yield are not finite numbers");
     return r;
 }

@@ -70,7 +70,6 @@ public:
 private:
     IBondCalculator& CalculatorAtSettlement();
     void CheckYieldDomain(double yield);
-    void Polish(BondPriceResult& r, double cleanPrice);
 
     TBondTerms m_Terms;
     BondPtr m_Bond;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <tovic/RootFinder.h>
 #include <tovic/TamberError.h>
 #include "framework/DateUtil.h"
+#include "qvshared/BracketedSolve.h"
 
 using qvfw::WholeDay;
 
@@ -45,17 +45,6 @@ TPriceSlopes SimpleDiscount(double amount, double yield, double t)
         return NoPrice();
     return {amount / h, -amount * t / (h * h), 2.0 * amount * t * t / (h * h * h)};
 }
-
-// The common library's solver asks for the price and its slope separately.
-class CYieldEquation : public INewtonRaphsonable {
-public:
-    explicit CYieldEquation(const std::function<TPriceSlopes(double)>& price) : m_Price(price) { }
-    double Evaluate(double x, int32_t) override { return m_Price(x).Price; }
-    double Derivative(double x, int32_t) override { return m_Price(x).First; }
-
-private:
-    const std::function<TPriceSlopes(double)>& m_Price;
-};
 
 } // namespace
 
@@ -171,21 +160,17 @@ TPriceSlopes MoneyMarketPrice(const TBondFlows& f, double yield, double daysInYe
 
 double SolveYield(const std::function<TPriceSlopes(double)>& price, double target, double guess, const char* yieldName)
 {
-    const std::string failed = std::string("Error - the ") + yieldName + " calculation failed to converge";
     if (!(target > 0.0) || !std::isfinite(target))
         throw CFailedToConverge(
             std::string("Error - no ") + yieldName + " gives a dirty price that is zero or negative", kSource);
-    CYieldEquation equation(price);
-    double y;
-    try {
-        CNewtonRaphson solver;
-        y = solver.Solve(&equation, guess, target, 1e-12 * target, 30, 100, 0);
-    } catch (const CFailedToConverge&) {
-        throw CFailedToConverge(failed, kSource);
-    }
-    if (!std::isfinite(y))
-        throw CFailedToConverge(failed, kSource);
-    return y;
+    // Every convention's price falls as the yield rises, and is not a number where its
+    // discounting has no value: the root is bracketed over the yields it has one at.
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string noYield = std::string("Error - no ") + yieldName +
+        " gives this price: the bond's flows are worth it at no yield their discounting allows";
+    return qvshared::SolveFalling([&price](double y) { return price(y).Price; }, target,
+                                  {std::isfinite(guess) ? guess : 0.0, 1e-4, -inf, inf}, {noYield, kSource}, 1e-15,
+                                  1e-17);
 }
 
 double YearsToMaturity(const TBondFlows& f) { return static_cast<double>(f.Maturity - f.Settlement) / 365.0; }

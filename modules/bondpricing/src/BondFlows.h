@@ -54,9 +54,9 @@ TPriceSlopes StreetPrice(const TBondFlows& f, double yield, double compounding);
 // Every flow on simple interest over actual days to its payment date: sum A / (1 + y d / B).
 TPriceSlopes MoneyMarketPrice(const TBondFlows& f, double yield, double daysInYear);
 
-// The yield at which price(y).Price equals the target, by Newton's method from the guess
-// (the common library's solver); one that does not converge is refused with a message
-// naming the yield.
+// The yield at which price(y).Price equals the target, bracketed from the guess over every
+// yield at which the price is a number and solved by the shared bracketed search; a target
+// that no yield gives is refused with a message naming the yield.
 double SolveYield(const std::function<TPriceSlopes(double)>& price, double target, double guess, const char* yieldName);
 
 // Years from settlement to maturity on actual days over 365: the Japanese simple yield's

@@ -231,57 +231,20 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
     const char* const noMargin =
         "Error - the discount margin solve did not converge: no margin above -10000 and up to 100000 basis points "
         "gives this Clean Price";
-    const qvshared::TSolveFailure failure {noMargin, kModuleSource};
     // A margin whose discounting the curve refuses, or that gives no finite price, is
-    // outside the note's domain; the search stops before it.
-    const auto excess = [&](double m) {
+    // outside the note's domain; the search stops before it. The price falls as the
+    // margin rises: the bracket is stepped out from 0 in doubling steps, the first of 1 bp;
+    // short of the floor by a hair, as a margin on it discounts nothing.
+    const auto price = [&](double m) {
         try {
-            const double p = DirtyAmount(m);
-            return std::isfinite(p) ? p - target : std::numeric_limits<double>::quiet_NaN();
+            return DirtyAmount(m);
         } catch (const CTamberError&) {
             return std::numeric_limits<double>::quiet_NaN();
         }
     };
-
-    // The price falls as the margin rises: step away from 0 in doubling steps until the
-    // excess changes sign; a step out of the domain is halved back towards the last
-    // valued margin.
-    double inner = 0.0;
-    double innerExcess = excess(0.0);
-    if (!std::isfinite(innerExcess))
-        throw CFailedToConverge(noMargin, kModuleSource);
-    double margin = 0.0;
-    if (innerExcess != 0.0) {
-        const double direction = innerExcess > 0.0 ? 1.0 : -1.0;
-        double step = 0.0001;
-        double outer = 0.0, outerExcess = innerExcess;
-        bool bracketed = false;
-        while (!bracketed) {
-            if (inner >= kHighestMargin || inner <= kLowestMargin)
-                throw CFailedToConverge(noMargin, kModuleSource);
-            // Short of the floor by a hair: a margin on it discounts nothing.
-            outer = std::max(kLowestMargin * (1.0 - 1e-12), std::min(kHighestMargin, inner + direction * step));
-            outerExcess = excess(outer);
-            for (int halvings = 0; !std::isfinite(outerExcess) && halvings < 60; ++halvings) {
-                outer = 0.5 * (inner + outer);
-                outerExcess = excess(outer);
-            }
-            if (!std::isfinite(outerExcess))
-                throw CFailedToConverge(noMargin, kModuleSource);
-            if ((outerExcess > 0.0) != (innerExcess > 0.0) || outerExcess == 0.0) {
-                bracketed = true;
-            } else {
-                if (outer == inner)
-                    throw CFailedToConverge(noMargin, kModuleSource);
-                inner = outer;
-                innerExcess = outerExcess;
-                step *= 2.0;
-            }
-        }
-        margin = inner < outer
-            ? qvshared::SolveBracketed(excess, inner, outer, innerExcess, outerExcess, failure, 1e-15)
-            : qvshared::SolveBracketed(excess, outer, inner, outerExcess, innerExcess, failure, 1e-15);
-    }
+    const double margin = qvshared::SolveFalling(price, target,
+                                                 {0.0, 0.0001, kLowestMargin * (1.0 - 1e-12), kHighestMargin},
+                                                 {noMargin, kModuleSource}, 1e-15);
     const double dirty = DirtyAmount(margin);
     // A bracket can close on a pole of the iterative chain, where the price jumps across
     // the target without meeting it: no solution.

@@ -97,14 +97,16 @@ TCouponInstrument CouponInstrument(double settlement, double dated, double matur
     const CTamberDate d(CheckDate(dated, "Dated Date"));
     if (!(d.GetSerial() < c.Term.Maturity.GetSerial()))
         Refuse("Error - the Maturity Date must be after the Dated Date");
+    // Before it accrues the instrument has no accrued interest to deduct and no coupon
+    // period to price over, as a bond has none before its dated date.
+    if (c.Term.Settlement.GetSerial() < d.GetSerial())
+        Refuse("Error - the Settlement Date cannot be before the Dated Date");
     CheckPositive(principal, "Principal");
     if (!(CheckFinite(couponRate, "Coupon Rate") >= 0.0))
         Refuse("Error - the Coupon Rate cannot be negative");
     const double life = c.Term.Basis->DayCountFraction(d, c.Term.Maturity);
     c.Redemption = 100.0 * (1.0 + couponRate * life);
-    c.Accrued = d.GetSerial() < c.Term.Settlement.GetSerial()
-        ? 100.0 * couponRate * c.Term.Basis->DayCountFraction(d, c.Term.Settlement)
-        : 0.0;
+    c.Accrued = 100.0 * couponRate * c.Term.Basis->DayCountFraction(d, c.Term.Settlement);
     c.CouponAmount = principal * couponRate * life;
     return c;
 }

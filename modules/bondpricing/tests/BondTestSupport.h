@@ -82,6 +82,40 @@ struct TMarketBond {
     bond::HolidaysPtr holidays = NoHolidays();
 };
 
+// A market's bond from its dates and coupon.
+inline TMarketBond MarketBond(int32_t country, double settlement, double dated, double maturity, double couponRate,
+                              double faceValue = 100.0)
+{
+    TMarketBond b;
+    b.country = country;
+    b.settlement = settlement;
+    b.dated = dated;
+    b.maturity = maturity;
+    b.couponRate = couponRate;
+    b.faceValue = faceValue;
+    return b;
+}
+
+// The markets' codes by country index.
+inline const char* const kCountryCodes[bond::kBondCountryCount] = {
+    "AT", "AU", "BE", "CA", "CH", "DE", "DK", "ES", "FI", "FR", "IE", "IT", "JP", "NL", "NZ", "PT", "ZA", "SE", "GB", "US"};
+
+// The markets paying twice a year; the others pay once.
+inline bool PaysTwiceAYear(int32_t country)
+{
+    switch (country) {
+    case bond::Country_AU:
+    case bond::Country_CA:
+    case bond::Country_IT:
+    case bond::Country_JP:
+    case bond::Country_NZ:
+    case bond::Country_ZA:
+    case bond::Country_GB:
+    case bond::Country_US: return true;
+    default: return false;
+    }
+}
+
 // The bond most tests price: 4.25% from 15 March 2024 to 15 March 2034, in a market.
 inline TMarketBond TenYearBond(int32_t country, double settlement)
 {

@@ -12,29 +12,6 @@
 
 using namespace bondtest;
 
-namespace {
-
-const char* const kCodes[bond::kBondCountryCount] = {"AT", "AU", "BE", "CA", "CH", "DE", "DK", "ES", "FI", "FR",
-                                                     "IE", "IT", "JP", "NL", "NZ", "PT", "ZA", "SE", "GB", "US"};
-
-// The markets paying twice a year; the others pay once.
-bool SemiAnnual(int32_t country)
-{
-    switch (country) {
-    case bond::Country_AU:
-    case bond::Country_CA:
-    case bond::Country_IT:
-    case bond::Country_JP:
-    case bond::Country_NZ:
-    case bond::Country_ZA:
-    case bond::Country_GB:
-    case bond::Country_US: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 // Price -> yield -> price gives the clean price back to 1e-10 per 100 in every market, at a
 // negative, an ordinary and a high yield, and the yield comes back where no quote rounding
 // stands between.
@@ -43,8 +20,8 @@ TEST(MarketBond, PriceYieldPriceRoundTripsInEveryMarket)
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country) {
         for (const TSettlement& s : kSettlements) {
             for (const double quoted : {-0.004, 0.0431, 0.12}) {
-                SCOPED_TRACE(std::string(kCodes[country]) + ", " + s.name + ", " + std::to_string(quoted));
-                const TMarketBond b = TenYearBond(country, SemiAnnual(country) ? s.semiAnnual : s.annual);
+                SCOPED_TRACE(std::string(kCountryCodes[country]) + ", " + s.name + ", " + std::to_string(quoted));
+                const TMarketBond b = TenYearBond(country, PaysTwiceAYear(country) ? s.semiAnnual : s.annual);
                 const TCall<TPriceVector> fromYield = MarketPrice(b, quoted);
                 ASSERT_TRUE(fromYield.ok) << fromYield.error;
                 const TCall<TPriceVector> yield = MarketYield(b, fromYield.figures[bond::Price_Clean]);
@@ -96,7 +73,7 @@ TEST(MarketBond, AccruedInterestFollowsEachMarketsDayCount)
         icmaSemi, // US
     };
     for (int32_t country = 0; country < bond::kBondCountryCount; ++country) {
-        SCOPED_TRACE(kCodes[country]);
+        SCOPED_TRACE(kCountryCodes[country]);
         const TCall<TPriceVector> p = MarketPrice(TenYearBond(country, Serial(2027, 6, 10)), 0.04);
         ASSERT_TRUE(p.ok) << p.error;
         EXPECT_NEAR(expected[country], p.figures[bond::Price_Accrued], 1e-12);
@@ -344,21 +321,20 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
 }
 
 // A yield solve handed a price it cannot use, or one it cannot reach, fails with a message.
+// A price of 1e12 is reached, at a yield not far above -100% a period (the Japanese simple
+// yield in closed form, just above -1/T); 1e300 is beyond every yield a double holds there.
 TEST(MarketBond, YieldSolvesThatCannotSucceedFail)
 {
-    const double prices[] = {0.0, -5.0, NAN, INFINITY, 1e12};
+    const double prices[] = {0.0, -5.0, NAN, INFINITY, 1e300};
     for (int32_t country : {bond::Country_GB, bond::Country_US, bond::Country_JP, bond::Country_SE}) {
         for (double clean : prices) {
-            SCOPED_TRACE(std::string(kCodes[country]) + " at " + std::to_string(clean));
+            SCOPED_TRACE(std::string(kCountryCodes[country]) + " at " + std::to_string(clean));
             const TCall<TPriceVector> y = MarketYield(TenYearBond(country, Serial(2027, 6, 10)), clean);
-            if (clean == 1e12 && country == bond::Country_JP) {
-                // The simple yield has a closed form: a huge price is a yield just above -1/T.
-                ASSERT_TRUE(y.ok) << y.error;
-                EXPECT_TRUE(std::isfinite(y.figures[bond::Price_Yield]));
-                continue;
-            }
             EXPECT_FALSE(y.ok);
             EXPECT_EQ(0, y.error.rfind("Error - ", 0)) << y.error;
         }
+        const TCall<TPriceVector> huge = MarketYield(TenYearBond(country, Serial(2027, 6, 10)), 1e12);
+        ASSERT_TRUE(huge.ok) << kCountryCodes[country] << ": " << huge.error;
+        EXPECT_LT(huge.figures[bond::Price_Yield], -0.1) << kCountryCodes[country];
     }
 }

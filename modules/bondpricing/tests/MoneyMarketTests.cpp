@@ -178,3 +178,34 @@ TEST(MoneyMarket, BadTermsAreRefusedWithAMessage)
     EXPECT_FALSE(DiscountYield(-1.0, 1, bond::kMoneyMarketAct360).ok);
     EXPECT_FALSE(DiscountPrice(NAN, 1, bond::kMoneyMarketAct360).ok);
 }
+
+// A coupon instrument settling before its dated date is refused, as a bond is, by the price
+// and the yield alike (a settlement of 1 January 1900 priced 13.99 per 100); settling on the
+// dated date it has accrued nothing and is worth its redemption discounted over its life.
+TEST(MoneyMarket, CouponInstrumentSettlingBeforeItsDatedDateIsRefused)
+{
+    for (double settlement : {1.0, kDated - 30.0, kDated - 1.0}) {
+        SCOPED_TRACE(settlement);
+        for (bool fromYield : {true, false}) {
+            TPriceVector v {};
+            double coupon = -7.0;
+            char error[qvmod::kModuleErrorTextSize] = {};
+            const bool ok = fromYield
+                ? MoneyMarketCouponPrice(0.05, settlement, kDated, kMaturity, kPrincipal, 0.04, bond::kMoneyMarketAct365,
+                                         v.data(), &coupon, error)
+                : MoneyMarketCouponYield(99.0, settlement, kDated, kMaturity, kPrincipal, 0.04, bond::kMoneyMarketAct365,
+                                         v.data(), &coupon, error);
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(std::string("Error - the Settlement Date cannot be before the Dated Date"), error);
+            EXPECT_EQ(-7.0, coupon);
+        }
+    }
+    TPriceVector v {};
+    double coupon = 0.0;
+    char error[qvmod::kModuleErrorTextSize] = {};
+    ASSERT_TRUE(MoneyMarketCouponPrice(0.05, kDated, kDated, kMaturity, kPrincipal, 0.04, bond::kMoneyMarketAct365,
+                                       v.data(), &coupon, error))
+        << error;
+    EXPECT_EQ(0.0, v[bond::Price_Accrued]);
+    EXPECT_NEAR(100.0 * (1.0 + 0.04 * 182.0 / 365.0) / (1.0 + 0.05 * 182.0 / 365.0), v[bond::Price_Clean], 1e-12);
+}

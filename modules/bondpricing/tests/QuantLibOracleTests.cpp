@@ -3,10 +3,13 @@
 // 1e-10 per 100. QuantLib discounts each flow over its year fraction from settlement at the
 // market's compounding (simple interest where the market prices its last flow so), with the
 // market's ex-coupon period; where a market rounds its quotes, QuantLib's figure is rounded
-// the market's way before the comparison.
+// the market's way before the comparison. Also short first periods that the module finds on
+// coupon days that February clips, and yields near and below zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include <ql/cashflows/cashflows.hpp>
@@ -101,6 +104,19 @@ TQuantLibBond MakeQuantLibBond(const TQuantLibMarket& m, const TMarketBond& b)
                               ql::NullCalendar(), exPeriod, exCalendar, exConvention, false)};
 }
 
+const TQuantLibMarket& MarketRow(int32_t country)
+{
+    return *std::find_if(std::begin(kMarkets), std::end(kMarkets),
+                         [country](const TQuantLibMarket& m) { return m.country == country; });
+}
+
+// QuantLib's bond of a market's bond, valued at its settlement.
+TQuantLibBond QuantLibBondAtSettlement(const TQuantLibMarket& m, const TMarketBond& b)
+{
+    ql::Settings::instance().evaluationDate() = QlDate(b.settlement);
+    return MakeQuantLibBond(m, b);
+}
+
 // QuantLib's compounding for the flows left at settlement.
 ql::Compounding CompoundingAt(const TQuantLibMarket& m, const ql::FixedRateBond& bond, const ql::Date& settlement)
 {
@@ -151,5 +167,63 @@ TEST(QuantLibOracle, StreetConventionMarketsMatchBondFunctions)
                                                             settlement, 1e-14, 100, 0.05, ql::Bond::Price::Dirty);
             EXPECT_NEAR(qlYield, solved.figures[bond::Price_Yield], 1e-10);
         }
+    }
+}
+
+// A short first period the module finds itself, its coupon day clipped by February on the
+// way back from the maturity: QuantLib's backward schedule steps whole periods from the
+// maturity, and its accrued interest and prices are the module's, to 1e-10 per 100.
+TEST(QuantLibOracle, ShortFirstPeriodsOnClippedCouponDaysMatchBondFunctions)
+{
+    struct TCase {
+        int32_t country;
+        double settlement, dated, maturity, coupon, yield;
+    } cases[] = {
+        {bond::Country_US, 45811, 45777, 47360, 0.05, 0.05}, // 30 April 2025 to 30 August 2029
+        {bond::Country_IT, 44772, 44681, 51012, 0.11724, 0.0442}, // 30 April 2022 to 30 August 2039
+        {bond::Country_GB, Serial(2027, 5, 20), Serial(2027, 4, 29), Serial(2031, 8, 29), 0.04, 0.035},
+        {bond::Country_US, Serial(2026, 6, 1), Serial(2026, 5, 29), Serial(2030, 8, 29), 0.025, -0.004},
+    };
+    for (const TCase& c : cases) {
+        const TQuantLibMarket& m = MarketRow(c.country);
+        SCOPED_TRACE(m.code);
+        const TMarketBond b = MarketBond(c.country, c.settlement, c.dated, c.maturity, c.coupon);
+        const TQuantLibBond q = QuantLibBondAtSettlement(m, b);
+        const ql::Date settlement = QlDate(b.settlement);
+        const ql::InterestRate rate(c.yield, q.dayCounter, CompoundingAt(m, q.bond, settlement), m.compounding);
+        const double qlAccrued = ql::BondFunctions::accruedAmount(q.bond, settlement);
+        const double qlDirty = ql::BondFunctions::dirtyPrice(q.bond, rate, settlement);
+
+        const TCall<TPriceVector> price = MarketPrice(b, c.yield);
+        ASSERT_TRUE(price.ok) << price.error;
+        EXPECT_NEAR(qlAccrued, price.figures[bond::Price_Accrued], 1e-10);
+        EXPECT_NEAR(qlDirty - qlAccrued, price.figures[bond::Price_Clean], 1e-10);
+    }
+}
+
+// Low and negative yields: QuantLib's yield of the market's dirty price is the module's.
+TEST(QuantLibOracle, LowAndNegativeYieldsMatchBondFunctions)
+{
+    struct TCase {
+        int32_t country;
+        double clean, settlement, dated, maturity, coupon;
+    } cases[] = {
+        {bond::Country_DE, 145.82524927184656, 45378, 45351, 52656, 0.02179},
+        {bond::Country_CH, 127.39536331141531, 45448, 44625, 46909, 0.07014},
+        {bond::Country_AT, 102.46748686929791, 43878, 43147, 49356, 0.0},
+        {bond::Country_GB, 112.5, Serial(2027, 6, 10), Serial(2024, 3, 15), Serial(2034, 3, 15), 0.0},
+    };
+    for (const TCase& c : cases) {
+        const TQuantLibMarket& m = MarketRow(c.country);
+        SCOPED_TRACE(m.code);
+        const TMarketBond b = MarketBond(c.country, c.settlement, c.dated, c.maturity, c.coupon);
+        const TQuantLibBond q = QuantLibBondAtSettlement(m, b);
+        const ql::Date settlement = QlDate(b.settlement);
+        const double dirty = c.clean + ql::BondFunctions::accruedAmount(q.bond, settlement);
+        const double qlYield = ql::BondFunctions::yield(q.bond, dirty, q.dayCounter, ql::Compounded, m.compounding,
+                                                        settlement, 1e-15, 100, 0.02, ql::Bond::Price::Dirty);
+        const TCall<TPriceVector> solved = MarketYield(b, c.clean);
+        ASSERT_TRUE(solved.ok) << solved.error;
+        EXPECT_NEAR(qlYield, solved.figures[bond::Price_Yield], 1e-12);
     }
 }

@@ -46,6 +46,10 @@ struct TLegValue {
     int32_t ZeroRateCoupons = 0;
 };
 
+// The day a leg's face value is paid out at its start (NotionalPayment 3): its dated
+// date as its business-day convention adjusts it, where its first period starts.
+CTamberDate InitialExchangeDate(const TInstrumentTerms& terms);
+
 // Discounts the payments after the settlement date of a built map: each paid coupon
 // (paid while the settlement date is before its ex-dividend date), each fall of the
 // face value that is not notional, and the initial exchange when asked; every payment
