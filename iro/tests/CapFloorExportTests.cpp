@@ -335,8 +335,10 @@ TEST(CapFloorExports, RefusalsAreFalseWithTheirText)
         std::string text; // the message, or its beginning when it ends in "..."
     };
     const TCase cases[] = {
-        {"no value date", [](TCapDeal& d) { d.value = 0; }, STR_InvalidDate},
-        {"no maturity", [](TCapDeal& d) { d.maturity = 0; }, STR_InvalidDate},
+        {"no value date", [](TCapDeal& d) { d.value = 0; },
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
+        {"no maturity", [](TCapDeal& d) { d.maturity = 0; },
+         "Error - the Maturity Date is not a date of the years 1900 to 9999"},
         {"settled before the value date", [](TCapDeal& d) { d.settlement = d.value - 1; },
          "Error - the Value Date cannot be after the Settlement Date"},
         {"maturity before the effective date", [](TCapDeal& d) { d.maturity = d.effective - 40; },
