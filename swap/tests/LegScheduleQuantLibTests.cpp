@@ -215,6 +215,21 @@ std::vector<TLegCase> AccrualCases()
          kGoodFriday2025, Serial(2025, 4, 18)},
         {"GoodFridayEffectivePreceding", Serial(2025, 4, 18), Serial(2030, 4, 18), {4, Basis_Act_360, 2}, false,
          kGoodFriday2025, Serial(2025, 4, 18)},
+        // A long first coupon from 10 January to 15 September 2024 (a Sunday: paid on the
+        // 16th), its quasi-coupon dates 15 March and 15 June (a Saturday: the 17th): settled
+        // in each of its three parts. The second part accrued nothing; in the third the
+        // floating leg's first part had no rate (from a period after it ended) and the
+        // fixed leg's second part was counted as a share of the third.
+        {"LongFirstCouponFirstPart", Serial(2024, 1, 10), Serial(2029, 3, 15), act360q, false, {}, Serial(2024, 2, 20),
+         Serial(2024, 9, 15)},
+        {"LongFirstCouponSecondPart", Serial(2024, 1, 10), Serial(2029, 3, 15), act360q, false, {},
+         Serial(2024, 4, 20), Serial(2024, 9, 15)},
+        {"LongFirstCouponSecondPartsLastDay", Serial(2024, 1, 10), Serial(2029, 3, 15), act360q, false, {},
+         Serial(2024, 6, 14), Serial(2024, 9, 15)},
+        {"LongFirstCouponFinalPart", Serial(2024, 1, 10), Serial(2029, 3, 15), act360q, false, {}, Serial(2024, 7, 20),
+         Serial(2024, 9, 15)},
+        {"LongFirstCouponTwoDaysBeforeItsDate", Serial(2024, 1, 10), Serial(2029, 3, 15), act360q, false, {},
+         Serial(2024, 9, 13), Serial(2024, 9, 15)},
     };
 }
 
@@ -276,6 +291,11 @@ std::vector<TLegCase> RowCases()
         // The same start, a first coupon date given, under preceding: from Friday the 10th.
         {"SaturdayEffectiveFirstStubPreceding", Serial(2024, 5, 11), Serial(2026, 6, 1), {4, Basis_30E_360, 2}, true, {},
          Serial(2024, 5, 9), Serial(2024, 7, 17)},
+        // Settled in the final part of a long first coupon from 10 January 2024, every part
+        // fixed: the floating coupon pays its first part too, whose period ended a period
+        // before the settlement (17,075.00 for 22,708.33: that part had no rate).
+        {"LongFirstCouponSettledInItsFinalPart", Serial(2024, 1, 10), Serial(2029, 3, 15), {3, Basis_Act_360, 3},
+         false, {}, Serial(2024, 7, 20), Serial(2024, 9, 15)},
     };
 }
 
