@@ -323,11 +323,11 @@ TEST_F(BondThroughHost, ALongFirstCouponAccruesThroughEachQuasiPeriod) {
     int settlement;
     double accrued;
   } cases[] = {
-      {43678, 5.0 * 17.0 / 365.0},                     // 1 August 2019
-      {43764, e0 + 2.5 * 36.0 / 182.5},                // 26 October 2019
-      {43845, e0 + 2.5 * 117.0 / 182.5},               // 15 January 2020
-      {43900, e0 + 2.5 * 172.0 / 182.5},               // 10 March 2020
-      {43952, e0 + 2.5 + 2.5 * 42.0 / 182.5},          // 1 May 2020
+      {43678, 5.0 * 17.0 / 365.0},             // 1 August 2019
+      {43764, e0 + 2.5 * 36.0 / 182.5},        // 26 October 2019
+      {43845, e0 + 2.5 * 117.0 / 182.5},       // 15 January 2020
+      {43900, e0 + 2.5 * 172.0 / 182.5},       // 10 March 2020
+      {43952, e0 + 2.5 + 2.5 * 42.0 / 182.5},  // 1 May 2020
   };
   for (const auto& c : cases) {
     const std::string s = std::to_string(c.settlement);

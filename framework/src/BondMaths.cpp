@@ -54,7 +54,12 @@ double CouponAmount(const TBondView& b, const CCouponEvent& e)
 // The part of a first stub a date accrues in: the quasi-coupon period holding the dated
 // date, a later quasi-coupon period of a long stub, the whole of a short stub, or the
 // final part of a long one.
-enum EFirstStubCase { FIRST_QUASI, FIRST_QUASI_LATER, FIRST_SHORT, FIRST_LONG_FINAL };
+enum EFirstStubCase {
+    FIRST_QUASI,
+    FIRST_QUASI_LATER,
+    FIRST_SHORT,
+    FIRST_LONG_FINAL
+};
 
 EFirstStubCase FirstStubCase(const TBondView& b, const CCouponEvent& next)
 {
@@ -441,7 +446,7 @@ int32_t LeadingStubPeriods(const TBondView& b, const CTamberDate& s, CTamberDate
     return ahead - 1;
 }
 
-} // namespace
+}  // namespace
 
 TCouponTerms CollectCouponTerms(const TBondView& b, const CTamberDate& s, double lastPeriodCount)
 {
@@ -452,13 +457,11 @@ TCouponTerms CollectCouponTerms(const TBondView& b, const CTamberDate& s, double
     t.Lead = LeadingStubPeriods(b, s, from);
     const CDealMapEvent* front = nullptr;
     std::size_t count = 0;
-    b.Map.ForEach(
-        TEventRange::Between(from, b.Terms.MaturityDate, EVENT_COUPON),
-        [&](const ConstDealMapEventPtr& e) {
-            if (count++ == 0)
-                front = e.get();
-            return true;
-        });
+    b.Map.ForEach(TEventRange::Between(from, b.Terms.MaturityDate, EVENT_COUPON), [&](const ConstDealMapEventPtr& e) {
+        if (count++ == 0)
+            front = e.get();
+        return true;
+    });
     t.N = static_cast<int32_t>(count) - static_cast<int32_t>(std::trunc(lastPeriodCount));
     t.F = FaceValueAtSettlement(b, s);
     if (t.N <= 0 || t.F == 0.0 || count == 0)

@@ -228,9 +228,12 @@ TEST(BarrierExports, AStripSettledOnOrAfterItsMaturityHasExpired)
         double value, settlement;
         bool expired;
     } const cases[] = {
-        {maturity - 1.0, maturity - 1.0, false},  {maturity - 1.0, maturity - 0.25, false},
-        {maturity, maturity, true},               {maturity - 10.0, maturity, true},
-        {maturity + 0.5, maturity + 0.5, true},   {2958465.0, 2958465.0, true},
+        {maturity - 1.0, maturity - 1.0, false},
+        {maturity - 1.0, maturity - 0.25, false},
+        {maturity, maturity, true},
+        {maturity - 10.0, maturity, true},
+        {maturity + 0.5, maturity + 0.5, true},
+        {2958465.0, 2958465.0, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "value " << c.value << " settlement " << c.settlement);

@@ -179,9 +179,9 @@ TEST(GenericBond, LongFirstCouponThroughItsQuasiPeriods)
             std::size_t part = 0; // the part of the stub s lies in: it ends on dates[part]
             while (s >= dates[part])
                 ++part;
-            const double accrued = part == 0 ? 5.0 * (s - dated) / 365.0
-                                             : e0 + 2.5 * static_cast<double>(part - 1) +
-                                                   2.5 * std::min((s - dates[part - 1]) / 182.5, 1.0);
+            const double accrued = part == 0
+                ? 5.0 * (s - dated) / 365.0
+                : e0 + 2.5 * static_cast<double>(part - 1) + 2.5 * std::min((s - dates[part - 1]) / 182.5, 1.0);
             const double x = (dates[part] - s) / 182.5;
             const double ahead = static_cast<double>(dates.size() - 1 - part); // quasi periods before the coupon
             double dirty = stubCoupon * std::pow(v, x + ahead);
