@@ -107,7 +107,7 @@ const std::vector<TReported> kReported = {
      "Error - the value is not a finite number for these inputs: the Notional and the Coupon must leave the cash "
      "flows finite numbers"},
     {"oIRbarrier1_CFM(1,2958465,45399,47225,1000000,0.032,0.05,3,3,3,1,0.22,2,2,0.031,C1:D3,C1:D3,)",
-     "Error - the table has no rows: no period of the deal ends after the ValueDate or the SettlementDate"},
+     "Error - The option has expired (the ValueDate is on or after the MaturityDate)"},
     {"oIRbarrier1_Price(1,A1,2958465,47225,1000000,0.032,0.05,3,3,3,1,0.22,2,2,0.031,C1:D3,C1:D3,,1)",
      "Error - the MaturityDate must not be before the EffectiveDate"},
     {"oIRswpn_HL(45366,2,3,E1:F1,0.01,20,47300,46000,,1000000,0.04,2,4,1,1,C1:D3,,1)",
