@@ -1,6 +1,7 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include "framework/FrameworkErrors.h"
@@ -111,6 +112,14 @@ void CDealMap::RequireEditable() const
 {
     if (m_Sealed)
         throw CProgramFlowError("Error - the deal map is complete: its events cannot be changed", kSource);
+}
+
+void CDealMap::RequireEditable(const CDealMapEvent& event) const
+{
+    RequireEditable();
+    if (!m_Store || !m_Store->Holds(&event))
+        throw CProgramFlowError("Error - the event was not laid by this deal map: it cannot be changed through it",
+                                kSource);
 }
 
 void CDealMap::SetPlan(std::shared_ptr<const TValuationPlan> plan)
@@ -269,6 +278,17 @@ CEventStore::~CEventStore()
         std::free(b);
         b = next;
     }
+}
+
+bool CEventStore::Holds(const CDealMapEvent* event) const
+{
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(event);
+    for (TBlock* b = m_Blocks; b; b = b->Next) {
+        const std::uintptr_t room = reinterpret_cast<std::uintptr_t>(b->Room());
+        if (p >= room && p - room < b->Used)
+            return true;
+    }
+    return false;
 }
 
 CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
@@ -461,6 +481,11 @@ CDealMap CDealMap::Extract(const TEventRange& range) const
         if (span.Preceding >= 0)
             out.File(boost::const_pointer_cast<CDealMapEvent>(m_Events[static_cast<std::size_t>(span.Preceding)].second));
     }
+    // The extract holds this map's events: what this map no longer lets be filed or
+    // changed, neither does the extract.
+    if (m_Frozen)
+        out.Freeze();
+    out.m_Sealed = m_Sealed;
     return out;
 }
 

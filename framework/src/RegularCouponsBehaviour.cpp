@@ -147,7 +147,7 @@ CRegularCouponsBehaviour::TAccrualCount CRegularCouponsBehaviour::AccrualCountOf
 CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start,
                                                        int32_t end, const IBusinessDayConvention& convention) const
 {
-    boost::shared_ptr<CCouponEvent> e = NewCouponEvent(&map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+    boost::shared_ptr<CCouponEvent> e = NewCouponEvent(map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                                                        m_BDC->GetAdjustedBusinessDay(Whole(end)), convention,
                                                        PaysOnAccrualEnd(convention));
     CCouponEvent* coupon = e.get();
@@ -155,11 +155,12 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAc
     return coupon;
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const TAccrualCount& count, int32_t start,
-                                                                         int32_t end,
-                                                                         const IBusinessDayConvention& convention) const
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeUnfiledCouponEvent(CDealMap& map,
+                                                                                const TAccrualCount& count,
+                                                                                int32_t start, int32_t end,
+                                                                                const IBusinessDayConvention& convention) const
 {
-    return NewCouponEvent(nullptr, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+    return NewCouponEvent(map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
 }
 
@@ -168,15 +169,14 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
     return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(CDealMap* store, const TAccrualCount& count,
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(CDealMap& map, const TAccrualCount& count,
                                                                         int32_t start, int32_t end,
                                                                         const CTamberDate& accrualStart,
                                                                         const CTamberDate& accrualEnd,
                                                                         const IBusinessDayConvention& convention,
                                                                         bool paysOnAccrualEnd) const
 {
-    boost::shared_ptr<CCouponEvent> e = store ? store->MakeEvent<CCouponEvent>(Whole(start), Whole(end))
-                                              : MakeEvent<CCouponEvent>(Whole(start), Whole(end));
+    boost::shared_ptr<CCouponEvent> e = map.MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
     coupon->AccrualStartDate = accrualStart;
     coupon->AccrualEndDate = accrualEnd;
@@ -280,7 +280,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
             const bool last = isLast(next);
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
-            map.File(NewCouponEvent(&map, count, *it, *next, accrualStart, accrualEnd, conv,
+            map.File(NewCouponEvent(map, count, *it, *next, accrualStart, accrualEnd, conv,
                                     atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
             if (last || after == schedule.end())
                 break;
@@ -360,7 +360,7 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
         if (last)
             map.File(last);
-        last = MakeCouponEvent(count, *it, *next, *bdc);
+        last = MakeUnfiledCouponEvent(map, count, *it, *next, *bdc);
         last->Virtual = true;
     }
     if (!last)

@@ -4,14 +4,19 @@
 //
 // A map has one order: its events by the date they were filed under (their nominal
 // date, which every behaviour decides before it files an event), events of one date
-// in the order they were filed. Every reading of a range goes through ForEach and
-// ForEachBackward, the one walk over it.
+// in the order they were filed. A date range of events is read through ForEach and
+// ForEachBackward (First and CountIn walk it too); the positions (Begin, End, Last, At
+// and the Find queries) read the same order one event at a time. Every reading hands
+// the events out const.
 //
 // A map is open while its behaviours generate events; the factory then freezes it
 // (nothing more is filed) and runs the adjustment sweep, in which behaviours complete
 // the figures of their events through Edit; at the end of the build the map is sealed.
-// Readers only ever see const events: what a valuation works out goes into its own
-// figures, never into the map.
+// Edit changes only an event the map laid itself (in its own store), and only until it
+// is sealed: an extraction keeps its source's frozen and sealed state, and a map the
+// events were copied or filed into did not lay them, so no route reaches a sealed
+// map's events. What a valuation works out goes into its own figures, never into the
+// map.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +58,8 @@ public:
         Commit(h, sizeof(TEvent), e);
         return e;
     }
+    // Whether the event lies in this store's room.
+    bool Holds(const CDealMapEvent* event) const;
 
 private:
     static constexpr std::size_t kAlignment = 16;
@@ -174,7 +181,8 @@ public:
     std::size_t PositionOf(Position p) const { return static_cast<std::size_t>(p - Begin()); }
 
     // Files every event of the kinds into the target, in this map's order, each under
-    // its current nominal date.
+    // its current nominal date. The target shares them but did not lay them: it hands
+    // them out const and its Edit refuses them.
     void CopyEventsOfKind(CDealMap& target, int32_t mask, bool skipVirtual) const;
     // The first event of the kinds filed after the date, the last filed before it, and
     // the last filed on or before it; End() when there is none.
@@ -188,7 +196,7 @@ public:
     // A new map of the events of the kinds whose filed (ExtractActualRange: actual)
     // date lies from one date to the other, the nearest one before the range first in
     // the walk when includePreceding (filed last), virtual events of the range left out
-    // when skipVirtual.
+    // when skipVirtual. It is frozen and sealed as this map is.
     CDealMap ExtractRange(const CTamberDate& from, const CTamberDate& to, int32_t mask, bool includePreceding,
                           bool skipVirtual) const;
     CDealMap ExtractActualRange(const CTamberDate& from, const CTamberDate& to, int32_t mask,
@@ -200,12 +208,14 @@ public:
     // Ends the build: no event of the map can be changed through it afterwards.
     void Seal() { m_Sealed = true; }
     bool IsSealed() const { return m_Sealed; }
-    // The event of this map to complete while it is built (the adjustment sweep); a
-    // sealed map refuses (CProgramFlowError).
+    // The event of this map to complete while it is built (the adjustment sweep). A
+    // sealed map refuses, and so does every map for an event it did not lay in its own
+    // store (CProgramFlowError): one extracted, copied or filed from elsewhere belongs
+    // to the map that laid it.
     template <class T>
     T& Edit(const T& event)
     {
-        RequireEditable();
+        RequireEditable(event);
         return const_cast<T&>(event);
     }
 
@@ -259,6 +269,7 @@ private:
     void SettlePending() const;
     CDealMap Extract(const TEventRange& range) const;
     void RequireEditable() const;
+    void RequireEditable(const CDealMapEvent& event) const;
 
     mutable std::vector<TFiledEvent> m_Events;   // in the map's order
     mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order: one run of dates
