@@ -283,11 +283,19 @@ CEventStore::~CEventStore()
 bool CEventStore::Holds(const CDealMapEvent* event) const
 {
     const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(event);
-    for (TBlock* b = m_Blocks; b; b = b->Next) {
+    const auto within = [p](TBlock* b) {
         const std::uintptr_t room = reinterpret_cast<std::uintptr_t>(b->Room());
-        if (p >= room && p - room < b->Used)
+        return p >= room && p - room < b->Used;
+    };
+    // A sweep edits its events in the order they were laid, block after block: the
+    // block of the last one found is asked first.
+    if (m_Found && within(m_Found))
+        return true;
+    for (TBlock* b = m_Blocks; b; b = b->Next)
+        if (within(b)) {
+            m_Found = b;
             return true;
-    }
+        }
     return false;
 }
 
@@ -325,39 +333,85 @@ void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e)
 
 // ---------------------------------------------------------------------------
 
-CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
+TActualDateIndex::TActualDateIndex(const CDealMap& map, int32_t mask)
 {
     // The kinds are asked of the map's own array first, so the other events are not read.
-    // Room for every event at once: a valuation makes one of these per pass.
+    // Room for every event at once: a valuation without a plan makes one of these per pass.
     const std::size_t n = static_cast<std::size_t>(map.End() - map.Begin());
-    m_Events.reserve(n);
-    m_EarliestFrom.reserve(n);
+    Events.reserve(n);
+    EarliestFrom.reserve(n);
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         if ((it->Kind & mask) == 0)
             continue;
         const double d = it->second->ActualEventDate.GetSerial();
         if (!std::isnan(d)) {
-            m_Events.push_back(it->second.get());
-            m_EarliestFrom.push_back(d);
+            Events.push_back(it->second.get());
+            EarliestFrom.push_back(d);
         }
     }
-    for (std::size_t i = m_EarliestFrom.size(); i-- > 1;)
-        m_EarliestFrom[i - 1] = std::min(m_EarliestFrom[i - 1], m_EarliestFrom[i]);
+    for (std::size_t i = EarliestFrom.size(); i-- > 1;)
+        EarliestFrom[i - 1] = std::min(EarliestFrom[i - 1], EarliestFrom[i]);
 }
 
 const CDealMapEvent* CActualDateLookup::LastBefore(double d)
 {
     if (std::isnan(d))
         return nullptr;
+    const std::vector<double>& earliest = m_Index->EarliestFrom;
     if (d >= m_LastAsked) {
-        while (m_Cursor < m_EarliestFrom.size() && m_EarliestFrom[m_Cursor] < d)
+        while (m_Cursor < earliest.size() && earliest[m_Cursor] < d)
             ++m_Cursor;
     } else {
-        m_Cursor = static_cast<std::size_t>(std::lower_bound(m_EarliestFrom.begin(), m_EarliestFrom.end(), d) -
-                                            m_EarliestFrom.begin());
+        m_Cursor = static_cast<std::size_t>(std::lower_bound(earliest.begin(), earliest.end(), d) - earliest.begin());
     }
     m_LastAsked = d;
-    return m_Cursor == 0 ? nullptr : m_Events[m_Cursor - 1];
+    return m_Cursor == 0 ? nullptr : m_Index->Events[m_Cursor - 1];
+}
+
+CEventsOfKind::CEventsOfKind(const CDealMap& map, int32_t mask) : m_Mask(mask)
+{
+    const CDealMap::Position begin = map.Begin(), end = map.End();
+    m_Entries.reserve(static_cast<std::size_t>(end - begin));
+    std::size_t at = 0;
+    for (CDealMap::Position it = begin; it != end; ++it, ++at)
+        if ((it->Kind & mask) != 0)
+            m_Entries.push_back(TEntry{it->first.GetSerial(), it->second.get(), static_cast<uint32_t>(at), it->Kind});
+}
+
+std::size_t CEventsOfKind::FirstNotBefore(double serial) const
+{
+    const auto before = [serial](const TEntry& e) { return DateBefore(e.Filed, serial); };
+    const std::size_t n = m_Entries.size();
+    // A plan asks for its coupons' dates in the map's order: from the last answer the
+    // next is a step or two on. Only where that is not so does a search run.
+    std::size_t k = m_Last;
+    if (k > n || (k > 0 && !before(m_Entries[k - 1])))
+        k = 0;
+    for (std::size_t steps = 0; k < n && before(m_Entries[k]); ++k)
+        if (++steps == 4) {
+            k = static_cast<std::size_t>(std::partition_point(m_Entries.begin() + static_cast<std::ptrdiff_t>(k),
+                                                              m_Entries.end(), before) -
+                                         m_Entries.begin());
+            break;
+        }
+    m_Last = k;
+    return k;
+}
+
+std::ptrdiff_t CEventsOfKind::LastBefore(const CTamberDate& date) const
+{
+    const double d = date.GetSerial();
+    if (std::isnan(d))
+        return -1;
+    const std::size_t k = FirstNotBefore(d);
+    return k == 0 ? -1 : static_cast<std::ptrdiff_t>(m_Entries[k - 1].Position);
+}
+
+void CEventsOfKind::RequireWalkable(const TEventRange& range) const
+{
+    if (range.Actual || (range.Mask & ~m_Mask) != 0)
+        throw CProgramFlowError("Error - the range is not one of the events of these kinds by their filed dates",
+                                kSource);
 }
 
 CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate& date) const

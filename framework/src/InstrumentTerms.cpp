@@ -90,7 +90,20 @@ TInstrumentTerms ReadAll(const TFrom& from)
 
 TInstrumentTerms ReadTerms(const IInstrument& instrument) { return ReadAll(instrument); }
 
-CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&m_Own)
+namespace {
+
+// What a null instrument offers: nothing.
+const TInstrumentTerms& NoTerms()
+{
+    static const TInstrumentTerms none;
+    return none;
+}
+
+} // namespace
+
+// The record is made only for an instrument that keeps none: the behaviours ask for a
+// view at every step of a build.
+CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&NoTerms())
 {
     if (!instrument)
         return;
@@ -98,13 +111,13 @@ CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&m_Own)
     if (const TInstrumentTerms* kept = bond ? bond->GetTerms() : nullptr)
         m_Terms = kept;
     else
-        m_Own = ReadAll(*instrument);
+        m_Terms = &m_Own.emplace(ReadAll(*instrument));
 }
 
-CTermsView::CTermsView(const IBasicBond& bond) : m_Terms(&m_Own)
+CTermsView::CTermsView(const IBasicBond& bond) : m_Terms(&NoTerms())
 {
     if (const TInstrumentTerms* kept = bond.GetTerms())
         m_Terms = kept;
     else
-        m_Own = ReadAll(bond);
+        m_Terms = &m_Own.emplace(ReadAll(bond));
 }

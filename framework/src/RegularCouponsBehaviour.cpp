@@ -410,8 +410,10 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
         AdjustFirstStub(map, bond, calc);
     if (bond.LastStub)
         AdjustLastStub(map, bond, calc);
-    if (map.IsFrozen())
+    if (map.IsFrozen()) {
+        built->FaceValues = TActualDateIndex(map, EVENT_FACEVALUE);
         map.SetPlan(built);
+    }
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const

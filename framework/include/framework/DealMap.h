@@ -58,7 +58,8 @@ public:
         Commit(h, sizeof(TEvent), e);
         return e;
     }
-    // Whether the event lies in this store's room.
+    // Whether the event lies in this store's room (asked while the map is built, on its
+    // one thread).
     bool Holds(const CDealMapEvent* event) const;
 
 private:
@@ -72,6 +73,7 @@ private:
     void Commit(THeader* h, std::size_t bytes, CDealMapEvent* e);
 
     TBlock* m_Blocks = nullptr;  // the newest first
+    mutable TBlock* m_Found = nullptr;  // where Holds last found an event
 };
 
 // An event as the map files it: the date it was filed under, the event and its kind.
@@ -281,23 +283,104 @@ private:
     boost::shared_ptr<CEventStore> m_Store;      // where this map lays its events; its events' handles share it
 };
 
+// The events of some kinds of a map, in its order, with the earliest actual date from
+// each on (those never fall along the map): what CActualDateLookup searches, made from
+// the map as it stands. The map keeps the events alive.
+struct TActualDateIndex {
+    std::vector<const CDealMapEvent*> Events;  // a date that compares with nothing is never before one: left out
+    std::vector<double> EarliestFrom;
+    TActualDateIndex() = default;
+    TActualDateIndex(const CDealMap& map, int32_t mask);
+};
+
 // What FindPreviousActual finds, for many dates of one built map: the last event of
 // the kinds, in the map's order, whose actual date is before the date. Each look-up is
-// a search over the earliest actual date from each event on (those never fall along the
-// map); dates asked in increasing order move one cursor forward.
+// a search over the index; dates asked in increasing order move one cursor forward.
 class CActualDateLookup {
 public:
-    CActualDateLookup(const CDealMap& map, int32_t mask);
+    // On the index given, made of the kinds from this map (which must outlive the
+    // look-up), else on one of its own.
+    CActualDateLookup(const CDealMap& map, int32_t mask, const TActualDateIndex* index = nullptr)
+        : m_Own(index ? TActualDateIndex() : TActualDateIndex(map, mask)), m_Index(index ? index : &m_Own)
+    {
+    }
+    CActualDateLookup(const CActualDateLookup&) = delete;
+    CActualDateLookup& operator=(const CActualDateLookup&) = delete;
     // Null when no such event is dated before the date.
     const CDealMapEvent* LastBefore(double serial);
     const CDealMapEvent* LastBefore(const CTamberDate& date) { return LastBefore(date.GetSerial()); }
 
 private:
-    std::vector<const CDealMapEvent*> m_Events;  // of the kinds, in map order; a date that compares with nothing is never before one
-    std::vector<double> m_EarliestFrom;
+    TActualDateIndex m_Own;
+    const TActualDateIndex* m_Index;
     std::size_t m_Cursor = 0;
     double m_LastAsked = -std::numeric_limits<double>::infinity();
 };
+
+// The events of some kinds of one map, in the map's order, with the dates they were
+// filed under: a build that asks the same queries for every coupon has them answered
+// by a search over these events alone rather than over the whole map. Made from the
+// map as it stands, which must file nothing while the view is read; the map keeps the
+// events alive. A view is read on one thread: each search starts where the last ended.
+class CEventsOfKind {
+public:
+    CEventsOfKind(const CDealMap& map, int32_t mask);
+    // What FindPrevious finds for these kinds: the position of the last event filed
+    // before the date; -1 when there is none.
+    std::ptrdiff_t LastBefore(const CTamberDate& date) const;
+    // What the map's ForEach walks for a range of filed dates, its kinds among these
+    // (a range by actual dates, or of other kinds, is refused: CProgramFlowError):
+    // f(position, event) on the same events in the same order, until f returns false.
+    template <class F>
+    void ForEach(const TEventRange& range, F&& f) const;
+
+private:
+    struct TEntry {
+        double Filed;
+        const CDealMapEvent* Event;
+        uint32_t Position;
+        int32_t Kind;
+    };
+    // The first entry not filed before the date (the map's order of dates).
+    std::size_t FirstNotBefore(double serial) const;
+    void RequireWalkable(const TEventRange& range) const;
+
+    std::vector<TEntry> m_Entries;
+    int32_t m_Mask;
+    mutable std::size_t m_Last = 0;  // the last answer of FirstNotBefore, where the next search starts
+};
+
+template <class F>
+void CEventsOfKind::ForEach(const TEventRange& range, F&& f) const
+{
+    RequireWalkable(range);
+    const std::size_t n = m_Entries.size();
+    std::size_t k = 0;
+    if (range.Bounded) {
+        // Nothing is on or after a start that compares with nothing, nor before it.
+        if (std::isnan(range.From))
+            return;
+        k = FirstNotBefore(range.From);
+        // Every event before k is filed before the start: the nearest of the kinds comes first.
+        if (range.IncludePreceding)
+            for (std::size_t j = k; j-- > 0;)
+                if ((m_Entries[j].Kind & range.Mask) != 0) {
+                    if (!f(static_cast<std::size_t>(m_Entries[j].Position), *m_Entries[j].Event))
+                        return;
+                    break;
+                }
+    }
+    for (; k < n; ++k) {
+        const TEntry& e = m_Entries[k];
+        if (range.Bounded && e.Filed > range.To)
+            break;
+        if ((e.Kind & range.Mask) == 0 || (range.Bounded && !(e.Filed >= range.From)) ||
+            (range.SkipVirtual && e.Event->Virtual))
+            continue;
+        if (!f(static_cast<std::size_t>(e.Position), *e.Event))
+            return;
+    }
+}
 
 inline bool EventMatches(const CDealMapEvent& e, int32_t mask) { return (e.GetEventType() & mask) != 0; }
 

@@ -10,6 +10,7 @@
 #include "framework/Bond.h"
 #include "framework/BondMaths.h"
 #include "framework/DateUtil.h"
+#include "framework/ValuationPlan.h"
 
 using namespace qvfw;
 
@@ -78,8 +79,8 @@ double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, d
     return CalculateDiscountMargin(bond, cleanPrice, accruedInterest, valueDate, settlementDate);
 }
 
-double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
-                                                    const CTamberDate& settlementDate)
+void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, std::vector<TFlow>& flows) const
 {
     const TInstrumentTerms& t = RequireFRN(bond, kSource);
     const CDealMap& map = bond->DealMap;
@@ -87,6 +88,7 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     const CTamberDate maturity = t.MaturityDate;
 
     std::vector<const CCouponEvent*> coupons;
+    coupons.reserve(static_cast<std::size_t>(map.Count()));
     map.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
         coupons.push_back(EventAs<CCouponEvent>(e.get()));
         return true;
@@ -102,85 +104,115 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, 
     // The face value in force on the day after settlement, else the note's own.
     double F = FaceValueAtSettlement(TBondView{t, map}, DayAfter(s));
 
-    // Curve mode discounts every period on one shifted curve.
-    boost::shared_ptr<IRate> shifted;
-    boost::shared_ptr<IDaysBasis> yieldBasis, accrualBasis;
-    boost::shared_ptr<IRate> couponMargin;
-    boost::shared_ptr<IPeriodFrequency> couponFrequency;
-    if (!m_Iterative) {
-        shifted = (m_Curve ? m_Curve : discountRate)->Shift(margin * 10000.0);
-    } else {
-        yieldBasis = t.YieldBasis;
-        accrualBasis = t.AccrualBasis;
-        couponMargin = t.CouponMargin;
-        couponFrequency = t.CouponFrequency;
+    // Iterative mode chains each period's own rate; curve mode needs only the dates.
+    const IDaysBasis* yieldBasis = nullptr;
+    const IDaysBasis* accrualBasis = nullptr;
+    const IRate* couponMargin = nullptr;
+    const IPeriodFrequency* couponFrequency = nullptr;
+    if (m_Iterative) {
+        yieldBasis = t.YieldBasis.get();
+        accrualBasis = t.AccrualBasis.get();
+        couponMargin = t.CouponMargin.get();
+        couponFrequency = t.CouponFrequency.get();
         if (!yieldBasis || !accrualBasis || !couponMargin || !couponFrequency)
             throw CNullPointerError(kSource);
     }
     const CTamberDate dated = t.DatedDate;
 
-    double df = 1.0;
+    flows.clear();
+    flows.reserve(coupons.size());
     bool first = true;
-    double sum = 0.0;
-    CActualDateLookup faceValues(map, EVENT_FACEVALUE);
+    const TValuationPlan* plan = map.Plan();
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
     for (const CCouponEvent* coupon : coupons) {
         if (!coupon)
             continue;
+        TFlow f;
         CTamberDate end = coupon->AccrualEndDate;
         if (WholeDay(end) > adjustedMaturity)
             end = CTamberDate(static_cast<double>(adjustedMaturity));
+        f.End = end.GetSerial();
         const CTamberDate& start = coupon->AccrualStartDate;
 
-        if (!m_Iterative) {
-            df = shifted->DiscountFactor(s, end);
-        } else {
-            // A period whose growth factor is exactly zero is passed over: the
-            // chain keeps the previous factor. One below zero has no discount factor.
-            auto chain = [&](double rate, double tau) {
-                const double g = 1.0 + (rate + margin) * tau;
-                if (g < 0.0)
-                    throw CMarginBeyondRates();
-                if (g != 0.0)
-                    df /= g;
+        if (m_Iterative) {
+            // The chain grows by 1 + (rate + margin) x tau over each of the coupon's steps.
+            const auto step = [&f](double rate, double tau) {
+                f.Rate[f.Steps] = rate;
+                f.Tau[f.Steps] = tau;
+                ++f.Steps;
             };
             const double year = yieldBasis->BasisDaysInYear(start, end);
             if (!first) {
                 const double tau = yieldBasis->DaysBetween(start, end) / year;
-                chain(coupon->RateUsed - couponMargin->Rate(start), tau);
+                step(coupon->RateUsed - couponMargin->Rate(start), tau);
             } else if (WholeDay(s) < WholeDay(dated)) {
                 const double tau1 = yieldBasis->DaysBetween(s, dated) / year;
                 const double r0 = discountRate->ForwardRate(
                     valueDate, s, dated, accrualBasis->DaysBetween(s, dated),
                     accrualBasis->CouponDaysInYear(start, end, *couponFrequency));
-                chain(r0, tau1);
+                step(r0, tau1);
                 const double tau = yieldBasis->DaysBetween(dated, end) / year;
-                chain(coupon->RateUsed - couponMargin->Rate(start), tau);
+                step(coupon->RateUsed - couponMargin->Rate(start), tau);
             } else {
                 const double tau = yieldBasis->DaysBetween(s, end) / year;
                 const double r = discountRate->ForwardRate(
                     valueDate, s, end, accrualBasis->DaysBetween(s, end),
                     accrualBasis->CouponDaysInYear(start, end, *couponFrequency));
-                chain(r, tau);
+                step(r, tau);
             }
         }
         first = false;
 
-        double amount = 0.0;
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->NominalEventDate))
-                amount = coupon->Value;
+                f.Amount = coupon->Value;
             if (const CFaceValueEvent* fv =
                     EventAs<CFaceValueEvent>(faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
                 if (fv->Value != F) {
                     if (!fv->Notional)
-                        amount += F - fv->Value;
+                        f.Amount += F - fv->Value;
                     F = fv->Value;
                 }
             }
         }
-        sum += amount * df;
+        flows.push_back(f);
+    }
+}
+
+double CFRNIterativeCalculator::DiscountFlows(const CBond* bond, const std::vector<TFlow>& flows, double margin,
+                                              const CTamberDate& settlementDate) const
+{
+    double sum = 0.0;
+    if (!m_Iterative) {
+        // Every period discounted on one shifted curve.
+        const boost::shared_ptr<IRate> shifted =
+            (m_Curve ? m_Curve : bond->Terms().DiscountRate)->Shift(margin * 10000.0);
+        for (const TFlow& f : flows)
+            sum += f.Amount * shifted->DiscountFactor(settlementDate, CTamberDate(f.End));
+        return sum;
+    }
+    // A period whose growth factor is exactly zero is passed over: the chain keeps the
+    // previous factor. One below zero has no discount factor.
+    double df = 1.0;
+    for (const TFlow& f : flows) {
+        for (int32_t k = 0; k < f.Steps; ++k) {
+            const double g = 1.0 + (f.Rate[k] + margin) * f.Tau[k];
+            if (g < 0.0)
+                throw CMarginBeyondRates();
+            if (g != 0.0)
+                df /= g;
+        }
+        sum += f.Amount * df;
     }
     return sum;
+}
+
+double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
+                                                    const CTamberDate& settlementDate)
+{
+    std::vector<TFlow> flows;
+    NoteFlows(bond, valueDate, settlementDate, flows);
+    return DiscountFlows(bond, flows, margin, settlementDate);
 }
 
 double CFRNIterativeCalculator::BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const
@@ -206,9 +238,12 @@ TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(CBond* bond, con
                                                                 const CTamberDate& settlementDate, double, double,
                                                                 double margin)
 {
-    const double p0 = CalculateDirtyPrice(bond, margin, valueDate, settlementDate);
-    const double p1 = CalculateDirtyPrice(bond, margin + 1e-6, valueDate, settlementDate);
-    const double p2 = CalculateDirtyPrice(bond, margin + 2e-6, valueDate, settlementDate);
+    // The flows do not depend on the margin: worked out once, discounted at each.
+    std::vector<TFlow> flows;
+    NoteFlows(bond, valueDate, settlementDate, flows);
+    const double p0 = DiscountFlows(bond, flows, margin, settlementDate);
+    const double p1 = DiscountFlows(bond, flows, margin + 1e-6, settlementDate);
+    const double p2 = DiscountFlows(bond, flows, margin + 2e-6, settlementDate);
     TPriceDerivatives d;
     d.FirstDerivative = (p1 - p0) * 1000000.0;
     d.SecondDerivative = ((p2 - p1) * 1000000.0 - d.FirstDerivative) * 1000000.0;

@@ -39,7 +39,8 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     // The coupons paid in the range, valued in the order of the actual-date range walk;
     // the face value in force on the day after settlement; and the face value in force
     // at each payment, found by moving forward rather than by a search.
-    CActualDateLookup faceValues(map, EVENT_FACEVALUE);
+    const TValuationPlan* plan = map.Plan();
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
     const CFaceValueEvent* inForce = static_cast<const CFaceValueEvent*>(
         map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual()));
 
