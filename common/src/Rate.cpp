@@ -127,8 +127,23 @@ double CRate::DiscountFactor(const CTamberDate& from, const CTamberDate& to) con
 {
     if (from == to)
         return 1.0;
-    const double t = YearFraction(*m_basis, from, to);
-    return 1.0 / Growth(Value(), CompoundingOf(*m_frequency, *m_basis, from, to), t, kRateSource);
+    // YearFraction and CompoundingOf in one pass: both measure the period in order and
+    // ask the basis for the same year, asked here once. A note discounts every flow so.
+    const bool reversed = to < from;
+    const CTamberDate& a = reversed ? to : from;
+    const CTamberDate& b = reversed ? from : to;
+    const double days = m_basis->DaysBetween(a, b);
+    const double year = m_basis->BasisDaysInYear(a, b);
+    const double t = days / year;
+    TCompounding c{true, 0.0};
+    if (m_frequency->GetFrequency() != Freq_Continuous)
+    {
+        double n = m_frequency->GetPeriodsInYear(year);
+        if (!(n >= 0.0) || !std::isfinite(n))
+            n = 0.0;
+        c = TCompounding{false, n};
+    }
+    return 1.0 / Growth(Value(), c, reversed ? -t : t, kRateSource);
 }
 
 boost::shared_ptr<IRate> CRate::Shift(double basisPoints) const

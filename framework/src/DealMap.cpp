@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include "framework/FrameworkErrors.h"
 #include "framework/ValuationPlan.h"
@@ -94,10 +95,14 @@ void CDealMap::SettlePending() const
         for (TFiledEvent& e : m_Pending)
             m_Events.insert(std::upper_bound(m_Events.begin(), m_Events.end(), e, before), std::move(e));
     } else {
-        m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
-                        std::make_move_iterator(m_Pending.end()));
-        std::inplace_merge(m_Events.begin(), m_Events.begin() + static_cast<std::ptrdiff_t>(filed), m_Events.end(),
-                           before);
+        // Merged into new room, each event moved once; a merge takes the filed events
+        // first among equal dates.
+        std::vector<TFiledEvent> merged;
+        merged.reserve(filed + m_Pending.size() + 64);
+        std::merge(std::make_move_iterator(m_Events.begin()), std::make_move_iterator(m_Events.end()),
+                   std::make_move_iterator(m_Pending.begin()), std::make_move_iterator(m_Pending.end()),
+                   std::back_inserter(merged), before);
+        m_Events.swap(merged);
     }
     m_Pending.clear();
 }

@@ -1,5 +1,9 @@
 #include "framework/InstrumentTerms.h"
 
+#include <typeinfo>
+#include "framework/Bond.h"
+#include "framework/legs/FRN.h"
+
 #include <tovic/Interfaces.h>
 
 namespace {
@@ -99,6 +103,17 @@ const TInstrumentTerms& NoTerms()
     return none;
 }
 
+// The instrument as a bond, when it is one: the framework's own bonds and notes are
+// told by their type, as a cross-cast through the interfaces costs more than the terms
+// it reaches and every behaviour asks for the terms at every step of a build.
+const IBasicBond* AsBasicBond(const IInstrument* instrument)
+{
+    const std::type_info& type = typeid(*instrument);
+    if (type == typeid(CFRN) || type == typeid(CBond))
+        return static_cast<const CBond*>(instrument);
+    return dynamic_cast<const IBasicBond*>(instrument);
+}
+
 } // namespace
 
 // The record is made only for an instrument that keeps none: the behaviours ask for a
@@ -107,7 +122,7 @@ CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&NoTerms())
 {
     if (!instrument)
         return;
-    const IBasicBond* bond = dynamic_cast<const IBasicBond*>(instrument);
+    const IBasicBond* bond = AsBasicBond(instrument);
     if (const TInstrumentTerms* kept = bond ? bond->GetTerms() : nullptr)
         m_Terms = kept;
     else
