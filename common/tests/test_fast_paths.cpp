@@ -513,6 +513,15 @@ TEST(FastPaths, FlatRateDiscountFactorsMatchTheConventionToTheBit)
                     EXPECT_TRUE(SameBits(want, rate.DiscountFactor(from, to)))
                         << "basis " << basisCode << " frequency " << code << " " << from.GetSerial() << " to "
                         << to.GetSerial();
+                    // The period measured once serves every shift of the rate.
+                    if (from != to)
+                        for (double bp : {-350.0, 25.0}) {
+                            const boost::shared_ptr<IRate> shifted = rate.Shift(bp);
+                            EXPECT_TRUE(SameBits(shifted->DiscountFactor(from, to),
+                                                 static_cast<const CRate&>(*shifted).DiscountFactorOver(
+                                                     rate.Period(from, to))))
+                                << "shift " << bp << " basis " << basisCode << " frequency " << code;
+                        }
                     ++compared;
                 }
         }

@@ -219,8 +219,9 @@ struct CEventStore::TBlock {
     TBlock* Next;
     std::size_t Capacity;  // bytes of room after this record
     std::size_t Used;
+    bool Destroys;         // it holds an event whose destructor must run
     unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + kHeadBytes; }
-    static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 2 * sizeof(std::size_t) + 15) / 16 * 16;
+    static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 3 * sizeof(std::size_t) + 15) / 16 * 16;
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -271,7 +272,7 @@ CEventStore::~CEventStore()
 {
     TBlock* b = m_Blocks;
     while (b) {
-        for (std::size_t at = 0; at < b->Used;) {
+        for (std::size_t at = 0; b->Destroys && at < b->Used;) {
             THeader* h = reinterpret_cast<THeader*>(b->Room() + at);
             Unpoison(h, sizeof(THeader));
             if (h->Event)
@@ -316,6 +317,7 @@ CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
         b->Next = m_Blocks;
         b->Capacity = capacity;
         b->Used = 0;
+        b->Destroys = false;
         m_Blocks = b;
         Poison(b->Room(), capacity);
     }
@@ -327,9 +329,11 @@ CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
     return h;
 }
 
-void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e)
+void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e, bool destroy)
 {
-    h->Event = e;
+    h->Event = destroy ? e : nullptr;
+    if (destroy)
+        m_Blocks->Destroys = true;
     Poison(h, sizeof(THeader));
     // The padding after the event, up to the next slot, is no part of it.
     if (const std::size_t pad = RoundUp16(bytes) - bytes)

@@ -35,6 +35,21 @@
 
 struct TValuationPlan;
 
+// Whether the store runs an event class's destructor when it goes: not for the
+// framework's own event classes, whose members are dates, numbers and flags and whose
+// destructors do nothing, so that their room is freed without being read again. Any
+// other class (one with members that own anything) is destroyed.
+template <class TEvent>
+struct TStoreDestroys : std::true_type {};
+template <>
+struct TStoreDestroys<CCouponEvent> : std::false_type {};
+template <>
+struct TStoreDestroys<CRateEvent> : std::false_type {};
+template <>
+struct TStoreDestroys<CRateSetEvent> : std::false_type {};
+template <>
+struct TStoreDestroys<CFaceValueEvent> : std::false_type {};
+
 // The storage of the events a map lays: one after another in a few large blocks, each
 // with the size of what it holds ahead of it, rather than one heap block per event.
 // Every event's handle shares the store, so an event outlives the map that laid it (an
@@ -55,7 +70,7 @@ public:
         THeader* h = Reserve(sizeof(TEvent));
         // A constructor that throws leaves its room unused; the block is freed with the store.
         TEvent* e = new (static_cast<void*>(h + 1)) TEvent(std::forward<TArgs>(args)...);
-        Commit(h, sizeof(TEvent), e);
+        Commit(h, sizeof(TEvent), e, TStoreDestroys<TEvent>::value);
         return e;
     }
     // Whether the event lies in this store's room (asked while the map is built, on its
@@ -66,11 +81,11 @@ private:
     static constexpr std::size_t kAlignment = 16;
     struct alignas(16) THeader {
         std::size_t Bytes;     // the room taken after the header (0: never constructed)
-        CDealMapEvent* Event;  // the event there, as its base
+        CDealMapEvent* Event;  // the event there, as its base; null when none is to be destroyed
     };
     struct TBlock;
     THeader* Reserve(std::size_t bytes);
-    void Commit(THeader* h, std::size_t bytes, CDealMapEvent* e);
+    void Commit(THeader* h, std::size_t bytes, CDealMapEvent* e, bool destroy);
 
     TBlock* m_Blocks = nullptr;  // the newest first
     mutable TBlock* m_Found = nullptr;  // where Holds last found an event

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -19,6 +20,12 @@ namespace {
 const char* const kSource = "FRNIterativeCalculator";
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
+
+// The rate when it is the library's flat rate itself, not a class derived from it.
+const CRate* ExactlyFlat(const IRate* rate)
+{
+    return rate && typeid(*rate) == typeid(CRate) ? static_cast<const CRate*>(rate) : nullptr;
+}
 
 // A trial margin so far below a period's rate that its growth factor 1 + (rate + margin)·τ
 // is below zero: the discount factors from that period on would change sign (and back
@@ -118,6 +125,8 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
             throw CNullPointerError(kSource);
     }
     const CTamberDate dated = t.DatedDate;
+    // A flat rate measures each period once for every margin it is shifted by.
+    const CRate* flat = m_Iterative ? nullptr : ExactlyFlat((m_Curve ? m_Curve : discountRate).get());
 
     flows.clear();
     flows.reserve(coupons.size());
@@ -133,6 +142,10 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
             end = CTamberDate(static_cast<double>(adjustedMaturity));
         f.End = end.GetSerial();
         const CTamberDate& start = coupon->AccrualStartDate;
+        if (flat && !(s == end)) {
+            f.Period = flat->Period(s, end);
+            f.Measured = true;
+        }
 
         if (m_Iterative) {
             // The chain grows by 1 + (rate + margin) x tau over each of the coupon's steps.
@@ -184,11 +197,17 @@ double CFRNIterativeCalculator::DiscountFlows(const CBond* bond, const std::vect
 {
     double sum = 0.0;
     if (!m_Iterative) {
-        // Every period discounted on one shifted curve.
-        const boost::shared_ptr<IRate> shifted =
-            (m_Curve ? m_Curve : bond->Terms().DiscountRate)->Shift(margin * 10000.0);
+        // Every period discounted on one shifted curve; a flat one over the periods it
+        // measured, where its shift measures them alike.
+        const boost::shared_ptr<IRate>& source = m_Curve ? m_Curve : bond->Terms().DiscountRate;
+        const boost::shared_ptr<IRate> shifted = source->Shift(margin * 10000.0);
+        const CRate* flat = ExactlyFlat(shifted.get());
+        const CRate* measuredBy = ExactlyFlat(source.get());
+        const bool alike = flat && measuredBy && flat->GetCompoundingFrequency() == measuredBy->GetCompoundingFrequency() &&
+                           flat->GetDaysBasis() == measuredBy->GetDaysBasis();
         for (const TFlow& f : flows)
-            sum += f.Amount * shifted->DiscountFactor(settlementDate, CTamberDate(f.End));
+            sum += f.Amount * (alike && f.Measured ? flat->DiscountFactorOver(f.Period)
+                                                   : shifted->DiscountFactor(settlementDate, CTamberDate(f.End)));
         return sum;
     }
     // A period whose growth factor is exactly zero is passed over: the chain keeps the

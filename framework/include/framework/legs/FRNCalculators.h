@@ -72,6 +72,11 @@ private:
         double Rate[2] = {0.0, 0.0};
         double Tau[2] = {0.0, 0.0};
         int32_t Steps = 0;
+        // Curve mode on a flat rate: the period from settlement to End as the rate
+        // measures it, which its every shift measures alike (Measured), else asked of
+        // the shifted curve at each margin.
+        bool Measured = false;
+        CRate::TPeriod Period = {0.0, false, 0.0};
     };
     void NoteFlows(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
                    std::vector<TFlow>& flows) const;
