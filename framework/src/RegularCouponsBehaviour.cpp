@@ -412,8 +412,23 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
         AdjustLastStub(map, bond, calc);
     if (map.IsFrozen()) {
         built->FaceValues = TActualDateIndex(map, EVENT_FACEVALUE);
+        PlanPayments(map, *built);
         map.SetPlan(built);
     }
+}
+
+void CRegularCouponsBehaviour::PlanPayments(const CDealMap& map, TValuationPlan& plan)
+{
+    // The coupons' dates are complete once the stubs are adjusted.
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE, &plan.FaceValues);
+    plan.Payments.reserve(plan.Coupons.Coupons.size() + 2);
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&](std::size_t at, const ConstDealMapEventPtr& e) {
+        const double paid = e->ActualEventDate.GetSerial();
+        plan.Payments.push_back(TValuationPlan::TPayment{
+            static_cast<uint32_t>(at), e->Virtual, paid,
+            faceValues.LastBefore(static_cast<double>(WholeDay(e->ActualEventDate) + 1))});
+        return true;
+    });
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const

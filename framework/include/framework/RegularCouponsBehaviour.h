@@ -56,6 +56,8 @@ private:
               TCouponPlan& plan) const;
     void PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                     const TCouponPlan& plan) const;
+    // The payments of the map's coupons, as the plan's valuations read them.
+    static void PlanPayments(const CDealMap& map, TValuationPlan& plan);
     // How a period's accrual days are counted, read once per build.
     struct TAccrualCount {
         const IDaysBasis& Basis;

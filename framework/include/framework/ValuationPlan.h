@@ -47,6 +47,16 @@ struct TValuationPlan {
     // The map's face values by actual date, as every valuation asks which is in force
     // at each payment (the build's face values are complete before the plan is made).
     TActualDateIndex FaceValues;
+    // Every coupon of the map in its order, with what each valuation reads of its
+    // payment: where it lies, whether it pays, its payment date, and the face value in
+    // force from the day after (the last one dated before then; null when none).
+    struct TPayment {
+        uint32_t Position;
+        bool Virtual;
+        double Paid;
+        const CDealMapEvent* FaceAfter;
+    };
+    std::vector<TPayment> Payments;
     // The revision of the terms the plan was made on (TInstrumentTerms::Revision): a bond
     // changed since gives its coupons on other terms, which the plan does not know.
     uint64_t TermsRevision = 0;

@@ -69,27 +69,27 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
         }
     }
 
-    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
-                [&](std::size_t position, const ConstDealMapEventPtr& e) {
-        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
-        const double D = discountCurve.DiscountFactor(s, coupon.ActualEventDate);
-        const double X = exchangeRate.Rate(coupon.ActualEventDate);
+    // One coupon paid on the date given (its actual date), with the face value in force
+    // from the day after; the coupon's own figures are read only where the valuation
+    // gives none.
+    const auto pay = [&](std::size_t position, const CCouponEvent* coupon, const CTamberDate& paid, bool isVirtual,
+                         const CDealMapEvent* faceAfter) {
+        const double D = discountCurve.DiscountFactor(s, paid);
+        const double X = exchangeRate.Rate(paid);
 
         double amount = 0.0;
-        if (!coupon.Virtual) {
-            const double value = figures ? figures[position].Value : coupon.Value;
-            const double rateUsed = figures ? figures[position].RateUsed : coupon.RateUsed;
-            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon.ActualEventDate)
-                                                    : settlementDay < WholeDay(coupon.ActualEventDate))
-                                       : exDividend->IsBeforeOffsetDate(s, coupon.ActualEventDate);
+        if (!isVirtual) {
+            const double value = figures ? figures[position].Value : coupon->Value;
+            const double rateUsed = figures ? figures[position].RateUsed : coupon->RateUsed;
+            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(paid) : settlementDay < WholeDay(paid))
+                                       : exDividend->IsBeforeOffsetDate(s, paid);
             if (held)
                 amount = value;
             if (rateUsed != 0.0)
                 v.Annuity += X * amount * D / rateUsed;
             else
                 ++v.ZeroRateCoupons;
-            const CFaceValueEvent* fv =
-                static_cast<const CFaceValueEvent*>(faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
+            const CFaceValueEvent* fv = static_cast<const CFaceValueEvent*>(faceAfter);
             if (fv && fv->Value != F) {
                 if (!fv->Notional) {
                     amount += F - fv->Value;
@@ -106,8 +106,30 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
             o.ExchangeRate = X;
             o.PresentValue = present;
         }
-        return true;
-    });
+    };
+
+    // The coupons paid in the range of actual dates, in the map's order: as the plan
+    // lists them, each with its face value, else as the range walk meets them.
+    if (plan) {
+        const double from = after.GetSerial(), to = horizon.GetSerial();
+        for (const TValuationPlan::TPayment& p : plan->Payments) {
+            if (p.Paid > to)
+                break;
+            if (!(p.Paid >= from))
+                continue;
+            const CCouponEvent* coupon =
+                figures ? nullptr : &static_cast<const CCouponEvent&>(map.At(static_cast<std::size_t>(p.Position)));
+            pay(p.Position, coupon, CTamberDate(p.Paid), p.Virtual, p.FaceAfter);
+        }
+        return v;
+    }
+    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                [&](std::size_t position, const ConstDealMapEventPtr& e) {
+                    const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
+                    pay(position, &coupon, coupon.ActualEventDate, coupon.Virtual,
+                        coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
+                    return true;
+                });
     return v;
 }
 
