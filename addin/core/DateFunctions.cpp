@@ -248,6 +248,11 @@ QV_FUNCTION(oGetCmbHolidays, kUtilityCategory, 4005, kNeedsNothing, kAnyModule,
       names.push_back(NameOf(values));
     }
     names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    // Empty cells of a range name no list and give an empty column; an empty text or
+    // array typed as the argument is a list name left out, said rather than shown blank.
+    if (names.empty() && !shape.IsReference())
+      throw CInvalidParameterError("Error - the ListNames must name at least one holiday list (an empty text names "
+                                   "none)");
 
     const double first = ReadDateArgument(FirstDate);
     const double last = ReadDateArgument(LastDate);

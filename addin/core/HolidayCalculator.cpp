@@ -314,8 +314,10 @@ void ReadRule(const pugi::xml_node& node, CHolidayCalculator& list, std::set<std
   const std::string name = Required(node, "name", where);
   where.rule = name;
   if (!ruleNames.insert(name).second) Refuse(where, "Error - two rules of the list have this name");
-  const int32_t firstObserved = RequiredWholeNumber(node, "firstObserved", where);
-  const int32_t lastObserved = RequiredWholeNumber(node, "lastObserved", where);
+  // The years of the calendar: a rule outside them could never apply.
+  const char kYears[] = "Error - a rule's years must be between 1 and 9999, inclusive";
+  const int32_t firstObserved = RequiredInRange(node, "firstObserved", 1, 9999, kYears, where);
+  const int32_t lastObserved = RequiredInRange(node, "lastObserved", 1, 9999, kYears, where);
   if (firstObserved > lastObserved) {
     where.attributes = Attribute(node, "firstObserved") + " after " + Attribute(node, "lastObserved");
     Refuse(where, "Error - the rule's first year is after its last, so it would never apply");

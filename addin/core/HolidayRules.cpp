@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tovic/Strings.h"
+#include "tovic/TamberDate.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
@@ -115,13 +116,6 @@ int32_t IObservance::Search(int32_t day, int32_t step, const CHolidaysSoFar& hol
   while (!IsObservable(day, holidays)) day += step;
   return day;
 }
-
-namespace {
-// Holiday dates are whole days; searching observances work on the whole serial.
-int32_t WholeDay(const CTamberDate& date) {
-  return static_cast<int32_t>(std::trunc(date.GetSerial()));
-}
-}  // namespace
 
 void CNoAdjustmentObservance::Adjust(CTamberDate& out, const CTamberDate& date,
                                      const CHolidaysSoFar&) const {

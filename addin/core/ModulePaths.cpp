@@ -1,5 +1,6 @@
 #include "ModulePaths.h"
 
+#include "qv/platform/Settings.h"
 #include "tovic/PathReader.h"
 #include "tovic/Registry.h"
 
@@ -7,7 +8,10 @@ namespace quorvane {
 
 void SetAddInFolderFromPath(const std::string& xllPath) {
   std::string::size_type slash = xllPath.find_last_of('/');
-  if (slash != std::string::npos) CQuorvanePathReader::SetAddinFolder(xllPath.substr(0, slash + 1));
+  if (slash == std::string::npos) return;
+  CQuorvanePathReader::SetAddinFolder(xllPath.substr(0, slash + 1));
+  // The settings shipped with the add-in serve a user who has none of their own.
+  qvplat::SetShippedSettingsFile(xllPath.substr(0, slash + 1) + kShippedSettingsFile);
 }
 
 std::string ReadProductString(const std::string& valueName) {

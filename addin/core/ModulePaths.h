@@ -6,7 +6,11 @@
 
 namespace quorvane {
 
-// The folder of the add-in's own file (from the host's xlGetName), for the path reader.
+// The settings file shipped beside the add-in (the build writes it from data/settings.ini).
+inline constexpr char kShippedSettingsFile[] = "settings.ini";
+
+// The folder of the add-in's own file (from the host's xlGetName), for the path reader,
+// and the shipped settings in it, read while the user has no settings file.
 void SetAddInFolderFromPath(const std::string& xllPath);
 // The module file for a title; throws a CTamberError when the path reader has none.
 std::string ModuleFileForTitle(const std::string& title);

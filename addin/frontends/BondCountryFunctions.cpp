@@ -100,46 +100,64 @@ XLOPER* BondByCountryEquivalentYield(int32_t country, int32_t priceMethod, doubl
 
 // ---- the eighty entries ----------------------------------------------------------------------
 
-// The markets: X(code, country index, market in the price and yield helps, in the cash-flow
-// help, in the equivalent-yield help, holidays of the price and yield functions: PLAIN
-// none, HOLIDAYS a HolidaySchedule argument). The indices are the module's, not an order
-// of the codes.
-#define QV_BOND_MARKETS(X)                                                                                    \
-  X(AT, 0, "an Austrian Government bond (Bund)", "an Austrian Government bond (Bund)",                       \
-    "an Austrian Government bond (Bund)", PLAIN)                                                              \
-  X(AU, 1, "an Australian Government bond (CGB)", "an Australian Government bond (CGB)",                     \
-    "an Australian Government bond (CGB)", PLAIN)                                                             \
-  X(BE, 2, "a Belgian Government bond (OLO)", "a Belgian Government bond (OLO)",                             \
-    "a Belgian Government bond (OLO)", PLAIN)                                                                 \
-  X(CA, 3, "a Canadian Government bond", "a Canadian Government bond", "a Canadian Government bond", PLAIN)  \
-  X(CH, 4, "a Swiss Government bond (SGB)", "a Swiss Government bond", "a Swiss Government bond", PLAIN)     \
-  X(DE, 5, "a German Government bond (Bund)", "a German Government bond (Bund)", "a German Government bond", \
-    PLAIN)                                                                                                    \
-  X(DK, 6, "a Danish Government bond", "a Danish Government bond", "a Danish Government bond", PLAIN)        \
-  X(ES, 7, "a Spanish Government bond (BONO)", "a Spanish Government bond (BONO)",                           \
-    "a Spanish Government bond (BONO)", PLAIN)                                                                \
-  X(FI, 8, "a Finnish Government bond", "a Finnish Government bond", "a Finnish Government bond", PLAIN)     \
-  X(FR, 9, "a French Government bond (OAT)", "a French Government bond (OAT)",                               \
-    "a French Government bond (OAT)", PLAIN)                                                                  \
-  X(IE, 10, "an Irish Government bond (IGB)", "an Irish Government bond (IGB)",                              \
-    "an Irish Government bond (IGB)", PLAIN)                                                                  \
-  X(IT, 11, "an Italian Government bond (BTP)", "an Italian Government bond (BTP)",                          \
-    "an Italian Government bond (BTP)", PLAIN)                                                                \
-  X(JP, 12, "a Japanese Government bond (JGB)", "a Japanese Government bond (JGB)",                          \
-    "a Japanese Government bond (JGB)", PLAIN)                                                                \
-  X(NL, 13, "a Dutch Government bond (DSL)", "a Dutch Government bond (DSL)",                                \
-    "a Dutch Government bond (DSL)", PLAIN)                                                                   \
-  X(NZ, 14, "a New Zealand Government bond", "a New Zealand Government bond",                                \
-    "a New Zealand Government bond", HOLIDAYS)                                                                \
-  X(PT, 15, "a Portuguese Government bond", "a Portuguese Government bond", "a Portuguese Government bond",  \
-    PLAIN)                                                                                                    \
-  X(ZA, 16, "a South African Government bond", "a South African Government bond",                           \
-    "a South African Government bond", PLAIN)                                                                 \
-  X(SE, 17, "a Swedish Government bond", "a Swedish Government bond", "a Swedish Government bond", HOLIDAYS) \
-  X(GB, 18, "a UK Government bond (Gilt)", "a UK Government bond (Gilt)", "a UK Government bond (Gilt)",     \
-    HOLIDAYS)                                                                                                 \
-  X(US, 19, "a US Government bond (T-Bond)", "a US Government bond (T-Bond)",                                \
+// The markets: X(code, market in the price and yield helps, in the cash-flow help, in the
+// equivalent-yield help, holidays of the price and yield functions: PLAIN none, HOLIDAYS a
+// HolidaySchedule argument), in the order of the contract's QV_BOND_COUNTRIES, which gives
+// each code its country index.
+#define QV_BOND_MARKETS(X)                                                                                \
+  X(AT, "an Austrian Government bond (Bund)", "an Austrian Government bond (Bund)",                       \
+    "an Austrian Government bond (Bund)", PLAIN)                                                          \
+  X(AU, "an Australian Government bond (CGB)", "an Australian Government bond (CGB)",                     \
+    "an Australian Government bond (CGB)", PLAIN)                                                         \
+  X(BE, "a Belgian Government bond (OLO)", "a Belgian Government bond (OLO)",                             \
+    "a Belgian Government bond (OLO)", PLAIN)                                                             \
+  X(CA, "a Canadian Government bond", "a Canadian Government bond", "a Canadian Government bond", PLAIN)  \
+  X(CH, "a Swiss Government bond (SGB)", "a Swiss Government bond", "a Swiss Government bond", PLAIN)     \
+  X(DE, "a German Government bond (Bund)", "a German Government bond (Bund)", "a German Government bond", \
+    PLAIN)                                                                                                \
+  X(DK, "a Danish Government bond", "a Danish Government bond", "a Danish Government bond", PLAIN)        \
+  X(ES, "a Spanish Government bond (BONO)", "a Spanish Government bond (BONO)",                           \
+    "a Spanish Government bond (BONO)", PLAIN)                                                            \
+  X(FI, "a Finnish Government bond", "a Finnish Government bond", "a Finnish Government bond", PLAIN)     \
+  X(FR, "a French Government bond (OAT)", "a French Government bond (OAT)",                               \
+    "a French Government bond (OAT)", PLAIN)                                                              \
+  X(IE, "an Irish Government bond (IGB)", "an Irish Government bond (IGB)",                               \
+    "an Irish Government bond (IGB)", PLAIN)                                                              \
+  X(IT, "an Italian Government bond (BTP)", "an Italian Government bond (BTP)",                           \
+    "an Italian Government bond (BTP)", PLAIN)                                                            \
+  X(JP, "a Japanese Government bond (JGB)", "a Japanese Government bond (JGB)",                           \
+    "a Japanese Government bond (JGB)", PLAIN)                                                            \
+  X(NL, "a Dutch Government bond (DSL)", "a Dutch Government bond (DSL)",                                 \
+    "a Dutch Government bond (DSL)", PLAIN)                                                               \
+  X(NZ, "a New Zealand Government bond", "a New Zealand Government bond",                                 \
+    "a New Zealand Government bond", HOLIDAYS)                                                            \
+  X(PT, "a Portuguese Government bond", "a Portuguese Government bond", "a Portuguese Government bond",   \
+    PLAIN)                                                                                                \
+  X(ZA, "a South African Government bond", "a South African Government bond",                             \
+    "a South African Government bond", PLAIN)                                                             \
+  X(SE, "a Swedish Government bond", "a Swedish Government bond", "a Swedish Government bond", HOLIDAYS)  \
+  X(GB, "a UK Government bond (Gilt)", "a UK Government bond (Gilt)", "a UK Government bond (Gilt)",      \
+    HOLIDAYS)                                                                                             \
+  X(US, "a US Government bond (T-Bond)", "a US Government bond (T-Bond)",                                 \
     "a US Government bond (T-Bond)", PLAIN)
+
+// A market's country index, from its code.
+#define QV_MARKET_INDEX(code) (::qvmod::bond::Country_##code)
+
+// The rows must be the contract's markets in its order (the functions register market by
+// market in country-index order): a row moved here, or there, fails to compile.
+namespace {
+#define QV_MARKET_LISTED_INDEX(code, ...) QV_MARKET_INDEX(code),
+constexpr int32_t kListedMarkets[] = {QV_BOND_MARKETS(QV_MARKET_LISTED_INDEX)};
+#undef QV_MARKET_LISTED_INDEX
+constexpr bool ListedInCountryOrder() {
+  if (sizeof(kListedMarkets) / sizeof(kListedMarkets[0]) != qvmod::bond::kBondCountryCount) return false;
+  for (int32_t i = 0; i < qvmod::bond::kBondCountryCount; ++i)
+    if (kListedMarkets[i] != i) return false;
+  return true;
+}
+static_assert(ListedInCountryOrder(), "QV_BOND_MARKETS must list every market of QV_BOND_COUNTRIES, in its order");
+}  // namespace
 
 // Help topics: four a market from here, in the order Price, Yield, CFM, EYield.
 #define QV_BOND_MARKET_TOPIC(index, shape) (1369 + 4 * (index) + (shape))
@@ -158,38 +176,41 @@ XLOPER* BondByCountryEquivalentYield(int32_t country, int32_t priceMethod, doubl
 #define QV_MARKET_FUNCTION(entry, ...) QV_FUNCTION(entry, __VA_ARGS__)
 #define QV_MARKET_ENTRY(code, shape) BOOST_PP_CAT(BOOST_PP_CAT(oBond, code), shape)
 
-#define QV_MARKET_FUNCTIONS(code, index, market, cashflowMarket, yieldsMarket, holidays)                          \
-  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _Price), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 0),       \
-                     kBondPricingBit, kNeedsNothing,                                                              \
-                     "Calculates the price for " market                                                           \
-                     ".  Returns the bond's clean price, accrued interest, dirty price and risk statistics",      \
-                     R, BOOST_PP_CAT(QV_MARKET_PRICE_ARGUMENTS_, holidays)) {                                     \
-    return BondByCountryPrice(index, Yield, SettlementDate, DatedDate, FirstCpnDate, MaturityDate, FaceValue,     \
-                              CouponRate, BOOST_PP_CAT(QV_MARKET_HOLIDAYS_, holidays), OutputFlag);               \
-  }                                                                                                               \
-  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _Yield), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 1),       \
-                     kBondPricingBit, kNeedsNothing,                                                              \
-                     "Calculates the yield for " market                                                           \
-                     ".  Returns the bond's yield, accrued interest, dirty price and risk statistics",            \
-                     R, BOOST_PP_CAT(QV_MARKET_YIELD_ARGUMENTS_, holidays)) {                                     \
-    return BondByCountryYield(index, CleanPrice, SettlementDate, DatedDate, FirstCpnDate, MaturityDate,           \
-                              FaceValue, CouponRate, BOOST_PP_CAT(QV_MARKET_HOLIDAYS_, holidays), OutputFlag);    \
-  }                                                                                                               \
-  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _CFM), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 2),         \
-                     kBondPricingBit, kNeedsNothing,                                                              \
-                     "Generates the cashflow map for " cashflowMarket                                             \
-                     ".  Returns either the cashflow map or cashflow data",                                       \
-                     R, QV_MARKET_TERMS QV_BARG_HOLIDAYS QV_BARG_FLAG_CASHFLOWS) {                                \
-    return BondByCountryCashflows(index, SettlementDate, DatedDate, FirstCpnDate, MaturityDate, FaceValue,        \
-                                  CouponRate, HolidaySchedule, OutputFlag);                                       \
-  }                                                                                                               \
-  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _EYield), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 3),      \
+#define QV_MARKET_FUNCTIONS_AT(code, index, market, cashflowMarket, yieldsMarket, holidays)                        \
+  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _Price), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 0),          \
+                     kBondPricingBit, kNeedsNothing,                                                               \
+                     "Calculates the price for " market                                                            \
+                     ".  Returns the bond's clean price, accrued interest, dirty price and risk statistics",       \
+                     R, BOOST_PP_CAT(QV_MARKET_PRICE_ARGUMENTS_, holidays)) {                                      \
+    return BondByCountryPrice(index, Yield, SettlementDate, DatedDate, FirstCpnDate, MaturityDate, FaceValue,      \
+                              CouponRate, BOOST_PP_CAT(QV_MARKET_HOLIDAYS_, holidays), OutputFlag);                \
+  }                                                                                                                \
+  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _Yield), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 1),          \
+                     kBondPricingBit, kNeedsNothing,                                                               \
+                     "Calculates the yield for " market                                                            \
+                     ".  Returns the bond's yield, accrued interest, dirty price and risk statistics",             \
+                     R, BOOST_PP_CAT(QV_MARKET_YIELD_ARGUMENTS_, holidays)) {                                      \
+    return BondByCountryYield(index, CleanPrice, SettlementDate, DatedDate, FirstCpnDate, MaturityDate,            \
+                              FaceValue, CouponRate, BOOST_PP_CAT(QV_MARKET_HOLIDAYS_, holidays), OutputFlag);     \
+  }                                                                                                                \
+  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _CFM), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 2),            \
+                     kBondPricingBit, kNeedsNothing,                                                               \
+                     "Generates the cashflow map for " cashflowMarket                                              \
+                     ".  Returns either the cashflow map or cashflow data",                                        \
+                     R, QV_MARKET_TERMS QV_BARG_HOLIDAYS QV_BARG_FLAG_CASHFLOWS) {                                 \
+    return BondByCountryCashflows(index, SettlementDate, DatedDate, FirstCpnDate, MaturityDate, FaceValue,         \
+                                  CouponRate, HolidaySchedule, OutputFlag);                                        \
+  }                                                                                                                \
+  QV_MARKET_FUNCTION(QV_MARKET_ENTRY(code, _EYield), kBondPricingCategory, QV_BOND_MARKET_TOPIC(index, 3),         \
                      kBondPricingBit, kNeedsNothing, "Calculates a number of equivalent yields for " yieldsMarket, \
-                     R, QV_BARG_PRICE_METHOD QV_BARG_PRICE_OR_YIELD QV_MARKET_TERMS QV_BARG_HOLIDAYS              \
-                            QV_BARG_FLAG_EQUIVALENT_YIELD) {                                                      \
-    return BondByCountryEquivalentYield(index, PriceMethod, PriceOrYield, SettlementDate, DatedDate,              \
-                                        FirstCpnDate, MaturityDate, FaceValue, CouponRate, HolidaySchedule,       \
-                                        OutputFlag);                                                              \
+                     R, QV_BARG_PRICE_METHOD QV_BARG_PRICE_OR_YIELD QV_MARKET_TERMS QV_BARG_HOLIDAYS               \
+                            QV_BARG_FLAG_EQUIVALENT_YIELD) {                                                       \
+    return BondByCountryEquivalentYield(index, PriceMethod, PriceOrYield, SettlementDate, DatedDate,               \
+                                        FirstCpnDate, MaturityDate, FaceValue, CouponRate, HolidaySchedule,        \
+                                        OutputFlag);                                                               \
   }
+
+// The four functions of a market, at its country index.
+#define QV_MARKET_FUNCTIONS(code, ...) QV_MARKET_FUNCTIONS_AT(code, QV_MARKET_INDEX(code), __VA_ARGS__)
 
 QV_BOND_MARKETS(QV_MARKET_FUNCTIONS)

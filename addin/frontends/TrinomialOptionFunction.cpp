@@ -8,6 +8,7 @@
 #include "VanillaFrontEnds.h"
 #include "VanillaArguments.h"
 #include "tovic/RateCurve.h"
+#include "tovic/TamberDate.h"
 
 using namespace quorvane;
 using namespace quorvane::vanillafe;
@@ -47,8 +48,6 @@ constexpr int32_t kTrinomialFlagCount = 7;  // 0 to 6
 constexpr int32_t kExpiredFigureCount = 6;
 constexpr char kTrinomialFlagText[] = "Error - Invalid value for OutputFlag parameter. Use a value between 0 and 6, inclusive";
 constexpr char kValueDateAfterMaturityText[] = "Error - the Maturity Date must not be before the Value Date";
-
-int32_t WholeDay(double serial) { return static_cast<int32_t>(std::trunc(serial)); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "SwapHelpers.h"
 #include "SwapTermReaders.h"
 #include "WorksheetFrame.h"
+#include "tovic/TamberDate.h"
 
 namespace quorvane {
 
@@ -31,10 +32,6 @@ namespace {
   (R, ZeroCurve, QV_ZERO_CURVE_HELP)                                                \
   (R, HolidaySchedule, QV_HOLIDAYS_HELP)
 
-// Belmund takes the commodity legs' dates as whole serials; the readers have refused
-// anything beyond the calendar, so the truncation is defined.
-int32_t WholeSerial(double serial) noexcept { return static_cast<int32_t>(serial); }
-
 // One commodity leg as Belmund prices it: its dates, schedule codes, quantity, price (the
 // forward prices or the fixed price), curve and holidays.
 struct TCommodityLeg {
@@ -53,9 +50,9 @@ struct TCommodityLeg {
 template <class Export, class... Tail>
 void InvokeCommodityLeg(CWorksheetCall& call, const TCommodityLeg& leg, Tail&&... tail) {
   const TSwapDates& d = leg.dates;
-  call.Invoke<Export>(WholeSerial(d.valueDate), WholeSerial(d.settlementDate), WholeSerial(d.effectiveDate),
-                      WholeSerial(d.firstCouponDate), WholeSerial(d.penultimateCouponDate),
-                      WholeSerial(d.maturityDate), leg.paymentFrequency, leg.businessDays, leg.buildForward,
+  call.Invoke<Export>(WholeDay(d.valueDate), WholeDay(d.settlementDate), WholeDay(d.effectiveDate),
+                      WholeDay(d.firstCouponDate), WholeDay(d.penultimateCouponDate),
+                      WholeDay(d.maturityDate), leg.paymentFrequency, leg.businessDays, leg.buildForward,
                       leg.quantity, leg.price, leg.zeroCurve, leg.holidays, std::forward<Tail>(tail)...,
                       call.ErrorText());
 }

@@ -29,27 +29,27 @@ struct TBarrierDeal : TOptletDeal {
   IRatePtr upper;
 };
 
+// The family's arguments, read by name.
+#define QV_BARRIER_ARGUMENTS                                                                                    \
+  (J, OptionType, "")(P, ValueDate, "")(P, EffectiveDate, "")(P, MaturityDate, "")(B, NotionalPrincipal, "")   \
+  (B, StrikeRate, "")(R, Barrier, "")(J, ResetFrequency, "")(J, AccrualBasis, "")(J, BusDayConv, "")           \
+  (J, InterpMethod, "")(B, Volatility, "")(J, ResetCycle, "")(J, PaymentTiming, "")(R, PastRates, "")          \
+  (R, ResetCurve, "")(R, DiscountingCurve, "")(R, Holidays, "")
+
 // The arguments in the family's order; then the style, the day count and the business-day
 // code, each refused out of range by its argument's name before Korrint is called.
-TBarrierDeal ReadBarrierDeal(int32_t optionType, const XLOPER* valueDate, const XLOPER* effectiveDate,
-                             const XLOPER* maturityDate, double notionalPrincipal, double strikeRate,
-                             const XLOPER* barrier, int32_t resetFrequency, int32_t accrualBasis, int32_t busDayConv,
-                             int32_t interpMethod, double volatility, int32_t resetCycle, int32_t paymentTiming,
-                             const XLOPER* pastRates, const XLOPER* resetCurve, const XLOPER* discountingCurve,
-                             const XLOPER* holidays) {
+TBarrierDeal ReadBarrierDeal(QV_ARGUMENT_LIST(QV_BARRIER_ARGUMENTS)) {
   TBarrierDeal d;
-  double upper = 0.0, lower = 0.0;
-  ReadFlatOptletDeal(d, valueDate, effectiveDate, maturityDate, barrier,
-                     "Error - The Barrier should be either a single value, or a pair of values with the upper "
-                     "barrier rate first and the lower barrier rate second",
-                     upper, lower, notionalPrincipal, volatility, pastRates, resetCurve, discountingCurve,
-                     interpMethod, holidays);
-  d.upper = MakeFlatRate(upper);
-  d.lower = MakeFlatRate(lower);
-  d.strike = OneValueList(strikeRate);
-  d.style = CheckIntegerRange(optionType, 1, 16, "OptionType") - 1;
-  CheckOptletCodes(accrualBasis, busDayConv);
-  SetOptletTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, paymentTiming == 2);
+  const TValuePair levels =
+      QV_READ_FLAT_OPTLET_DEAL(d, Barrier,
+                               "Error - The Barrier should be either a single value, or a pair of values with the "
+                               "upper barrier rate first and the lower barrier rate second");
+  d.upper = MakeFlatRate(levels.first);
+  d.lower = MakeFlatRate(levels.second);
+  d.strike = OneValueList(StrikeRate);
+  d.style = CheckIntegerRange(OptionType, 1, 16, "OptionType") - 1;
+  CheckOptletCodes(AccrualBasis, BusDayConv);
+  SetOptletTerms(d, 0, ResetFrequency, AccrualBasis, BusDayConv, ResetCycle, PaymentTiming == 2);
   return d;
 }
 
@@ -65,16 +65,7 @@ void InvokeBarrier(CWorksheetCall& call, const TBarrierDeal& d, Tail&&... tail) 
 
 }  // namespace
 
-#define QV_BARRIER_ARGUMENTS                                                                                    \
-  (J, OptionType, "")(P, ValueDate, "")(P, EffectiveDate, "")(P, MaturityDate, "")(B, NotionalPrincipal, "")   \
-  (B, StrikeRate, "")(R, Barrier, "")(J, ResetFrequency, "")(J, AccrualBasis, "")(J, BusDayConv, "")           \
-  (J, InterpMethod, "")(B, Volatility, "")(J, ResetCycle, "")(J, PaymentTiming, "")(R, PastRates, "")          \
-  (R, ResetCurve, "")(R, DiscountingCurve, "")(R, Holidays, "")
-
-#define QV_READ_BARRIER                                                                                        \
-  ReadBarrierDeal(OptionType, ValueDate, EffectiveDate, MaturityDate, NotionalPrincipal, StrikeRate, Barrier,   \
-                  ResetFrequency, AccrualBasis, BusDayConv, InterpMethod, Volatility, ResetCycle, PaymentTiming, \
-                  PastRates, ResetCurve, DiscountingCurve, Holidays)
+#define QV_READ_BARRIER ReadBarrierDeal(QV_FORWARD_ARGUMENTS(QV_BARRIER_ARGUMENTS))
 
 QV_FUNCTION(oIRbarrier1_Price, kIROPricingCategory, 0, kIROPricingBit, kNeedsNothing,
             "Calculates fair value and risk statistics for a standard interest rate barrier cap or floor",

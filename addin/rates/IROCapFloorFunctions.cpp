@@ -148,23 +148,24 @@ void ShowDealMap(CWorksheetCall& call, const TCapDealInputs& d, const TMapLayout
 
 // ---- reading each family's arguments -----------------------------------------------------------
 
-// Family 1, price and map: the dates, the strike pair, then the notional and volatility.
-TCapDealInputs ReadFamilyOne(int32_t optionType, const XLOPER* valueDate, const XLOPER* effectiveDate,
-                             const XLOPER* maturityDate, double notional, const XLOPER* strikeRate,
-                             int32_t resetFrequency, int32_t accrualBasis, int32_t busDayConv, int32_t interpMethod,
-                             double volatility, int32_t resetCycle, bool atEnd, const XLOPER* pastRates,
-                             const XLOPER* resetCurve, const XLOPER* discountingCurve, const XLOPER* holidays) {
+// Family 1, price and map: the dates, the strike pair, then the notional and volatility
+// (the family's arguments, QV_CAP1_ARGUMENTS below, by name).
+#define QV_CAP1_ARGUMENTS                                                                               \
+  (J, OptionType, "")(P, ValueDate, "")(P, EffectiveDate, "")(P, MaturityDate, "")(B, NotionalPrincipal, "") \
+  (R, StrikeRate, "")(J, ResetFrequency, "")(J, AccrualBasis, "")(J, BusDayConv, "")(J, InterpMethod, "")    \
+  (B, Volatility, "")(J, ResetCycle, "")(J, PaymentTiming, "")(R, PastRates, "")(R, ResetCurve, "")         \
+  (R, DiscountingCurve, "")(R, Holidays, "")
+
+TCapDealInputs ReadFamilyOne(QV_ARGUMENT_LIST(QV_CAP1_ARGUMENTS)) {
   TCapDealInputs d;
-  d.optionType = optionType;
-  double cap = 0.0, floor = 0.0;
-  ReadFlatOptletDeal(d, valueDate, effectiveDate, maturityDate, strikeRate,
-                     "Error - the Strike Rate parameter must be either a single value, or a pair of cells with Cap "
-                     "Rate first and Floor Rate second",
-                     cap, floor, notional, volatility, pastRates, resetCurve, discountingCurve, interpMethod,
-                     holidays);
-  d.capStrikes = OneValueList(cap);
-  d.floorStrikes = OneValueList(floor);
-  SetOptletTerms(d, 0, resetFrequency, accrualBasis, busDayConv, resetCycle, atEnd);
+  d.optionType = OptionType;
+  const TValuePair strikes =
+      QV_READ_FLAT_OPTLET_DEAL(d, StrikeRate,
+                               "Error - the Strike Rate parameter must be either a single value, or a pair of cells "
+                               "with Cap Rate first and Floor Rate second");
+  d.capStrikes = OneValueList(strikes.first);
+  d.floorStrikes = OneValueList(strikes.second);
+  SetOptletTerms(d, 0, ResetFrequency, AccrualBasis, BusDayConv, ResetCycle, PaymentTiming == 2);
   return d;
 }
 
@@ -180,6 +181,8 @@ TCapDealInputs ReadFamilyTwo(int32_t optionType, const XLOPER* valueDate, const 
   d.optionType = optionType;
   d.valueDate = ReadDateArgument(valueDate);
   ReadTwoOrFourDates(dates, d.effectiveDate, d.firstDate, d.penultimateDate, d.maturityDate);
+  CheckDateOrder(d.effectiveDate, "effective date (the first cell of Dates)", d.maturityDate,
+                 "maturity date (the last cell of Dates)", true);
   if (strikeFunction) {
     d.notional = ReadRateList(notionalPrincipal);
     CheckOptletNotionals(*d.notional, "NotionalPrincipal");
@@ -201,16 +204,7 @@ TCapDealInputs ReadFamilyTwo(int32_t optionType, const XLOPER* valueDate, const 
 
 // ---- family 1 ------------------------------------------------------------------------------------
 
-#define QV_CAP1_ARGUMENTS                                                                               \
-  (J, OptionType, "")(P, ValueDate, "")(P, EffectiveDate, "")(P, MaturityDate, "")(B, NotionalPrincipal, "") \
-  (R, StrikeRate, "")(J, ResetFrequency, "")(J, AccrualBasis, "")(J, BusDayConv, "")(J, InterpMethod, "")    \
-  (B, Volatility, "")(J, ResetCycle, "")(J, PaymentTiming, "")(R, PastRates, "")(R, ResetCurve, "")         \
-  (R, DiscountingCurve, "")(R, Holidays, "")
-
-#define QV_READ_CAP1                                                                                         \
-  ReadFamilyOne(OptionType, ValueDate, EffectiveDate, MaturityDate, NotionalPrincipal, StrikeRate,           \
-                ResetFrequency, AccrualBasis, BusDayConv, InterpMethod, Volatility, ResetCycle, PaymentTiming == 2, \
-                PastRates, ResetCurve, DiscountingCurve, Holidays)
+#define QV_READ_CAP1 ReadFamilyOne(QV_FORWARD_ARGUMENTS(QV_CAP1_ARGUMENTS))
 
 QV_FUNCTION(oIRcap1_Price, kIROPricingCategory, 2164, kIROPricingBit, kNeedsNothing,
             "Calculates fair value and risk statistics for a standard interest rate cap, collar or floor.",
@@ -308,6 +302,7 @@ QV_FUNCTION(oIRcap2_Dates, kIROPricingCategory, 2170, kIROPricingBit, kNeedsNoth
     const double first = ReadDateArgument(FirstPmtDate);
     const double penultimate = ReadDateArgument(PenultPmtDate);
     const double maturity = ReadDateArgument(MaturityDate);
+    CheckDateOrder(effective, "EffectiveDate", maturity, "MaturityDate", true);
     const HolidaysPtr holidays = ReadHolidays(Holidays);
     CheckIntegerRange(BusDayConv, 1, 8, "BusDayConv");
     CTableRows<OptletDatesRow> table(call, 2);

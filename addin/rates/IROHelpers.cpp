@@ -28,19 +28,8 @@ void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effe
   d.valueDate = ReadDateArgument(valueDate);
   d.effectiveDate = ReadDateArgument(effectiveDate);
   d.maturityDate = ReadDateArgument(maturityDate);
-}
-
-void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
-                        const XLOPER* maturityDate, const XLOPER* pair, const char* pairMessage, double& first,
-                        double& second, double notional, double volatility, const XLOPER* pastRates,
-                        const XLOPER* resetCurve, const XLOPER* discountingCurve, int32_t interpMethod,
-                        const XLOPER* holidays) {
-  ReadOptletDates(d, valueDate, effectiveDate, maturityDate);
-  ReadValuePair(pair, first, second, pairMessage);
-  d.notional = OneValueList(notional);
-  CheckOptletNotionals(*d.notional, "NotionalPrincipal");
-  d.volatility = MakeFlatRate(volatility);
-  d.curves = ReadOptletCurves(d.valueDate, pastRates, resetCurve, discountingCurve, interpMethod, holidays);
+  CheckDateOrder(d.effectiveDate, ArgumentNameOr(effectiveDate, "EffectiveDate"), d.maturityDate,
+                 ArgumentNameOr(maturityDate, "MaturityDate"), true);
 }
 
 void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,

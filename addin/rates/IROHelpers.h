@@ -11,6 +11,7 @@
 #include "SwapHelpers.h"
 #include "WorksheetFrame.h"
 #include "tovic/RateList.h"
+#include "tovic/TamberDate.h"
 #include "tovic/ResultSet.h"
 
 namespace quorvane {
@@ -48,22 +49,34 @@ struct TOptletDeal {
   bool atEnd = false;    // paid at the period's end (PaymentTiming 2)
 };
 
-// A date serial as Korrint's exports take it: the whole day, the time of day dropped.
-inline int32_t WholeDay(double serial) noexcept { return static_cast<int32_t>(serial); }
-
 // The value, effective and maturity dates of a strip between two dates, in this order.
 void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
                      const XLOPER* maturityDate);
 
+// The two values of a pair argument: one value for both, or the first then the second.
+struct TValuePair {
+  double first = 0.0;
+  double second = 0.0;
+};
+
 // A strip between two dates with one notional and one volatility for every period (cap
-// family 1, the barrier caps), read in the families' order: the dates, the pair of values
-// `pair` holds (one value for both, or the first then the second; else `pairMessage`),
-// the notional (checked as the NotionalPrincipal), then the curves.
-void ReadFlatOptletDeal(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effectiveDate,
-                        const XLOPER* maturityDate, const XLOPER* pair, const char* pairMessage, double& first,
-                        double& second, double notional, double volatility, const XLOPER* pastRates,
-                        const XLOPER* resetCurve, const XLOPER* discountingCurve, int32_t interpMethod,
-                        const XLOPER* holidays);
+// family 1, the barrier caps), read into d in the families' order: the dates, the pair of
+// values `pair` holds (else `pairMessage`), the notional (checked as the NotionalPrincipal),
+// then the curves. The arguments are read by the names both families give them
+// (ValueDate, EffectiveDate, MaturityDate, NotionalPrincipal, Volatility, PastRates,
+// ResetCurve, DiscountingCurve, InterpMethod, Holidays), in the reader the macro is used in;
+// its value is the pair.
+#define QV_READ_FLAT_OPTLET_DEAL(d, pair, pairMessage)                                                       \
+  [&] {                                                                                                      \
+    ReadOptletDates(d, ValueDate, EffectiveDate, MaturityDate);                                              \
+    TValuePair values;                                                                                       \
+    ReadValuePair(pair, values.first, values.second, pairMessage);                                           \
+    (d).notional = OneValueList(NotionalPrincipal);                                                          \
+    CheckOptletNotionals(*(d).notional, "NotionalPrincipal");                                                \
+    (d).volatility = MakeFlatRate(Volatility);                                                               \
+    (d).curves = ReadOptletCurves((d).valueDate, PastRates, ResetCurve, DiscountingCurve, InterpMethod, Holidays); \
+    return values;                                                                                           \
+  }()
 
 // Every notional of a strip above zero, by the argument's name: a cap, floor,
 // collar or barrier strip has no way to say it is sold, so a notional of 0 or below would

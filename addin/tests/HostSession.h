@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,8 +103,11 @@ class HostSession : public ::testing::Test {
     host_ = QV_HOST_FILE;
     ASSERT_TRUE(std::filesystem::exists(host_)) << "the host is not built: " << host_;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qv-host-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    // One folder directly in the temporary folder: a parameterised test's names hold '/',
+    // which would make folders above it that removing this one leaves behind.
+    std::string name = "qv-host-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     settings_ = (dir_ / "settings.ini").string();

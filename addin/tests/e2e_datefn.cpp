@@ -40,6 +40,15 @@ TEST_F(DateFunctionsThroughHost, ForwardDatesAndAdjustment) {
   // Friday 5 January 2024 plus one business day, with Monday a holiday.
   EXPECT_EQ(Serial(2024, 1, 9), Eval("oGetFwdDate(\"2024-01-05\", 1, 2, 1, DATE(2024,1,8))"));
   EXPECT_EQ(Serial(2024, 2, 29), Eval("oGetFwdDate(DATE(2024,3,31), -1, 4, 1, )"));
+  // One case of each OffsetType of the README's table, unadjusted (code 1).
+  const struct { const char* formula; std::string date; } offsets[] = {
+      {"oGetFwdDate(DATE(2024,1,5), 1, 3, 1, )", Serial(2024, 1, 12)},   // weeks
+      {"oGetFwdDate(DATE(2024,1,5), -1, 2, 1, )", Serial(2024, 1, 4)},   // business days back
+      {"oGetFwdDate(DATE(2024,1,5), 0, 2, 1, DATE(2024,1,5))", Serial(2024, 1, 5)},  // 0 on a holiday
+      {"oGetFwdDate(DATE(2024,1,31), 1, 4, 1, )", Serial(2024, 2, 29)},  // months, cut to the month's end
+      {"oGetFwdDate(DATE(2024,2,29), 1, 5, 1, )", Serial(2025, 2, 28)},  // years
+  };
+  for (const auto& c : offsets) EXPECT_EQ(c.date, Eval(c.formula)) << c.formula;
   EXPECT_EQ("Error - an invalid value was supplied for the Offset Type", Eval("oGetFwdDate(40000, 10, 6, 1, )"));
   EXPECT_EQ("#VALUE!", Eval("oGetFwdDate(40000, 10, 6, 1, )", "--wizard"));
   EXPECT_EQ(Serial(2024, 9, 2), Eval("oBusDayAdjust(DATE(2024,8,31), 2, )"));
@@ -80,6 +89,11 @@ TEST_F(DateFunctionsThroughHost, CombinedHolidays) {
   // This function shows its messages in the Function Arguments dialog too.
   EXPECT_EQ("Error - The requested holiday list could not be found",
             Eval("oGetCmbHolidays(40000, 40100, \"Nowhere\")", "--wizard"));
+  // An empty text or array of them typed as the names names no list: said, not blank.
+  for (const char* names : {"\"\"", "{\"\",\"\"}"})
+    EXPECT_EQ("Error - the ListNames must name at least one holiday list (an empty text names none)",
+              Eval(std::string("oGetCmbHolidays(40000, 40100, ") + names + ")", "--caller 2x1"))
+        << names;
 }
 
 TEST_F(DateFunctionsThroughHost, WeekDaysAndEmptyNameRangesInAWorkbook) {

@@ -8,6 +8,7 @@
 // names of the family, and the two example workbooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -228,13 +229,11 @@ TEST_F(TreesThroughHost, ACancellableSwapIsItsSwapAndTheSwaptionItHolds) {
     EXPECT_NEAR(At(rows, 6, c), At(rows, 7, c) + At(rows, 8, c), 1e-6);
     EXPECT_NEAR(receiver, At(rows, 7, c), 1e-6);
     EXPECT_EQ(Number(Cell(rows, 9, c)), -At(rows, 8, c));
-    // Payer swap and receiver swaption at the swap's start: the payer swaption, within
-    // what the lattice's grid explains of the gap between its fixed leg and Belmund's two
-    // legs. The trinomial steps fall on the coupon dates (measured 3.7 of a million
-    // notional at 8 steps a period); the binomial ones are equally spaced and a coupon
-    // goes to the nearest (measured 978 at 8 steps, 210 at 50, falling with the step).
-    const bool binomial = i < 2;
-    EXPECT_NEAR(At(rows, 11, c), At(rows, 10, c), binomial ? 1500.0 : 5.0);
+    // Payer swap and receiver swaption at the swap's start: the payer swaption, on every
+    // model. Every lattice has a node on each coupon date and reprices the curve there, so
+    // its fixed leg is Belmund's (the binomial lattices' even steps to the maturity put a
+    // coupon on the nearest step: 978 of a million notional at 8 steps a period).
+    EXPECT_NEAR(At(rows, 11, c), At(rows, 10, c), 1e-3);
   }
 }
 
@@ -295,11 +294,23 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   lines += "A25: =oIRbondOption_HW(A1,1,1,B6:C6,J1,0,8,A2,A3,,1000000,0.05,2,1,1,1,H1:I6,,1)\n";
   lines += "A26: =oIRbondOption_HL(A1,1,1,B6:C6,J1,8,A2,A3,,1000000,-0.05,2,1,1,1,H1:I6,,1)\n";
   lines += "A27: =oIRvmswap_HL(A1,1,1,1,F1:G1,J1,8,A4,A5,,1000000,0.04,2,14,1,1,H1:I6,,1)\n";
+  // A value date of 9999-12-31: every option has expired, and the cancellable swap has matured.
+  auto late = [](std::string formula) { return formula.replace(formula.find("(A1,") + 1, 2, "2958465"); };
+  lines += "A28: =" + late(BondOption(hw, 1, 1, "B6:C6", 9)) + "\n";
+  lines += "A29: =" + late(Swaption(kModels[1], 2, 1)) + "\n";
+  lines += "A30: =" + late(Swaption(hw, 2, 1)) + "\n";
+  lines += "A31: =" + late(Cancellable(kModels[1], 1, 1, 0)) + "\n";
+  lines += "A32: =" + late(Cancellable(hw, 1, 1, 0)) + "\n";
+  // A value date of 1900 against the curve of 2024: refused before a lattice of 126 years
+  // is built; and a lattice too large for one valuation names the steps that fit.
+  lines += "A33: =oIRswpn_HW(1,2,3,F1:G5,J1,0.1,8,A4,A5,,1000000,0.04,2,1,1,1,H1:I6,,1)\n";
+  lines += "A34: =oIRswpn_HW(A1,2,3,F1:G5,J1,0.1,200000,A4,A5,,1000000,0.04,2,1,1,1,H1:I6,,1)\n";
   const Rows rows = Calc(lines);
   EXPECT_EQ("Error - The embedded option has expired (the Value Date is on or after the last exercise date).  Value "
             "this instrument as a straight bond",
             Cell(rows, 19, 0));
-  EXPECT_EQ(0.0, At(rows, 20, 0));
+  EXPECT_EQ("Error - The option has expired (the Value Date is on or after the last exercise date)",
+            Cell(rows, 20, 0));
   EXPECT_EQ("Error - The Exercise Style must be between 1 and 3, inclusive", Cell(rows, 21, 0));
   EXPECT_EQ("Error - All exercise dates must be earlier than the maturity date of the underlying instrument",
             Cell(rows, 22, 0));
@@ -307,6 +318,64 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   EXPECT_EQ("Error - The selected option pricing model requires a Mean Reversion greater than zero", Cell(rows, 24, 0));
   EXPECT_EQ("Error - the Coupon Rate cannot be less than zero", Cell(rows, 25, 0));
   EXPECT_EQ(STR_InvalidAccrualBasis, Cell(rows, 26, 0));
+  for (size_t r = 27; r <= 29; ++r)
+    EXPECT_EQ("Error - The option has expired (the Value Date is on or after the last exercise date)",
+              Cell(rows, r, 0))
+        << r;
+  for (size_t r = 30; r <= 31; ++r)
+    EXPECT_EQ("Error - the swap has matured (the ValueDate is on or after the SwapMaturity)", Cell(rows, r, 0)) << r;
+  EXPECT_EQ("Error - the Value Date (1899/12/31) is more than a year before the Zero Curve's first date (2024/01/15)",
+            Cell(rows, 32, 0));
+  EXPECT_EQ("Error - the lattice would hold more than the 16777216 nodes one valuation may hold: use at most 409 "
+            "steps per coupon period",
+            Cell(rows, 33, 0));
+}
+
+// Figures that hold whatever the model, through the host: a European receiver less payer
+// swaption is the forward swap on the curve (oGetDiscountFactor's), at 20 steps a period;
+// a 15-year zero-coupon bond's dirty price under Hull-White is 100 times the curve's
+// discount factor; a falling yield-volatility curve fits the volatility-curve model at 5,
+// 20 and 50 steps; a long European payer's gamma is positive and the same at 20, 50 and 100
+// steps; a payer swaption a day from its expiry converges from 1 step to 320.
+TEST_F(TreesThroughHost, FiguresThatHoldOnEveryModel) {
+  std::string lines =
+      "P1: 45520\nP2: 47347\nP3: 47712\nAD1: 47347\nAE1: 0\n"  // 2024-08-16, 2029-08-17, 2030-08-17
+      "Q1: 45520\nR1: 0.040\nQ2: 45885\nR2: 0.042\nQ3: 47346\nR3: 0.045\nQ4: 49172\nR4: 0.047\n"
+      "S1: 45672\nT1: 0.20\nS2: 46402\nT2: 0.18\nS3: 47498\nT3: 0.16\n"              // yield volatilities
+      "U1: 45659\nV1: 0.035\nU2: 52964\nV2: 0.035\nW1: 46024\nX1: 0\n";            // flat 3.5%, 2026-01-02
+  const char* vols[] = {"0.135", "0.135", "0.01", "0.01", "0.135"};
+  for (size_t i = 0; i < 5; ++i) {
+    const TModel& m = kModels[i];
+    const std::string args = std::string(",1,AD1:AE1,") + vols[i] + (m.meanReversion ? ",0.1" : "") +
+                             ",20,P2,P3,,100,0.0503,1,4,1,1,Q1:R4,,1)";
+    lines += Column(11 + i) + "40: =oIRswpn_" + m.suffix + "(P1,2" + args.substr(0) + "-oIRswpn_" + m.suffix +
+             "(P1,1" + args + "\n";
+  }
+  lines += "K40: =105.03*oGetDiscountFactor(P1,P3,Q1:R4,1)-100*oGetDiscountFactor(P1,P2,Q1:R4,1)\n";
+  lines += "K41: =oIRbondOption_HW(P1,1,1,Z1:AA1,0.01,0.1,20,P1,Z2,,100,0,2,1,1,1,Q1:R4,,9)\n"
+           "K42: =100*oGetDiscountFactor(P1,Z2,Q1:R4,1)\nZ1: 47346\nAA1: 95\nZ2: 50997\n";
+  for (int k = 0; k < 3; ++k) {
+    const char* steps[] = {"5", "20", "50"};
+    lines += "L" + std::to_string(41 + k) + ": =oIRswpn_BDT2(A1,2,3,F1:G5,S1:T3," + steps[k] +
+             ",A4,A5,,1000000,0.04,2,1,1,1,H1:I6,,1)\n";
+    const char* gammaSteps[] = {"20", "50", "100"};
+    lines += "M" + std::to_string(41 + k) + ": =oIRswpn_HW(U1,1,1,W1:X1,0.01,0.05," + gammaSteps[k] +
+             ",W1,52964,,10000000,0.04,2,1,1,1,U1:V2,,3)\n";
+  }
+  lines += "N41: =oIRswpn_HW(45365,1,1,AF1:AG1,0.00719,0.0532,1,45366,49018,,100,0.01883,1,4,1,1,AB1:AC2,,1)\n"
+           "N42: =oIRswpn_HW(45365,1,1,AF1:AG1,0.00719,0.0532,320,45366,49018,,100,0.01883,1,4,1,1,AB1:AC2,,1)\n"
+           "AF1: 45366\nAG1: 0\nAB1: 45365\nAC1: 0.01883\nAB2: 52000\nAC2: 0.01883\n";
+  const Rows rows = Calc(lines);
+  const double forward = At(rows, 39, 10);
+  ASSERT_GT(forward, 0.1);
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(At(rows, 39, 11 + i), forward, 1e-9 * 100) << kModels[i].suffix;
+  EXPECT_NEAR(At(rows, 40, 10), At(rows, 41, 10), 1e-12 * 100) << "zero-coupon bond";
+  for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(At(rows, 40 + k, 11), At(rows, 41, 11), 0.01 * At(rows, 41, 11)) << k;
+  const double gammas[] = {At(rows, 40, 12), At(rows, 41, 12), At(rows, 42, 12)};
+  EXPECT_GT(*std::min_element(gammas, gammas + 3), 0.0);
+  EXPECT_LT(*std::max_element(gammas, gammas + 3), 1.1 * *std::min_element(gammas, gammas + 3));
+  EXPECT_GT(At(rows, 41, 13), 0.1);
+  EXPECT_NEAR(At(rows, 40, 13), At(rows, 41, 13), 1e-3 * At(rows, 41, 13));
 }
 
 // With Korrint bound and the "Quorvane Functions" switch on, the family lists its 34 names.

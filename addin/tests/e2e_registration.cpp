@@ -76,6 +76,8 @@ class Registration : public qvtest::HostSession, public ::testing::WithParamInte
 };
 
 TEST_P(Registration, FunctionsAndDescriptionsAreAsKept) {
+  // This test's names hold '/': its folder must still be one, so that none is left behind.
+  ASSERT_EQ(std::filesystem::temp_directory_path(), dir_.parent_path());
   const TScenario& s = GetParam();
   Configure(s);
   std::string text = Transcript("functions");

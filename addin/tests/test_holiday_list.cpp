@@ -175,7 +175,18 @@ TEST(HolidayCalculatorList, EveryFaultOfTheFileIsReported) {
   };
   const std::string inList = " (in <text>, list \"L\")";
   const std::string inRule = " (in <text>, list \"L\", rule \"R\"";
-  const struct { std::string xml; int32_t code; std::string message; } table[] = {
+  struct TCase {
+    std::string xml;
+    int32_t code;
+    std::string message;
+  };
+  auto yearsOutside = [&](const std::string& first, const std::string& last, const std::string& attribute) {
+    return TCase{list("<HolidayRule name='R' firstObserved='" + first + "' lastObserved='" + last + "'>" + occ + obs +
+                      "</HolidayRule>"),
+                 1, "Error - a rule's years must be between 1 and 9999, inclusive" + inRule + ", attribute " +
+                        attribute + " of <HolidayRule>)"};
+  };
+  const TCase table[] = {
       {"", 1, opened + "it is not well-formed XML (No document element found, line 1)"},
       {"<HolidayLists>\n<HolidayList name='X'>", 1, opened + "it is not well-formed XML (Start-end tags mismatch, line 2)"},
       {"<HolidayList/>", 1, node + "<HolidayList> where <HolidayLists> belongs (in <text>)"},  // misspelt root
@@ -211,6 +222,10 @@ TEST(HolidayCalculatorList, EveryFaultOfTheFileIsReported) {
       {list("<HolidayRule name='R' firstObserved='2000' lastObserved='1999'>" + occ + obs + "</HolidayRule>"), 1,
        "Error - the rule's first year is after its last, so it would never apply" + inRule +
            ", attribute firstObserved=\"2000\" of <HolidayRule> after attribute lastObserved=\"1999\" of <HolidayRule>)"},
+      // Years outside the calendar's: such a rule could never apply.
+      yearsOutside("0", "0", "firstObserved=\"0\""),
+      yearsOutside("-5", "2000", "firstObserved=\"-5\""),
+      yearsOutside("1900", "10000", "lastObserved=\"10000\""),
       {list(rule + "<HolidayOccurrence type='DayOfMonth' day='1' month='99999999999'/>" + obs + "</HolidayRule>"), 1,
        "Error - a whole number within the 32-bit range is expected" + inRule + ", attribute month=\"99999999999\" of <HolidayOccurrence>)"},
       {list(rule + "<HolidayOccurrence type='DayOfMonth' day='1.5' month='1'/>" + obs + "</HolidayRule>"), 1,

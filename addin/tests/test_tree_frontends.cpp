@@ -433,13 +433,34 @@ TEST_F(TreeFrontEnds, ACancellableSwapIsItsSwapPlusOrMinusItsOption) {
     EXPECT_EQ(4, g_tree.steps);
     EXPECT_EQ(c.swapType != 2, g_tree.call);
   }
-  // A swap that has matured is worth its option alone; no leg is priced.
-  g_legCalls = 0;
-  CXlValue past = Num(kValueDate);
-  EXPECT_EQ("[7.5;0;7.5]", run(1, 1, 0, &past));
-  EXPECT_EQ(0, g_legCalls);
+  // A swap that has matured (a value date of 9999-12-31 as well) is refused, its legs and
+  // option unpriced, where it was worth its option alone.
+  const CXlValue today = value;
+  for (double at : {kValueDate, 2958465.0}) {
+    g_tree = TTreeSeen{};
+    g_legCalls = 0;
+    value = Num(at);
+    CXlValue past = Num(kValueDate);
+    EXPECT_EQ("Error - the swap has matured (the ValueDate is on or after the SwapMaturity)",
+              run(1, 1, 0, at == kValueDate ? &past : &maturity));
+    EXPECT_EQ(0, g_legCalls);
+    EXPECT_EQ(0, g_tree.calls);
+  }
+  value = today;
+  // Once its last cancellation date has passed, the swap is a plain one: no option to
+  // price (the export would refuse it as expired), the swap priced.
+  {
+    g_tree = TTreeSeen{};
+    g_legCalls = 0;
+    sheet.PutRows(0, 0, {{Num(kValueDate - 30), Num(0.0)}, {Num(kValueDate), Num(0.0)}});
+    EXPECT_EQ("[15;15;0]", run(1, 1, 0, &maturity));
+    EXPECT_EQ("0", run(1, 1, 3, &maturity));
+    EXPECT_EQ(2, g_legCalls);
+    EXPECT_EQ(0, g_tree.calls);
+  }
   // The codes are checked first; a bad day count never reaches a module.
   g_tree = TTreeSeen{};
+  g_legCalls = 0;
   EXPECT_EQ(STR_InvalidAccrualBasis,
             Shown(Returned(oIRvmswap_BDT1(&value, 1, 1, 3, &schedule, &volatility, 4, &dated, &maturity, &stubs, 1e6,
                                           0.05, 2, INT_MIN, 2, 2, &curve, &holidays, 1))));
@@ -484,6 +505,39 @@ TEST_F(TreeFrontEnds, TheSpreadFunctionPassesItsTermsAndShowsKorrintsTextInTheDi
   EXPECT_EQ("Error - the fake spread refused", run(2, 2));
   sheet.SetWizard(false);
   EXPECT_EQ("Error - the fake spread refused", run(2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The underlying's dates out of their order are refused by the names the function gives
+// them (a bond's or a swap's), before Korrint, which spoke of its bond's Dated Date.
+TEST_F(TreeFrontEnds, DatesOutOfOrderAreNamedAsTheFunctionCallsThem) {
+  CXlValue early = Num(kDated - 10), late = Num(kMaturity + 10);  // before the dated date; after the stubs
+  sheet.PutRows(5, 4, {{Num(kMaturity + 5), Num(0.0)}});
+  CXlValue lateStub = FakeSheet::Ref(5, 4, 5, 5);
+  const auto bondOption = [&](XLOPER* maturityDate, XLOPER* stubDates) {
+    return Shown(Returned(oIRbondOption_HW(&value, 1, 1, &schedule, &volatility, 0.07, 3, &dated, maturityDate,
+                                           stubDates, 100, 0.05, 2, 4, 2, 2, &curve, &holidays, 1)));
+  };
+  const auto swaption = [&](XLOPER* maturityDate, XLOPER* stubDates) {
+    return Shown(Returned(oIRswpn_HW(&value, 2, 1, &schedule, &volatility, 0.07, 3, &dated, maturityDate, stubDates,
+                                     1e6, 0.05, 2, 4, 2, 2, &curve, &holidays, 1)));
+  };
+  EXPECT_EQ("Error - the BondMaturity must be after the BondDated", bondOption(&early, &stubs));
+  EXPECT_EQ("Error - the SwapMaturity must be after the SwapEffective", swaption(&early, &stubs));
+  EXPECT_EQ("Error - the BondMaturity must be after the first date of the BondStubDates", bondOption(&maturity, &lateStub));
+  EXPECT_EQ("Error - the SwapMaturity must be after the first date of the SwapStubDates", swaption(&maturity, &lateStub));
+  // Left empty, the dated date is missing, where Korrint said its Dated Date was no date.
+  CXlValue none = readertest::Missing();
+  EXPECT_EQ("Error - the SwapEffective is missing",
+            Shown(Returned(oIRswpn_HW(&value, 2, 1, &schedule, &volatility, 0.07, 3, &none, &maturity, &stubs, 1e6,
+                                      0.05, 2, 4, 2, 2, &curve, &holidays, 1))));
+  EXPECT_EQ(0, g_tree.calls);
+  // In their order, the deal reaches Korrint.
+  bondOption(&late, &stubs);
+  EXPECT_EQ(1, g_tree.calls);
 }
 
 }  // namespace

@@ -25,13 +25,17 @@ std::string GeneratedBook() {
   return text;
 }
 
+// The toy add-in loaded into the host; false (the benchmark skipped) when it does not load.
+bool LoadToy(qvhost::Host& host, benchmark::State& state) {
+  std::string error;
+  if (host.LoadAddIn(QV_TOY_ADDIN, &error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 void BM_ScalarCall(benchmark::State& state) {
   qvhost::Host host;
-  std::string error;
-  if (!host.LoadAddIn(QV_TOY_ADDIN, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!LoadToy(host, state)) return;
   qvhost::Formula f = qvhost::ParseFormula("toyAdd(1.5, 2)");
   for (auto _ : state) benchmark::DoNotOptimize(host.Evaluate(f));
 }
@@ -39,11 +43,7 @@ BENCHMARK(BM_ScalarCall);
 
 void BM_CalcGeneratedBookInProcess(benchmark::State& state) {
   qvhost::Host host;
-  std::string error;
-  if (!host.LoadAddIn(QV_TOY_ADDIN, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!LoadToy(host, state)) return;
   const std::string text = GeneratedBook();
   for (auto _ : state) {
     qvhost::Workbook book = qvhost::ParseWorkbook(text, "grid.qvb");
@@ -53,6 +53,23 @@ void BM_CalcGeneratedBookInProcess(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_CalcGeneratedBookInProcess)->Unit(benchmark::kMillisecond);
+
+// 200 formulas each reading a whole column (1,048,576 cells, two of them filled) as the
+// add-in's coercion of a range: the host lays out the column's values and the add-in
+// copies them, 32 MB each way, every formula.
+void BM_WholeColumnReads(benchmark::State& state) {
+  qvhost::Host host;
+  if (!LoadToy(host, state)) return;
+  std::string text = "[D]\nB1: 1\nB2: 2\n[Out]\n";
+  for (int i = 0; i < 200; ++i) text += "A" + std::to_string(i + 1) + ": =toySum(D!B1:B1048576)\n";
+  for (auto _ : state) {
+    qvhost::Workbook book = qvhost::ParseWorkbook(text, "columns.qvb");
+    host.Calculate(book);
+    benchmark::DoNotOptimize(book.formulas.back().result.num);
+  }
+  state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_WholeColumnReads)->Unit(benchmark::kMillisecond);
 
 void BM_QuorvaneCalcProcess(benchmark::State& state) {
   std::string path = "/tmp/qv_bench_grid_" + std::to_string(getpid()) + ".qvb";

@@ -7,8 +7,6 @@ namespace
 {
 const char* const kSource = "DaysBasis";
 
-int32_t Whole(const CTamberDate& d) { return d.GetWholeSerial(); }
-
 bool IsLastOfFebruary(int32_t y, int32_t m, int32_t d) { return m == 2 && d == LastDayOfMonth(2, y); }
 
 // Number of 29 Februaries in (start, end], whole serials, start <= end.
@@ -137,7 +135,7 @@ double CDaysBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end)
 {
     // A reversed period counts as the forward one, negated: the month-end rules of
     // the 30/360 family would otherwise give a different size each way.
-    if (Whole(end) < Whole(start))
+    if (WholeDay(end) < WholeDay(start))
         return -DaysBetween(end, start);
     switch (m_Basis)
     {
@@ -150,15 +148,15 @@ double CDaysBasis::DaysBetween(const CTamberDate& start, const CTamberDate& end)
         return ThirtyEISDA(start, end);
     case Basis_NL_365:
     case Basis_NL_360:
-        return static_cast<double>(Whole(end) - Whole(start) - LeapDaysIn(Whole(start), Whole(end)));
+        return static_cast<double>(WholeDay(end) - WholeDay(start) - LeapDaysIn(WholeDay(start), WholeDay(end)));
     default:
-        return static_cast<double>(Whole(end) - Whole(start));
+        return static_cast<double>(WholeDay(end) - WholeDay(start));
     }
 }
 
 double CDaysBasis::DayCountFraction(const CTamberDate& start, const CTamberDate& end) const
 {
-    const int32_t s = Whole(start), e = Whole(end);
+    const int32_t s = WholeDay(start), e = WholeDay(end);
     switch (m_Basis)
     {
     case Basis_Act_Act_ISDA:
@@ -190,12 +188,12 @@ double CDaysBasis::BasisDaysInYear(const CTamberDate& start, const CTamberDate& 
         return 364.0;
     case Basis_Act_365L:
         // The later date's year decides, whichever way the period is given.
-        return IsLeapYear((Whole(end) < Whole(start) ? start : end).GetYear()) ? 366.0 : 365.0;
+        return IsLeapYear((WholeDay(end) < WholeDay(start) ? start : end).GetYear()) ? 366.0 : 365.0;
     default:
     {
         // Actual/actual: the year length that makes days over it the basis' year
         // fraction, so DaysBetween / BasisDaysInYear agrees with DayCountFraction.
-        const int32_t s = Whole(start), e = Whole(end);
+        const int32_t s = WholeDay(start), e = WholeDay(end);
         if (s == e)
             return DaysInYear(start.GetYear());
         return static_cast<double>(e - s) / DayCountFraction(start, end);
@@ -206,7 +204,7 @@ double CDaysBasis::BasisDaysInYear(const CTamberDate& start, const CTamberDate& 
 double CDaysBasis::CouponDaysInYear(const CTamberDate& start, const CTamberDate& end,
                         const IPeriodFrequency& frequency) const
 {
-    const int32_t s = Whole(start), e = Whole(end);
+    const int32_t s = WholeDay(start), e = WholeDay(end);
     const double periods = frequency.GetPeriodsInYear(365.0);
     if (m_Basis == Basis_Act_Act_ICMA && periods > 0.0 && s != e)
     {
@@ -235,7 +233,7 @@ double CDaysBasis::DaysInPeriod(const CTamberDate& start, const CTamberDate& end
     case Basis_Act_Act_ISDA:
     case Basis_Act_Act_ICMA:
     case Basis_Act_Act_AFB:
-        return static_cast<double>(Whole(end) - Whole(start));
+        return static_cast<double>(WholeDay(end) - WholeDay(start));
     default:
     {
         // The coupon year, once: for actual/365L with annual coupons it is 366 when the
@@ -250,21 +248,30 @@ double CDaysBasis::DaysInPeriod(const CTamberDate& start, const CTamberDate& end
 }
 
 
+namespace {
+
+// A day count refused by the code the user typed (64 bits: the enumerator plus one of the
+// least enumerator does not wrap), with the codes there are.
+[[noreturn]] void ThrowUnknownCode(int64_t worksheetCode)
+{
+    throw CInvalidParameterError("Error - the day count basis code " + std::to_string(worksheetCode) +
+                                     " is not recognised; the codes are 1 to 13",
+                                 kSource);
+}
+
+}  // namespace
+
 CDaysBasis::CDaysBasis(DaysBasisEnum basis) : m_Basis(basis)
 {
+    // Every caller's enumerator is the worksheet code less one: the message shows the code.
     if (basis < Basis_30_360_US || basis > Basis_Act_Act_AFB)
-        throw CInvalidParameterError(std::string(STR_InvalidDaysBasis) + " (enumerator " +
-                                         std::to_string(static_cast<int32_t>(basis)) +
-                                         "; the worksheet codes are 1 to 13)",
-                                     kSource);
+        ThrowUnknownCode(static_cast<int64_t>(static_cast<int32_t>(basis)) + 1);
 }
 
 IDaysBasisPtr CDaysBasisFactory::GetDaysBasisOfCode(int32_t worksheetCode)
 {
     if (worksheetCode < 1 || worksheetCode > 13)
-        throw CInvalidParameterError("Error - the day count basis code " + std::to_string(worksheetCode) +
-                                         " is not recognised; the codes are 1 to 13",
-                                     kSource);
+        ThrowUnknownCode(worksheetCode);
     return GetDaysBasis(static_cast<DaysBasisEnum>(worksheetCode - 1), LeapYear_BasisDefault);
 }
 

@@ -8,8 +8,6 @@
 
 namespace
 {
-int32_t Whole(const CTamberDate& d) { return d.GetWholeSerial(); }
-
 void RequireFiniteStrike(double strike, const char* source)
 {
     if (!std::isfinite(strike))
@@ -24,7 +22,7 @@ CEuropeanExercise::CEuropeanExercise(const CTamberDate& start, const CTamberDate
 
 bool CEuropeanExercise::CanExercise(const CTamberDate& date) const
 {
-    return Whole(date) == Whole(m_Expiry);
+    return WholeDay(date) == WholeDay(m_Expiry);
 }
 
 void CEuropeanExercise::SetStrike(double strike)
@@ -48,11 +46,11 @@ CAmericanExercise::CAmericanExercise(const CTamberDate& start, const CTamberDate
 
 bool CAmericanExercise::CanExercise(const CTamberDate& date) const
 {
-    const int32_t d = Whole(date);
-    if (d < Whole(m_Start) || d > Whole(m_Expiry))
+    const int32_t d = WholeDay(date);
+    if (d < WholeDay(m_Start) || d > WholeDay(m_Expiry))
         return false;
     for (const auto& lockout : m_Lockouts)
-        if (d >= Whole(lockout.first) && d <= Whole(lockout.second))
+        if (d >= WholeDay(lockout.first) && d <= WholeDay(lockout.second))
             return false;
     return true;
 }
@@ -71,7 +69,7 @@ void CAmericanExercise::SetStrike(double strike)
 
 void CAmericanExercise::AddLockout(const CTamberDate& from, const CTamberDate& to)
 {
-    if (Whole(from) > Whole(to))
+    if (WholeDay(from) > WholeDay(to))
         throw CInvalidParameterError("Error - a lockout period cannot end before it starts", "AmericanExercise");
     m_Lockouts.push_back(std::make_pair(from, to));
 }
@@ -104,17 +102,17 @@ void CBermudanExercise::SortDates()
 {
     std::stable_sort(m_Dates.begin(), m_Dates.end(),
                      [](const std::pair<CTamberDate, double>& a, const std::pair<CTamberDate, double>& b) {
-                         return Whole(a.first) < Whole(b.first);
+                         return WholeDay(a.first) < WholeDay(b.first);
                      });
 }
 
 bool CBermudanExercise::CanExercise(const CTamberDate& date) const
 {
-    const int32_t d = Whole(date);
-    if (d < Whole(m_Start) || d > Whole(m_Expiry))
+    const int32_t d = WholeDay(date);
+    if (d < WholeDay(m_Start) || d > WholeDay(m_Expiry))
         return false;
     for (const auto& entry : m_Dates)
-        if (Whole(entry.first) == d)
+        if (WholeDay(entry.first) == d)
             return true;
     return false;
 }
@@ -123,11 +121,11 @@ double CBermudanExercise::getStrike(const CTamberDate& date) const
 {
     if (m_Dates.empty())
         return 0.0;
-    const int32_t d = Whole(date);
+    const int32_t d = WholeDay(date);
     double strike = m_Dates.front().second;
     for (const auto& entry : m_Dates)
     {
-        if (Whole(entry.first) > d)
+        if (WholeDay(entry.first) > d)
             break;
         strike = entry.second;
     }

@@ -31,6 +31,27 @@ bool StoreRead(const std::string& key, const std::string& name, std::string& val
 #endif
 }
 
+// Where the store looked, for a message: " in FILE", or what is missing.
+std::string StoreWhere()
+{
+#ifdef TOVIC_HAVE_QV_PLATFORM
+    return qvplat::SettingsFileText();
+#else
+    return std::string();
+#endif
+}
+
+// The file a write went to, for a message.
+std::string StoreTarget()
+{
+#ifdef TOVIC_HAVE_QV_PLATFORM
+    const std::string path = qvplat::SettingsFilePath();
+    return path.empty() ? std::string(" (there is no settings file to write)") : " to " + path;
+#else
+    return std::string();
+#endif
+}
+
 bool StoreWrite(const std::string& key, const std::string& name, const std::string& value)
 {
 #ifdef TOVIC_HAVE_QV_PLATFORM
@@ -54,8 +75,8 @@ std::string CRegistry::ReadStringValue(RegistryRootEnum root, const std::string&
 {
     std::string value;
     if (!TryReadStringValue(root, key, name, value))
-        throw CNotInCollectionError("Error - the setting '" + name + "' under '" + key + "' was not found",
-                                    kSource);
+        throw CNotInCollectionError(
+            "Error - the setting '" + name + "' under '" + key + "' was not found" + StoreWhere(), kSource);
     return value;
 }
 
@@ -77,7 +98,7 @@ void CRegistry::WriteStringValue(RegistryRootEnum root, const std::string& key, 
                                  const std::string& value)
 {
     if (!StoreWrite(FullKey(root, key), name, value))
-        throw CTamberError("Error - the setting '" + name + "' could not be saved", 0, kSource);
+        throw CTamberError("Error - the setting '" + name + "' could not be saved" + StoreTarget(), 0, kSource);
 }
 
 void CRegistry::WriteLongValue(RegistryRootEnum root, const std::string& key, const std::string& name,

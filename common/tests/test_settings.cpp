@@ -61,7 +61,26 @@ TEST_F(Settings, RoundTripThroughTheRegistry)
 TEST_F(Settings, MissingAndMalformedValues)
 {
     EXPECT_THROW(CRegistry::ReadStringValue(KEY_QUORVANE, "QDRX Functions"), CNotInCollectionError);
+    // The message says where the setting was looked for.
+    try
+    {
+        CRegistry::ReadStringValue(KEY_QUORVANE, "QDRX Functions");
+    }
+    catch (const CNotInCollectionError& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "Error - the setting 'QDRX Functions' under 'Software\\Quorvane' was not found: " +
+                                      file + " (QUORVANE_SETTINGS) does not exist");
+    }
     CRegistry::WriteStringValue(KEY_QUORVANE, "Number", "12abc");
+    try
+    {
+        CRegistry::ReadStringValue(KEY_QUORVANE, "QDRX Functions");
+    }
+    catch (const CNotInCollectionError& e)
+    {
+        EXPECT_EQ(e.GetMessage(),
+                  "Error - the setting 'QDRX Functions' under 'Software\\Quorvane' was not found in " + file);
+    }
     EXPECT_THROW(CRegistry::ReadLongValue(KEY_QUORVANE, "Number"), CInvalidParameterError);
     CRegistry::WriteStringValue(KEY_QUORVANE, "Number", "99999999999");
     EXPECT_THROW(CRegistry::ReadLongValue(KEY_QUORVANE, "Number"), CInvalidParameterError);

@@ -39,23 +39,23 @@ double IAccrualCalculator::GetAccruedDays(const CBond* bond, const CTamberDate& 
 
 // ---- first period of the compound-yield price
 
-double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodFraction(CBond* bond, const CTamberDate& s) const
+double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodFraction(const CBond* bond, const CTamberDate& s) const
 {
     return FirstPeriodFraction(ViewOf(bond, kSource), s);
 }
 
-double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodDiscount(CBond* bond, const CTamberDate& s,
+double CCompoundingInterestFirstPeriodCalculator::GetFirstPeriodDiscount(const CBond* bond, const CTamberDate& s,
                                                                          double yield) const
 {
     return FirstPeriodDiscount(ViewOf(bond, kSource), s, yield);
 }
 
-double CCompoundingInterestFirstPeriodCalculator::GetQuasiCouponCount(CBond* bond, const CTamberDate& s) const
+double CCompoundingInterestFirstPeriodCalculator::GetQuasiCouponCount(const CBond* bond, const CTamberDate& s) const
 {
     return QuasiCouponCount(ViewOf(bond, kSource), s);
 }
 
-TPriceDerivatives CCompoundingInterestFirstPeriodCalculator::CalculateDerivatives(CBond* bond, const CTamberDate&,
+TPriceDerivatives CCompoundingInterestFirstPeriodCalculator::CalculateDerivatives(const CBond* bond, const CTamberDate&,
                                                                                   const CTamberDate& s, double,
                                                                                   double P, double yield) const
 {

@@ -23,7 +23,7 @@ CCompoundYieldCalculator::CCompoundYieldCalculator()
 {
 }
 
-double CCompoundYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate&,
+double CCompoundYieldCalculator::CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate&,
                                                      const CTamberDate& s)
 {
     const TBondView b = ViewOf(bond);
@@ -36,7 +36,7 @@ double CCompoundYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, 
     return CompoundYield(ViewOf(bond), cleanPrice, accruedInterest, s);
 }
 
-TPriceDerivatives CCompoundYieldCalculator::CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+TPriceDerivatives CCompoundYieldCalculator::CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                                                  const CTamberDate& s, double, double dirtyPrice,
                                                                  double yield)
 {
@@ -44,9 +44,9 @@ TPriceDerivatives CCompoundYieldCalculator::CalculateDerivatives(CBond* bond, co
     return m_FirstPeriod->CalculateDerivatives(bond, valueDate, s, 0.0, dirtyPrice, yield);
 }
 
-TRiskMeasures CCompoundYieldCalculator::CalculateRiskMeasures(CBond* bond, const CTamberDate&, const CTamberDate& s,
-                                                              double, double dirtyPrice, double yield,
-                                                              const TPriceDerivatives* derivatives)
+TRiskMeasures CCompoundYieldCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate&,
+                                                              const CTamberDate& s, double, double dirtyPrice,
+                                                              double yield, const TPriceDerivatives* derivatives)
 {
     const TBondView b = ViewOf(bond);
     if (!derivatives)
@@ -55,12 +55,12 @@ TRiskMeasures CCompoundYieldCalculator::CalculateRiskMeasures(CBond* bond, const
     return CompoundRiskMeasures(b, s, dirtyPrice, yield, *derivatives);
 }
 
-double CCompoundYieldCalculator::CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting)
+double CCompoundYieldCalculator::CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting)
 {
     return AccruedFigure(ViewOf(bond), date, ACCRUED_INTEREST, reporting);
 }
 
-double CCompoundYieldCalculator::CalculateAccruedDays(CBond* bond, const CTamberDate& date)
+double CCompoundYieldCalculator::CalculateAccruedDays(const CBond* bond, const CTamberDate& date)
 {
     return AccruedFigure(ViewOf(bond), date, ACCRUED_DAYS);
 }

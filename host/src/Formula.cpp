@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "qv/host/Formula.h"
 #include "qv/xl/XlCall.h"
@@ -52,17 +54,132 @@ bool ReadCell(const std::string& t, size_t& pos, int32_t& row, int32_t& col) {
   return true;
 }
 
+// How a formula keeps a node: 32 bytes, whatever its kind.
+struct Node {
+  Expr::Type kind = Expr::Literal;
+  uint8_t literal = Value::Nil;  // Literal: its Value::Kind
+  bool flag = false;             // Literal: a boolean's value
+  int32_t small = 0;             // Literal: an error's code; Negate: its signs; Call: its
+                                 // resolution's slot; ArrayLiteral: its rows
+  // The operands: positions first to first + count - 1 of the operand list. A Reference
+  // has none: these are its sheet part's place among the texts.
+  uint32_t first = 0, count = 0;
+  struct Span {
+    uint32_t offset, length;
+  };
+  union {
+    double number;  // Literal: a number
+    Rect rect;      // Reference
+    Span text;      // Literal: a text; Call: its name; Binary: its operators
+    int32_t cols;   // ArrayLiteral
+  } u{};
+};
+static_assert(sizeof(Node) == 32, "a formula's node stays small");
+
+// A formula as the parser builds it, before it is packed.
+struct FormulaParts {
+  std::vector<Node> nodes;
+  std::vector<uint32_t> operands;
+  std::string texts;
+  int32_t calls = 0;
+  uint32_t root = 0;
+
+  uint32_t Add(const Node& n) {
+    nodes.push_back(n);
+    return static_cast<uint32_t>(nodes.size() - 1);
+  }
+  Node::Span Text(std::string_view s) {
+    Node::Span span{static_cast<uint32_t>(texts.size()), static_cast<uint32_t>(s.size())};
+    texts.append(s);
+    return span;
+  }
+  void SetOperands(uint32_t node, const std::vector<uint32_t>& list) {
+    nodes[node].first = static_cast<uint32_t>(operands.size());
+    nodes[node].count = static_cast<uint32_t>(list.size());
+    operands.insert(operands.end(), list.begin(), list.end());
+  }
+  uint32_t Call(std::string_view name, const std::vector<uint32_t>& arguments) {
+    Node n;
+    n.kind = Expr::Call;
+    n.small = calls++;
+    n.u.text = Text(name);
+    const uint32_t node = Add(n);
+    SetOperands(node, arguments);
+    return node;
+  }
+  uint32_t Literal(const Value& v) {
+    Node n;
+    n.kind = Expr::Literal;
+    n.literal = static_cast<uint8_t>(v.kind);
+    switch (v.kind) {
+      case Value::Number: n.u.number = v.num; break;
+      case Value::Text: n.u.text = Text(v.text); break;
+      case Value::Bool: n.flag = v.flag; break;
+      case Value::Error: n.small = v.err; break;
+      default: break;
+    }
+    return Add(n);
+  }
+};
+
+}  // namespace
+
+// The nodes, the call resolutions, the operand list and the texts of a formula, in one
+// block after this header.
+class FormulaStore {
+ public:
+  static std::shared_ptr<const FormulaStore> Pack(const FormulaParts& parts) {
+    const size_t bytes = NodesAt() + parts.nodes.size() * sizeof(Node) + parts.calls * sizeof(CallResolution) +
+                         parts.operands.size() * sizeof(uint32_t) + parts.texts.size();
+    void* block = ::operator new(bytes);
+    auto* store = new (block) FormulaStore(parts);
+    return std::shared_ptr<const FormulaStore>(store, [](const FormulaStore* s) {
+      s->~FormulaStore();
+      ::operator delete(const_cast<FormulaStore*>(s));
+    });
+  }
+
+  const Node& At(uint32_t i) const { return Nodes()[i]; }
+  uint32_t Operand(uint32_t at) const { return Operands()[at]; }
+  std::string_view Text(uint32_t offset, uint32_t length) const { return {Texts() + offset, length}; }
+  CallResolution& Resolution(int32_t slot) const { return Calls()[slot]; }
+  uint32_t Root() const { return root_; }
+  uint32_t NodeCount() const { return nodes_; }
+
+ private:
+  explicit FormulaStore(const FormulaParts& parts)
+      : root_(parts.root),
+        nodes_(static_cast<uint32_t>(parts.nodes.size())),
+        calls_(static_cast<uint32_t>(parts.calls)),
+        operands_(static_cast<uint32_t>(parts.operands.size())) {
+    std::uninitialized_copy(parts.nodes.begin(), parts.nodes.end(), Nodes());
+    std::uninitialized_value_construct_n(Calls(), calls_);
+    std::uninitialized_copy(parts.operands.begin(), parts.operands.end(), Operands());
+    std::uninitialized_copy(parts.texts.begin(), parts.texts.end(), Texts());
+  }
+  static constexpr size_t NodesAt() { return (sizeof(FormulaStore) + 7) / 8 * 8; }
+  char* Base() const { return reinterpret_cast<char*>(const_cast<FormulaStore*>(this)); }
+  Node* Nodes() const { return reinterpret_cast<Node*>(Base() + NodesAt()); }
+  CallResolution* Calls() const { return reinterpret_cast<CallResolution*>(Nodes() + nodes_); }
+  uint32_t* Operands() const { return reinterpret_cast<uint32_t*>(Calls() + calls_); }
+  char* Texts() const { return reinterpret_cast<char*>(Operands() + operands_); }
+
+  uint32_t root_, nodes_, calls_, operands_;
+};
+
+namespace {
+
 class Parser {
  public:
   explicit Parser(const std::string& text) : t_(text) {}
 
-  std::unique_ptr<Expr> ParseAll() {
+  FormulaParts ParseAll() {
     Skip();
     if (p_ < t_.size() && t_[p_] == '=') ++p_;
-    auto e = ParseComparison();
+    parts_.root = ParseComparison();
     Skip();
     if (p_ != t_.size()) Fail("unexpected '" + CharHere() + "'");
-    return e;
+    return std::move(parts_);
   }
 
  private:
@@ -101,22 +218,30 @@ class Parser {
     Parser& p_;
   };
 
-  // Adds "op r" to the chain that l is, or starts one when l is only its first operand.
-  static void Chain(std::unique_ptr<Expr>& l, bool& chained, char op, std::unique_ptr<Expr> r) {
-    if (!chained) {
-      auto e = std::make_unique<Expr>();
-      e->kind = Expr::Binary;
-      e->args.push_back(std::move(l));
-      l = std::move(e);
-      chained = true;
+  // A chain of operators of one precedence, gathered while it is read: its first operand
+  // alone is no chain and stands for itself.
+  struct Chain {
+    std::vector<uint32_t> operands;
+    std::string ops;
+    void Add(char op, uint32_t operand) {
+      ops += op;
+      operands.push_back(operand);
     }
-    l->ops += op;
-    l->args.push_back(std::move(r));
+  };
+  uint32_t Finish(uint32_t first, Chain& chain) {
+    if (chain.ops.empty()) return first;
+    chain.operands.insert(chain.operands.begin(), first);
+    Node n;
+    n.kind = Expr::Binary;
+    n.u.text = parts_.Text(chain.ops);
+    const uint32_t node = parts_.Add(n);
+    parts_.SetOperands(node, chain.operands);
+    return node;
   }
 
-  std::unique_ptr<Expr> ParseComparison() {
-    auto l = ParseConcat();
-    bool chained = false;
+  uint32_t ParseComparison() {
+    const uint32_t l = ParseConcat();
+    Chain chain;
     for (;;) {
       Skip();
       char op = 0;
@@ -124,86 +249,82 @@ class Parser {
       else if (t_.compare(p_, 2, ">=") == 0) { op = 'g'; p_ += 2; }
       else if (t_.compare(p_, 2, "<>") == 0) { op = 'n'; p_ += 2; }
       else if (p_ < t_.size() && (t_[p_] == '<' || t_[p_] == '>' || t_[p_] == '=')) op = t_[p_++];
-      else return l;
-      Chain(l, chained, op, ParseConcat());
+      else return Finish(l, chain);
+      chain.Add(op, ParseConcat());
     }
   }
-  std::unique_ptr<Expr> ParseConcat() {
-    auto l = ParseAdditive();
-    bool chained = false;
-    while (Eat('&')) Chain(l, chained, '&', ParseAdditive());
-    return l;
+  uint32_t ParseConcat() {
+    const uint32_t l = ParseAdditive();
+    Chain chain;
+    while (Eat('&')) chain.Add('&', ParseAdditive());
+    return Finish(l, chain);
   }
-  std::unique_ptr<Expr> ParseAdditive() {
-    auto l = ParseTerm();
-    bool chained = false;
+  uint32_t ParseAdditive() {
+    const uint32_t l = ParseTerm();
+    Chain chain;
     for (;;) {
-      if (Eat('+')) Chain(l, chained, '+', ParseTerm());
-      else if (Eat('-')) Chain(l, chained, '-', ParseTerm());
-      else return l;
+      if (Eat('+')) chain.Add('+', ParseTerm());
+      else if (Eat('-')) chain.Add('-', ParseTerm());
+      else return Finish(l, chain);
     }
   }
-  std::unique_ptr<Expr> ParseTerm() {
-    auto l = ParseUnary();
-    bool chained = false;
+  uint32_t ParseTerm() {
+    const uint32_t l = ParseUnary();
+    Chain chain;
     for (;;) {
-      if (Eat('*')) Chain(l, chained, '*', ParseUnary());
-      else if (Eat('/')) Chain(l, chained, '/', ParseUnary());
-      else return l;
+      if (Eat('*')) chain.Add('*', ParseUnary());
+      else if (Eat('/')) chain.Add('/', ParseUnary());
+      else return Finish(l, chain);
     }
   }
   // Signs before an operand: each '-' negates, '+' does nothing.
-  std::unique_ptr<Expr> ParseUnary() {
+  uint32_t ParseUnary() {
     int32_t minus = 0;
     for (;;) {
       if (Eat('-')) ++minus;
       else if (!Eat('+')) break;
     }
-    auto operand = ParsePower();
+    const uint32_t operand = ParsePower();
     if (minus == 0) return operand;
-    auto e = std::make_unique<Expr>();
-    e->kind = Expr::Negate;
-    e->negations = minus;
-    e->args.push_back(std::move(operand));
-    return e;
+    Node n;
+    n.kind = Expr::Negate;
+    n.small = minus;
+    const uint32_t node = parts_.Add(n);
+    parts_.SetOperands(node, {operand});
+    return node;
   }
-  std::unique_ptr<Expr> ParsePower() {
-    auto l = ParsePrimary();
-    bool chained = false;
-    while (Eat('^')) Chain(l, chained, '^', ParsePrimary());
-    return l;
+  uint32_t ParsePower() {
+    const uint32_t l = ParsePrimary();
+    Chain chain;
+    while (Eat('^')) chain.Add('^', ParsePrimary());
+    return Finish(l, chain);
   }
 
-  std::unique_ptr<Expr> Literal(Value v) {
-    auto e = std::make_unique<Expr>();
-    e->kind = Expr::Literal;
-    e->literal = std::move(v);
-    return e;
-  }
+  uint32_t Literal(const Value& v) { return parts_.Literal(v); }
 
   // A constant inside an array literal: a number (with sign), a text, a boolean, an error.
-  std::unique_ptr<Expr> ArrayConstant() {
+  uint32_t ArrayConstant() {
     Skip();
     bool negative = false;
     if (Eat('-')) negative = true;
     else Eat('+');
     Skip();
-    auto e = ParsePrimary();
-    if (e->kind != Expr::Literal || e->literal.kind == Value::Missing)
+    const uint32_t e = ParsePrimary();
+    Node& n = parts_.nodes[e];
+    if (n.kind != Expr::Literal || n.literal == Value::Missing)
       Fail("array constants may hold only numbers, texts, booleans and errors");
     if (negative) {
-      if (e->literal.kind != Value::Number) Fail("only a number can take a sign");
-      e->literal.num = -e->literal.num;
+      if (n.literal != Value::Number) Fail("only a number can take a sign");
+      n.u.number = -n.u.number;
     }
     return e;
   }
 
-  std::unique_ptr<Expr> ParseArray() {
-    auto e = std::make_unique<Expr>();
-    e->kind = Expr::ArrayLiteral;
-    int32_t cols = -1, rowCols = 0;
+  uint32_t ParseArray() {
+    std::vector<uint32_t> cells;
+    int32_t cols = -1, rowCols = 0, rows = 0;
     for (;;) {
-      e->args.push_back(ArrayConstant());
+      cells.push_back(ArrayConstant());
       ++rowCols;
       if (Eat(',')) continue;
       bool endRow = Eat(';');
@@ -212,14 +333,19 @@ class Parser {
       if (cols >= 0 && rowCols != cols) Fail("array constant rows differ in length");
       cols = rowCols;
       rowCols = 0;
-      ++e->rows;
+      ++rows;
       if (endAll) break;
     }
-    e->cols = cols;
-    return e;
+    Node n;
+    n.kind = Expr::ArrayLiteral;
+    n.small = rows;
+    n.u.cols = cols;
+    const uint32_t node = parts_.Add(n);
+    parts_.SetOperands(node, cells);
+    return node;
   }
 
-  std::unique_ptr<Expr> ParseReferenceAfterSheet(const std::string& sheet) {
+  uint32_t ParseReferenceAfterSheet(std::string_view sheet) {
     int32_t r0, c0, r1, c1;
     if (!ReadCell(t_, p_, r0, c0)) Fail("expected a cell address after '!'");
     r1 = r0;
@@ -232,11 +358,13 @@ class Parser {
         Fail("expected a cell address after ':'");
       }
     }
-    auto e = std::make_unique<Expr>();
-    e->kind = Expr::Reference;
-    e->sheetName = sheet;
-    e->rect = {std::min(r0, r1), std::max(r0, r1), std::min(c0, c1), std::max(c0, c1)};
-    return e;
+    Node n;
+    n.kind = Expr::Reference;
+    const Node::Span name = parts_.Text(sheet);
+    n.first = name.offset;
+    n.count = name.length;
+    n.u.rect = {std::min(r0, r1), std::max(r0, r1), std::min(c0, c1), std::max(c0, c1)};
+    return parts_.Add(n);
   }
 
   // Texts and quoted sheet names alike: from the opening quote at p_ to its closing one,
@@ -259,14 +387,14 @@ class Parser {
     }
   }
 
-  std::unique_ptr<Expr> ParsePrimary() {
+  uint32_t ParsePrimary() {
     Skip();
     if (p_ >= t_.size()) Fail("unexpected end of formula");
     char c = t_[p_];
     if (c == '(') {
       Nest nest(*this);
       ++p_;
-      auto e = ParseComparison();
+      const uint32_t e = ParseComparison();
       if (!Eat(')')) Fail("expected ')'");
       return e;
     }
@@ -334,23 +462,22 @@ class Parser {
       if (p_ < t_.size() && t_[p_] == '(') {
         Nest nest(*this);
         ++p_;
-        auto e = std::make_unique<Expr>();
-        e->kind = Expr::Call;
-        e->name = name;
+        std::vector<uint32_t> arguments;
         Skip();
-        if (Eat(')')) return e;
-        for (;;) {
-          Skip();
-          if (p_ < t_.size() && (t_[p_] == ',' || t_[p_] == ')')) {
-            e->args.push_back(Literal(Value::Miss()));
-          } else {
-            e->args.push_back(ParseComparison());
+        if (!Eat(')')) {
+          for (;;) {
+            Skip();
+            if (p_ < t_.size() && (t_[p_] == ',' || t_[p_] == ')')) {
+              arguments.push_back(Literal(Value::Miss()));
+            } else {
+              arguments.push_back(ParseComparison());
+            }
+            if (Eat(',')) continue;
+            if (Eat(')')) break;
+            Fail("expected ',' or ')' in the arguments of " + Printable(name));
           }
-          if (Eat(',')) continue;
-          if (Eat(')')) break;
-          Fail("expected ',' or ')' in the arguments of " + Printable(name));
         }
-        return e;
+        return parts_.Call(name, arguments);
       }
       std::string upper;
       for (char ch : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -365,6 +492,7 @@ class Parser {
   const std::string& t_;
   size_t p_ = 0;
   int depth_ = 0;
+  FormulaParts parts_;
 };
 
 }  // namespace
@@ -376,10 +504,62 @@ bool ParseCellName(const std::string& text, int32_t& row, int32_t& col) {
 
 Formula ParseFormula(const std::string& text) {
   Formula f;
-  f.text_ = text;
-  Parser parser(text);
-  f.root_ = std::shared_ptr<Expr>(parser.ParseAll().release());
+  f.store_ = FormulaStore::Pack(Parser(text).ParseAll());
   return f;
 }
+
+Formula CallFormula(const std::string& name, const std::vector<Value>& arguments) {
+  FormulaParts parts;
+  std::vector<uint32_t> literals;
+  for (const Value& a : arguments) {
+    if (a.kind == Value::Array || a.kind == Value::Ref)
+      throw std::invalid_argument("a call's constant arguments hold no arrays or references");
+    literals.push_back(parts.Literal(a));
+  }
+  parts.root = parts.Call(name, literals);
+  Formula f;
+  f.store_ = FormulaStore::Pack(parts);
+  return f;
+}
+
+Expr Formula::Root() const { return Expr(store_.get(), store_ ? store_->Root() : 0); }
+size_t Formula::NodeCount() const { return store_ ? store_->NodeCount() : 0; }
+Expr Formula::Node(size_t i) const { return Expr(store_.get(), static_cast<uint32_t>(i)); }
+
+Expr::Type Expr::Kind() const { return store_->At(node_).kind; }
+size_t Expr::ArgCount() const {
+  const qvhost::Node& n = store_->At(node_);
+  return n.kind == Reference || n.kind == Literal ? 0 : n.count;
+}
+Expr Expr::Arg(size_t i) const { return Expr(store_, store_->Operand(store_->At(node_).first + static_cast<uint32_t>(i))); }
+Value::Kind Expr::LiteralKind() const { return static_cast<Value::Kind>(store_->At(node_).literal); }
+Value Expr::LiteralValue() const {
+  const qvhost::Node& n = store_->At(node_);
+  switch (n.literal) {
+    case Value::Number: return Value::Num(n.u.number);
+    case Value::Text: return Value::Str(std::string(store_->Text(n.u.text.offset, n.u.text.length)));
+    case Value::Bool: return Value::Boolean(n.flag);
+    case Value::Error: return Value::Err(n.small);
+    case Value::Missing: return Value::Miss();
+    default: return Value();
+  }
+}
+std::string_view Expr::SheetName() const {
+  const qvhost::Node& n = store_->At(node_);
+  return store_->Text(n.first, n.count);
+}
+Rect Expr::Cells() const { return store_->At(node_).u.rect; }
+std::string_view Expr::Name() const {
+  const qvhost::Node& n = store_->At(node_);
+  return store_->Text(n.u.text.offset, n.u.text.length);
+}
+CallResolution& Expr::Resolution() const { return store_->Resolution(store_->At(node_).small); }
+std::string_view Expr::Ops() const {
+  const qvhost::Node& n = store_->At(node_);
+  return store_->Text(n.u.text.offset, n.u.text.length);
+}
+int32_t Expr::Negations() const { return store_->At(node_).small; }
+int32_t Expr::Rows() const { return store_->At(node_).small; }
+int32_t Expr::Cols() const { return store_->At(node_).u.cols; }
 
 }  // namespace qvhost

@@ -49,12 +49,28 @@ void FreeXl(XLOPER& x) {
   if (kind == xltypeStr) {
     std::free(x.val.str);
   } else if (kind == xltypeMulti && x.val.array.lparray) {
+    // Only texts and arrays hold memory: the empty cells of a whole column are only looked at.
     int64_t n = static_cast<int64_t>(x.val.array.rows) * x.val.array.columns;
-    for (int64_t i = 0; i < n; ++i) FreeXl(x.val.array.lparray[i]);
-    std::free(x.val.array.lparray);
+    XLOPER* cells = x.val.array.lparray;
+    for (int64_t i = 0; i < n; ++i) {
+      const uint32_t k = cells[i].xltype & xltypeKindMask;
+      if (k == xltypeStr || k == xltypeMulti) FreeXl(cells[i]);
+    }
+    QvXlReleaseCells(cells, static_cast<size_t>(n > 0 ? n : 0));
   }
   x.xltype = xltypeNil;
   std::memset(&x.val, 0, sizeof x.val);
+}
+
+// n empty cells (n of at least 1), released with free by FreeXl or the add-in.
+XLOPER* EmptyCells(size_t n) {
+  XLOPER* cells = QvXlAllocateCells(n ? n : 1);
+  if (!cells) throw std::bad_alloc();
+  XLOPER empty;
+  std::memset(&empty, 0, sizeof empty);
+  empty.xltype = xltypeNil;
+  std::fill(cells, cells + (n ? n : 1), empty);
+  return cells;
 }
 
 void ToXl(const Value& v, XLOPER& x) {
@@ -73,13 +89,11 @@ void ToXl(const Value& v, XLOPER& x) {
       break;
     case Value::Array: {
       size_t n = v.cells.size();
-      XLOPER* cells = static_cast<XLOPER*>(std::calloc(n ? n : 1, sizeof(XLOPER)));
-      if (!cells) throw std::bad_alloc();
+      XLOPER* cells = EmptyCells(n);
       x.val.array.lparray = cells;
       x.val.array.rows = v.rows;
       x.val.array.columns = v.cols;
       x.xltype = xltypeMulti;
-      for (size_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
       for (size_t i = 0; i < n; ++i) ToXl(v.cells[i], cells[i]);
       break;
     }
@@ -406,9 +420,7 @@ struct Host::Impl {
         if (x) FreeXl(*x);
       }
     } release{&built};
-    XLOPER* cells = static_cast<XLOPER*>(std::malloc(static_cast<size_t>(n) * sizeof(XLOPER)));
-    if (!cells) throw std::bad_alloc();
-    for (int64_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
+    XLOPER* cells = EmptyCells(static_cast<size_t>(n));
     built.val.array.lparray = cells;
     built.val.array.rows = r.Rows();
     built.val.array.columns = r.Cols();
@@ -474,10 +486,10 @@ struct Host::Impl {
   // names in the workbook being calculated; -1 when it names another workbook (no other is
   // ever open) or a sheet the workbook does not hold. Calculation order and evaluation
   // both ask here, so a reference that is #REF! never orders a formula.
-  int32_t ReferencedSheet(const std::string& sheetName, int32_t current) const {
+  int32_t ReferencedSheet(std::string_view sheetName, int32_t current) const {
     if (sheetName.empty()) return current;
     if (!frame.book) return -1;
-    std::string name = sheetName;
+    std::string name(sheetName);
     if (name.front() == '[') {
       const size_t close = name.find(']');
       if (close == std::string::npos || Upper(name.substr(1, close - 1)) != Upper(frame.book->name)) return -1;
@@ -492,36 +504,39 @@ struct Host::Impl {
     return it == byName.end() ? nullptr : functions[it->second].get();
   }
 
-  void Resolve(const Expr& call) {
-    if (call.resolvedBy == this && call.generation == generation) return;
-    call.resolvedBy = this;
-    call.generation = generation;
-    call.builtin = -1;
-    call.function = nullptr;
-    std::string u = Upper(call.name);
+  const CallResolution& Resolve(const Expr& call) {
+    CallResolution& r = call.Resolution();
+    if (r.host == this && r.generation == generation) return r;
+    r.host = this;
+    r.generation = generation;
+    r.builtin = -1;
+    r.function = nullptr;
+    const std::string name(call.Name());
+    std::string u = Upper(name);
     for (int i = 0; i < BCount; ++i)
-      if (u == kBuiltinNames[i]) call.builtin = i;
-    if (call.builtin < 0) call.function = Lookup(call.name);
+      if (u == kBuiltinNames[i]) r.builtin = i;
+    if (r.builtin < 0) r.function = Lookup(name);
+    return r;
   }
 
   Value Evaluate(const Expr& e) {
-    switch (e.kind) {
-      case Expr::Literal: return e.literal;
+    switch (e.Kind()) {
+      case Expr::Literal: return e.LiteralValue();
       case Expr::Reference: {
-        const int32_t sheet = ReferencedSheet(e.sheetName, frame.sheet);
-        return sheet < 0 ? Value::Err(xlerrRef) : Value::Reference(sheet, e.rect);
+        const int32_t sheet = ReferencedSheet(e.SheetName(), frame.sheet);
+        return sheet < 0 ? Value::Err(xlerrRef) : Value::Reference(sheet, e.Cells());
       }
       case Expr::ArrayLiteral: {
-        Value a = Value::Table(e.rows, e.cols);
-        for (size_t i = 0; i < e.args.size(); ++i) a.cells[i] = e.args[i]->literal;
+        Value a = Value::Table(e.Rows(), e.Cols());
+        for (size_t i = 0; i < e.ArgCount(); ++i) a.cells[i] = e.Arg(i).LiteralValue();
         return a;
       }
       case Expr::Negate: {
-        Value v = DerefTopLeft(Evaluate(*e.args[0]));
+        Value v = DerefTopLeft(Evaluate(e.Arg(0)));
         double d;
         int32_t err;
         if (!ScalarNumber(v, d, err)) return Value::Err(err);
-        return Value::Num(e.negations % 2 ? -d : d);
+        return Value::Num(e.Negations() % 2 ? -d : d);
       }
       case Expr::Binary: return EvaluateBinary(e);
       case Expr::Call: return EvaluateCall(e);
@@ -531,10 +546,11 @@ struct Host::Impl {
 
   // A chain of one precedence, folded from the left; every operand is evaluated, in order.
   Value EvaluateBinary(const Expr& e) {
-    Value acc = DerefTopLeft(Evaluate(*e.args[0]));
-    for (size_t i = 1; i < e.args.size(); ++i) {
-      Value r = DerefTopLeft(Evaluate(*e.args[i]));
-      acc = Combine(e.ops[i - 1], std::move(acc), r);
+    Value acc = DerefTopLeft(Evaluate(e.Arg(0)));
+    const std::string_view ops = e.Ops();
+    for (size_t i = 1; i < e.ArgCount(); ++i) {
+      Value r = DerefTopLeft(Evaluate(e.Arg(i)));
+      acc = Combine(ops[i - 1], std::move(acc), r);
     }
     return acc;
   }
@@ -592,8 +608,8 @@ struct Host::Impl {
   }
 
   Value ArgNumber(const Expr& call, size_t i, double& out) {
-    if (i >= call.args.size()) return Value::Err(xlerrValue);
-    Value v = DerefTopLeft(Evaluate(*call.args[i]));
+    if (i >= call.ArgCount()) return Value::Err(xlerrValue);
+    Value v = DerefTopLeft(Evaluate(call.Arg(i)));
     int32_t err = 0;
     if (v.kind == Value::Missing || !ScalarNumber(v, out, err)) return Value::Err(v.kind == Value::Missing ? xlerrValue : err);
     return Value();
@@ -630,9 +646,9 @@ struct Host::Impl {
     return ParseReferenceText(v.text, ref) ? ref : Value::Err(xlerrRef);
   }
 
-  Value EvaluateBuiltin(const Expr& call) {
-    size_t n = call.args.size();
-    switch (call.builtin) {
+  Value EvaluateBuiltin(const Expr& call, int builtin) {
+    size_t n = call.ArgCount();
+    switch (builtin) {
       case BDate: {
         if (n != 3) return Value::Err(xlerrValue);
         double y, m, d;
@@ -645,31 +661,31 @@ struct Host::Impl {
       }
       case BDatevalue:
         if (n != 1) return Value::Err(xlerrValue);
-        return DateValueOf(DerefTopLeft(Evaluate(*call.args[0])));
+        return DateValueOf(DerefTopLeft(Evaluate(call.Arg(0))));
       case BDay:
       case BMonth:
       case BYear:
         if (n != 1) return Value::Err(xlerrValue);
-        return DatePart(Evaluate(*call.args[0]), call.builtin - BDay);
+        return DatePart(Evaluate(call.Arg(0)), builtin - BDay);
       case BIndirect:
         if (n < 1 || n > 2) return Value::Err(xlerrValue);
-        return Indirect(Evaluate(*call.args[0]));
+        return Indirect(Evaluate(call.Arg(0)));
     }
     return Value::Err(xlerrName);
   }
 
   Value EvaluateCall(const Expr& call) {
-    Resolve(call);
-    if (call.builtin >= 0) return EvaluateBuiltin(call);
+    const CallResolution& r = Resolve(call);
+    if (r.builtin >= 0) return EvaluateBuiltin(call, r.builtin);
     // A command is no worksheet function: as in a spreadsheet, a formula does not know
     // its name. It runs only through RunCommand (the macro dialog's stand-in).
-    if (!call.function || call.function->info.macroType == kCommandMacroType) return Value::Err(xlerrName);
-    return CallRegistered(*call.function, call);
+    if (!r.function || r.function->info.macroType == kCommandMacroType) return Value::Err(xlerrName);
+    return CallRegistered(*r.function, call);
   }
 
   Value CallRegistered(const RegisteredFunction& f, const Expr& call) {
     const size_t n = f.args.size();
-    if (call.args.size() > n) return Value::Err(xlerrValue);
+    if (call.ArgCount() > n) return Value::Err(xlerrValue);
     XLOPER opers[kMaxFunctionArgs];
     double doubles[kMaxFunctionArgs];
     int32_t ints[kMaxFunctionArgs];
@@ -690,7 +706,7 @@ struct Host::Impl {
       opers[i].xltype = xltypeNil;
       built = i + 1;
       const char letter = f.args[i];
-      Value v = i < call.args.size() ? Evaluate(*call.args[i]) : Value::Miss();
+      Value v = i < call.ArgCount() ? Evaluate(call.Arg(i)) : Value::Miss();
       switch (letter) {
         case 'R':
           ToXl(v, opers[i]);
@@ -801,7 +817,7 @@ struct Host::Impl {
     frame.hasCaller = true;
     frame.caller = f.range;
     try {
-      Value v = Evaluate(*f.formula.Root());
+      Value v = Evaluate(f.formula.Root());
       // Only what the range can show is kept; Shown fits it to the range.
       if (f.array) {
         f.result = CutTo(Deref(v, f.range.Rows(), f.range.Cols()), f.range.Rows(), f.range.Cols());
@@ -820,21 +836,19 @@ struct Host::Impl {
     f.state = 2;
   }
 
-  // Every formula that a reference expression of e names (walked without recursion).
-  void StaticDependencies(const Expr& root, int32_t sheet, std::vector<size_t>& out) const {
+  // Every formula that a reference of the formula names, appended to out.
+  void StaticDependencies(const Formula& formula, int32_t sheet, std::vector<size_t>& out) const {
     // The cells of an array formula come one after another: each is named once.
-    auto add = [&out](size_t f) {
-      if (out.empty() || out.back() != f) out.push_back(f);
+    const size_t from = out.size();
+    auto add = [&out, from](size_t f) {
+      if (out.size() == from || out.back() != f) out.push_back(f);
     };
-    std::vector<const Expr*> todo{&root};
-    while (!todo.empty()) {
-      const Expr& e = *todo.back();
-      todo.pop_back();
-      for (const auto& a : e.args) todo.push_back(a.get());
-      if (e.kind != Expr::Reference) continue;
-      const int32_t s = ReferencedSheet(e.sheetName, sheet);
+    for (size_t node = 0; node < formula.NodeCount(); ++node) {
+      const Expr e = formula.Node(node);
+      if (e.Kind() != Expr::Reference) continue;
+      const int32_t s = ReferencedSheet(e.SheetName(), sheet);
       if (s < 0) continue;  // #REF!: it names no formula
-      const Rect& r = e.rect;
+      const Rect r = e.Cells();
       if (r.Cols() > r.Rows()) {
         ScanRect(frame.book->sheets[static_cast<size_t>(s)].formulaAt, r, [&](int32_t, int32_t, size_t f) { add(f); });
         continue;
@@ -879,27 +893,32 @@ struct Host::Impl {
         formulasByColumn[s].push_back({cell.second, cell.first, index});
       std::sort(formulasByColumn[s].begin(), formulasByColumn[s].end());
     }
-    std::vector<std::vector<size_t>> deps(n);
+    // The formulas each formula reads, one list after another: formula i's are
+    // depList[depStart[i]] to depList[depStart[i + 1] - 1].
+    std::vector<size_t> depStart(n + 1, 0), depList;
     for (size_t i = 0; i < n; ++i) {
       book.formulas[i].state = 0;
-      StaticDependencies(*book.formulas[i].formula.Root(), book.formulas[i].sheet, deps[i]);
-      std::sort(deps[i].begin(), deps[i].end());
-      deps[i].erase(std::unique(deps[i].begin(), deps[i].end()), deps[i].end());
+      depStart[i] = depList.size();
+      StaticDependencies(book.formulas[i].formula, book.formulas[i].sheet, depList);
+      const auto first = depList.begin() + static_cast<std::ptrdiff_t>(depStart[i]);
+      std::sort(first, depList.end());
+      depList.erase(std::unique(first, depList.end()), depList.end());
     }
+    depStart[n] = depList.size();
     formulasByColumn.clear();
     // Depth-first order without recursion: a long chain of formulas must not exhaust the stack.
-    std::vector<int> color(n, 0);  // 0 new, 1 on the path, 2 ordered
+    std::vector<uint8_t> color(n, 0);  // 0 new, 1 on the path, 2 ordered
     std::vector<size_t> order;
     order.reserve(n);
     std::vector<std::pair<size_t, size_t>> stack;
     for (size_t start = 0; start < n; ++start) {
       if (color[start]) continue;
-      stack.push_back({start, 0});
+      stack.push_back({start, depStart[start]});
       color[start] = 1;
       while (!stack.empty()) {
         auto& [node, next] = stack.back();
-        if (next < deps[node].size()) {
-          size_t d = deps[node][next++];
+        if (next < depStart[node + 1]) {
+          size_t d = depList[next++];
           if (color[d] == 1) {
             std::string path = Describe(d);
             bool on = false;
@@ -913,7 +932,7 @@ struct Host::Impl {
           }
           if (color[d] == 0) {
             color[d] = 1;
-            stack.push_back({d, 0});
+            stack.push_back({d, depStart[d]});
           }
         } else {
           color[node] = 2;
@@ -1231,7 +1250,7 @@ Value Host::Evaluate(const Formula& formula, const EvalOptions& options) {
   f.wizard = options.wizard;
   Value v;
   try {
-    v = impl_->Deref(impl_->Evaluate(*formula.Root()));
+    v = impl_->Deref(impl_->Evaluate(formula.Root()));
   } catch (...) {
     impl_->frame = saved;
     throw;
@@ -1250,22 +1269,14 @@ Value Host::RunCommand(const std::string& name, const std::vector<Value>& args) 
     throw CommandError(CommandError::TooManyArguments,
                        f->info.worksheetName + " takes " + std::to_string(f->args.size()) + " argument" +
                            (f->args.size() == 1 ? "" : "s") + ", not " + std::to_string(args.size()));
-  Expr call;
-  call.kind = Expr::Call;
-  call.name = f->info.worksheetName;
-  for (const Value& a : args) {
-    auto literal = std::make_unique<Expr>();
-    literal->kind = Expr::Literal;
-    literal->literal = a;
-    call.args.push_back(std::move(literal));
-  }
+  const Formula call = CallFormula(f->info.worksheetName, args);
   Frame saved = impl_->frame;
   impl_->frame = Frame();
   impl_->frame.book = &impl_->scratch;
   impl_->frame.hasCaller = false;  // a command runs from no cell
   Value v;
   try {
-    v = impl_->CallRegistered(*f, call);
+    v = impl_->CallRegistered(*f, call.Root());
   } catch (...) {
     impl_->frame = saved;
     throw;
@@ -1446,13 +1457,35 @@ void Host::PrintBook(const Workbook& book, bool csv, std::ostream& out) const {
   }
 }
 
+namespace {
+
+// A category as asked for: its whole name or the part after its maker's "... - "
+// ("Bond Pricing" for "Quorvane - Bond Pricing"), in any case.
+bool CategoryMatches(const std::string& category, const std::string& asked) {
+  const std::string whole = Upper(category), wanted = Upper(asked);
+  if (whole == wanted) return true;
+  const size_t dash = whole.find(" - ");
+  return dash != std::string::npos && whole.compare(dash + 3, std::string::npos, wanted) == 0;
+}
+
+}  // namespace
+
 std::vector<const FunctionInfo*> Host::Functions(const std::string& category) const {
   std::vector<const FunctionInfo*> out;
   for (const auto& f : impl_->functions)
-    if (f && (category.empty() || Upper(f->info.category) == Upper(category))) out.push_back(&f->info);
+    if (f && (category.empty() || CategoryMatches(f->info.category, category))) out.push_back(&f->info);
   std::sort(out.begin(), out.end(), [](const FunctionInfo* a, const FunctionInfo* b) {
     return a->category != b->category ? a->category < b->category : a->worksheetName < b->worksheetName;
   });
+  return out;
+}
+
+std::vector<std::string> Host::Categories() const {
+  std::vector<std::string> out;
+  for (const auto& f : impl_->functions)
+    if (f) out.push_back(f->info.category);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

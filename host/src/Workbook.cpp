@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "CellScan.h"
@@ -94,12 +93,29 @@ Value Constant(const std::string& text, int line) {
   }
 }
 
+// About how many lines of the text enter a formula ("CELL: =" or "RANGE: {="), so that
+// the workbook's formulas are laid out once rather than moved as they grow.
+size_t FormulaLines(const std::string& text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const size_t colon = text.find(':', at);
+    if (colon < end) {
+      const size_t content = text.find_first_not_of(" \t", colon + 1);
+      if (content < end && (text[content] == '=' || text[content] == '{')) ++count;
+    }
+    at = end + 1;
+  }
+  return count;
+}
+
 }  // namespace
 
 Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
   Workbook book;
   book.name = bookName;
-  std::istringstream in(text);
+  book.formulas.reserve(FormulaLines(text));
   std::string raw;
   int line = 0;
   int32_t current = -1;
@@ -114,8 +130,12 @@ Workbook ParseWorkbook(const std::string& text, const std::string& bookName) {
   };
   // A byte-order mark, which editors on Windows put before UTF-8 text, is no content.
   static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-  if (text.compare(0, 3, kByteOrderMark) == 0) in.seekg(3);
-  while (std::getline(in, raw)) {
+  // The text is read line by line where it stands: a workbook of many cells is held once.
+  for (size_t at = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    raw.assign(text, at, end - at);
+    at = end + 1;
     ++line;
     CheckText(raw, line);
     std::string t = Trim(raw);

@@ -37,7 +37,8 @@ const char* kHelp =
     "      TRUE or FALSE, an error such as #N/A, a \"quoted text\", or any other text.\n"
     "      Formulas cannot call commands: in eval and calc they show #NAME?.\n"
     "  functions [CATEGORY]\n"
-    "      Lists the registered functions (of one category).\n"
+    "      Lists the registered functions (of one category: its whole name, such as\n"
+    "      \"Quorvane - Bond Pricing\", or the part after \" - \", such as \"Bond Pricing\").\n"
     "  describe NAME\n"
     "      Shows a registered function's arguments and helps.\n"
     "  --help\n"
@@ -53,16 +54,18 @@ const char* kHelp =
     "                 n), and answered No otherwise; a declined run shows \"Cancelled\".\n"
     "\n"
     "The environment is passed through: the add-in reads its settings file itself\n"
-    "(QUORVANE_SETTINGS).\n"
+    "($QUORVANE_SETTINGS; else $XDG_CONFIG_HOME/quorvane/settings.ini, or\n"
+    "~/.config/quorvane/settings.ini, when it exists; else the settings.ini shipped\n"
+    "beside the add-in).\n"
     "\n"
     "Arguments after -- are never read as options (for a formula or an ARG that begins\n"
     "with --).\n"
     "\n"
     "Exit status: 0 success; 1 the add-in cannot be loaded, the workbook cannot be read\n"
     "(or is a folder), calculated (a circular reference) or printed (too large), or no\n"
-    "such function or command is registered; 2 bad usage, bad formula or workbook syntax\n"
-    "(a line holding a control character included), a worksheet function given to run,\n"
-    "or more arguments than the command takes.\n";
+    "such function, command or category is registered; 2 bad usage, bad formula or\n"
+    "workbook syntax (a line holding a control character included), a worksheet function\n"
+    "given to run, or more arguments than the command takes.\n";
 
 // One message on standard error. It may quote the input (a formula, a file's name or
 // line): control characters and bytes that are not UTF-8 show as \xNN, never raw.
@@ -86,6 +89,19 @@ std::string DefaultAddIn() {
   return exe.substr(0, exe.find_last_of('/') + 1) + "Quorvane.xll";
 }
 
+// The file's bytes, read into the text once (a workbook of many cells is large); a file
+// whose size cannot be known first (a pipe) is read in pieces.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > 0) text.reserve(static_cast<size_t>(size));
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
+  return !in.bad();
+}
+
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
   char buf[4096];
@@ -96,9 +112,10 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A whole column's values (32 MB) are made and released for every formula that reads
-  // one. Taken from the heap and kept there, they are reused; as fresh mappings each
-  // would be zero-filled page by page and unmapped again, at twice the cost of the read.
+  // Large blocks are made and released for every formula that reads a whole column (its
+  // cells as XLOPERs, which the platform keeps for reuse; as the host's own values, 112 MB
+  // when eval shows one). Taken from the heap and kept there, they are reused; as fresh
+  // mappings each would be zero-filled page by page and unmapped again.
   mallopt(M_MMAP_THRESHOLD, 512 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::vector<std::string> positional;
@@ -178,19 +195,13 @@ int main(int argc, char** argv) {
         Say(positional[1] + ": is a folder, not a workbook file");
         return 1;
       }
-      std::ifstream in(positional[1], std::ios::binary);
-      if (!in) {
-        Say("cannot read " + positional[1]);
-        return 1;
-      }
-      std::stringstream ss;
-      ss << in.rdbuf();
-      if (in.bad()) {
+      std::string text;
+      if (!ReadWholeFile(positional[1], text)) {
         Say("cannot read " + positional[1]);
         return 1;
       }
       std::string name = positional[1].substr(positional[1].find_last_of('/') + 1);
-      book = qvhost::ParseWorkbook(ss.str(), name);
+      book = qvhost::ParseWorkbook(text, name);
     }
   } catch (const qvhost::FormulaError& e) {
     Say(e.what());
@@ -223,9 +234,17 @@ int main(int argc, char** argv) {
         return e.GetKind() == qvhost::CommandError::Unknown ? 1 : 2;
       }
     } else if (command == "functions") {
+      const std::string category = positional.size() == 2 ? positional[1] : "";
+      const std::vector<const qvhost::FunctionInfo*> functions = host.Functions(category);
+      if (!category.empty() && functions.empty()) {
+        const std::vector<std::string> known = host.Categories();
+        Say("no registered function is of the category " + category + "; the categories are:");
+        for (const std::string& c : known) std::cerr << "  " << qvhost::Printable(c, std::string::npos) << "\n";
+        if (known.empty()) std::cerr << "  (none)\n";
+        return 1;
+      }
       std::vector<std::vector<std::string>> rows;
-      for (const auto* f : host.Functions(positional.size() == 2 ? positional[1] : ""))
-        rows.push_back({f->worksheetName, f->category, f->functionHelp});
+      for (const auto* f : functions) rows.push_back({f->worksheetName, f->category, f->functionHelp});
       std::cout << qvhost::FormatTable(rows, csv);
     } else if (command == "describe") {
       const qvhost::FunctionInfo* f = host.FindFunction(positional[1]);

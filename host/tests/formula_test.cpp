@@ -8,23 +8,41 @@ using qvhost::Expr;
 
 TEST(Formula, ParsesReferencesCallsAndArrays) {
   auto f = qvhost::ParseFormula("=f(1, , 'My Sheet'!$B$2:A1, {1,2;-3,\"x\"}, TRUE, #N/A)");
-  const Expr* e = f.Root();
-  ASSERT_EQ(e->kind, Expr::Call);
-  ASSERT_EQ(e->args.size(), 6u);
-  EXPECT_EQ(e->args[1]->literal.kind, qvhost::Value::Missing);
-  const Expr& ref = *e->args[2];
-  ASSERT_EQ(ref.kind, Expr::Reference);
-  EXPECT_EQ(ref.sheetName, "My Sheet");
-  EXPECT_EQ(ref.rect.row0, 0);
-  EXPECT_EQ(ref.rect.row1, 1);
-  EXPECT_EQ(ref.rect.col0, 0);
-  EXPECT_EQ(ref.rect.col1, 1);
-  const Expr& arr = *e->args[3];
-  ASSERT_EQ(arr.kind, Expr::ArrayLiteral);
-  EXPECT_EQ(arr.rows, 2);
-  EXPECT_EQ(arr.cols, 2);
-  EXPECT_EQ(arr.args[2]->literal.num, -3);
-  EXPECT_EQ(e->args[5]->literal.err, 42);
+  const Expr e = f.Root();
+  ASSERT_EQ(e.Kind(), Expr::Call);
+  EXPECT_EQ(e.Name(), "f");
+  ASSERT_EQ(e.ArgCount(), 6u);
+  EXPECT_EQ(e.Arg(1).LiteralValue().kind, qvhost::Value::Missing);
+  const Expr ref = e.Arg(2);
+  ASSERT_EQ(ref.Kind(), Expr::Reference);
+  EXPECT_EQ(ref.SheetName(), "My Sheet");
+  EXPECT_EQ(ref.Cells().row0, 0);
+  EXPECT_EQ(ref.Cells().row1, 1);
+  EXPECT_EQ(ref.Cells().col0, 0);
+  EXPECT_EQ(ref.Cells().col1, 1);
+  const Expr arr = e.Arg(3);
+  ASSERT_EQ(arr.Kind(), Expr::ArrayLiteral);
+  EXPECT_EQ(arr.Rows(), 2);
+  EXPECT_EQ(arr.Cols(), 2);
+  EXPECT_EQ(arr.Arg(2).LiteralValue().num, -3);
+  EXPECT_EQ(arr.Arg(3).LiteralValue().text, "x");
+  EXPECT_TRUE(e.Arg(4).LiteralValue().flag);
+  EXPECT_EQ(e.Arg(5).LiteralValue().err, 42);
+}
+
+// A macro dialog's call: constants only, in order, as the host passes them.
+TEST(Formula, CallsOnConstants) {
+  using qvhost::Value;
+  const qvhost::Formula f = qvhost::CallFormula("Cmd", {Value::Num(1.5), Value::Str("a b"), Value(), Value::Miss()});
+  const Expr e = f.Root();
+  ASSERT_EQ(e.Kind(), Expr::Call);
+  EXPECT_EQ(e.Name(), "Cmd");
+  ASSERT_EQ(e.ArgCount(), 4u);
+  EXPECT_EQ(e.Arg(0).LiteralValue().num, 1.5);
+  EXPECT_EQ(e.Arg(1).LiteralValue().text, "a b");
+  EXPECT_EQ(e.Arg(2).LiteralValue().kind, Value::Nil);
+  EXPECT_EQ(e.Arg(3).LiteralValue().kind, Value::Missing);
+  EXPECT_THROW(qvhost::CallFormula("Cmd", {Value::Table(1, 1)}), std::invalid_argument);
 }
 
 TEST(Formula, SyntaxErrorsNameTheColumn) {
@@ -149,18 +167,18 @@ TEST(Formula, NestingIsBoundedAndNamesTheColumn) {
 
 TEST(Formula, LongChainsStayFlat) {
   auto sum = qvhost::ParseFormula("=" + Repeat("1+", 9999) + "1");
-  ASSERT_EQ(sum.Root()->kind, Expr::Binary);
-  EXPECT_EQ(sum.Root()->args.size(), 10000u);
-  EXPECT_EQ(sum.Root()->ops, std::string(9999, '+'));
+  ASSERT_EQ(sum.Root().Kind(), Expr::Binary);
+  EXPECT_EQ(sum.Root().ArgCount(), 10000u);
+  EXPECT_EQ(sum.Root().Ops(), std::string(9999, '+'));
   // Each precedence is its own chain: 1+2*3-4 is (+ 1 (* 2 3) 4) with "+-".
   auto mixed = qvhost::ParseFormula("1+2*3-4");
-  ASSERT_EQ(mixed.Root()->args.size(), 3u);
-  EXPECT_EQ(mixed.Root()->ops, "+-");
-  EXPECT_EQ(mixed.Root()->args[1]->ops, "*");
+  ASSERT_EQ(mixed.Root().ArgCount(), 3u);
+  EXPECT_EQ(mixed.Root().Ops(), "+-");
+  EXPECT_EQ(mixed.Root().Arg(1).Ops(), "*");
   auto signs = qvhost::ParseFormula("=" + Repeat("-+", 50000) + "1");
-  ASSERT_EQ(signs.Root()->kind, Expr::Negate);
-  EXPECT_EQ(signs.Root()->negations, 50000);
-  EXPECT_EQ(signs.Root()->args[0]->kind, Expr::Literal);
+  ASSERT_EQ(signs.Root().Kind(), Expr::Negate);
+  EXPECT_EQ(signs.Root().Negations(), 50000);
+  EXPECT_EQ(signs.Root().Arg(0).Kind(), Expr::Literal);
 }
 
 }  // namespace

@@ -182,7 +182,18 @@ TEST_F(Cli, FunctionsDescribeAndHelp) {
   RunResult r = Quorvane({"functions", "Toy - Tests"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("toyAdd"), std::string::npos);
-  EXPECT_EQ(Quorvane({"functions", "Nothing"}).out, "");
+  // A category by the part after its maker's " - ", in any case, as by its whole name.
+  for (const char* category : {"Tests", "toy - tests"}) {
+    RunResult shortName = Quorvane({"functions", category});
+    EXPECT_EQ(shortName.status, 0) << category;
+    EXPECT_EQ(shortName.out, r.out) << category;
+  }
+  // An unknown category is an error that names the categories there are.
+  RunResult unknown = Quorvane({"functions", "Nothing"});
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err,
+            "quorvane: no registered function is of the category Nothing; the categories are:\n  Toy - Tests\n");
 
   r = Quorvane({"describe", "toyAdd"});
   EXPECT_EQ(r.status, 0);
@@ -195,6 +206,28 @@ TEST_F(Cli, FunctionsDescribeAndHelp) {
   for (const char* word : {"eval", "calc", "run", "functions", "describe", "--addin", "--caller", "--wizard", "--csv",
                            "--yes"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+// The format's own example runs as WORKBOOK.md shows it: the first block is the workbook,
+// the block after it the command and what it prints.
+TEST_F(Cli, TheFormatsExampleRunsAsShown) {
+  const std::string text = Slurp(QV_WORKBOOK_TEXT);
+  std::vector<std::string> blocks;
+  for (size_t at = text.find("```\n"); at != std::string::npos && blocks.size() < 2;) {
+    const size_t end = text.find("```\n", at + 4);
+    ASSERT_NE(end, std::string::npos);
+    blocks.push_back(text.substr(at + 4, end - at - 4));
+    at = text.find("```\n", end + 4);
+  }
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string command = "$ build/bin/quorvane --addin build/bin/Toy.xll calc example.qvb\n";
+  ASSERT_EQ(blocks[1].rfind(command, 0), 0u) << blocks[1];
+  const std::string book = dir_ + "/example.qvb";
+  std::ofstream(book, std::ios::binary) << blocks[0];
+  RunResult r = Quorvane({"calc", book});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, blocks[1].substr(command.size()));
 }
 
 TEST_F(Cli, RunIsTheOnlyWayToACommand) {

@@ -335,13 +335,16 @@ TEST(CapFloorExports, RefusalsAreFalseWithTheirText)
         std::string text; // the message, or its beginning when it ends in "..."
     };
     const TCase cases[] = {
-        {"no value date", [](TCapDeal& d) { d.value = 0; }, STR_InvalidDate},
-        {"no maturity", [](TCapDeal& d) { d.maturity = 0; }, STR_InvalidDate},
+        {"no value date", [](TCapDeal& d) { d.value = 0; },
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
+        {"no maturity", [](TCapDeal& d) { d.maturity = 0; },
+         "Error - the Maturity Date is not a date of the years 1900 to 9999"},
         {"settled before the value date", [](TCapDeal& d) { d.settlement = d.value - 1; },
          "Error - the Value Date cannot be after the Settlement Date"},
         {"maturity before the effective date", [](TCapDeal& d) { d.maturity = d.effective - 40; },
          "Error - the Maturity Date must be greater than the Dated Date"},
-        {"a day count out of range", [](TCapDeal& d) { d.basis = 13; }, std::string(STR_InvalidDaysBasis) + "..."},
+        {"a day count out of range", [](TCapDeal& d) { d.basis = 13; },
+         "Error - the day count basis code 14 is not recognised; the codes are 1 to 13"},
         {"a convention out of range", [](TCapDeal& d) { d.convention = 9; },
          std::string(STR_InvalidBusinessDayConvention) + "..."},
         {"a frequency out of range", [](TCapDeal& d) { d.frequency = 9; }, std::string(STR_InvalidFrequency) + "..."},

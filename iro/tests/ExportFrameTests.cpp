@@ -36,7 +36,7 @@ TEST(KorrintServiceExports, CopyTheModuleTextsWithinTheirBuffers)
     EXPECT_STREQ(title, "IRO Pricing");
     EXPECT_STREQ(version, "3.0.0.0");
     EXPECT_STREQ(buildDate, "30 September 2013");
-    for (size_t i = kKorrintServiceTextSize; i < sizeof title; ++i) {
+    for (size_t i = kServiceTextSize; i < sizeof title; ++i) {
         ASSERT_EQ(title[i], 'x');
         ASSERT_EQ(version[i], 'x');
         ASSERT_EQ(buildDate[i], 'x');
@@ -113,11 +113,11 @@ TEST(KorrintExportFrame, DatesAreCheckedBeforeUse)
         const char* text; // null: accepted
     };
     const double nan = std::nan("");
+    const char* const notADate = "Error - the Maturity Date is not a date of the years 1900 to 9999";
     const TCase cases[] = {
-        {45000, false, nullptr},         {0, true, nullptr},           {0, false, STR_InvalidDate},
-        {-3, false, STR_InvalidDate},    {-3, true, STR_InvalidDate},  {nan, false, STR_InvalidDate},
-        {nan, true, STR_InvalidDate},    {3e6, false, "Error - the Maturity Date is not a date in years 1 to 9999"},
-        {1e300, true, "Error - the Maturity Date is not a date in years 1 to 9999"},
+        {45000, false, nullptr}, {0, true, nullptr},      {1, false, nullptr},         {0, false, notADate},
+        {-3, false, notADate},   {-3, true, notADate},    {nan, false, notADate},      {nan, true, notADate},
+        {3e6, false, notADate},  {1e300, true, notADate}, {2958465.5, false, nullptr}, {2958466, false, notADate},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.serial);
@@ -162,7 +162,7 @@ TEST_F(KorrintModule, ExportsEveryNameOfItsList)
 #undef KORRINT_FIND
     GetDllName_Fn* title = Find<GetDllName_Fn>("GetDllName");
     ASSERT_NE(title, nullptr);
-    char text[kKorrintServiceTextSize];
+    char text[kServiceTextSize];
     title(text);
     EXPECT_STREQ(text, "IRO Pricing");
 }

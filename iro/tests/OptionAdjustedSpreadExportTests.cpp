@@ -147,13 +147,16 @@ TEST(OptionAdjustedSpreadExport, BadTermsAndPricesOutOfReachAreRefused)
         std::string message;
     };
     const TCase cases[] = {
-        {"value date 0", [](TSpreadCall& c) { c.valueDate = 0; }, 100.0, STR_InvalidDate},
-        {"dated date 0", [](TSpreadCall& c) { c.dated = 0; }, 100.0, STR_InvalidDate},
-        {"maturity 0", [](TSpreadCall& c) { c.maturity = 0; }, 100.0, STR_InvalidDate},
+        {"value date 0", [](TSpreadCall& c) { c.valueDate = 0; }, 100.0,
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
+        {"dated date 0", [](TSpreadCall& c) { c.dated = 0; }, 100.0,
+         "Error - the Dated Date is not a date of the years 1900 to 9999"},
+        {"maturity 0", [](TSpreadCall& c) { c.maturity = 0; }, 100.0,
+         "Error - the Maturity Date is not a date of the years 1900 to 9999"},
         {"first coupon beyond the calendar", [](TSpreadCall& c) { c.first = 3000000; }, 100.0,
-         "Error - the First Coupon Date is not a date in years 1 to 9999"},
+         "Error - the First Coupon Date is not a date of the years 1900 to 9999"},
         {"penultimate coupon beyond the calendar", [](TSpreadCall& c) { c.penultimate = 3000000; }, 100.0,
-         "Error - the Penultimate Coupon Date is not a date in years 1 to 9999"},
+         "Error - the Penultimate Coupon Date is not a date of the years 1900 to 9999"},
         {"value date at maturity", [](TSpreadCall& c) { c.valueDate = c.maturity; }, 100.0,
          "Error - the Value Date must be before the Maturity Date"},
         {"negative coupon", [](TSpreadCall& c) { c.coupon = -0.01; }, 100.0,

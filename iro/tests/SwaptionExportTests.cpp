@@ -190,14 +190,16 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
     };
     const double v = s.swap.market.value;
     const TCase cases[] = {
-        {"no value date", 0, s.expiry, 0.03, 0.2, 2, s.map, STR_InvalidDate},
-        {"no expiry", v, 0, 0.03, 0.2, 2, s.map, STR_InvalidDate},
+        {"no value date", 0, s.expiry, 0.03, 0.2, 2, s.map,
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
+        {"no expiry", v, 0, 0.03, 0.2, 2, s.map, "Error - the Expiry Date is not a date of the years 1900 to 9999"},
         {"no map", v, s.expiry, 0.03, 0.2, 2, KorrintSwapMapPtr(), "Error - the Swap Map was not supplied"},
         {"a map row not a number", v, s.expiry, 0.03, 0.2, 2, bad,
          "Error - row 4 of the Swap Map holds a figure that is not a finite number"},
         {"a fixed rate of 0", v, s.expiry, 0.0, 0.2, 2, s.map, STR_NegativeFixedRate},
         {"a volatility of 0", v, s.expiry, 0.03, 0.0, 2, s.map, "Error - the Volatility must be greater than zero"},
-        {"a day count out of range", v, s.expiry, 0.03, 0.2, 13, s.map, std::string(STR_InvalidDaysBasis)},
+        {"a day count out of range", v, s.expiry, 0.03, 0.2, 13, s.map,
+         "Error - the day count basis code 14 is not recognised; the codes are 1 to 13"},
         {"an empty map", v, s.expiry, 0.03, 0.2, 2, boost::make_shared<std::vector<TSwaptionMapRow>>(),
          "Error - you must specify at least one row in the Swap Map"},
         {"a discount factor of -1", v, s.expiry, 0.03, 0.2, 2, changed(1, &TSwaptionMapRow::DiscountFactor, -1.0),
@@ -242,11 +244,11 @@ TEST(SwaptionExports, RefusalsAreFalseWithTheirText)
     TSwap unending = s.swap;
     unending.effective = 3000000.0;
     EXPECT_FALSE(unending.Map(10, rows, &mapText));
-    EXPECT_EQ(mapText, "Error - the Effective Date is not a date in years 1 to 9999");
+    EXPECT_EQ(mapText, "Error - the Effective Date is not a date of the years 1900 to 9999");
     late = s.swap;
     late.maturity = 0;
     EXPECT_FALSE(late.Map(10, rows, &mapText));
-    EXPECT_EQ(mapText, STR_InvalidDate);
+    EXPECT_EQ(mapText, "Error - the Maturity Date is not a date of the years 1900 to 9999");
 }
 
 // Valued on its expiry date the swaption's figures are all 0; a volatility as large as the

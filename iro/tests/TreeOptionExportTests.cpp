@@ -144,10 +144,13 @@ TEST(TreeOptionExport, CodesOutOfRangeReadAsTheFirstModelAndKind)
     }
 }
 
-TEST(TreeOptionExport, AnOptionWhoseLastExerciseDateHasComeIsWorthNothingExceptInACallableBond)
+TEST(TreeOptionExport, AnOptionWhoseLastExerciseDateHasComeIsRefusedAsExpired)
 {
+    // On or after its last exercise date an option has expired, whatever it is written on:
+    // a callable bond always said so, bond options and swaptions answered zeros (also a
+    // bond option's bond prices, and at a value date of 9999-12-31), which read as figures.
     for (int32_t family : {kBondOption, kCallable, kSwaption}) {
-        for (int32_t model : {kBDT, kHW}) {
+        for (int32_t model : {kBDT, kBDT2, kHW}) {
             for (int32_t daysAfter : {0, 30}) {
                 SCOPED_TRACE(std::string(FamilyName(family)) + " on " + ModelName(model) + ", value date " +
                              std::to_string(daysAfter) + " days after");
@@ -155,22 +158,63 @@ TEST(TreeOptionExport, AnOptionWhoseLastExerciseDateHasComeIsWorthNothingExceptI
                 c.schedule = Schedule(c.valueDate - daysAfter, {{c.valueDate - daysAfter, 100.0}});
                 for (bool all : {false, true}) {
                     const TTreeCall::TAnswer a = c.Run(16, all, 4);
-                    if (family == kCallable) {
-                        EXPECT_FALSE(a.ok);
-                        EXPECT_EQ("Error - The embedded option has expired (the Value Date is on or after the last "
-                                  "exercise date).  Value this instrument as a straight bond",
-                                  a.error);
-                        continue;
-                    }
-                    ASSERT_TRUE(a.ok) << a.error;
-                    for (int32_t i = 0; i < 4; ++i) {
-                        EXPECT_EQ(0, a.items[i].ResultId);
-                        EXPECT_EQ(0.0, a.items[i].Value);
-                    }
-                    EXPECT_EQ(-7, a.items[4].ResultId);
+                    EXPECT_FALSE(a.ok);
+                    EXPECT_EQ(family == kCallable
+                                  ? "Error - The embedded option has expired (the Value Date is on or after the last "
+                                    "exercise date).  Value this instrument as a straight bond"
+                                  : "Error - The option has expired (the Value Date is on or after the last exercise "
+                                    "date)",
+                              a.error);
+                    EXPECT_EQ(-7, a.items[0].ResultId);
                 }
             }
         }
+    }
+    TTreeCall late = Deal(kBondOption, kHW);
+    late.valueDate = Serial(9999, 12, 31);
+    const TTreeCall::TAnswer a = late.Run(14, false, 1);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ("Error - The option has expired (the Value Date is on or after the last exercise date)", a.error);
+}
+
+TEST(TreeOptionExport, AValueDateYearsBeforeTheCurveOrALatticeTooLargeIsRefused)
+{
+    // A value date of 1900 against a curve from 2020 built a lattice over 126 years (6.4 s
+    // and 1.7 GB); a first row up to a year after the value date is a curve that starts at
+    // a deposit or a swap's first period, and prices. Whatever the dates, a lattice of
+    // more nodes than one valuation may hold is refused naming the steps that fit.
+    TTreeCall c = Deal(kSwaption, kHW);
+    const boost::shared_ptr<IRate> curve = c.curve; // rows from 3 months after 15 January 2020
+    c.valueDate = 2;
+    c.curve = treetest::SlopedCurve(Serial(2020, 1, 15));
+    TTreeCall::TAnswer a = c.Run(0, false, 1);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ("Error - the Value Date (1900/01/01) is more than a year before the Zero Curve's first date "
+              "(2020/04/15)",
+              a.error);
+    // A year back is still within reach.
+    TTreeCall yearBack = Deal(kSwaption, kHW);
+    yearBack.curve = treetest::MakeCurve(yearBack.valueDate, {{1.0, 0.03}, {10.0, 0.04}});
+    EXPECT_GT(yearBack.Value(), 0.1);
+    struct TCase {
+        int32_t model;
+        const char* message;
+    };
+    // The largest step count whose lattice fits: the trinomial lattice of six periods to
+    // the last exercise date (the forward start's two counted), about (6 n)^2 nodes with
+    // no mean reversion to speak of at these step lengths; the binomial one of twelve to
+    // the swap's end, (12 n)^2 / 2.
+    for (const TCase& k : {TCase {kHW, "use at most 682 steps per coupon period"},
+                           TCase {kHL, "use at most 682 steps per coupon period"},
+                           TCase {kBDT, "use at most 482 steps per coupon period"}}) {
+        SCOPED_TRACE(ModelName(k.model));
+        TTreeCall big = Deal(kSwaption, k.model);
+        big.steps = 100000;
+        a = big.Run(0, false, 1);
+        EXPECT_FALSE(a.ok);
+        EXPECT_EQ(std::string("Error - the lattice would hold more than the 16777216 nodes one valuation may hold: ") +
+                      k.message,
+                  a.error);
     }
 }
 
@@ -212,13 +256,14 @@ TEST(TreeOptionExport, BadTermsAreRefusedWithTheirMessages)
          "Error - the Notional must be a number greater than zero"},
         {"notional infinite", [](TTreeCall& c) { c.notional = HUGE_VAL; },
          "Error - the Notional must be a number greater than zero"},
-        {"value date 0", [](TTreeCall& c) { c.valueDate = 0; }, STR_InvalidDate},
+        {"value date 0", [](TTreeCall& c) { c.valueDate = 0; },
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
         {"maturity beyond the calendar", [](TTreeCall& c) { c.maturity = 3000000; },
-         "Error - the Maturity Date is not a date in years 1 to 9999"},
+         "Error - the Maturity Date is not a date of the years 1900 to 9999"},
         {"dated date beyond the calendar", [](TTreeCall& c) { c.dated = 3000000; },
-         "Error - the Dated Date is not a date in years 1 to 9999"},
+         "Error - the Dated Date is not a date of the years 1900 to 9999"},
         {"penultimate coupon beyond the calendar", [](TTreeCall& c) { c.penultimate = 3000000; },
-         "Error - the Penultimate Coupon Date is not a date in years 1 to 9999"},
+         "Error - the Penultimate Coupon Date is not a date of the years 1900 to 9999"},
         {"maturity before the dated date", [](TTreeCall& c) { c.maturity = c.dated - 1; },
          "Error - the Maturity Date must be greater than the Dated Date"},
         {"end-of-month convention with weekly coupons",

@@ -90,6 +90,16 @@ inline boost::shared_ptr<CZeroCurve> SlopedCurve(int32_t base)
 
 inline boost::shared_ptr<IRate> Flat(double v) { return boost::shared_ptr<IRate>(new CRate(v)); }
 
+// The curve's discount factor at a serial within a day: log-linear between the days
+// either side (a flat forward rate through the day).
+inline double DiscountFactorAt(const IRate& curve, double serial)
+{
+    const double day = std::floor(serial);
+    const double p0 = curve.DiscountFactor(Date(static_cast<int32_t>(day)));
+    const double p1 = curve.DiscountFactor(Date(static_cast<int32_t>(day) + 1));
+    return std::exp(std::log(p0) + (serial - day) * (std::log(p1) - std::log(p0)));
+}
+
 // A volatility curve of values by date.
 inline boost::shared_ptr<IRate> VolCurve(int32_t base, const std::vector<std::pair<int32_t, double>>& dateValues)
 {

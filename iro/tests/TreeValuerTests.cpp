@@ -111,32 +111,27 @@ TEST(TreeValuers, ACallOrPutTheBondCannotReachIsWorthNothing)
 TEST(TreeValuers, EuropeanCallLessPutIsTheBondsForward)
 {
     // C - P = (dirty bond today - coupons paid to the expiry - (strike + accrued at
-    // expiry) P(expiry)) on the lattice's own discounting: the trinomial lattices are fitted
-    // to the curve at every step, so the identity holds to their fit; the binomial ones
-    // place coupons on the nearest step and discount on their own step dates, which moves
-    // a coupon's discounting by up to half a step.
+    // expiry) P(expiry)), whatever the model: every lattice has a node on the expiry and
+    // on every coupon date and is fitted to the curve at every node date, so the identity
+    // holds to the fit, at an expiry between coupon dates and at coarse steps and fine.
     const TBondTerms t = Bond6y();
     for (EModelCode m : kAllModels) {
-        SCOPED_TRACE(Name(m));
-        // The binomial lattice values the expiry at its nearest step; an expiry on a step
-        // date keeps that rounding out of the identity (12 coupons, 6 steps each).
-        int32_t expiry = Serial(2022, 11, 2);
-        if (!IsTrinomial(m)) {
-            const double dtd = (t.maturity - t.valueDate) / (12.0 * Steps(m));
-            expiry = t.valueDate + RoundTreeDays(RoundTreeDays((expiry - t.valueDate) / dtd) * dtd);
+        for (int32_t steps : {1, 6, 25}) {
+            SCOPED_TRACE(std::string(Name(m)) + " " + std::to_string(steps));
+            const int32_t expiry = Serial(2022, 11, 2);
+            TTreeDeal call(m, EKind::BondOption, t, EuropeanAt(100.0, expiry), true, steps);
+            TTreeDeal put(m, EKind::BondOption, t, EuropeanAt(100.0, expiry), false, steps);
+            const double dirty = call.Value(ResultId_DirtyPrice);
+            std::vector<TTreeCoupon> coupons;
+            CTreeUnderlying(*call.bond, "test").CollectCoupons(t.valueDate + 1, expiry, coupons);
+            double paid = 0.0;
+            for (const TTreeCoupon& c : coupons)
+                paid += c.Percentage * call.curve->DiscountFactor(Date(c.Actual));
+            const double accrued =
+                call.bond->GetAccrualCalculator()->GetAccruedInterest(call.bond.get(), Date(expiry));
+            const double forward = dirty - paid - (100.0 + accrued) * call.curve->DiscountFactor(Date(expiry));
+            EXPECT_NEAR(call.Value() - put.Value(), forward, 1e-10);
         }
-        TTreeDeal call(m, EKind::BondOption, t, EuropeanAt(100.0, expiry), true, Steps(m));
-        TTreeDeal put(m, EKind::BondOption, t, EuropeanAt(100.0, expiry), false, Steps(m));
-        const double dirty = call.Value(ResultId_DirtyPrice);
-        std::vector<TTreeCoupon> coupons;
-        CTreeUnderlying(*call.bond, "test").CollectCoupons(t.valueDate + 1, expiry, coupons);
-        double paid = 0.0;
-        for (const TTreeCoupon& c : coupons)
-            paid += c.Percentage * call.curve->DiscountFactor(Date(c.Actual));
-        const double accrued = call.bond->GetAccrualCalculator()->GetAccruedInterest(call.bond.get(), Date(expiry));
-        const double forward = dirty - paid - (100.0 + accrued) * call.curve->DiscountFactor(Date(expiry));
-        const double tolerance = m == EModelCode::BlackKarasinski ? 1e-7 : (IsTrinomial(m) ? 1e-10 : 0.02);
-        EXPECT_NEAR(call.Value() - put.Value(), forward, tolerance);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <tovic/RateCurve.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
@@ -106,77 +107,52 @@ TEST(TrinomialLattice, AffineStatePricesReproduceTheCurveAtEveryStep)
             ASSERT_GT(tree.GetStepCount(), 2);
             for (int32_t i = 0; i < tree.GetStepCount(); ++i) {
                 const double end = tree.GetStep(i).EndDate;
-                EXPECT_NEAR(SumQ(tree, i), f.curve->DiscountFactor(CTamberDate(end)), 1e-12) << "step " << i;
+                EXPECT_NEAR(SumQ(tree, i), DiscountFactorAt(*f.curve, end), 1e-12) << "step " << i;
             }
             // The last step's nodes discount over one more period of its own length.
             const int32_t last = tree.GetStepCount() - 1;
             double beyond = 0.0;
             for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
                 beyond += tree.Nodes(last)[n].Q * tree.Nodes(last)[n].DiscountFactor;
-            const double lastEnd = tree.GetStep(last).EndDate + RoundTreeDays(tree.GetStep(last).Dt * 365.0);
-            EXPECT_NEAR(beyond, f.curve->DiscountFactor(CTamberDate(lastEnd)), 1e-12);
+            const double lastEnd = tree.GetStep(last).EndDate + tree.GetStep(last).Dt * 365.0;
+            EXPECT_NEAR(beyond, DiscountFactorAt(*f.curve, lastEnd), 1e-12);
             // Rolling 1 back through the branches gives the same zero prices.
             for (int32_t i : {1, last / 2, last})
-                EXPECT_NEAR(RollBackUnit(tree, i), f.curve->DiscountFactor(CTamberDate(tree.GetStep(i).EndDate)),
+                EXPECT_NEAR(RollBackUnit(tree, i), DiscountFactorAt(*f.curve, tree.GetStep(i).EndDate),
                             1e-12);
         }
     }
 }
 
-TEST(TrinomialLattice, BlackKarasinskiStatePricesReproduceTheCurveToTheSolveTolerance)
+TEST(TrinomialLattice, BlackKarasinskiRepricesTheCurveAtEveryStep)
 {
+    // Each step's shift is solved to round-off, whether Newton's method from the previous
+    // steps' shifts finds it or the widened bracket does (6% brackets at once; 1% and 15%
+    // need the bracket widened): every step's state prices, and its nodes' discount
+    // factors with them, give the curve's discount factors to 1e-12, at fine steps and
+    // coarse ones alike; every rate is positive.
     struct TCase {
         const char* name;
         double rate;
     };
-    // 6% brackets at once; 1% and 15% need the bracket widened.
-    for (const TCase& c : {TCase {"6%", 0.06}, TCase {"1%", 0.01}, TCase {"15%", 0.15}, TCase {"sloped", -1.0}}) {
-        SCOPED_TRACE(c.name);
-        TBondTerms t;
-        TFixture f(EModel::BlackKarasinski, 12, 0.2, t,
-                   c.rate > 0 ? FlatCurve(t.valueDate, c.rate) : SlopedCurve(t.valueDate));
-        const CIROTrinomialTree& tree = f.Build();
-        for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
-            // The secant stops once a step moves the shift by less than 1e-5, so the
-            // price is within 1e-5 times its slope in the shift, sum of Q DF r dt.
-            const CIROTrinomialTreeStep& step = tree.GetStep(i - 1);
-            double price = 0.0, slope = 0.0;
-            for (int32_t n = 0; n < step.NodeCount; ++n) {
-                const CIROTrinomialTreeNode& node = tree.Nodes(i - 1)[n];
-                price += node.Q * node.DiscountFactor;
-                slope += node.Q * node.DiscountFactor * node.Rate * tree.GetStep(i).Dt;
-            }
-            const double market = f.curve->DiscountFactor(CTamberDate(tree.GetStep(i).EndDate));
-            EXPECT_NEAR(SumQ(tree, i), market, 1e-5 * slope + 1e-15) << i;
-            EXPECT_NEAR(price, market, 1e-5 * slope + 1e-15) << i;
-            for (int32_t n = 0; n < tree.GetNodeCount(i); ++n)
-                EXPECT_GT(tree.Nodes(i)[n].Rate, 0.0);
-        }
-    }
-}
-
-TEST(TrinomialLattice, BlackKarasinskiShiftsSolveEachStepToTheNewtonTolerance)
-{
-    // Where the shift is found from the previous steps' (the curve needs no bracket), the
-    // solve stops at a shift whose Newton move is below 1e-9: each step's zero bond is
-    // priced to 1e-9 times its slope in the shift, at fine steps and coarse ones alike.
     for (int32_t steps : {3, 12, 60}) {
-        for (bool sloped : {false, true}) {
-            SCOPED_TRACE(std::to_string(steps) + (sloped ? " sloped" : " flat"));
+        for (const TCase& c :
+             {TCase {"6%", 0.06}, TCase {"1%", 0.01}, TCase {"15%", 0.15}, TCase {"sloped", -1.0}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(steps));
             TBondTerms t;
             TFixture f(EModel::BlackKarasinski, steps, 0.2, t,
-                       sloped ? SlopedCurve(t.valueDate) : FlatCurve(t.valueDate, 0.06));
+                       c.rate > 0 ? FlatCurve(t.valueDate, c.rate) : SlopedCurve(t.valueDate));
             const CIROTrinomialTree& tree = f.Build();
             for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
                 const CIROTrinomialTreeStep& step = tree.GetStep(i - 1);
-                double price = 0.0, slope = 0.0;
-                for (int32_t n = 0; n < step.NodeCount; ++n) {
-                    const CIROTrinomialTreeNode& node = tree.Nodes(i - 1)[n];
-                    price += node.Q * node.DiscountFactor;
-                    slope += node.Q * node.DiscountFactor * node.Rate * tree.GetStep(i).Dt;
-                }
-                const double market = f.curve->DiscountFactor(CTamberDate(tree.GetStep(i).EndDate));
-                ASSERT_NEAR(price, market, 1e-9 * slope + 1e-15) << i;
+                double price = 0.0;
+                for (int32_t n = 0; n < step.NodeCount; ++n)
+                    price += tree.Nodes(i - 1)[n].Q * tree.Nodes(i - 1)[n].DiscountFactor;
+                const double market = DiscountFactorAt(*f.curve, tree.GetStep(i).EndDate);
+                ASSERT_NEAR(SumQ(tree, i), market, 1e-12) << i;
+                ASSERT_NEAR(price, market, 1e-12) << i;
+                for (int32_t n = 0; n < tree.GetNodeCount(i); ++n)
+                    ASSERT_GT(tree.Nodes(i)[n].Rate, 0.0);
             }
         }
     }
@@ -268,12 +244,11 @@ TEST(TrinomialLattice, SmallMeanReversionApproachesHoLee)
 }
 
 // Step dates of a lattice, for the placement cases.
-std::vector<std::pair<int32_t, int32_t>> StepDates(const CIROTrinomialTree& tree)
+std::vector<std::pair<double, double>> StepDates(const CIROTrinomialTree& tree)
 {
-    std::vector<std::pair<int32_t, int32_t>> out;
+    std::vector<std::pair<double, double>> out;
     for (int32_t i = 0; i < tree.GetStepCount(); ++i)
-        out.emplace_back(static_cast<int32_t>(tree.GetStep(i).StartDate),
-                         static_cast<int32_t>(tree.GetStep(i).EndDate));
+        out.emplace_back(tree.GetStep(i).StartDate, tree.GetStep(i).EndDate);
     return out;
 }
 
@@ -307,36 +282,42 @@ TEST(TrinomialLattice, StepsFallOnPaymentAndExerciseDates)
         EXPECT_EQ(tree.GetStep(i).StartDate, tree.GetStep(i - 1).EndDate);
         EXPECT_EQ(tree.GetStep(i).Previous, i - 1);
         EXPECT_EQ(tree.GetStep(i - 1).Next, i);
-        EXPECT_NEAR(tree.GetStep(i).Dt, (tree.GetStep(i).EndDate - tree.GetStep(i).StartDate) / 365.0, 1e-15);
+        EXPECT_NEAR(tree.GetStep(i).Dt, (tree.GetStep(i).EndDate - tree.GetStep(i).StartDate) / 365.0, 1e-12);
     }
     EXPECT_EQ(tree.GetStep(tree.GetStepCount() - 1).Next, kNoLink);
 }
 
-TEST(TrinomialLattice, SegmentsPutTheRemainderInTheirLastStep)
+TEST(TrinomialLattice, ASegmentsStepsAreOfOneLengthInFractionsOfADayWhereNeedBe)
 {
-    // 10 days in 3 steps: 3, 3 and 4 days. 2 days at 5 steps per period: two 1-day steps.
-    // A Bermudan date on a coupon's payment date adds no second date.
+    // 10 days in 3 steps: 3 1/3 days each. 2 days at 5 steps per period: five steps of
+    // 0.4 days, not two of one day whatever the steps asked. A Bermudan date on a coupon's
+    // payment date adds no second date; only the steps ending on an exercise date are
+    // exercisable, not those ending within a day after it.
     TBondTerms t;
     t.valueDate = Serial(2021, 1, 5);
     t.dated = Serial(2020, 1, 15);
     t.maturity = Serial(2022, 1, 15);
     t.frequency = Freq_Annual;
+    const double v = t.valueDate;
+    auto expectDates = [](const CIROTrinomialTree& tree, const std::vector<std::pair<double, double>>& expected) {
+        const std::vector<std::pair<double, double>> dates = StepDates(tree);
+        ASSERT_EQ(dates.size(), expected.size());
+        for (size_t i = 0; i < dates.size(); ++i) {
+            EXPECT_NEAR(dates[i].first, expected[i].first, 1e-9) << i;
+            EXPECT_NEAR(dates[i].second, expected[i].second, 1e-9) << i;
+            EXPECT_NEAR(tree.GetStep(static_cast<int32_t>(i)).Dt, (dates[i].second - dates[i].first) / 365.0, 1e-12);
+        }
+    };
     {
-        const int32_t e = t.valueDate + 10;
-        TFixture f(EModel::HullWhite, 3, 0.01, t, FlatCurve(t.valueDate, 0.04), European(t.valueDate, e, 100.0));
-        const CIROTrinomialTree& tree = f.Build();
-        const std::vector<std::pair<int32_t, int32_t>> expected = {{t.valueDate, t.valueDate},
-                                                                   {t.valueDate, t.valueDate + 3},
-                                                                   {t.valueDate + 3, t.valueDate + 6},
-                                                                   {t.valueDate + 6, t.valueDate + 10}};
-        EXPECT_EQ(StepDates(tree), expected);
+        TFixture f(EModel::HullWhite, 3, 0.01, t, FlatCurve(t.valueDate, 0.04),
+                   European(t.valueDate, t.valueDate + 10, 100.0));
+        expectDates(f.Build(), {{v, v}, {v, v + 10.0 / 3.0}, {v + 10.0 / 3.0, v + 20.0 / 3.0}, {v + 20.0 / 3.0, v + 10}});
     }
     {
-        const int32_t e = t.valueDate + 2;
-        TFixture f(EModel::HullWhite, 5, 0.01, t, FlatCurve(t.valueDate, 0.04), European(t.valueDate, e, 100.0));
-        const std::vector<std::pair<int32_t, int32_t>> expected = {
-            {t.valueDate, t.valueDate}, {t.valueDate, t.valueDate + 1}, {t.valueDate + 1, t.valueDate + 2}};
-        EXPECT_EQ(StepDates(f.Build()), expected);
+        TFixture f(EModel::HullWhite, 5, 0.01, t, FlatCurve(t.valueDate, 0.04),
+                   European(t.valueDate, t.valueDate + 2, 100.0));
+        expectDates(f.Build(),
+                    {{v, v}, {v, v + 0.4}, {v + 0.4, v + 0.8}, {v + 0.8, v + 1.2}, {v + 1.2, v + 1.6}, {v + 1.6, v + 2}});
     }
     {
         const int32_t coupon = Serial(2021, 1, 15);
@@ -344,16 +325,22 @@ TEST(TrinomialLattice, SegmentsPutTheRemainderInTheirLastStep)
         TFixture f(EModel::HullWhite, 2, 0.01, t, FlatCurve(t.valueDate, 0.04),
                    Bermudan(t.valueDate, expiry, {{coupon, 100.0}, {expiry, 100.0}}));
         const CIROTrinomialTree& tree = f.Build();
-        const int32_t half = (expiry - coupon) / 2;
-        const std::vector<std::pair<int32_t, int32_t>> expected = {{t.valueDate, t.valueDate},
-                                                                   {t.valueDate, t.valueDate + 5},
-                                                                   {t.valueDate + 5, coupon},
-                                                                   {coupon, coupon + half},
-                                                                   {coupon + half, expiry}};
-        EXPECT_EQ(StepDates(tree), expected);
+        const double half = 0.5 * (expiry - coupon);
+        expectDates(tree, {{v, v}, {v, v + 5}, {v + 5, coupon}, {coupon, coupon + half}, {coupon + half, expiry}});
         EXPECT_TRUE(tree.GetStep(2).Exercisable);
         EXPECT_FALSE(tree.GetStep(3).Exercisable);
         EXPECT_TRUE(tree.GetStep(4).Exercisable);
+    }
+    {
+        // Within a day an American option may still be exercised, if not past its expiry.
+        boost::shared_ptr<CRateCurve> strikes(new CRateCurve(Date(t.valueDate)));
+        strikes->Add(Date(t.valueDate + 2), 100.0);
+        IExerciseStylePtr american(new CAmericanExercise(Date(t.valueDate), Date(t.valueDate + 2), strikes));
+        TFixture f(EModel::HullWhite, 4, 0.01, t, FlatCurve(t.valueDate, 0.04), american);
+        const CIROTrinomialTree& tree = f.Build();
+        ASSERT_EQ(tree.GetStepCount(), 5);
+        for (int32_t i = 1; i < 5; ++i)
+            EXPECT_TRUE(tree.GetStep(i).Exercisable) << i;
     }
 }
 

@@ -99,11 +99,66 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 
 }  // namespace
 
-std::string SettingsFilePath() {
-  if (const char* p = std::getenv("QUORVANE_SETTINGS"); p && *p) return p;
+namespace {
+
+std::string& ShippedFile() {
+  static std::string path;
+  return path;
+}
+
+std::string UserFile() {
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/quorvane/settings.ini";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/quorvane/settings.ini";
   return "";
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+enum class Origin { Variable, User, Shipped, Nowhere };
+
+// The file in use and why it is the one.
+std::string CurrentFile(Origin& origin) {
+  if (const char* p = std::getenv("QUORVANE_SETTINGS"); p && *p) {
+    origin = Origin::Variable;
+    return p;
+  }
+  const std::string user = UserFile();
+  if (IsFile(user)) {
+    origin = Origin::User;
+    return user;
+  }
+  if (IsFile(ShippedFile())) {
+    origin = Origin::Shipped;
+    return ShippedFile();
+  }
+  origin = Origin::Nowhere;
+  return user;
+}
+
+}  // namespace
+
+void SetShippedSettingsFile(const std::string& path) { ShippedFile() = path; }
+
+std::string SettingsFilePath() {
+  Origin origin;
+  return CurrentFile(origin);
+}
+
+std::string SettingsFileText() {
+  Origin origin;
+  const std::string path = CurrentFile(origin);
+  if (IsFile(path)) return " in " + path;
+  if (origin == Origin::Variable) return ": " + path + " (QUORVANE_SETTINGS) does not exist";
+  std::vector<std::string> places;
+  if (!path.empty()) places.push_back(path);
+  if (!ShippedFile().empty()) places.push_back(ShippedFile());
+  std::string text = ": there is no settings file (QUORVANE_SETTINGS is not set";
+  if (places.size() == 1) text += ", and " + places[0] + " does not exist";
+  if (places.size() == 2) text += ", and neither " + places[0] + " nor " + places[1] + " exists";
+  return text + ")";
 }
 
 bool ReadSetting(const std::string& key, const std::string& name, std::string& value) {

@@ -127,3 +127,64 @@ TEST_F(SettingsFile, FoldersOfAnyDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user with no settings file of their own reads, and writes, the settings shipped
+// beside the add-in; their own file, once there, is the one. A message about a missing
+// setting names the file read, or every file looked for.
+TEST_F(SettingsFile, ShippedSettingsServeAUserWithoutAFileOfTheirOwn) {
+  const std::string user = dir_ + "/cfg/quorvane/settings.ini", shipped = dir_ + "/shipped.ini";
+  const char* home = std::getenv("HOME");
+  const std::string oldHome = home ? home : "";
+  unsetenv("QUORVANE_SETTINGS");
+  setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
+  qvplat::SetShippedSettingsFile(shipped);
+  struct Restore {
+    std::string home;
+    bool hadHome;
+    ~Restore() {
+      qvplat::SetShippedSettingsFile("");
+      unsetenv("XDG_CONFIG_HOME");
+      if (hadHome) setenv("HOME", home.c_str(), 1);
+    }
+  } restore{oldHome, home != nullptr};
+
+  // Nothing anywhere: a write would create the user's file.
+  EXPECT_EQ(qvplat::SettingsFilePath(), user);
+  EXPECT_EQ(qvplat::SettingsFileText(), ": there is no settings file (QUORVANE_SETTINGS is not set, and neither " +
+                                            user + " nor " + shipped + " exists)");
+
+  std::ofstream(shipped) << "[Software\\Quorvane]\nApplication Data Path=/shipped/data/\n";
+  EXPECT_EQ(qvplat::SettingsFilePath(), shipped);
+  EXPECT_EQ(qvplat::SettingsFileText(), " in " + shipped);
+  std::string v;
+  ASSERT_TRUE(qvplat::ReadSetting("Software\\Quorvane", "Application Data Path", v));
+  EXPECT_EQ(v, "/shipped/data/");
+  ASSERT_TRUE(qvplat::WriteSetting("Software\\Quorvane\\Settings", "InterpolateRates", "1"));
+  struct stat st;
+  EXPECT_NE(stat(user.c_str(), &st), 0) << "nothing is written into the user's folder";
+  ASSERT_TRUE(qvplat::ReadSetting("Software\\Quorvane\\Settings", "InterpolateRates", v));
+  EXPECT_EQ(v, "1");
+
+  // The user's own file, once it exists, is read alone.
+  mkdir((dir_ + "/cfg").c_str(), 0700);
+  mkdir((dir_ + "/cfg/quorvane").c_str(), 0700);
+  std::ofstream(user) << "[Software\\Quorvane]\n";
+  EXPECT_EQ(qvplat::SettingsFilePath(), user);
+  EXPECT_FALSE(qvplat::ReadSetting("Software\\Quorvane", "Application Data Path", v));
+
+  // A file named by the variable is the one, there or not.
+  setenv("QUORVANE_SETTINGS", path_.c_str(), 1);
+  EXPECT_EQ(qvplat::SettingsFilePath(), path_);
+  EXPECT_EQ(qvplat::SettingsFileText(), ": " + path_ + " (QUORVANE_SETTINGS) does not exist");
+
+  // Without a shipped file named and without a home, nothing is named but the variable.
+  unsetenv("QUORVANE_SETTINGS");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  qvplat::SetShippedSettingsFile("");
+  EXPECT_EQ(qvplat::SettingsFileText(), ": there is no settings file (QUORVANE_SETTINGS is not set)");
+}
+
+}  // namespace

@@ -50,6 +50,54 @@ TEST(XlValue, ArraysCopyDeeplyAndCheckBounds) {
   EXPECT_EQ(moved.Cell(1, 2).AsText(), "deep");
 }
 
+// A whole column as an add-in copies a host's answer: the few texts get copies of their
+// own, nested arrays and references become #VALUE!, every other cell is as it was.
+TEST(XlValue, AWholeColumnCopiesItsTextsAndRefusesNestedValues) {
+  const int32_t rows = 1048576;
+  CXlValue column;
+  column.AllocArray(rows, 1);
+  column.Cell(0, 0).SetText("first");
+  column.Cell(1, 0).SetNumber(45000);
+  column.Cell(2, 0).SetReference(1, XLRECT{0, 0, 0, 0});
+  column.Cell(3, 0).AllocArray(1, 2);
+  column.Cell(rows - 1, 0).SetText("last");
+  column.Cell(rows - 2, 0).SetBool(true);
+  CXlValue copy(column);
+  column.Cell(0, 0).SetText("changed");
+  EXPECT_EQ(copy.Cell(0, 0).AsText(), "first");
+  EXPECT_NE(copy.Cell(rows - 1, 0).val.str, column.Cell(rows - 1, 0).val.str);
+  EXPECT_EQ(copy.Cell(rows - 1, 0).AsText(), "last");
+  EXPECT_EQ(copy.Cell(1, 0).AsNumber(), 45000);
+  EXPECT_EQ(copy.Cell(2, 0).ErrorCode(), xlerrValue);
+  EXPECT_EQ(copy.Cell(3, 0).ErrorCode(), xlerrValue);
+  EXPECT_TRUE(copy.Cell(rows - 2, 0).AsBool());
+  EXPECT_TRUE(copy.Cell(rows / 2, 0).IsNil());
+}
+
+// The blocks of whole columns are handed out again once released, so reading one column
+// after another reuses memory; small arrays come and go as they are.
+TEST(XlCells, LargeBlocksAreReusedOnceReleased) {
+  const size_t column = 1048576;
+  XLOPER* a = QvXlAllocateCells(column);
+  XLOPER* b = QvXlAllocateCells(column);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  QvXlReleaseCells(a, column);
+  XLOPER* again = QvXlAllocateCells(column / 2);  // fits in the kept block
+  EXPECT_EQ(again, a);
+  QvXlReleaseCells(again, column / 2);  // kept as holding the smaller count
+  XLOPER* larger = QvXlAllocateCells(column);
+  EXPECT_NE(larger, a);
+  QvXlReleaseCells(larger, column);
+  QvXlReleaseCells(b, column);
+  QvXlReleaseCells(nullptr, column);
+  XLOPER* small = QvXlAllocateCells(4);
+  ASSERT_NE(small, nullptr);
+  QvXlReleaseCells(small, 4);
+  EXPECT_EQ(QvXlAllocateCells(SIZE_MAX / 2), nullptr);
+}
+
 TEST(ReturnValue, AutoFreeThenNextReturnFreesNothingTwice) {
   CXlValue first;
   first.AllocArray(2, 2);

@@ -9,47 +9,9 @@
 namespace belmund
 {
 
-void CheckRowOutput(const TRowBuffer* buffer, const int32_t* count)
-{
-    if (buffer == nullptr)
-        throw CInvalidParameterError("Error - no row buffer was supplied for the results",
-                                     kSourceExportFrame);
-    if (count == nullptr)
-        throw CInvalidParameterError("Error - no row count was supplied for the results",
-                                     kSourceExportFrame);
-    if (buffer->Capacity > 0 && buffer->Rows == nullptr)
-        throw CInvalidParameterError("Error - the row buffer has a capacity but no rows",
-                                     kSourceExportFrame);
-}
-
-void CheckDate(double serial, const char* name)
-{
-    // A serial that compares with nothing fails the test too.
-    if (!(serial >= CTamberDate::MinSerial && serial < CTamberDate::MaxSerial + 1.0))
-        throw CInvalidParameterError(std::string("Error - the ") + name + " is not a date in years 1 to 9999",
-                                     kSourceExportFrame);
-}
-
-void CheckOptionalDate(double serial, const char* name)
-{
-    if (serial != 0.0)
-        CheckDate(serial, name);
-}
-
-void CheckLegDates(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                   double penultimateCouponDate, double maturityDate)
-{
-    CheckDate(valueDate, "Value Date");
-    CheckDate(settlementDate, "Settlement Date");
-    CheckDate(effectiveDate, "Effective Date");
-    CheckOptionalDate(firstCouponDate, "First Coupon Date");
-    CheckOptionalDate(penultimateCouponDate, "Penultimate Coupon Date");
-    CheckDate(maturityDate, "Maturity Date");
-}
-
 void CheckSettlementNotAfterMaturity(double settlementDate, double maturityDate)
 {
-    if (static_cast<int32_t>(settlementDate) > static_cast<int32_t>(maturityDate))
+    if (WholeDay(settlementDate) > WholeDay(maturityDate))
         throw CInvalidParameterError("Error - The Settlement Date is after the Maturity Date", kSourceExportFrame);
 }
 
@@ -64,13 +26,6 @@ void CheckInterestPaymentFrequency(int32_t swapFrequencyCode)
 {
     if (swapFrequencyCode == 8)
         throw CInvalidParameterError("Error - a term Payment Frequency has no coupon periods", kSourceExportFrame);
-}
-
-void CheckFinite(double value, const char* name)
-{
-    if (!std::isfinite(value))
-        throw CInvalidParameterError(std::string("Error - the ") + name + " is not a finite number",
-                                     kSourceExportFrame);
 }
 
 void CheckFiniteResult(const BondPriceResult& r)

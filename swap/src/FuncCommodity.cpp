@@ -35,15 +35,15 @@ const char* const kValueAfterSettlement = "Error - the Value Date cannot be afte
 // The argument block every commodity export shares.
 struct TCommodityTerms
 {
-    int32_t ValueDate;
-    int32_t SettlementDate;
-    int32_t EffectiveDate;
-    int32_t FirstPaymentDate;
-    int32_t PenultimatePaymentDate;
-    int32_t MaturityDate;
-    int32_t PaymentFrequency;
-    int32_t BusinessDayConvention;
-    bool BuildForward;
+    int32_t ValueDate = 0;
+    int32_t SettlementDate = 0;
+    int32_t EffectiveDate = 0;
+    int32_t FirstPaymentDate = 0;
+    int32_t PenultimatePaymentDate = 0;
+    int32_t MaturityDate = 0;
+    int32_t PaymentFrequency = 0;
+    int32_t BusinessDayConvention = 0;
+    bool BuildForward = true;
     BelmundRatePtr Quantity;
     BelmundRatePtr Price;
     BelmundRatePtr ZeroCurve;
@@ -52,8 +52,6 @@ struct TCommodityTerms
 
 void CheckDates(const TCommodityTerms& t)
 {
-    if (t.ValueDate <= 0 || t.SettlementDate <= 0 || t.MaturityDate <= 0 || t.EffectiveDate == 0)
-        throw CInvalidParameterError(STR_InvalidDate, kSource);
     // Beyond the calendar no day arithmetic on a whole serial is defined.
     CheckDate(t.ValueDate, "Value Date");
     CheckDate(t.SettlementDate, "Settlement Date");
@@ -161,7 +159,7 @@ template <class TCalculator>
 void WriteCommoditySchedule(const TCommodityTerms& t, bool includeSettlementDay, TRowBuffer* rows,
                             int32_t* count)
 {
-    CRowWriter<TCommodityCashflowRow> writer(rows, count, CRowWriter<TCommodityCashflowRow>::ResetCount);
+    auto writer = RowWriter<TCommodityCashflowRow>(rows, count, ERowCount::Reset);
 
     // The build records each payment's discount factor.
     const FRNPtr leg = MakeCommodityLeg<TCalculator>(t, t.Price);
@@ -195,26 +193,40 @@ enum TCheckOrder
     ConventionsFirst
 };
 
-// The terms of an export, checked: the dates and the payment conventions in the
-// export's order, then the rate sources.
-TCommodityTerms CheckedTerms(TCheckOrder order, int32_t valueDate, int32_t settlementDate, int32_t effectiveDate,
-                             int32_t firstPaymentDate, int32_t penultimatePaymentDate, int32_t maturityDate,
-                             int32_t paymentFrequency, int32_t businessDayConvention, bool buildForward,
-                             const BelmundRatePtr& quantity, const BelmundRatePtr& price,
-                             const BelmundRatePtr& zeroCurve, const BelmundHolidaysPtr& holidays)
+// The terms of an export checked: the dates and the payment conventions in the export's
+// order, then the rate sources.
+void CheckTerms(const TCommodityTerms& t, TCheckOrder order)
 {
-    const TCommodityTerms t{valueDate,    settlementDate,   effectiveDate,         firstPaymentDate,
-                            penultimatePaymentDate, maturityDate, paymentFrequency, businessDayConvention,
-                            buildForward, quantity,         price,                 zeroCurve,
-                            holidays};
     if (order == ConventionsFirst)
-        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+        CheckEndOfMonthConvention(t.PaymentFrequency, t.BusinessDayConvention);
     CheckDates(t);
     if (order == DatesFirst)
-        CheckEndOfMonthConvention(paymentFrequency, businessDayConvention);
+        CheckEndOfMonthConvention(t.PaymentFrequency, t.BusinessDayConvention);
     CheckSources(t);
-    return t;
 }
+
+// The terms filled field by field, by name, from the arguments of the export the macro is
+// used in (every commodity export takes them under these names), with its price (the
+// forward prices or the fixed price), and checked in `order`.
+#define BELMUND_COMMODITY_TERMS(order, price)                                                                          \
+    [&] {                                                                                                              \
+        TCommodityTerms t;                                                                                             \
+        t.ValueDate = valueDate;                                                                                       \
+        t.SettlementDate = settlementDate;                                                                             \
+        t.EffectiveDate = effectiveDate;                                                                               \
+        t.FirstPaymentDate = firstPaymentDate;                                                                         \
+        t.PenultimatePaymentDate = penultimatePaymentDate;                                                             \
+        t.MaturityDate = maturityDate;                                                                                 \
+        t.PaymentFrequency = paymentFrequency;                                                                         \
+        t.BusinessDayConvention = businessDayConvention;                                                               \
+        t.BuildForward = buildForward;                                                                                 \
+        t.Quantity = quantity;                                                                                         \
+        t.Price = (price);                                                                                             \
+        t.ZeroCurve = zeroCurve;                                                                                       \
+        t.Holidays = holidays;                                                                                         \
+        CheckTerms(t, (order));                                                                                        \
+        return t;                                                                                                      \
+    }()
 
 void RequireResult(const BondPriceResult* result)
 {
@@ -236,10 +248,7 @@ BELMUND_API bool CommodityFloatingLeg(int32_t valueDate, int32_t settlementDate,
 {
     return RunGuarded(errorText, [&] {
         // This form checks the conventions before the dates.
-        const TCommodityTerms t = CheckedTerms(ConventionsFirst, valueDate, settlementDate, effectiveDate,
-                                               firstPaymentDate, penultimatePaymentDate, maturityDate,
-                                               paymentFrequency, businessDayConvention, buildForward, quantity,
-                                               forwardPrices, zeroCurve, holidays);
+        const TCommodityTerms t = BELMUND_COMMODITY_TERMS(ConventionsFirst, forwardPrices);
         RequireResult(result);
         *result = PriceCommodityLeg<CFloatingLegCalculator>(t, [&](const TLegValue& run) {
             if (recordedValue)
@@ -257,10 +266,7 @@ BELMUND_API bool CommodityFixedLeg(int32_t valueDate, int32_t settlementDate, in
                                    BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TCommodityTerms t = CheckedTerms(DatesFirst, valueDate, settlementDate, effectiveDate,
-                                               firstPaymentDate, penultimatePaymentDate, maturityDate,
-                                               paymentFrequency, businessDayConvention, buildForward, quantity,
-                                               fixedPrice, zeroCurve, holidays);
+        const TCommodityTerms t = BELMUND_COMMODITY_TERMS(DatesFirst, fixedPrice);
         RequireResult(result);
         *result = PriceCommodityLeg<CFixedLegCalculator>(t, [&](const TLegValue& run) {
             if (recordedAnnuity)
@@ -282,11 +288,8 @@ BELMUND_API bool CommodityFloatingLegCFM(int32_t valueDate, int32_t settlementDa
                                          int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteCommoditySchedule<CFloatingLegCalculator>(
-            CheckedTerms(DatesFirst, valueDate, settlementDate, effectiveDate, firstPaymentDate,
-                         penultimatePaymentDate, maturityDate, paymentFrequency, businessDayConvention,
-                         buildForward, quantity, forwardPrices, zeroCurve, holidays),
-            false, rows, count);
+        WriteCommoditySchedule<CFloatingLegCalculator>(BELMUND_COMMODITY_TERMS(DatesFirst, forwardPrices), false, rows,
+                                                       count);
     });
 }
 
@@ -299,11 +302,7 @@ BELMUND_API bool CommodityFixedLegCFM(int32_t valueDate, int32_t settlementDate,
                                       char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteCommoditySchedule<CFixedLegCalculator>(
-            CheckedTerms(DatesFirst, valueDate, settlementDate, effectiveDate, firstPaymentDate,
-                         penultimatePaymentDate, maturityDate, paymentFrequency, businessDayConvention,
-                         buildForward, quantity, fixedPrice, zeroCurve, holidays),
-            true, rows, count);
+        WriteCommoditySchedule<CFixedLegCalculator>(BELMUND_COMMODITY_TERMS(DatesFirst, fixedPrice), true, rows, count);
     });
 }
 

@@ -29,16 +29,6 @@ using namespace belmund;
 
 const char* const kSource = "FuncSwap";
 
-// The whole days of a serial, refused unless it is a finite date that a 32-bit serial
-// can hold: the cast of anything else has no defined result.
-int32_t CheckedWholeDays(double serial)
-{
-    if (!std::isfinite(serial) || serial <= static_cast<double>(std::numeric_limits<int32_t>::min()) - 1.0 ||
-        serial >= static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0)
-        throw CInvalidParameterError(STR_InvalidDate, kSource);
-    return static_cast<int32_t>(serial);
-}
-
 // The conventions, then every date argument: each date is a date of the calendar
 // before the leg is made, so that later comparisons in whole days (the maps' of up to
 // twice the maturity too) are defined; then the payment frequency of the coupons.
@@ -65,23 +55,20 @@ void RequirePointer(const void* p)
         throw CNullPointerError(STR_NullPointer, kSource);
 }
 
-// The schedule arguments both knock-out legs take; one day count serves all four.
-TLegArguments KnockoutArguments(double valueDate, double settlementDate, double effectiveDate,
-                                double firstCouponDate, double penultimateCouponDate, double maturityDate,
-                                int32_t resetFrequency, int32_t paymentFrequency, int32_t notionalPayment,
-                                int32_t dayCount, int32_t businessDayConvention, bool buildForward,
-                                const BelmundRatePtr& notionalSchedule, const BelmundHolidaysPtr& holidays)
-{
-    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                   penultimateCouponDate, maturityDate, buildForward, holidays);
-    a.ResetFrequency = resetFrequency;
-    a.PaymentFrequency = paymentFrequency;
-    a.NotionalPayment = notionalPayment;
-    a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;
-    a.BusinessDayConvention = businessDayConvention;
-    a.NotionalSchedule = notionalSchedule;
-    return a;
-}
+// The schedule arguments both knock-out legs take, filled by name (BELMUND_FILL_LEG_SCHEDULE);
+// one day count serves all four.
+#define BELMUND_KNOCKOUT_ARGUMENTS                                                                                     \
+    [&] {                                                                                                              \
+        TLegArguments a;                                                                                               \
+        BELMUND_FILL_LEG_SCHEDULE(a);                                                                                  \
+        a.ResetFrequency = resetFrequency;                                                                             \
+        a.PaymentFrequency = paymentFrequency;                                                                         \
+        a.NotionalPayment = notionalPayment;                                                                           \
+        a.ResetBasis = a.AccrualBasis = a.CouponBasis = a.YieldBasis = dayCount;                                       \
+        a.BusinessDayConvention = businessDayConvention;                                                               \
+        a.NotionalSchedule = notionalSchedule;                                                                         \
+        return a;                                                                                                      \
+    }()
 
 // The terms of the knock-out leg makers: the schedule on the swap codes and the rate
 // sources; the fixed leg's coupon rate is its own.
@@ -119,17 +106,17 @@ FRNPtr KnockoutLegOn(TKnockoutLegTerms terms, bool fixedLeg, const BelmundRatePt
 void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlementDate, double maturityDate, int32_t notionalPayment, bool exchangeNeedsZeroCurve,
                             const BelmundRatePtr& discountCurve, TRowBuffer* rows, int32_t* count)
 {
-    CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
+    auto writer = RowWriter<TLegCashflowRow>(rows, count, ERowCount::Reset);
     const CTamberDate settlement(settlementDate);
 
     // Each coupon is discounted on the leg's discount curve; the whole days are checked
     // first.
-    CheckedWholeDays(settlementDate);
-    CheckedWholeDays(maturityDate);
+    WholeDay(settlementDate);
+    WholeDay(maturityDate);
     const CRate unit(1.0);
 
     CTamberDate from(settlementDate + 1.0);
-    if (leg.HasFirstStub() && CheckedWholeDays(valueDate) < CheckedWholeDays(leg.GetFirstCouponDate().GetSerial()))
+    if (leg.HasFirstStub() && WholeDay(valueDate) < WholeDay(leg.GetFirstCouponDate().GetSerial()))
         from = leg.GetDatedDate();
     const CDealMap coupons = leg.DealMap.ExtractActualRange(from, CTamberDate(2.0 * maturityDate), EVENT_COUPON, false, true);
 
@@ -148,8 +135,8 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
         !exchangeNeedsZeroCurve || dynamic_cast<const CZeroCurve*>(discountCurve.get()) != nullptr;
     // On the day the leg's valuation pays it: the effective date adjusted.
     const CTamberDate exchange = InitialExchangeDate(leg.Terms());
-    if (flags.InitialExchange && !flags.Notional &&
-        CheckedWholeDays(settlementDate) < CheckedWholeDays(exchange.GetSerial()) && exchangeCurveAccepted)
+    if (flags.InitialExchange && !flags.Notional && WholeDay(settlementDate) < WholeDay(exchange.GetSerial()) &&
+        exchangeCurveAccepted)
     {
         TLegCashflowRow row = {};
         row.PeriodNumber = 1;
@@ -166,7 +153,7 @@ void WriteKnockoutCashflows(const CFRN& leg, double valueDate, double settlement
         const CCouponEvent* coupon = dynamic_cast<const CCouponEvent*>(it->second.get());
         if (!coupon)
             throw CPointerConversionFailure(kSource);
-        const double paymentDay = static_cast<double>(CheckedWholeDays(coupon->ActualEventDate.GetSerial()));
+        const double paymentDay = static_cast<double>(WholeDay(coupon->ActualEventDate.GetSerial()));
 
         const CFaceValueEvent* inForce = faceValues.Before(paymentDay);
         const double faceAfter = paidFaceValueAt(paymentDay + 1.0);
@@ -223,10 +210,7 @@ BELMUND_API bool KnockoutFloatingLegPrice(double valueDate, double settlementDat
                                           char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                            penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                            notionalPayment, dayCount, businessDayConvention, buildForward,
-                                            notionalSchedule, holidays);
+        TLegArguments a = BELMUND_KNOCKOUT_ARGUMENTS;
         CheckLegArguments(a);
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         RequirePointer(result);
@@ -262,10 +246,7 @@ BELMUND_API bool KnockoutFixedLegPrice(double valueDate, double settlementDate, 
     // projection curve's forward before) plus the margin, as the floating leg and this
     // leg's map test it; only the amount paid is the fixed rate.
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                                  penultimateCouponDate, maturityDate, resetFrequency,
-                                                  paymentFrequency, notionalPayment, dayCount,
-                                                  businessDayConvention, buildForward, notionalSchedule, holidays);
+        const TLegArguments a = BELMUND_KNOCKOUT_ARGUMENTS;
         CheckLegArguments(a);
         RequirePointer(result);
         RequireObject(projectionCurve);
@@ -297,12 +278,8 @@ BELMUND_API bool KnockoutFloatingLegCFM(double valueDate, double settlementDate,
                                         char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                           notionalPayment, dayCount, businessDayConvention, buildForward,
-                                           notionalSchedule, holidays),
-                         couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, BelmundRatePtr(),
-                         false, rows, count);
+        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS, couponMargin, pastResetRate, projectionCurve, discountCurve,
+                         knockoutRate, BelmundRatePtr(), false, rows, count);
     });
 }
 
@@ -317,12 +294,8 @@ BELMUND_API bool KnockoutFixedLegCFM(double valueDate, double settlementDate, do
                                      int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        WriteKnockoutMap(KnockoutArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                           penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                           notionalPayment, dayCount, businessDayConvention, buildForward,
-                                           notionalSchedule, holidays),
-                         couponMargin, pastResetRate, projectionCurve, discountCurve, knockoutRate, fixedCouponRate,
-                         true, rows, count);
+        WriteKnockoutMap(BELMUND_KNOCKOUT_ARGUMENTS, couponMargin, pastResetRate, projectionCurve, discountCurve,
+                         knockoutRate, fixedCouponRate, true, rows, count);
     });
 }
 

@@ -77,7 +77,7 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
         if (!opening->Notional)
             previousFace = opening->Value;
 
-    CRowWriter<TLegCashflowRow> writer(rows, count, CRowWriter<TLegCashflowRow>::ResetCount);
+    auto writer = RowWriter<TLegCashflowRow>(rows, count, ERowCount::Reset);
     int32_t numberingBase = 1;
     const CRate unit(1.0);  // the plain legs pay in their notional's currency
 
@@ -193,31 +193,40 @@ FRNPtr FixedLegOn(TFixedLegTerms terms, const BelmundRatePtr& curve)
     return leg;
 }
 
-// The checked arguments of a leg's price and map exports; a fixed leg has one basis for
-// resets and accruals and no reset offset.
-TLegArguments CheckedLegArguments(bool floating, double valueDate, double settlementDate, double effectiveDate,
-                                  double firstCouponDate, double penultimateCouponDate, double maturityDate,
-                                  int32_t resetFrequency, int32_t paymentFrequency,
-                                  const BelmundRatePtr& notionalSchedule, int32_t notionalPayment,
-                                  int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
-                                  int32_t businessDayConvention, int32_t resetOffset, bool buildForward,
-                                  const BelmundHolidaysPtr& holidays)
-{
-    TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                                   maturityDate, buildForward, holidays);
-    a.ResetFrequency = resetFrequency;
-    a.PaymentFrequency = paymentFrequency;
-    a.BusinessDayConvention = businessDayConvention;
-    a.ResetOffset = resetOffset;
-    a.NotionalPayment = notionalPayment;
-    a.ResetBasis = resetBasis;
-    a.AccrualBasis = accrualBasis;
-    a.CouponBasis = couponBasis;
-    a.YieldBasis = yieldBasis;
-    a.NotionalSchedule = notionalSchedule;
-    CheckLegArguments(a, floating);
-    return a;
-}
+// The arguments of a leg's price and map exports, filled by name (BELMUND_FILL_LEG_SCHEDULE)
+// and checked: the codes a leg of either kind takes, then the floating leg's reset and
+// accrual bases and reset offset, or the fixed leg's one basis for resets and accruals (no
+// reset offset).
+#define BELMUND_FILL_LEG_CODES(a)                                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        BELMUND_FILL_LEG_SCHEDULE(a);                                                                                  \
+        (a).ResetFrequency = resetFrequency;                                                                           \
+        (a).PaymentFrequency = paymentFrequency;                                                                       \
+        (a).BusinessDayConvention = businessDayConvention;                                                             \
+        (a).NotionalPayment = notionalPayment;                                                                         \
+        (a).CouponBasis = couponBasis;                                                                                 \
+        (a).YieldBasis = yieldBasis;                                                                                   \
+        (a).NotionalSchedule = notionalSchedule;                                                                       \
+    } while (false)
+#define BELMUND_FLOATING_LEG_ARGUMENTS                                                                                 \
+    [&] {                                                                                                              \
+        TLegArguments a;                                                                                               \
+        BELMUND_FILL_LEG_CODES(a);                                                                                     \
+        a.ResetBasis = resetBasis;                                                                                     \
+        a.AccrualBasis = accrualBasis;                                                                                 \
+        a.ResetOffset = resetOffset;                                                                                   \
+        CheckLegArguments(a, true);                                                                                    \
+        return a;                                                                                                      \
+    }()
+#define BELMUND_FIXED_LEG_ARGUMENTS                                                                                    \
+    [&] {                                                                                                              \
+        TLegArguments a;                                                                                               \
+        BELMUND_FILL_LEG_CODES(a);                                                                                     \
+        a.ResetBasis = a.AccrualBasis = resetAndAccrualBasis;                                                          \
+        CheckLegArguments(a, false);                                                                                   \
+        return a;                                                                                                      \
+    }()
 
 // The schedule-only leg of the date exports: no notional, no rates of its own. Its day
 // counts are actual days, so that no period of a day (30 to 31 of a month on a 30/360
@@ -251,10 +260,7 @@ BELMUND_API bool FloatingLegPrice(double valueDate, double settlementDate, doubl
                                   char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedLegArguments(
-            true, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetBasis, accrualBasis,
-            couponBasis, yieldBasis, businessDayConvention, resetOffset, buildForward, holidays);
+        const TLegArguments a = BELMUND_FLOATING_LEG_ARGUMENTS;
         RequireResult(result);
 
         const TFloatingLegTerms terms =
@@ -279,10 +285,7 @@ BELMUND_API bool FixedLegPrice(double valueDate, double settlementDate, double e
                                BondPriceResult* result, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedLegArguments(
-            false, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis,
-            resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention, 0, buildForward, holidays);
+        const TLegArguments a = BELMUND_FIXED_LEG_ARGUMENTS;
         RequireResult(result);
 
         const TFixedLegTerms terms = FixedTerms(a, couponRate, curve, equalCoupons);
@@ -313,10 +316,7 @@ BELMUND_API bool FloatingLegCFM(double valueDate, double settlementDate, double 
                                 TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedLegArguments(
-            true, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetBasis, accrualBasis,
-            couponBasis, yieldBasis, businessDayConvention, resetOffset, buildForward, holidays);
+        const TLegArguments a = BELMUND_FLOATING_LEG_ARGUMENTS;
         CheckRowOutput(rows, count);
 
         const FRNPtr leg = FloatingLegOn(FloatingTerms(a, couponMargin, pastResetRates, projectionCurve, discountCurve),
@@ -335,10 +335,7 @@ BELMUND_API bool FixedLegCFM(double valueDate, double settlementDate, double eff
                              BelmundHolidaysPtr holidays, TRowBuffer* rows, int32_t* count, char* errorText)
 {
     return RunGuarded(errorText, [&] {
-        const TLegArguments a = CheckedLegArguments(
-            false, valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,
-            resetFrequency, paymentFrequency, notionalSchedule, notionalPayment, resetAndAccrualBasis,
-            resetAndAccrualBasis, couponBasis, yieldBasis, businessDayConvention, 0, buildForward, holidays);
+        const TLegArguments a = BELMUND_FIXED_LEG_ARGUMENTS;
         CheckRowOutput(rows, count);
 
         const FRNPtr leg = FixedLegOn(FixedTerms(a, couponRate, curve, equalCoupons), curve);
@@ -361,10 +358,10 @@ BELMUND_API bool SwapCouponDates(double valueDate, double settlementDate, double
         CheckLegDates(valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate);
         CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CRowWriter<TCouponDateRow> writer(rows, count, CRowWriter<TCouponDateRow>::ContinueCount);
+        auto writer = RowWriter<TCouponDateRow>(rows, count, ERowCount::Continue);
 
-        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        TLegArguments a;
+        BELMUND_FILL_LEG_SCHEDULE(a);
         a.ResetFrequency = resetFrequency;
         a.PaymentFrequency = paymentFrequency;
         a.BusinessDayConvention = businessDayConvention;
@@ -401,10 +398,10 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
         CheckBusinessDayCount(resetOffset, "Reset Offset");
         CheckSettlementNotAfterMaturity(settlementDate, maturityDate);
         CheckLegConventions(resetFrequency, paymentFrequency, businessDayConvention);
-        CRowWriter<TResetDateRow> writer(rows, count, CRowWriter<TResetDateRow>::ContinueCount);
+        auto writer = RowWriter<TResetDateRow>(rows, count, ERowCount::Continue);
 
-        TLegArguments a = LegArguments(valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                       penultimateCouponDate, maturityDate, buildForward, holidays);
+        TLegArguments a;
+        BELMUND_FILL_LEG_SCHEDULE(a);
         a.ResetFrequency = resetFrequency;
         a.PaymentFrequency = paymentFrequency;
         a.BusinessDayConvention = businessDayConvention;

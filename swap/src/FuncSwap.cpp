@@ -39,7 +39,7 @@ extern "C" BELMUND_API bool MakeCashSwapZC(int32_t valueDate, CCashRateInputVect
         // Every point is checked before the first is written.
         for (std::size_t k = 0; k < points.size(); ++k)
             CheckRowFigures(points[k], static_cast<int32_t>(k + 1));
-        CRowWriter<ZeroCurvePoint> writer(rows, count, CRowWriter<ZeroCurvePoint>::ResetCount);
+        auto writer = RowWriter<ZeroCurvePoint>(rows, count, ERowCount::Reset);
         for (const ZeroCurvePoint& point : points)
             if (!writer.Append(point))
                 break;

@@ -106,7 +106,7 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
                 previousFace = opening->Value;
 
         const TNotionalPaymentFlags flags = NotionalPaymentFlags(c.NotionalPayment);
-        CRowWriter<TSwapMapRow> writer(rows, count, CRowWriter<TSwapMapRow>::ResetCount);
+        auto writer = RowWriter<TSwapMapRow>(rows, count, ERowCount::Reset);
         int32_t numberingBase = 1;
         double previousEnd = AsDate(c.EffectiveDate);
 

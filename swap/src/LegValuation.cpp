@@ -62,22 +62,6 @@ double ShiftedValue(const TLegPricing& p, const CFRN& leg, bool revalue, const T
 
 }  // namespace
 
-TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                           double penultimateCouponDate, double maturityDate, bool buildForward,
-                           const boost::shared_ptr<CDateVector>& holidays)
-{
-    TLegArguments a;
-    a.ValueDate = valueDate;
-    a.SettlementDate = settlementDate;
-    a.EffectiveDate = effectiveDate;
-    a.FirstCouponDate = firstCouponDate;
-    a.PenultimateCouponDate = penultimateCouponDate;
-    a.MaturityDate = maturityDate;
-    a.BuildForward = buildForward;
-    a.Holidays = holidays;
-    return a;
-}
-
 TLegSchedule LegScheduleOf(const TLegArguments& a, IPeriodFrequencyPtr (*frequencies)(int32_t))
 {
     TLegSchedule s;

@@ -61,11 +61,22 @@ struct TLegArguments
     boost::shared_ptr<CDateVector> Holidays;
 };
 
-// The arguments' dates, schedule direction and holidays; the codes stay at their
-// defaults.
-TLegArguments LegArguments(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                           double penultimateCouponDate, double maturityDate, bool buildForward,
-                           const boost::shared_ptr<CDateVector>& holidays);
+// The dates, schedule direction and holidays of a leg export's arguments, filled field by
+// field, by name, in the export the macro is used in (every leg export takes them under
+// these names): a date goes to its own field whatever its place in the argument list. The
+// codes stay at their defaults.
+#define BELMUND_FILL_LEG_SCHEDULE(a)                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        (a).ValueDate = valueDate;                                                                                     \
+        (a).SettlementDate = settlementDate;                                                                           \
+        (a).EffectiveDate = effectiveDate;                                                                             \
+        (a).FirstCouponDate = firstCouponDate;                                                                         \
+        (a).PenultimateCouponDate = penultimateCouponDate;                                                             \
+        (a).MaturityDate = maturityDate;                                                                               \
+        (a).BuildForward = buildForward;                                                                               \
+        (a).Holidays = holidays;                                                                                       \
+    } while (false)
 
 // The record of the arguments: the day counts on the basis' own leap-year rule, the
 // frequencies by the given maker (the swap codes of GetSwapFrequency, or the library's
@@ -150,9 +161,9 @@ TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate
                                const IRate& discountCurve, const IRate& exchangeRate);
 
 // ---------------------------------------------------------------------------------
-// Whole-day helpers of the leg exports.
+// Whole-day helpers of the leg exports: the date type's whole day (tovic/TamberDate.h).
 
-inline int32_t WholeDays(double serial) { return static_cast<int32_t>(serial); }
+inline int32_t WholeDays(double serial) { return WholeDay(serial); }
 
 // The face-value events of a leg's map, asked for the one in force before each date:
 // the last in the map's order whose actual date is before it, as FindPreviousActual

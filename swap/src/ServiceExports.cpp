@@ -1,22 +1,14 @@
-// Belmund's two service exports, which cannot fail.
+// Belmund's service exports, which cannot fail: the two every module has (the shared
+// frame's), and the two that take the caller's buffer sizes.
 #include "ExportFrame.h"
 
 extern "C" {
 
-BELMUND_API void GetDllName(char* title)
-{
-    belmund::CopyBoundedText(title, kBelmundServiceTextSize, kBelmundTitle);
-}
-
-BELMUND_API void GetVersionInfo(char* version, char* buildDate)
-{
-    belmund::CopyBoundedText(version, kBelmundServiceTextSize, kBelmundVersion);
-    belmund::CopyBoundedText(buildDate, kBelmundServiceTextSize, kBelmundBuildDate);
-}
+QV_SERVICE_EXPORTS(BELMUND_API, SwapPricing, kBelmundVersion, kBelmundBuildDate)
 
 BELMUND_API void GetDllNameEx(char* title, int32_t titleSize)
 {
-    belmund::CopyBoundedText(title, titleSize, kBelmundTitle);
+    belmund::CopyBoundedText(title, titleSize, PricingModule(EPricingModule::SwapPricing).title);
 }
 
 BELMUND_API void GetVersionInfoEx(char* version, int32_t versionSize, char* buildDate, int32_t buildDateSize)

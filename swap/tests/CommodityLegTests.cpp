@@ -157,14 +157,18 @@ TEST_F(CommodityLegTest, CheckFailuresInTheOrderOfEachForm)
         const char* fixedMessage;
     };
     const char* const valueAfter = "Error - the Value Date cannot be after the Settlement Date";
+    // No date before the spreadsheet's first day (0 is an empty cell): the one date rule.
+    const char* const notEffective = "Error - the Effective Date is not a date of the years 1900 to 9999";
+    const char* const notValue = "Error - the Value Date is not a date of the years 1900 to 9999";
+    const char* const notSettlement = "Error - the Settlement Date is not a date of the years 1900 to 9999";
     const char* const eom =
         "Error - The End Of Month business day conventions cannot be used when the frequency is greater than "
         "monthly";
     const Case cases[] = {
         {"value after settlement", Day(2024, 1, 11), Day(2024, 1, 10), effective, 1, 3, valueAfter, valueAfter},
-        {"effective date 0", value, settlement, 0, 1, 3, STR_InvalidDate, STR_InvalidDate},
-        {"value date 0", 0, settlement, effective, 1, 3, STR_InvalidDate, STR_InvalidDate},
-        {"negative settlement", value, -5, effective, 1, 3, STR_InvalidDate, STR_InvalidDate},
+        {"effective date 0", value, settlement, 0, 1, 3, notEffective, notEffective},
+        {"value date 0", 0, settlement, effective, 1, 3, notValue, notValue},
+        {"negative settlement", value, -5, effective, 1, 3, notSettlement, notSettlement},
         // Two faults: the floating form checks the convention first.
         {"eom weekly and value after", Day(2024, 1, 11), Day(2024, 1, 10), effective, 6, 5, eom, valueAfter},
     };

@@ -36,7 +36,7 @@ TEST(ServiceExports, StayWithinTheBuffersTheyAreGiven)
     char title[64];
     std::memset(title, 'x', sizeof(title));
     GetDllName(title);
-    for (std::size_t i = kBelmundServiceTextSize; i < sizeof(title); ++i)
+    for (std::size_t i = kServiceTextSize; i < sizeof(title); ++i)
         ASSERT_EQ(title[i], 'x');
 
     // The bounded forms cut the text and still terminate it.
@@ -162,7 +162,7 @@ TEST(ModuleBinding, ExportsResolveByPlainName)
     ASSERT_NE(getVersion, nullptr);
     ASSERT_NE(makeCurve, nullptr);
 
-    char title[kBelmundServiceTextSize];
+    char title[kServiceTextSize];
     getName(title);
     EXPECT_STREQ(title, "Swap Pricing");
 

@@ -467,7 +467,7 @@ TOutcome Checked(const TExport& x, const TArgs& a)
 
 std::string NotADate(const char* name)
 {
-    return std::string("Error - the ") + name + " is not a date in years 1 to 9999";
+    return std::string("Error - the ") + name + " is not a date of the years 1900 to 9999";
 }
 std::string NotFinite(const char* name) { return std::string("Error - the ") + name + " is not a finite number"; }
 
@@ -480,8 +480,8 @@ TEST(HostileInputs, EveryExportSucceedsOnThePlainTerms)
     }
 }
 
-// NaN, the infinities and serials outside years 1 to 9999 are no dates; 0 is an absent
-// coupon date and nothing else.
+// NaN, the infinities, serials below 1 (the spreadsheet's 1 January 1900) and past
+// 31 December 9999 are no dates; 0 is an absent coupon date and nothing else.
 TEST(HostileInputs, ADateThatIsNoCalendarDateIsRefusedByName)
 {
     struct TField
@@ -499,34 +499,35 @@ TEST(HostileInputs, ADateThatIsNoCalendarDateIsRefusedByName)
         {"Penultimate Coupon Date", "Penultimate Payment Date", &TArgs::penultimate, true},
         {"Maturity Date", "Maturity Date", &TArgs::maturity, false},
     };
-    const double notDates[] = {
-        kNaN, kInf, -kInf, 1e300, -1e300, CTamberDate::MaxSerial + 1.0, CTamberDate::MinSerial - 1.0};
-    const double notWholeDates[] = {kMaxInt, kMinInt, CTamberDate::MaxSerial + 1.0, CTamberDate::MinSerial - 1.0};
+    const double notDates[] = {kNaN, kInf, -kInf, 1e300, -1e300, CTamberDate::MaxSerial + 1.0, CTamberDate::MinSerial,
+                               -1.0, 0.5};
+    const double notWholeDates[] = {kMaxInt, kMinInt, CTamberDate::MaxSerial + 1.0, CTamberDate::MinSerial, -1.0};
     for (const TExport& x : Exports())
     {
         if ((x.reads & (kDoubleDates | kWholeDates | kDefinitionDates)) == 0)
             continue;
         const bool whole = (x.reads & kDoubleDates) == 0;
         for (const TField& f : fields)
-            for (double date : whole ? std::vector<double>(std::begin(notWholeDates), std::end(notWholeDates))
-                                     : std::vector<double>(std::begin(notDates), std::end(notDates)))
+        {
+            std::vector<double> dates = whole ? std::vector<double>(std::begin(notWholeDates), std::end(notWholeDates))
+                                              : std::vector<double>(std::begin(notDates), std::end(notDates));
+            // An empty cell: no date where one must be given.
+            if (!f.optional)
+                dates.push_back(0.0);
+            for (double date : dates)
             {
                 SCOPED_TRACE(std::string(x.name) + ", " + f.name + " " + std::to_string(date));
                 TArgs a;
                 a.*(f.field) = date;
                 const TOutcome o = Checked(x, a);
                 EXPECT_FALSE(o.ok);
-                // The commodity legs refuse a value, settlement or maturity date of 0 or
-                // less as an invalid date, before the calendar's range is asked.
-                const bool commodityNonPositive = (x.reads & kWholeDates) != 0 && date <= 0.0 &&
-                    (f.field == &TArgs::value || f.field == &TArgs::settlement || f.field == &TArgs::maturity);
-                EXPECT_EQ(commodityNonPositive ? std::string(STR_InvalidDate)
-                                               : NotADate((x.reads & kWholeDates) != 0 ? f.wholeName : f.name),
-                          o.error);
+                EXPECT_EQ(NotADate((x.reads & kWholeDates) != 0 ? f.wholeName : f.name), o.error);
             }
+        }
     }
     // The zero curve's value date.
-    for (double date : notWholeDates)
+    for (double date :
+         {double(kMaxInt), double(kMinInt), CTamberDate::MaxSerial + 1.0, CTamberDate::MinSerial, -1.0, 0.0})
     {
         TArgs a;
         a.value = date;

@@ -376,9 +376,9 @@ TEST_F(KnockoutLegTest, BadArgumentsAreErrors)
          "Error - The End Of Month business day conventions cannot be used when the frequency is greater than "
          "monthly"},
         {"value date not a number", nan, settlement, maturity, 3, 1,
-         "Error - the Value Date is not a date in years 1 to 9999"},
+         "Error - the Value Date is not a date of the years 1900 to 9999"},
         {"maturity beyond any serial", value, settlement, 1e300, 3, 1,
-         "Error - the Maturity Date is not a date in years 1 to 9999"},
+         "Error - the Maturity Date is not a date of the years 1900 to 9999"},
     };
     for (const Case& c : cases)
     {

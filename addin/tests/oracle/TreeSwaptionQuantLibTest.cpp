@@ -1,7 +1,8 @@
 // A Bermudan payer swaption through the host, the real add-in and Korrint (oIRswpn_HW and
 // oIRswpn_BK) against QuantLib's TreeSwaptionEngine on the same deal (SwaptionDealTerms.h:
-// 1Y x 5Y, exercisable each January, the fixed leg semi-annual on 30/360) and the same step
-// length, with HullWhite and BlackKarasinski.
+// 1Y x 5Y, exercisable each January, the fixed leg semi-annual on 30/360), with HullWhite
+// and BlackKarasinski: ours at 10 and 30 steps a coupon period converging to QuantLib's
+// tree at 60.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +23,7 @@ using qvtest::Rows;
 
 class TreeSwaptionAgainstQuantLib : public qvtest::KorrintHostSession {};
 
-TEST_F(TreeSwaptionAgainstQuantLib, ABermudanSwaptionAgreesWithQuantLibsTreeOnTheSameStepLength) {
+TEST_F(TreeSwaptionAgainstQuantLib, ABermudanSwaptionConvergesToQuantLibsTree) {
   UseOneThread();
   // The deal's curve as a sheet's rows (days from the value date as QuantLib takes them).
   std::string book = "[S]\nA1: " + std::to_string(kValue) + "\nA2: " + std::to_string(kEffective) +
@@ -47,30 +48,35 @@ TEST_F(TreeSwaptionAgainstQuantLib, ABermudanSwaptionAgreesWithQuantLibsTreeOnTh
   const Rows rows = CalcCsv(book);
 
   const ql::Handle<ql::YieldTermStructure> qlCurve = QuantLibCurve();
-  for (size_t g = 0; g < 2; ++g)
-    for (int m = 0; m < 2; ++m) {
-      SCOPED_TRACE(std::string(m == 0 ? "Hull-White " : "Black-Karasinski ") + std::to_string(grids[g]));
-      ql::ext::shared_ptr<ql::ShortRateModel> model;
-      if (m == 0)
-        model = ql::ext::make_shared<ql::HullWhite>(qlCurve, kMeanReversion, 0.01);
-      else
-        model = ql::ext::make_shared<ql::BlackKarasinski>(qlCurve, kMeanReversion, 0.2);
-      const ql::ext::shared_ptr<ql::Swaption> swaption = QuantLibSwaption(qlCurve, kExercise);
-      // The same step length: the steps per coupon period over the twelve periods to the
-      // swap's end.
-      swaption->setPricingEngine(
-          ql::ext::make_shared<ql::TreeSwaptionEngine>(model, static_cast<ql::Size>(grids[g]) * 12));
-      const double theirs = swaption->NPV();
-      ASSERT_GT(theirs, 1.0);
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m == 0 ? "Hull-White" : "Black-Karasinski");
+    ql::ext::shared_ptr<ql::ShortRateModel> model;
+    if (m == 0)
+      model = ql::ext::make_shared<ql::HullWhite>(qlCurve, kMeanReversion, 0.01);
+    else
+      model = ql::ext::make_shared<ql::BlackKarasinski>(qlCurve, kMeanReversion, 0.2);
+    const ql::ext::shared_ptr<ql::Swaption> swaption = QuantLibSwaption(qlCurve, kExercise);
+    // QuantLib's tree at 60 steps a coupon period over the twelve periods to the swap's
+    // end: within 1e-3 of the notional of 100 of its own limit. It takes each decision at
+    // its nodes, ours smooths it over the next step's move, which takes about half the
+    // error of a coarse lattice away: ours is within 0.05 / steps + 3e-4 of it, and closer
+    // at the finer lattice (measured: Hull-White 3.8e-3 and 6e-4, Black-Karasinski 4.4e-3
+    // and 1.7e-3 at 10 and 30 steps a period).
+    swaption->setPricingEngine(ql::ext::make_shared<ql::TreeSwaptionEngine>(model, static_cast<ql::Size>(60) * 12));
+    const double theirs = swaption->NPV();
+    ASSERT_GT(theirs, 1.0);
+    double previous = 1.0;
+    for (size_t g = 0; g < 2; ++g) {
+      SCOPED_TRACE(grids[g]);
       const double ours = At(rows, static_cast<size_t>(m), 6 + g);
-      // QuantLib spaces its steps evenly between the deal's dates; ours fall on whole days,
-      // so the two grids place each step a few days apart, which moves the value by up to
-      // 2e-3 of the notional of 100 (measured 1.9e-4 to 1.9e-3: Hull-White 2.6e-4 and -5.8e-4,
-      // Black-Karasinski 1.9e-4 and 1.9e-3 at 10 and 30 steps a period).
-      EXPECT_NEAR(ours, theirs, 3e-3) << "ours " << ours << ", QuantLib " << theirs;
+      const double error = std::fabs(ours - theirs);
+      EXPECT_LT(error, 0.05 / grids[g] + 3e-4) << "ours " << ours << ", QuantLib " << theirs;
+      EXPECT_LT(error, previous);
+      previous = error;
       RecordProperty(std::string("difference_") + (m == 0 ? "HW_" : "BK_") + std::to_string(grids[g]),
                      std::to_string(ours - theirs));
     }
+  }
 }
 
 }  // namespace

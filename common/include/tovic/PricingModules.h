@@ -62,6 +62,20 @@ inline constexpr TPricingModule kPricingModules[] = {QV_PRICING_MODULES(QV_PRICI
 #undef QV_PRICING_MODULE_ROW
 inline constexpr std::size_t kPricingModuleCount = sizeof(kPricingModules) / sizeof(kPricingModules[0]);
 
+// The modules by their row of the table (EPricingModule::SwapPricing, ...), for a module's
+// own code to name itself.
+enum class EPricingModule : int
+{
+#define QV_PRICING_MODULE_ENUMERATOR(id, ...) id,
+    QV_PRICING_MODULES(QV_PRICING_MODULE_ENUMERATOR)
+#undef QV_PRICING_MODULE_ENUMERATOR
+};
+
+inline constexpr const TPricingModule& PricingModule(EPricingModule module)
+{
+    return kPricingModules[static_cast<std::size_t>(module)];
+}
+
 // Every bit a module can add to the mask.
 inline constexpr uint32_t AllModuleBits()
 {
@@ -72,7 +86,25 @@ inline constexpr uint32_t AllModuleBits()
 }
 
 // The service exports every module has besides its pricing exports: its title, and its
-// version and build date, each copied into a buffer the caller owns.
+// version and build date, each copied into a buffer the caller owns of kServiceTextSize
+// bytes (the add-in passes larger ones). The title is the module's row's: a module answers
+// to the title it is found by.
+inline constexpr int32_t kServiceTextSize = 20;
+
+inline constexpr bool TitlesFitTheServiceText()
+{
+    for (const TPricingModule& m : kPricingModules)
+    {
+        int32_t length = 0;
+        while (m.title[length] != '\0')
+            ++length;
+        if (length >= kServiceTextSize)
+            return false;
+    }
+    return true;
+}
+static_assert(TitlesFitTheServiceText(), "every module's title must fit a service text with its terminating zero");
+
 extern "C" {
 typedef void GetDllName_Fn(char* title);
 typedef void GetVersionInfo_Fn(char* version, char* buildDate);

@@ -44,6 +44,12 @@ constexpr int32_t WeekDayOfSerial(int64_t wholeSerial) noexcept
     return static_cast<int32_t>(r <= 0 ? r + 7 : r);
 }
 
+// The whole day of a serial: the serial cut toward zero, as every comparison in whole days
+// and every split of a date takes it. The one place a serial is made a day number; a serial
+// outside the calendar's years 1 to 9999, or not a number, is refused (STR_DateOutOfRange),
+// since cut to 32 bits it would be undefined.
+inline int32_t WholeDay(double serial);
+
 class TOVIC_API CTamberDate : public IDebuggable
 {
 public:
@@ -86,12 +92,8 @@ public:
     std::string DebugText() const override { return "(Date) { " + ToText() + " }"; }
 
     double GetSerial() const { return m_Serial; }
-    // The serial cut toward zero: the whole day.
-    int32_t GetWholeSerial() const
-    {
-        CheckSerial(m_Serial);
-        return static_cast<int32_t>(m_Serial);
-    }
+    // The serial cut toward zero: the whole day (WholeDay).
+    int32_t GetWholeSerial() const { return WholeDay(m_Serial); }
     int32_t GetDay() const { return static_cast<int32_t>(Split() & 31u); }
     int32_t GetMonth() const { return static_cast<int32_t>((Split() >> 5) & 15u); }
     int32_t GetYear() const { return static_cast<int32_t>(Split() >> 9); }
@@ -155,8 +157,7 @@ private:
     }
     static uint32_t SplitOf(double serialValue)
     {
-        CheckSerial(serialValue);
-        const int32_t s = static_cast<int32_t>(serialValue);
+        const int32_t s = WholeDay(serialValue);
         // Closed-form Gregorian split (days counted from 1 March of year 0, in 400-year
         // eras): every schedule and day count splits dates, so this must not loop. The
         // checked range puts the day count at 306 or more, so the arithmetic is unsigned
@@ -176,12 +177,6 @@ private:
         if (year < MinYear || year > MaxYear)
             throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
     }
-    static void CheckSerial(double serial)
-    {
-        // NaN fails both comparisons and is refused too.
-        if (!(serial >= MinSerial && serial < MaxSerial + 1.0))
-            throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
-    }
     uint32_t Split() const
     {
         uint32_t split = m_Split.load(std::memory_order_relaxed);
@@ -199,3 +194,13 @@ private:
     // threads at once may be split by any of them: each writes the same word.
     mutable std::atomic<uint32_t> m_Split;
 };
+
+inline int32_t WholeDay(double serial)
+{
+    // NaN fails both comparisons and is refused too.
+    if (!(serial >= CTamberDate::MinSerial && serial < CTamberDate::MaxSerial + 1.0))
+        throw CInvalidParameterError(STR_DateOutOfRange, "TamberDate");
+    return static_cast<int32_t>(serial);
+}
+
+inline int32_t WholeDay(const CTamberDate& date) { return date.GetWholeSerial(); }

@@ -68,31 +68,33 @@ public:
 class IFirstPeriodCalculator {
 public:
     virtual ~IFirstPeriodCalculator() {}
-    virtual double GetFirstPeriodDiscount(CBond* bond, const CTamberDate& settlementDate, double yield) const = 0;
-    virtual double GetFirstPeriodFraction(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual double GetQuasiCouponCount(CBond* bond, const CTamberDate& settlementDate) const = 0;
-    virtual TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+    virtual double GetFirstPeriodDiscount(const CBond* bond, const CTamberDate& settlementDate, double yield) const = 0;
+    virtual double GetFirstPeriodFraction(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual double GetQuasiCouponCount(const CBond* bond, const CTamberDate& settlementDate) const = 0;
+    virtual TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                                    const CTamberDate& settlementDate, double cleanPrice,
                                                    double dirtyPrice, double yield) const = 0;
-    virtual double GetFirstCouponAmount(CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
+    virtual double GetFirstCouponAmount(const CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
                                         const CTamberDate& settlementDate) const = 0;
-    virtual double GetCouponAmount(CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
+    virtual double GetCouponAmount(const CBond* bond, const CCouponEvent* event, const CTamberDate& valueDate,
                                    const CTamberDate& settlementDate) const = 0;
 };
 
 class CCompoundingInterestFirstPeriodCalculator : public IFirstPeriodCalculator {
 public:
-    double GetFirstPeriodDiscount(CBond* bond, const CTamberDate& settlementDate, double yield) const override;
-    double GetFirstPeriodFraction(CBond* bond, const CTamberDate& settlementDate) const override;
-    double GetQuasiCouponCount(CBond* bond, const CTamberDate& settlementDate) const override;
-    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+    double GetFirstPeriodDiscount(const CBond* bond, const CTamberDate& settlementDate, double yield) const override;
+    double GetFirstPeriodFraction(const CBond* bond, const CTamberDate& settlementDate) const override;
+    double GetQuasiCouponCount(const CBond* bond, const CTamberDate& settlementDate) const override;
+    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double yield) const override;
-    double GetFirstCouponAmount(CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetFirstCouponAmount(const CBond*, const CCouponEvent* event, const CTamberDate&,
+                                const CTamberDate&) const override
     {
         return event->Percentage;
     }
-    double GetCouponAmount(CBond*, const CCouponEvent* event, const CTamberDate&, const CTamberDate&) const override
+    double GetCouponAmount(const CBond*, const CCouponEvent* event, const CTamberDate&,
+                           const CTamberDate&) const override
     {
         return event->Percentage;
     }

@@ -15,17 +15,16 @@ public:
     virtual ~IBondCalculator() {}
     virtual double CalculateYield(CBond* bond, double cleanPrice, double accruedInterest, const CTamberDate& valueDate,
                                   const CTamberDate& settlementDate) = 0;
-    virtual double CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate& valueDate,
+    virtual double CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate& valueDate,
                                        const CTamberDate& settlementDate) = 0;
-    virtual double CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting) = 0;
-    virtual TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+    virtual double CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting) = 0;
+    virtual TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                                    const CTamberDate& settlementDate, double cleanPrice,
                                                    double dirtyPrice, double yield) = 0;
-    virtual TRiskMeasures CalculateRiskMeasures(CBond* bond, const CTamberDate& valueDate,
-                                                const CTamberDate& settlementDate, double cleanPrice,
-                                                double dirtyPrice, double yield,
-                                                const TPriceDerivatives* derivatives) = 0;
-    virtual double CalculateAccruedDays(CBond* bond, const CTamberDate& date) = 0;
+    virtual TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                                const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                                double yield, const TPriceDerivatives* derivatives) = 0;
+    virtual double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) = 0;
 };
 
 typedef boost::shared_ptr<IBondCalculator> BondCalculatorPtr;
@@ -39,16 +38,16 @@ public:
 
     double CalculateYield(CBond* bond, double cleanPrice, double accruedInterest, const CTamberDate& valueDate,
                           const CTamberDate& settlementDate) override;
-    double CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate& valueDate,
+    double CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate& valueDate,
                                const CTamberDate& settlementDate) override;
-    double CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting) override;
-    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+    double CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting) override;
+    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double yield) override;
-    TRiskMeasures CalculateRiskMeasures(CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                        double cleanPrice, double dirtyPrice, double yield,
-                                        const TPriceDerivatives* derivatives) override;
-    double CalculateAccruedDays(CBond* bond, const CTamberDate& date) override;
+    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                        double yield, const TPriceDerivatives* derivatives) override;
+    double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) override;
 
     // The solve works on a setup of its own; a calculator asked directly has no bond to
     // price and answers 0.0.

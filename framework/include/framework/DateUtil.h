@@ -8,8 +8,8 @@ namespace qvfw {
 
 inline double SerialOf(const CTamberDate& d) { return d.GetSerial(); }
 
-// Schedule code compares dates as whole days: the serial cut toward zero.
-inline int32_t WholeDay(const CTamberDate& d) { return static_cast<int32_t>(std::trunc(SerialOf(d))); }
+// Schedule code compares dates as whole days: the serial cut toward zero (tovic/TamberDate.h).
+using ::WholeDay;
 
 inline CTamberDate DateFromSerial(double serial) { return CTamberDate(serial); }
 

@@ -87,7 +87,7 @@ IFRNCalculator& RunningCalculator(const CFRN& note, const CTamberDate& valueDate
 }
 
 // The figures of a price, accrued amount and margin.
-void FillResult(BondPriceResult& result, IFRNCalculator& calculator, CFRN* note, const CTamberDate& A,
+void FillResult(BondPriceResult& result, IFRNCalculator& calculator, const CFRN* note, const CTamberDate& A,
                 const CTamberDate& B, double clean, double dirty, double accrued, double margin)
 {
     const TPriceDerivatives d = calculator.CalculateDerivatives(note, A, B, clean, dirty, margin);
@@ -138,8 +138,7 @@ void CFRN::CalculateAtValue(BondPriceResult& result, const CTamberDate& valueDat
     if (WholeDay(valueDate) >= WholeDay(GetMaturityDate()))
         return;
     IFRNCalculator& calculator = RunningCalculator(*this, valueDate);
-    // The calculators take the note to read; none changes it.
-    CFRN* note = const_cast<CFRN*>(this);
-    const double accrued = calculator.CalculateAccruedInterest(note, settlementDate, true);
-    FillResult(result, calculator, note, valueDate, settlementDate, dirty - accrued, dirty, accrued, margin);
+    // The calculators' figures of a note only read it.
+    const double accrued = calculator.CalculateAccruedInterest(this, settlementDate, true);
+    FillResult(result, calculator, this, valueDate, settlementDate, dirty - accrued, dirty, accrued, margin);
 }

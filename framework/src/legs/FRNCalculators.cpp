@@ -226,7 +226,7 @@ double CFRNIterativeCalculator::DiscountFlows(const CBond* bond, const std::vect
     return sum;
 }
 
-double CFRNIterativeCalculator::CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
+double CFRNIterativeCalculator::CalculateDirtyPrice(const CBond* bond, double margin, const CTamberDate& valueDate,
                                                     const CTamberDate& settlementDate)
 {
     std::vector<TFlow> flows;
@@ -241,19 +241,19 @@ double CFRNIterativeCalculator::BaseAccruedAmount(const CBond* bond, const CTamb
     return AccruedFigure(TBondView{bond->Terms(), bond->DealMap}, date, ACCRUED_AMOUNT);
 }
 
-double CFRNIterativeCalculator::CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool)
+double CFRNIterativeCalculator::CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool)
 {
     return BaseAccruedAmount(bond, date);
 }
 
-double CFRNIterativeCalculator::CalculateAccruedDays(CBond* bond, const CTamberDate& date)
+double CFRNIterativeCalculator::CalculateAccruedDays(const CBond* bond, const CTamberDate& date)
 {
     if (!bond)
         throw CNullPointerError(kSource);
     return AccruedFigure(TBondView{bond->Terms(), bond->DealMap}, date, ACCRUED_DAYS);
 }
 
-TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                                                 const CTamberDate& settlementDate, double, double,
                                                                 double margin)
 {
@@ -269,7 +269,7 @@ TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(CBond* bond, con
     return d;
 }
 
-TRiskMeasures CFRNIterativeCalculator::CalculateRiskMeasures(CBond* bond, const CTamberDate& valueDate,
+TRiskMeasures CFRNIterativeCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
                                                              const CTamberDate& settlementDate, double cleanPrice,
                                                              double dirtyPrice, double margin,
                                                              const TPriceDerivatives* derivatives)

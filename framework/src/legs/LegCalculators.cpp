@@ -35,7 +35,7 @@ TLegValue CLegCalculatorBase::ValueLeg(const CBond& leg, const CTamberDate& sett
                             nullptr, nullptr);
 }
 
-double CLegCalculatorBase::CalculateDirtyPrice(CBond* bond, double, const CTamberDate&,
+double CLegCalculatorBase::CalculateDirtyPrice(const CBond* bond, double, const CTamberDate&,
                                                const CTamberDate& settlementDate)
 {
     if (!bond)
@@ -43,12 +43,12 @@ double CLegCalculatorBase::CalculateDirtyPrice(CBond* bond, double, const CTambe
     return ValueLeg(*bond, settlementDate).Value;
 }
 
-double CLegCalculatorBase::CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool)
+double CLegCalculatorBase::CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool)
 {
     return BaseAccruedAmount(bond, date) * m_ExchangeRate->Rate(date);
 }
 
-TPriceDerivatives CLegCalculatorBase::CalculateDerivatives(CBond*, const CTamberDate&, const CTamberDate&, double,
+TPriceDerivatives CLegCalculatorBase::CalculateDerivatives(const CBond*, const CTamberDate&, const CTamberDate&, double,
                                                            double dirtyPrice, double)
 {
     const double p0 = dirtyPrice, p1 = dirtyPrice, p2 = dirtyPrice;

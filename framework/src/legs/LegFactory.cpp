@@ -17,8 +17,6 @@ namespace {
 
 const char* const kSource = "FRNFactory";
 
-int32_t Whole(double serial) { return static_cast<int32_t>(serial); }
-
 template <class T>
 void RequireNotNull(const boost::shared_ptr<T>& p)
 {
@@ -31,10 +29,10 @@ void CheckDates(double valueDate, double settlementDate, double effectiveDate, d
 {
     if (!(valueDate > 0.0) || !(settlementDate > 0.0) || !(maturityDate > 0.0) || effectiveDate == 0.0)
         throw CInvalidParameterError(STR_InvalidDate, kSource);
-    const int32_t effective = Whole(effectiveDate);
-    const int32_t maturity = Whole(maturityDate);
-    const int32_t first = Whole(firstCouponDate);
-    const int32_t penultimate = Whole(penultimateCouponDate);
+    const int32_t effective = WholeDay(effectiveDate);
+    const int32_t maturity = WholeDay(maturityDate);
+    const int32_t first = WholeDay(firstCouponDate);
+    const int32_t penultimate = WholeDay(penultimateCouponDate);
     // A leg's terms are named as its callers name them: the bond's dated date is the
     // leg's effective date.
     if (!(effective < maturity))
@@ -50,7 +48,7 @@ void CheckDates(double valueDate, double settlementDate, double effectiveDate, d
     if (penultimateCouponDate > 0.0 && !(penultimate > effective && penultimate < maturity))
         throw CInvalidParameterError(
             "Error - the Penultimate Coupon Date must be between the Effective Date and the Maturity Date", kSource);
-    if (Whole(valueDate) > Whole(settlementDate))
+    if (WholeDay(valueDate) > WholeDay(settlementDate))
         throw CInvalidParameterError("Error - the Value Date cannot be after the Settlement Date", kSource);
 }
 

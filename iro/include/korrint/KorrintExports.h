@@ -12,8 +12,10 @@
 //   kKorrintErrorTextMaxLength characters and a terminating zero) and no result is to be
 //   used. No exception leaves an export; nothing is kept between calls.
 // - Dates are serial day numbers; each export says whether it takes them as int32_t or as
-//   double (doubles are truncated to whole days where compared). A first or penultimate
-//   coupon date of 0 is absent.
+//   double (doubles are truncated to whole days where compared). Every date follows the
+//   one date rule of every export (qvshared/ExportFrame.h): from 1 (the spreadsheet's
+//   1 January 1900) to 2958465 (31 December 9999). A first or penultimate coupon date of 0
+//   is absent.
 // - Day-count codes arrive 0-based (the worksheet code minus 1); business-day conventions,
 //   frequencies and reset offsets as the worksheet codes.
 // - Result sets (COptionResultSet, tovic/ResultSet.h): the export replaces every item of
@@ -74,17 +76,11 @@ class CDateVector;
 inline constexpr int32_t kKorrintErrorTextSize = 252;
 inline constexpr int32_t kKorrintErrorTextMaxLength = kKorrintErrorTextSize - 1;
 
-// Size of each buffer that GetDllName and GetVersionInfo receive (the add-in passes larger
-// ones); the texts are 11, 7 and 17 characters long.
-inline constexpr int32_t kKorrintServiceTextSize = 20;
-
-// The module's own texts (GetDllName, GetVersionInfo).
-inline constexpr char kKorrintTitle[] = "IRO Pricing";
+// The module's version and build date (GetVersionInfo); its title, "IRO Pricing", is its
+// row's of the module table (tovic/PricingModules.h), and each buffer holds
+// kServiceTextSize bytes (the add-in passes larger ones).
 inline constexpr char kKorrintVersion[] = "3.0.0.0";
 inline constexpr char kKorrintBuildDate[] = "30 September 2013";
-static_assert(sizeof(kKorrintTitle) <= kKorrintServiceTextSize, "title must fit the caller buffer");
-static_assert(sizeof(kKorrintVersion) <= kKorrintServiceTextSize, "version must fit the caller buffer");
-static_assert(sizeof(kKorrintBuildDate) <= kKorrintServiceTextSize, "build date must fit the caller buffer");
 
 // ---------------------------------------------------------------------------------
 // Records.

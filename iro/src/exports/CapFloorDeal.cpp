@@ -69,38 +69,6 @@ CDealMap Build(const TCapFloorTerms& t, const TStripParts& parts,
 
 } // namespace
 
-TCapFloorTerms StripTerms(bool cap, double valueDate, double settlementDate, double effectiveDate,
-                          double firstCouponDate, double penultimateDate, double maturityDate, int32_t basis,
-                          int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
-                          bool forwardGeneration, bool paymentAtPeriodEnd, const KorrintRateListPtr& notional,
-                          const KorrintRateListPtr& strike, const KorrintRatePtr& volatility,
-                          const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
-                          const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays)
-{
-    TCapFloorTerms t;
-    t.Cap = cap;
-    t.ValueDate = valueDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.FirstCouponDate = firstCouponDate;
-    t.PenultimateDate = penultimateDate;
-    t.MaturityDate = maturityDate;
-    t.Basis = basis;
-    t.BusinessDayConvention = businessDayConvention;
-    t.ResetFrequency = resetFrequency;
-    t.ResetOffset = resetOffset;
-    t.ForwardGeneration = forwardGeneration;
-    t.PaymentAtPeriodEnd = paymentAtPeriodEnd;
-    t.Notional = notional;
-    t.Strike = strike;
-    t.Volatility = volatility;
-    t.PastFixings = pastFixings;
-    t.ForecastCurve = forecastCurve;
-    t.DiscountCurve = discountCurve;
-    t.Holidays = holidays;
-    return t;
-}
-
 void CheckStripDates(const TCapFloorTerms& t, const char* source)
 {
     CheckStripDates(t.ValueDate, t.SettlementDate, t.EffectiveDate, t.FirstCouponDate, t.PenultimateDate,

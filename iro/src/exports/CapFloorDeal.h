@@ -42,14 +42,36 @@ struct TCapFloorTerms {
     KorrintHolidaysPtr Holidays;
 };
 
-// The terms as every strip export takes them, in its argument order.
-TCapFloorTerms StripTerms(bool cap, double valueDate, double settlementDate, double effectiveDate,
-                          double firstCouponDate, double penultimateDate, double maturityDate, int32_t basis,
-                          int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
-                          bool forwardGeneration, bool paymentAtPeriodEnd, const KorrintRateListPtr& notional,
-                          const KorrintRateListPtr& strike, const KorrintRatePtr& volatility,
-                          const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
-                          const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays);
+// A strip's terms filled field by field, by name, from the arguments of the strip export
+// the macro is used in (every strip export takes them under these names): a term goes to
+// its own field whatever its place in the export's argument list. The schedule: the dates,
+// conventions and holidays.
+#define KORRINT_FILL_STRIP_SCHEDULE(t)                                                                                 \
+    do {                                                                                                               \
+        (t).ValueDate = valueDate;                                                                                     \
+        (t).SettlementDate = settlementDate;                                                                           \
+        (t).EffectiveDate = effectiveDate;                                                                             \
+        (t).FirstCouponDate = firstCouponDate;                                                                         \
+        (t).PenultimateDate = penultimateDate;                                                                         \
+        (t).MaturityDate = maturityDate;                                                                               \
+        (t).BusinessDayConvention = businessDayConvention;                                                             \
+        (t).ResetFrequency = resetFrequency;                                                                           \
+        (t).ResetOffset = resetOffset;                                                                                 \
+        (t).ForwardGeneration = forwardGeneration;                                                                     \
+        (t).PaymentAtPeriodEnd = paymentAtPeriodEnd;                                                                   \
+        (t).Holidays = holidays;                                                                                       \
+    } while (false)
+// The market of a priced strip: its day count, notionals, volatility, fixings and curves
+// (the strike is each export's own: the zero-cost collar's is its known leg's).
+#define KORRINT_FILL_STRIP_MARKET(t)                                                                                   \
+    do {                                                                                                               \
+        (t).Basis = basis;                                                                                             \
+        (t).Notional = notional;                                                                                       \
+        (t).Volatility = volatility;                                                                                   \
+        (t).PastFixings = pastFixings;                                                                                 \
+        (t).ForecastCurve = forecastCurve;                                                                             \
+        (t).DiscountCurve = discountCurve;                                                                             \
+    } while (false)
 
 // The checks of every strip export, in order (source FuncIRO unless told): value,
 // settlement, effective and maturity dates at least 1 and within the calendar, the first

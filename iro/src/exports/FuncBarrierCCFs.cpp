@@ -15,21 +15,19 @@ namespace {
 
 const char kSource[] = "FuncBarrierCCFs";
 
-// The terms of both exports, checked, and the strip priced on the barrier model.
-CDealMap PricedBarrierStrip(double valueDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                            double penultimateDate, double maturityDate, int32_t barrierStyle, int32_t basis,
-                            int32_t businessDayConvention, int32_t resetFrequency, int32_t resetOffset,
-                            bool forwardGeneration, bool paymentAtPeriodEnd, const KorrintRateListPtr& notional,
-                            const KorrintRateListPtr& strike, const KorrintRatePtr& lowerBarrier,
-                            const KorrintRatePtr& upperBarrier, const KorrintRatePtr& volatility,
-                            const KorrintRatePtr& pastFixings, const KorrintRatePtr& forecastCurve,
-                            const KorrintRatePtr& discountCurve, const KorrintHolidaysPtr& holidays)
+// The terms of both exports, filled by name from the export's own arguments (the style
+// alone decides between the cap and floor payoffs: the call flag is false).
+#define KORRINT_BARRIER_STRIP_TERMS(t)                                                                                 \
+    TCapFloorTerms t;                                                                                                  \
+    (t).Cap = false;                                                                                                   \
+    KORRINT_FILL_STRIP_SCHEDULE(t);                                                                                    \
+    KORRINT_FILL_STRIP_MARKET(t);                                                                                      \
+    (t).Strike = strike
+
+// The terms checked, and the strip priced on the barrier model with its style and levels.
+CDealMap PricedBarrierStrip(const TCapFloorTerms& t, int32_t barrierStyle, const KorrintRatePtr& lowerBarrier,
+                            const KorrintRatePtr& upperBarrier)
 {
-    // The style alone decides between the cap and floor payoffs: the call flag is false.
-    const TCapFloorTerms t = StripTerms(false, valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                        penultimateDate, maturityDate, basis, businessDayConvention, resetFrequency,
-                                        resetOffset, forwardGeneration, paymentAtPeriodEnd, notional, strike,
-                                        volatility, pastFixings, forecastCurve, discountCurve, holidays);
     CheckStripDates(t, kSource);
     // Refused before anything is built: a strip whose optlets were all paid would never ask
     // the model, and a style that prices nothing must not answer 0.
@@ -56,11 +54,8 @@ KORRINT_API bool IROBarrierPrice(double valueDate, double settlementDate, double
 {
     return RunGuarded(errorText, [&] {
         COptionResultSet& out = RequiredOutput(results, "result set", kSource);
-        const CDealMap strip = PricedBarrierStrip(
-            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate, maturityDate, barrierStyle,
-            basis, businessDayConvention, resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
-            notional, strike, lowerBarrier, upperBarrier, volatility, pastFixings, forecastCurve, discountCurve,
-            holidays);
+        KORRINT_BARRIER_STRIP_TERMS(terms);
+        const CDealMap strip = PricedBarrierStrip(terms, barrierStyle, lowerBarrier, upperBarrier);
         // The optlets whose period ended by the settlement date are not the holder's.
         const TOptionFigures figures = SumOptletsAfter(strip, settlementDate);
         CheckFiniteFigures(figures, kSource);
@@ -79,11 +74,8 @@ KORRINT_API bool IROBarrierCFM(double valueDate, double settlementDate, double e
 {
     return RunGuarded(errorText, [&] {
         CRowWriter<OptletCashflowRow> writer(rows, count, kSource);
-        const CDealMap strip = PricedBarrierStrip(
-            valueDate, settlementDate, effectiveDate, firstCouponDate, penultimateDate, maturityDate, barrierStyle,
-            basis, businessDayConvention, resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
-            notional, strike, lowerBarrier, upperBarrier, volatility, pastFixings, forecastCurve, discountCurve,
-            holidays);
+        KORRINT_BARRIER_STRIP_TERMS(terms);
+        const CDealMap strip = PricedBarrierStrip(terms, barrierStyle, lowerBarrier, upperBarrier);
         WriteOptletRows(strip, settlementDate, 0, writer, kSource);
     });
 }

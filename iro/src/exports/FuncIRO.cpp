@@ -49,11 +49,11 @@ KORRINT_API bool IRODealPrice(bool cap, int32_t valueDate, int32_t settlementDat
 {
     return RunGuarded(errorText, [&] {
         COptionResultSet& out = RequiredOutput(results, "result set", kSource);
-        const TCapFloorTerms t = StripTerms(cap, valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                            penultimateDate, maturityDate, basis, businessDayConvention,
-                                            resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
-                                            notional, strike, volatility, pastFixings, forecastCurve, discountCurve,
-                                            holidays);
+        TCapFloorTerms t;
+        t.Cap = cap;
+        KORRINT_FILL_STRIP_SCHEDULE(t);
+        KORRINT_FILL_STRIP_MARKET(t);
+        t.Strike = strike;
         CheckStripDates(t, kSource);
         FillResults(out, PriceCapFloorDeal(t));
     });
@@ -69,11 +69,11 @@ KORRINT_API bool IRODealCFM(bool cap, double valueDate, double settlementDate, d
 {
     return RunGuarded(errorText, [&] {
         CRowWriter<OptletCashflowRow> writer(rows, count, kSource);
-        const TCapFloorTerms t = StripTerms(cap, valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                            penultimateDate, maturityDate, basis, businessDayConvention,
-                                            resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
-                                            notional, strike, volatility, pastFixings, forecastCurve, discountCurve,
-                                            holidays);
+        TCapFloorTerms t;
+        t.Cap = cap;
+        KORRINT_FILL_STRIP_SCHEDULE(t);
+        KORRINT_FILL_STRIP_MARKET(t);
+        t.Strike = strike;
         CheckStripDates(t, kSource);
         const CDealMap strip = BuildPricedStrip(t, boost::make_shared<CBlackModel>());
         WriteOptletRows(strip, t.SettlementDate, cap ? 1 : 0, writer, kSource);
@@ -89,11 +89,9 @@ KORRINT_API bool IRODealDates(double valueDate, double settlementDate, double ef
     return RunGuarded(errorText, [&] {
         CRowWriter<OptletDatesRow> writer(rows, count, kSource);
         // No pricing inputs: the dates read none.
-        const TCapFloorTerms t = StripTerms(true, valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                            penultimateDate, maturityDate, Basis_Act_365F, businessDayConvention,
-                                            resetFrequency, resetOffset, forwardGeneration, paymentAtPeriodEnd,
-                                            KorrintRateListPtr(), KorrintRateListPtr(), KorrintRatePtr(),
-                                            KorrintRatePtr(), KorrintRatePtr(), KorrintRatePtr(), holidays);
+        TCapFloorTerms t;
+        KORRINT_FILL_STRIP_SCHEDULE(t);
+        t.Basis = Basis_Act_365F;
         CheckStripDates(t, kSource);
         const CDealMap strip = BuildDatesStrip(t);
         ForEachShownOptlet(strip, t.SettlementDate, [&](const COptletEvent& e) {
@@ -115,10 +113,11 @@ KORRINT_API bool ZeroCostCollar(bool knownLegIsCap, double targetPremium, double
     return RunGuarded(errorText, [&] {
         double& solved = RequiredOutput(strike, "strike", kSource);
         CheckFinite(targetPremium, "Target Premium", kSource);
-        TCapFloorTerms t = StripTerms(knownLegIsCap, valueDate, settlementDate, effectiveDate, firstCouponDate,
-                                      penultimateDate, maturityDate, basis, businessDayConvention, resetFrequency,
-                                      resetOffset, forwardGeneration, paymentAtPeriodEnd, notional, knownStrike,
-                                      volatility, pastFixings, forecastCurve, discountCurve, holidays);
+        TCapFloorTerms t;
+        t.Cap = knownLegIsCap;
+        KORRINT_FILL_STRIP_SCHEDULE(t);
+        KORRINT_FILL_STRIP_MARKET(t);
+        t.Strike = knownStrike;
         CheckStripDates(t, kSource);
         // Priced on whole days, as IRODealPrice prices the two legs.
         for (double* d : {&t.ValueDate, &t.SettlementDate, &t.EffectiveDate, &t.FirstCouponDate, &t.PenultimateDate,

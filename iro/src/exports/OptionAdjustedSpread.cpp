@@ -7,7 +7,6 @@
 #include <tovic/BusinessDay.h>
 #include <tovic/DaysBasis.h>
 #include <tovic/Frequency.h>
-#include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
 #include "exports/TreeOptionDeal.h"
@@ -23,8 +22,6 @@ CTamberDate DateOf(int32_t serial) { return CTamberDate(static_cast<double>(seri
 
 FRNPtr MakeSpreadBond(const TTreeBondTerms& t)
 {
-    if (t.ValueDate < 1 || t.DatedDate < 1 || t.MaturityDate < 1)
-        throw CInvalidParameterError(STR_InvalidDate, kSource);
     FRNPtr bond(new CFRN());
     const IBusinessDayConventionPtr convention = SetFixedCouponTerms(*bond, t);
     bond->SetFaceValue(100.0);

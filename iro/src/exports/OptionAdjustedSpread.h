@@ -21,8 +21,8 @@
 // The bond (a floating-rate note of the framework carrying the fixed coupon, valued on a
 // discount curve) of the terms, its schedule behaviour added; the deal map is built by the
 // solve. Its face is 100 and its coupon dates run back from the maturity, whatever the
-// terms' face value and build direction. Dates below 1: CInvalidParameterError
-// (STR_InvalidDate); the framework's checks of the other terms.
+// terms' face value and build direction. The terms' dates have passed the export frame's
+// date rule; the framework checks the rest.
 FRNPtr MakeSpreadBond(const TTreeBondTerms& terms);
 
 // What the solver evaluates: the bond's dirty price per 100 on the zero curve shifted by

@@ -1,14 +1,8 @@
-// Korrint's two service exports, which cannot fail.
+// Korrint's two service exports, which cannot fail (the shared frame's).
 #include "exports/ExportFrame.h"
 
 extern "C" {
 
-KORRINT_API void GetDllName(char* title) { korrint::CopyServiceText(title, kKorrintTitle); }
-
-KORRINT_API void GetVersionInfo(char* version, char* buildDate)
-{
-    korrint::CopyServiceText(version, kKorrintVersion);
-    korrint::CopyServiceText(buildDate, kKorrintBuildDate);
-}
+QV_SERVICE_EXPORTS(KORRINT_API, IROPricing, kKorrintVersion, kKorrintBuildDate)
 
 } // extern "C"

@@ -9,6 +9,7 @@
 
 #include <tovic/DaysBasis.h>
 #include <tovic/TamberError.h>
+#include <tovic/ZeroCurve.h>
 
 #include "core/Option.h"
 #include "core/Results.h"
@@ -31,10 +32,37 @@ bool ScaledToNotional(int32_t id)
     return id == ResultId_Value || (id >= ResultId_CleanPrice && id <= ResultId_DirtyPriceWithOption);
 }
 
+// A result as the cell shows it, for a message about it.
+const char* ResultName(int32_t id)
+{
+    switch (id) {
+    case ResultId_Value: return "value";
+    case ResultId_Delta: return "delta";
+    case ResultId_Gamma: return "gamma";
+    case ResultId_Theta: return "theta";
+    case ResultId_Vega: return "vega";
+    case ResultId_CleanPrice: return "bond's clean price";
+    case ResultId_DirtyPrice: return "bond's dirty price";
+    case ResultId_AccruedInterest: return "accrued interest";
+    case ResultId_CleanPriceWithOption: return "clean price with the option";
+    case ResultId_DirtyPriceWithOption: return "dirty price with the option";
+    case ResultId_ModifiedDuration: return "duration";
+    case ResultId_Convexity: return "convexity";
+    case ResultId_PriceValueOfBasisPoint: return "value of a basis point";
+    default: return "result";
+    }
+}
+
 ResultItem Scaled(int32_t id, double value, double notional)
 {
     const double out = ScaledToNotional(id) ? notional * 0.01 * value : value;
-    korrint::CheckFinite(out, ("result (id " + std::to_string(id) + ")").c_str(), kTreeSource);
+    // The figures scale with the notional and the coupon; one of them beyond what a
+    // number holds is what leaves a figure infinite.
+    if (!std::isfinite(out))
+        throw CInvalidParameterError(std::string("Error - the ") + ResultName(id) +
+                                         " is not a finite number for these inputs: the Notional and the Coupon "
+                                         "must leave the cash flows finite numbers",
+                                     kTreeSource);
     return ResultItem {id, out};
 }
 
@@ -62,6 +90,24 @@ TTreeBondTerms CheckedBondTerms(int32_t valueDate, int32_t datedDate, int32_t fi
     terms.CouponRate = couponRate;
     terms.Holidays = holidays;
     return terms;
+}
+
+// A lattice runs from the value date; a curve whose first row lies years after it would
+// have the lattice spend those years on rates the curve only holds flat (a value date of
+// 1900 against a curve from 2024 built a lattice of 126 years). A first row up to a year
+// on is a curve that starts at a deposit or a swap's first period, and is taken.
+void CheckValueDateOnCurve(int32_t valueDate, const IRate& zeroCurve)
+{
+    const CZeroCurve* curve = dynamic_cast<const CZeroCurve*>(&zeroCurve);
+    if (!curve || curve->IsEmpty())
+        return;
+    const int32_t first = static_cast<int32_t>(std::trunc(curve->GetBaseDate().GetSerial())) +
+        curve->First().GetDayIndex();
+    if (static_cast<int64_t>(first) - valueDate > 366)
+        throw CInvalidParameterError("Error - the Value Date (" + DateOf(valueDate).ToText() +
+                                         ") is more than a year before the Zero Curve's first date (" +
+                                         DateOf(first).ToText() + ")",
+                                     kTreeSource);
 }
 
 } // namespace
@@ -101,19 +147,22 @@ KORRINT_API bool IROTreeOption(int32_t valueDate, int32_t datedDate, int32_t fir
             throw CInvalidParameterError("Error - All exercise dates must be earlier than the maturity date of the "
                                          "underlying instrument",
                                          kTreeSource);
+        // An option that can no longer be exercised is refused whatever it is written on, as
+        // a callable bond's always was: a value date past the last exercise date is more
+        // often a mistyped date than a question whose answer is 0.
         if (last <= valueDate) {
             if (IsCallableBondKind(kind))
                 throw CInvalidParameterError("Error - The embedded option has expired (the Value Date is on or after "
                                              "the last exercise date).  Value this instrument as a straight bond",
                                              kTreeSource);
-            for (int32_t i = 0; i < buffer.Count; ++i)
-                buffer.Items[i] = ResultItem {0, 0.0};
-            return;
+            throw CInvalidParameterError(
+                "Error - The option has expired (the Value Date is on or after the last exercise date)", kTreeSource);
         }
         const IExerciseStylePtr style = CreateExerciseStyle(exerciseStyle, valueDate, maturityDate, last,
                                                             businessDayConvention, exerciseSchedule, holidays);
         korrint::Required(volatility, "Volatility", kTreeSource);
         korrint::Required(zeroCurve, "Zero Curve", kTreeSource);
+        CheckValueDateOnCurve(valueDate, *zeroCurve);
         const IIROTreeModelPtr model = CreateTreeModel(modelCode, stepsPerCouponPeriod, meanReversion,
                                                        CreateTreeValuer(kind), volatility, zeroCurve);
         const CVanillaOption option(CVanillaOptionParameterSet(call, DateOf(last), model, bond, style, zeroCurve,

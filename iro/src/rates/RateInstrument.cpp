@@ -14,8 +14,6 @@ const boost::shared_ptr<T>& Required(const boost::shared_ptr<T>& p)
     return p;
 }
 
-int32_t Whole(const CTamberDate& date) { return date.GetWholeSerial(); }
-
 } // namespace
 
 CRateInstrument::CRateInstrument(double faceValue, const boost::shared_ptr<IRate>& forecastCurve,
@@ -41,10 +39,10 @@ CRateInstrument::CRateInstrument(const CRateInstrument& source, const boost::sha
 
 void CRateInstrument::CheckDates() const
 {
-    const int32_t dated = Whole(m_DatedDate);
-    const int32_t first = Whole(m_FirstCouponDate);
-    const int32_t penultimate = Whole(m_PenultimateCouponDate);
-    const int32_t maturity = Whole(m_MaturityDate);
+    const int32_t dated = WholeDay(m_DatedDate);
+    const int32_t first = WholeDay(m_FirstCouponDate);
+    const int32_t penultimate = WholeDay(m_PenultimateCouponDate);
+    const int32_t maturity = WholeDay(m_MaturityDate);
     if (maturity < dated)
         throw CInvalidParameterError("Error - the Maturity Date must be greater than the Dated Date", kSource);
     if (first != 0 && (first <= dated || first >= maturity))
@@ -63,21 +61,23 @@ void CRateInstrument::CheckDates() const
 
 void CRateInstrument::DeriveStubs()
 {
-    const int32_t dated = Whole(m_DatedDate);
+    const int32_t dated = WholeDay(m_DatedDate);
     if (dated == 0)
         return;
-    const int32_t maturity = Whole(m_MaturityDate);
+    const int32_t maturity = WholeDay(m_MaturityDate);
     const IPeriodFrequency& f = *m_Frequency;
     // Steps are always counted from one anchor, as the optlet schedule counts its
     // periods, so a derived stub date lies on the schedule the periods follow.
-    auto roll = [&f](int32_t anchor, int32_t n) { return Whole(f.GetNthNextPeriodStartDate(CTamberDate(anchor), n)); };
+    auto roll = [&f](int32_t anchor, int32_t n) {
+        return WholeDay(f.GetNthNextPeriodStartDate(CTamberDate(anchor), n));
+    };
 
-    int32_t first = Whole(m_FirstCouponDate);
+    int32_t first = WholeDay(m_FirstCouponDate);
     if (first != 0 && (dated >= first || first >= maturity || dated <= 0))
         first = 0;
     if (first != 0 && roll(first, -1) == dated)
         first = 0; // the first period is regular
-    int32_t penultimate = Whole(m_PenultimateCouponDate);
+    int32_t penultimate = WholeDay(m_PenultimateCouponDate);
     if (penultimate != 0 && (dated >= penultimate || penultimate >= maturity))
         penultimate = 0;
     if (penultimate != 0 && roll(penultimate, 1) == maturity)
@@ -115,18 +115,18 @@ void CRateInstrument::DeriveStubs()
 
 bool CRateInstrument::HasFirstStub() const
 {
-    return m_FirstCouponDate.GetSerial() > 0.0 && Whole(m_FirstCouponDate) != Whole(m_DatedDate);
+    return m_FirstCouponDate.GetSerial() > 0.0 && WholeDay(m_FirstCouponDate) != WholeDay(m_DatedDate);
 }
 
 bool CRateInstrument::HasLastStub() const
 {
-    return m_PenultimateCouponDate.GetSerial() > 0.0 && Whole(m_PenultimateCouponDate) != Whole(m_MaturityDate);
+    return m_PenultimateCouponDate.GetSerial() > 0.0 && WholeDay(m_PenultimateCouponDate) != WholeDay(m_MaturityDate);
 }
 
 double CRateInstrument::GetResetRate(const CTamberDate& pricingDate, const CTamberDate& resetDate,
                                      const CTamberDate& periodEnd) const
 {
-    if (Whole(resetDate) <= Whole(pricingDate))
+    if (WholeDay(resetDate) <= WholeDay(pricingDate))
         return m_PastFixings->Rate(resetDate);
     const double f = m_ForecastCurve->ForwardRate(pricingDate, resetDate, periodEnd, 365.0);
     // Restated so that the accrual basis' fraction of the period gives the growth the
@@ -135,7 +135,7 @@ double CRateInstrument::GetResetRate(const CTamberDate& pricingDate, const CTamb
     const double basisDays = m_Basis->DaysBetween(resetDate, periodEnd);
     if (basisDays == 0.0)
         return converted;
-    return converted * static_cast<double>(Whole(periodEnd) - Whole(resetDate)) / basisDays;
+    return converted * static_cast<double>(WholeDay(periodEnd) - WholeDay(resetDate)) / basisDays;
 }
 
 double CRateInstrument::GetInstrumentRate(const CTamberDate& date) const { return m_ForecastCurve->Rate(date); }

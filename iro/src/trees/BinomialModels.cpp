@@ -1,7 +1,10 @@
 #include "trees/BinomialModels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
+#include <qvshared/BracketedSolve.h>
 #include <tovic/TamberError.h>
 
 #include "core/Option.h"
@@ -11,13 +14,23 @@ namespace {
 const char kModel0Source[] = "BlackDermanToyIROTreeModel";
 const char kModel1Source[] = "BlackDermanToy2IROTreeModel";
 const char kGenerateFailure[] = "Error - unable to generate the interest rate lattice";
-const double kBump = 0.000001;
-const double kTolerance = 1e-11;
+// The farthest a step's rates may spread about its median: e^(+-300).
+const double kMaxSpread = 300.0;
+
+std::string DayText(double serial) { return CTamberDate(std::floor(serial)).ToText(); }
+
+std::string NumberText(double x)
+{
+    std::ostringstream text;
+    text.precision(6);
+    text << x;
+    return text.str();
+}
 
 } // namespace
 
 CBlackDermanToyModelBase::CBlackDermanToyModelBase(const IIROValuerPtr& valuer, const char* source)
-    : IIROTreeModel(valuer, source), m_Tree(nullptr), m_Dt(0.0), m_Dtd(0.0)
+    : IIROTreeModel(valuer, source), m_Tree(nullptr)
 {
 }
 
@@ -30,34 +43,134 @@ void CBlackDermanToyModelBase::OnBuildStart(CIROTree& tree)
 {
     m_Tree = &static_cast<CIROBinomialTree&>(tree);
     m_Start = CTamberDate(static_cast<double>(tree.GetStartDate()));
-    const int32_t maturity = tree.GetUnderlying().MaturityDate();
-    if (maturity <= tree.GetStartDate())
+    if (tree.GetUnderlying().MaturityDate() <= tree.GetStartDate())
         throw CInvalidParameterError("Error - the underlying instrument matures on or before the valuation date",
                                      GetSource());
-    m_Dt = (maturity - tree.GetStartDate()) / 365.0 / (m_Tree->GetStepCount() - 1);
-    m_Dtd = m_Dt * 365.0;
 }
 
-double CBlackDermanToyModelBase::StepDate(int32_t k) const { return m_Start.GetSerial() + RoundTreeDays(k * m_Dtd); }
-
-double CBlackDermanToyModelBase::StepRate(int32_t i) const
+double CBlackDermanToyModelBase::DiscountTo(double serial) const
 {
-    const double r = m_ZeroCurve->Rate(CTamberDate(StepDate(i + 1)));
-    return (std::pow(1.0 + r, m_Dt) - 1.0) / m_Dt;
+    const double s = m_Start.GetSerial();
+    auto whole = [&](double day) {
+        return day <= s ? 1.0 : std::pow(1.0 + m_ZeroCurve->Rate(CTamberDate(day)), -(day - s) / 365.0);
+    };
+    const double day = std::floor(serial);
+    const double p0 = whole(day);
+    return day == serial ? p0 : p0 * std::pow(whole(day + 1.0) / p0, serial - day);
 }
 
-void CBlackDermanToyModelBase::SetStepTerms(CIROBinomialTreeStep& step, int32_t i) const
+void CBlackDermanToyModelBase::SetStepTerms(CIROBinomialTreeStep& step) const
 {
-    step.StartDate = StepDate(i);
-    step.EndDate = StepDate(i + 1);
-    step.Dt = m_Dt;
-    step.Median = StepRate(i);
-    step.P = std::pow(1.0 + step.Median * m_Dt, -(i + 1.0));
+    step.P = DiscountTo(step.EndDate);
+    step.Median = (DiscountTo(step.StartDate) / step.P - 1.0) / step.Dt;
+    // The root's rate is the forward itself; every other step's median is solved for.
+    if (step.Index == 0 && !(step.Median > 0.0))
+        FailForward(step);
+}
+
+void CBlackDermanToyModelBase::FailForward(const CIROBinomialTreeStep& step) const
+{
+    FailToGenerate("the zero curve's forward rate from " + DayText(step.StartDate) + " to " + DayText(step.EndDate) +
+                   " is not above 0, and the Black-Derman-Toy rates are");
+}
+
+double CBlackDermanToyModelBase::LevelScale() const { return std::sqrt(m_Tree->GetSpreadLength()); }
+
+double CBlackDermanToyModelBase::StatePrice(const CIROBinomialTreeNode& node, int32_t i) const
+{
+    const double up = m_Tree->GetStep(i - 1).UpProbability;
+    double q = 0.0;
+    if (node.ParentA != kNoLink) {
+        const CIROBinomialTreeNode& a = m_Tree->Node(node.ParentA);
+        q += up * a.Q * a.DiscountFactor;
+    }
+    if (node.ParentB != kNoLink) {
+        const CIROBinomialTreeNode& b = m_Tree->Node(node.ParentB);
+        q += (1.0 - up) * b.Q * b.DiscountFactor;
+    }
+    return q;
 }
 
 double CBlackDermanToyModelBase::VolatilityAt(double serial) const { return m_Volatility->Rate(CTamberDate(serial)); }
 
-void CBlackDermanToyModelBase::FailToGenerate() const { throw CFailedToConverge(kGenerateFailure, GetSource()); }
+void CBlackDermanToyModelBase::FailToGenerate(const std::string& cause) const
+{
+    throw CFailedToConverge(cause.empty() ? std::string(kGenerateFailure) : std::string(kGenerateFailure) + ": " + cause,
+                            GetSource());
+}
+
+bool CBlackDermanToyModelBase::IsLastStep(int32_t i) const { return i + 1 == m_Tree->GetStepCount(); }
+
+void CBlackDermanToyModelBase::SetUnfittedRates(CIROBinomialTreeStep& step, double spread) const
+{
+    CIROBinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
+    for (int32_t j = 0; j < step.NodeCount; ++j) {
+        const double r = step.Median * std::exp(std::min(spread * (step.Index - 2 * j), kMaxSpread));
+        nodes[j].Rate = r;
+        nodes[j].DiscountFactor = 1.0 / (1.0 + r * step.Dt);
+    }
+}
+
+double CBlackDermanToyModelBase::SolveMedian(const double* q, int32_t i, double spread,
+                                             const CIROBinomialTreeStep& step, double guess) const
+{
+    const int32_t count = i + 1;
+    const double dt = step.Dt;
+    const double p = step.P;
+    // Rates spread beyond e^(+-kMaxSpread) about the median leave nothing a double can value.
+    if (!(std::fabs(spread * i) <= kMaxSpread))
+        FailToGenerate("the volatility spreads the rates of the step from " + DayText(step.StartDate) +
+                       " too far apart to be valued (check the Volatility)");
+    m_Weights.resize(static_cast<size_t>(count));
+    double* w = m_Weights.data();
+    const double top = std::exp(spread * i) * dt;
+    ForEachExponential(-2.0 * spread, 0, count, [w, top](int32_t j, double e) { w[j] = top * e; });
+    // f(U) = sum q_j / (1 + U w_j) - P falls and is convex in U: Newton's method from
+    // below the root climbs to it, from above it steps below it once and then climbs.
+    auto f = [&](double u, double* slope) {
+        double sum = 0.0;
+        double d = 0.0;
+        for (int32_t j = 0; j < count; ++j) {
+            const double g = 1.0 / (1.0 + u * w[j]);
+            sum += q[j] * g;
+            d += q[j] * w[j] * g * g;
+        }
+        if (slope)
+            *slope = -d;
+        return sum - p;
+    };
+    double u = guess > 0.0 && std::isfinite(guess) ? guess : step.Median;
+    double previous = 0.0;
+    for (int32_t iteration = 0; iteration < 50 && u > 0.0 && std::isfinite(u); ++iteration) {
+        double slope = 0.0;
+        const double residual = f(u, &slope);
+        if (!(slope < 0.0) || !std::isfinite(residual))
+            break;
+        const double move = -residual / slope;
+        const double next = u + move;
+        if (!(next > 0.0) || !std::isfinite(next))
+            break;
+        // Quadratic convergence: a move this small leaves the root to round-off, and a
+        // small move that no longer shrinks is the sum's own rounding.
+        const double size = std::fabs(move);
+        if (size <= 1e-12 * next || residual == 0.0 || (iteration > 0 && size < 1e-9 * next && size > 0.5 * previous))
+            return next;
+        previous = size;
+        u = next;
+    }
+    // Newton strayed: the root lies between 0, where the sum is the state prices' total,
+    // and a median high enough to price the step's zero bond below its target.
+    double sum = 0.0;
+    for (int32_t j = 0; j < count; ++j)
+        sum += q[j];
+    if (!(sum > p))
+        FailForward(step);
+    double high = std::max(step.Median, 1e-4);
+    for (int32_t k = 0; k < 200 && f(high, nullptr) > 0.0; ++k)
+        high *= 2.0;
+    return qvshared::SolveBracketed([&](double x) { return f(x, nullptr); }, 0.0, high,
+                                    qvshared::TSolveFailure {kGenerateFailure, GetSource()}, 1e-12);
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -69,15 +182,15 @@ CBlackDermanToyIROTreeModel::CBlackDermanToyIROTreeModel(const IIROValuerPtr& va
 void CBlackDermanToyIROTreeModel::OnFirstStep(CIROTreeStep& base)
 {
     CIROBinomialTreeStep& step = static_cast<CIROBinomialTreeStep&>(base);
-    SetStepTerms(step, 0);
+    SetStepTerms(step);
     step.Volatility = VolatilityAt(m_Start.GetSerial());
 }
 
-void CBlackDermanToyIROTreeModel::OnStepCreated(int32_t i, CIROTreeStep& base)
+void CBlackDermanToyIROTreeModel::OnStepCreated(int32_t, CIROTreeStep& base)
 {
     CIROBinomialTreeStep& step = static_cast<CIROBinomialTreeStep&>(base);
-    SetStepTerms(step, i);
-    step.Volatility = VolatilityAt(StepDate(i + 1));
+    SetStepTerms(step);
+    step.Volatility = VolatilityAt(step.EndDate);
 }
 
 void CBlackDermanToyIROTreeModel::OnRootNode(CIROTreeNode& root)
@@ -85,22 +198,13 @@ void CBlackDermanToyIROTreeModel::OnRootNode(CIROTreeNode& root)
     const CIROBinomialTreeStep& step0 = m_Tree->GetStep(0);
     root.Q = 1.0;
     root.Rate = step0.Median;
-    root.DiscountFactor = 1.0 / (1.0 + step0.Median * m_Dt);
+    root.DiscountFactor = 1.0 / (1.0 + step0.Median * step0.Dt);
 }
 
-void CBlackDermanToyIROTreeModel::OnNode(CIROTreeNode& base, int32_t)
+void CBlackDermanToyIROTreeModel::OnNode(CIROTreeNode& base, int32_t i)
 {
     CIROBinomialTreeNode& node = static_cast<CIROBinomialTreeNode&>(base);
-    double q = 0.0;
-    if (node.ParentA != kNoLink) {
-        const CIROBinomialTreeNode& a = m_Tree->Node(node.ParentA);
-        q += 0.5 * a.Q * a.DiscountFactor;
-    }
-    if (node.ParentB != kNoLink) {
-        const CIROBinomialTreeNode& b = m_Tree->Node(node.ParentB);
-        q += 0.5 * b.Q * b.DiscountFactor;
-    }
-    node.Q = q;
+    node.Q = StatePrice(node, i);
 }
 
 void CBlackDermanToyIROTreeModel::OnStepComplete(int32_t i, CIROTreeStep& base)
@@ -110,80 +214,62 @@ void CBlackDermanToyIROTreeModel::OnStepComplete(int32_t i, CIROTreeStep& base)
     CIROBinomialTreeStep& step = static_cast<CIROBinomialTreeStep&>(base);
     CIROBinomialTreeNode* nodes = m_Tree->Nodes(i);
     const int32_t count = step.NodeCount;
-    const double spread = step.Volatility * std::sqrt(m_Dt);
-    m_Spread.resize(static_cast<size_t>(count));
+    m_Q.resize(static_cast<size_t>(count));
     for (int32_t j = 0; j < count; ++j)
-        m_Spread[static_cast<size_t>(j)] = std::exp(spread * (i - 2 * j));
-    auto price = [&](double u) {
-        double sum = 0.0;
-        for (int32_t j = 0; j < count; ++j)
-            sum += nodes[j].Q / (1.0 + u * m_Spread[static_cast<size_t>(j)] * m_Dt);
-        return sum;
-    };
-    double u = m_Tree->GetStep(i - 1).Median;
-    bool found = false;
-    for (int32_t iteration = 0; iteration < 20 && !found; ++iteration) {
-        const double sum = price(u);
-        const double slope = (price(u + kBump) - sum) / kBump;
-        const double move = (step.P - sum) / slope;
-        u += move;
-        if (!(u >= 0.0) || !std::isfinite(move))
-            FailToGenerate();
-        found = std::fabs(move) < kTolerance;
+        m_Q[static_cast<size_t>(j)] = nodes[j].Q;
+    const double spread = step.Volatility * LevelScale();
+    if (IsLastStep(i)) {
+        SetUnfittedRates(step, spread);
+        return;
     }
-    if (!found)
-        FailToGenerate();
+    const double u = SolveMedian(m_Q.data(), i, spread, step, m_Tree->GetStep(i - 1).Median);
     step.Median = u;
     for (int32_t j = 0; j < count; ++j) {
-        const double r = u * m_Spread[static_cast<size_t>(j)];
+        const double r = u * m_Weights[static_cast<size_t>(j)] / step.Dt;
         nodes[j].Rate = r;
-        nodes[j].DiscountFactor = 1.0 / (1.0 + r * m_Dt);
+        nodes[j].DiscountFactor = 1.0 / (1.0 + r * step.Dt);
     }
 }
 
 // ---------------------------------------------------------------------------------------
 
 CBlackDermanToy2IROTreeModel::CBlackDermanToy2IROTreeModel(const IIROValuerPtr& valuer)
-    : CBlackDermanToyModelBase(valuer, kModel1Source), m_SqrtDt(0.0), m_D0(0.0), m_TwiceGrowth(0.0)
+    : CBlackDermanToyModelBase(valuer, kModel1Source), m_SqrtDt0(0.0), m_D0(0.0), m_Growth(0.0)
 {
 }
 
 void CBlackDermanToy2IROTreeModel::OnFirstStep(CIROTreeStep& base)
 {
     CIROBinomialTreeStep& step = static_cast<CIROBinomialTreeStep&>(base);
-    SetStepTerms(step, 0);
-    step.Volatility = VolatilityAt(StepDate(1));
+    SetStepTerms(step);
+    step.Volatility = VolatilityAt(step.EndDate);
     step.Pu = 1.0;
     step.Pd = 1.0;
-    m_SqrtDt = std::sqrt(m_Dt);
-    m_D0 = 1.0 / (1.0 + step.Median * m_Dt);
-    m_TwiceGrowth = 2.0 * (1.0 + step.Median * m_Dt);
+    m_SqrtDt0 = LevelScale();
+    m_D0 = 1.0 / (1.0 + step.Median * step.Dt);
+    m_Growth = 1.0 + step.Median * step.Dt;
 }
 
 void CBlackDermanToy2IROTreeModel::OnStepCreated(int32_t i, CIROTreeStep& base)
 {
     CIROBinomialTreeStep& step = static_cast<CIROBinomialTreeStep&>(base);
-    SetStepTerms(step, i);
-    const double sigma = VolatilityAt(StepDate(i + 1));
+    SetStepTerms(step);
+    const double sigma = VolatilityAt(step.EndDate);
     step.Volatility = sigma;
+    if (IsLastStep(i))
+        return;
+    if (!(sigma > 0.0) || !std::isfinite(sigma))
+        FailToGenerate("the yield volatility at " + DayText(step.EndDate) + " is not a number above 0");
     // The up node's price Pu of the zero bond, with the down node's Pu^c, c = e^(-2 sigma
-    // sqrt(dt)), averages to the bond's price one step on: Pu + Pu^c = 2 (1 + f_0 dt) P_i.
-    const double c = std::exp(-2.0 * sigma * m_SqrtDt);
-    const double target = m_TwiceGrowth * step.P;
-    auto h = [&](double x) { return x + std::pow(x, c) - target; };
-    double x = m_D0;
-    bool found = false;
-    for (int32_t iteration = 0; iteration < 19 && !found; ++iteration) {
-        const double hx = h(x);
-        const double slope = (h(x + kBump) - hx) / kBump;
-        const double move = -hx / slope;
-        x += move;
-        if (!(x >= 0.0) || !std::isfinite(move))
-            FailToGenerate();
-        found = std::fabs(move) < kTolerance;
-    }
-    if (!found)
-        FailToGenerate();
+    // sqrt(dt)) (the first step's yields a spread apart, dt the spread's length), averages
+    // over the first step's chances to the bond's price one step on: p Pu + (1 - p) Pu^c =
+    // (1 + f_0 dt_0) P. The left side rises from 0, above the right side by Pu = right / p.
+    const double c = std::exp(-2.0 * sigma * m_SqrtDt0);
+    const double up = m_Tree->GetStep(0).UpProbability;
+    const double target = m_Growth * step.P;
+    const double x = qvshared::SolveBracketed([&](double v) { return up * v + (1.0 - up) * std::pow(v, c) - target; },
+                                              0.0, target / up,
+                                              qvshared::TSolveFailure {kGenerateFailure, GetSource()}, 1e-15);
     step.Pu = x;
     step.Pd = std::pow(x, c);
 }
@@ -199,19 +285,13 @@ void CBlackDermanToy2IROTreeModel::OnBuildEnd(CIROTree&)
     root.DiscountFactor = m_D0;
     for (int32_t i = 1; i < m_Tree->GetStepCount(); ++i) {
         CIROBinomialTreeNode* nodes = m_Tree->Nodes(i);
-        for (int32_t j = 0; j <= i; ++j) {
-            CIROBinomialTreeNode& node = nodes[j];
-            double q = 0.0;
-            if (node.ParentA != kNoLink)
-                q += 0.5 * m_Tree->Node(node.ParentA).Q * m_Tree->Node(node.ParentA).DiscountFactor;
-            if (node.ParentB != kNoLink)
-                q += 0.5 * m_Tree->Node(node.ParentB).Q * m_Tree->Node(node.ParentB).DiscountFactor;
-            node.Q = q;
-        }
+        for (int32_t j = 0; j <= i; ++j)
+            nodes[j].Q = StatePrice(nodes[j], i);
         // The state prices of step i seen from the up and down nodes of step 1, kept on the
         // nodes of step i - 1: Qu on node n is node n's, Qd on node n is node n + 1's.
         if (i >= 2) {
             CIROBinomialTreeNode* prev = m_Tree->Nodes(i - 1);
+            const double up = m_Tree->GetStep(i - 1).UpProbability;
             for (int32_t n = 0; n < i; ++n) {
                 CIROBinomialTreeNode& p = prev[n];
                 const bool hasA = p.ParentA != kNoLink;
@@ -222,11 +302,14 @@ void CBlackDermanToy2IROTreeModel::OnBuildEnd(CIROTree&)
                 const double qdA = hasA ? m_Tree->Node(p.ParentA).Qd : 0.0;
                 const double quB = hasB ? m_Tree->Node(p.ParentB).Qu : 0.0;
                 const double qdB = hasB ? m_Tree->Node(p.ParentB).Qd : 0.0;
-                p.Qu = 0.5 * dfUpper * quB + 0.5 * p.DiscountFactor * quA;
-                p.Qd = 0.5 * dfLower * qdA + 0.5 * p.DiscountFactor * qdB;
+                p.Qu = (1.0 - up) * dfUpper * quB + up * p.DiscountFactor * quA;
+                p.Qd = up * dfLower * qdA + (1.0 - up) * p.DiscountFactor * qdB;
             }
         }
-        FitStep(i);
+        if (IsLastStep(i))
+            SetUnfittedRates(m_Tree->GetStep(i), m_Tree->GetStep(i - 1).Volatility * LevelScale());
+        else
+            FitStep(i);
     }
 }
 
@@ -235,66 +318,56 @@ void CBlackDermanToy2IROTreeModel::FitStep(int32_t i)
     CIROBinomialTreeStep& step = m_Tree->GetStep(i);
     const CIROBinomialTreeStep& prevStep = m_Tree->GetStep(i - 1);
     const CIROBinomialTreeNode* prev = m_Tree->Nodes(i - 1);
-    const int32_t count = i; // nodes of step i - 1
-    // Su: the step's nodes 0 .. i - 1 priced from the up node; Sd: nodes 1 .. i from the
-    // down node.
-    auto sums = [&](double u, double sigma, double& su, double& sd) {
-        su = 0.0;
-        sd = 0.0;
-        const double spread = sigma * m_SqrtDt;
-        for (int32_t n = 0; n < count; ++n) {
-            su += prev[n].Qu / (1.0 + u * std::exp(spread * (i - 2 * n)) * m_Dt);
-            sd += prev[n].Qd / (1.0 + u * std::exp(spread * (i - 2 - 2 * n)) * m_Dt);
-        }
-    };
-    double u = prevStep.Median;
-    double sigma = prevStep.Volatility;
-    bool fitted = false;
-    for (int32_t iteration = 0; iteration < 20 && !fitted; ++iteration) {
+    CIROBinomialTreeNode* nodes = m_Tree->Nodes(i);
+    m_Q.resize(static_cast<size_t>(i) + 1);
+    for (int32_t j = 0; j <= i; ++j)
+        m_Q[static_cast<size_t>(j)] = nodes[j].Q;
+    const double scale = LevelScale();
+    const double dt = step.Dt;
+    // For a volatility, the median that fits the curve; then the price from the up node
+    // (its nodes 0 .. i - 1 of the step) less its target. Once the curve is fitted, the up
+    // node's price meeting Pu is the down node's meeting Pd.
+    double median = prevStep.Median;
+    auto upGap = [&](double sigma) {
+        median = SolveMedian(m_Q.data(), i, sigma * scale, step, median);
+        const double* w = m_Weights.data();
         double su = 0.0;
-        double sd = 0.0;
-        sums(u, sigma, su, sd);
-        const double eu = step.Pu - su;
-        const double ed = step.Pd - sd;
-        if (std::fabs(eu) + std::fabs(ed) < kTolerance) {
-            fitted = true;
-            break;
+        for (int32_t n = 0; n < i; ++n)
+            su += prev[n].Qu / (1.0 + median * w[n]);
+        return su - step.Pu;
+    };
+    // A bracket about the previous step's volatility, widened both ways, up to a
+    // volatility that spreads the step's rates over e^(+-kMaxSpread) about the median: a
+    // wider one only ever means the curve cannot be met.
+    const double start = i > 1 ? prevStep.Volatility : step.Volatility;
+    const double ceiling = kMaxSpread / (scale * i) * (1.0 - 1e-12);
+    double hi = std::min(start * 1.25, ceiling);
+    double lo = hi / 1.5625;
+    double gLo = upGap(lo);
+    double gHi = upGap(hi);
+    const double floor = lo * 1e-6;
+    while (gLo * gHi > 0.0 && (lo > floor || hi < ceiling)) {
+        if (lo > floor && (hi >= ceiling || std::fabs(gLo) < std::fabs(gHi))) {
+            lo = std::max(lo / 4.0, floor);
+            gLo = upGap(lo);
+        } else {
+            hi = std::min(hi * 4.0, ceiling);
+            gHi = upGap(hi);
         }
-        double suU = 0.0, sdU = 0.0, suS = 0.0, sdS = 0.0;
-        sums(u + kBump, sigma, suU, sdU);
-        sums(u, sigma + kBump, suS, sdS);
-        const double a11 = (suU - su) / kBump;
-        const double a12 = (suS - su) / kBump;
-        const double a21 = (sdU - sd) / kBump;
-        const double a22 = (sdS - sd) / kBump;
-        const double det = a11 * a22 - a12 * a21;
-        // A singular Jacobian gives no move: the fit has failed, not converged.
-        if (det == 0.0 || !std::isfinite(det))
-            FailToGenerate();
-        const double du = (eu * a22 - a12 * ed) / det;
-        const double ds = (a11 * ed - a21 * eu) / det;
-        if (!std::isfinite(du) || !std::isfinite(ds))
-            FailToGenerate();
-        if (std::fabs(du) + std::fabs(ds) < kTolerance) {
-            fitted = true;
-            break;
-        }
-        u += du;
-        sigma += ds;
-        if (!(u > 0.0) || !(sigma > 0.0))
-            FailToGenerate();
     }
-    // Keeping the step's first guesses after a failed search would price on a lattice
-    // that fits neither the curve nor the volatilities.
-    if (!fitted)
-        FailToGenerate();
+    if (!(gLo * gHi <= 0.0) || !std::isfinite(gLo) || !std::isfinite(gHi))
+        FailToGenerate("no short-rate volatility meets the yield volatility of " + NumberText(step.Volatility) +
+                       " at " + DayText(step.EndDate) +
+                       (std::fabs(gLo) < std::fabs(gHi) ? " (the volatility curve falls too steeply before it)"
+                                                        : " (it is higher than the lattice can give)"));
+    const double sigma = qvshared::SolveBracketed(upGap, lo, hi, gLo, gHi,
+                                                  qvshared::TSolveFailure {kGenerateFailure, GetSource()}, 1e-12);
+    const double u = SolveMedian(m_Q.data(), i, sigma * scale, step, median);
     step.Median = u;
     step.Volatility = sigma;
-    CIROBinomialTreeNode* nodes = m_Tree->Nodes(i);
-    const double spread = sigma * m_SqrtDt;
     for (int32_t j = 0; j <= i; ++j) {
-        const double r = u * std::exp(spread * (i - 2 * j));
+        const double r = u * m_Weights[static_cast<size_t>(j)] / dt;
         nodes[j].Rate = r;
-        nodes[j].DiscountFactor = 1.0 / (1.0 + r * m_Dt);
+        nodes[j].DiscountFactor = 1.0 / (1.0 + r * dt);
     }
 }

@@ -1,5 +1,5 @@
-// The binomial valuers. Step i's nodes live on its start date; days per step dtd =
-// (maturity - v) / (N - 1); a date d belongs to step round((d - v) / dtd).
+// The binomial valuers. Step i's nodes live on its start date; every payment, exercise
+// and expiry date has the step whose nodes live on it (CIROBinomialTree::StepAt).
 #include <algorithm>
 #include <cmath>
 
@@ -14,32 +14,29 @@ using namespace treevaluer;
 namespace {
 
 struct TBinomialDeal {
+    const CIROBinomialTree* tree = nullptr;
     const IExerciseStyle* style = nullptr;
     int32_t v = 0;
     int32_t maturity = 0;
     int32_t expiry = 0;
     int32_t steps = 0; // N
-    double dtd = 0.0;
     double sign = 1.0; // +1 call, -1 put
     int32_t type = 0;
 
     // The step of a date, held to first .. last.
-    int32_t StepOf(double date, int32_t first, int32_t last) const
-    {
-        return std::min(std::max(RoundTreeDays((date - v) / dtd), first), last);
-    }
+    int32_t StepOf(double date, int32_t first, int32_t last) const { return tree->StepAt(date, first, last); }
 };
 
 TBinomialDeal Prepare(const CTamberDate& date, const IOption& option, CIROBinomialTree& tree)
 {
     CheckBondUnderlying(tree, option, false);
     TBinomialDeal d;
+    d.tree = &tree;
     d.style = option.GetExerciseStyle().get();
     d.v = Whole(date);
     d.maturity = tree.GetUnderlying().MaturityDate();
     d.expiry = Whole(option.GetExpiryDate());
     d.steps = tree.GetStepCount();
-    d.dtd = static_cast<double>(d.maturity - d.v) / (d.steps - 1);
     d.sign = option.GetCallFlag() ? 1.0 : -1.0;
     d.type = ExerciseTypeOf(*d.style);
     return d;
@@ -59,6 +56,13 @@ void PlaceCoupons(CIROBinomialTree& tree, const TBinomialDeal& d)
         tree.GetStep(d.StepOf(c.Actual, 1, d.steps - 1)).Coupon += c.Percentage;
 }
 
+// A node's discounted expectation of a value of its children, by its step's up chance.
+inline double Expected(const CIROBinomialTree& tree, const CIROBinomialTreeNode& node, double up,
+                       double CIROBinomialTreeNode::*value)
+{
+    return (up * tree.Node(node.Up).*value + (1.0 - up) * tree.Node(node.Down).*value) * node.DiscountFactor;
+}
+
 // The bond rolled back from its redemption with every step's coupon.
 void RollBond(CIROBinomialTree& tree, const TBinomialDeal& d)
 {
@@ -71,10 +75,9 @@ void RollBond(CIROBinomialTree& tree, const TBinomialDeal& d)
     for (int32_t i = last - 1; i >= 0; --i) {
         CIROBinomialTreeNode* here = tree.Nodes(i);
         const double coupon = tree.GetStep(i).Coupon;
+        const double up = tree.GetStep(i).UpProbability;
         for (int32_t j = 0; j <= i; ++j)
-            here[j].Underlying =
-                0.5 * (tree.Node(here[j].Up).Underlying + tree.Node(here[j].Down).Underlying) * here[j].DiscountFactor +
-                coupon;
+            here[j].Underlying = Expected(tree, here[j], up, &CIROBinomialTreeNode::Underlying) + coupon;
     }
 }
 
@@ -106,24 +109,60 @@ int32_t MarkExercise(CIROBinomialTree& tree, const TBinomialDeal& d, double& dat
         dateBound = Whole(dates[first].first);
         return s0;
     }
-    // American: from the end of the first lockout on.
-    const std::vector<std::pair<CTamberDate, CTamberDate>>& lockouts = LockoutsOf(*d.style);
-    const int32_t s0 = lockouts.empty() ? 0 : d.StepOf(Whole(lockouts.front().second), 0, last);
+    // American: every step to the expiry on a day the style allows, from the first such.
     const int32_t to = d.StepOf(d.expiry, 1, last);
-    for (int32_t n = s0; n <= to; ++n)
-        tree.GetStep(n).Exercisable = true;
-    dateBound = tree.GetStep(s0).EndDate;
+    int32_t s0 = to;
+    for (int32_t n = to; n >= 0; --n)
+        if (ExercisableAt(*d.style, tree.GetStep(n).StartDate)) {
+            tree.GetStep(n).Exercisable = true;
+            s0 = n;
+        }
+    dateBound = tree.GetStep(s0).StartDate;
     return s0;
 }
 
-double SumQV(const CIROBinomialTree& tree, int32_t step)
-{
-    const CIROBinomialTreeNode* nodes = tree.Nodes(step);
-    double sum = 0.0;
-    for (int32_t j = 0; j <= step; ++j)
-        sum += nodes[j].Q * nodes[j].Option;
-    return sum;
-}
+// The exercise gains of the last two steps rolled back (as CExerciseGains of the
+// trinomial valuers): at a step where an exercise decision is taken, a node's value is
+// what it is worth without the decision plus, or less, the positive part of its gain.
+class CBinomialGains {
+public:
+    explicit CBinomialGains(const CIROBinomialTree& tree)
+        : m_Width(static_cast<size_t>(tree.GetStepCount())), m_Rows(2 * m_Width)
+    {
+    }
+    double* Row(int32_t step) { return m_Rows.data() + (static_cast<size_t>(step) & 1u) * m_Width; }
+    const double* Row(int32_t step) const { return m_Rows.data() + (static_cast<size_t>(step) & 1u) * m_Width; }
+    bool Taken(int32_t step) const { return m_Taken[step & 1]; }
+    void SetTaken(int32_t step, bool taken) { m_Taken[step & 1] = taken; }
+
+    // Node j's expectation over its children j and j + 1 (of a step of `children` nodes)
+    // of the positive part of their gains: the quadratic through the two with the gains'
+    // curvature about them, over the move of mean 1 - p and variance p (1 - p) spacings
+    // that branches of up chance p make (ExpectedPositivePart).
+    static double Expected(const double* g, int32_t j, int32_t children, double p)
+    {
+        const double up = g[j];
+        const double down = g[j + 1];
+        double curvature = 0.0;
+        int32_t terms = 0;
+        if (j >= 1) {
+            curvature += g[j - 1] - 2.0 * up + down;
+            ++terms;
+        }
+        if (j + 2 < children) {
+            curvature += up - 2.0 * down + g[j + 2];
+            ++terms;
+        }
+        const double a = terms > 0 ? 0.5 * curvature / terms : 0.0;
+        return ExpectedPositivePart(a, down - up - a, up, 1.0 - p, p * (1.0 - p),
+                                    p * std::max(up, 0.0) + (1.0 - p) * std::max(down, 0.0));
+    }
+
+private:
+    size_t m_Width;
+    std::vector<double> m_Rows;
+    bool m_Taken[2] = {false, false};
+};
 
 // The exercise value of a node of step n, given the step's threshold.
 typedef double (*TPayoff)(double sign, double bond, double threshold, double fee);
@@ -134,32 +173,82 @@ double SwaptionPayoff(double sign, double bond, double threshold, double fee)
     return sign * (bond - threshold) - fee;
 }
 
-// Rolls the option back from its expiry step k with early exercise where marked; the
-// value is the state-price sum over the last step rolled back.
+// The option's decision at step n: its gain against the value without it (the nodes'
+// option values).
+void TakeDecision(CIROBinomialTree& tree, CBinomialGains& gains, const TBinomialDeal& d, int32_t n, TPayoff payoff,
+                  double threshold, double fee)
+{
+    const CIROBinomialTreeNode* nodes = tree.Nodes(n);
+    double* g = gains.Row(n);
+    for (int32_t j = 0; j <= n; ++j)
+        g[j] = payoff(d.sign, nodes[j].Underlying, threshold, fee) - nodes[j].Option;
+    gains.SetTaken(n, true);
+}
+
+// The option value of step n from step n + 1, with the decision taken there.
+void RollOptionStep(CIROBinomialTree& tree, CBinomialGains& gains, int32_t n)
+{
+    CIROBinomialTreeNode* nodes = tree.Nodes(n);
+    const bool taken = gains.Taken(n + 1);
+    const double* g = gains.Row(n + 1);
+    const double up = tree.GetStep(n).UpProbability;
+    for (int32_t j = 0; j <= n; ++j) {
+        nodes[j].Option = Expected(tree, nodes[j], up, &CIROBinomialTreeNode::Option);
+        if (taken)
+            nodes[j].Option += CBinomialGains::Expected(g, j, n + 2, up) * nodes[j].DiscountFactor;
+    }
+    gains.SetTaken(n, false);
+}
+
+// The value today from the values of a step: the state-price sum over it, its decision's
+// gains as the roll-back to the step before takes them, or as they stand on the root.
+double ValueAt(const CIROBinomialTree& tree, const CBinomialGains& gains, int32_t step)
+{
+    const CIROBinomialTreeNode* nodes = tree.Nodes(step);
+    const double* g = gains.Row(step);
+    if (step == 0)
+        return nodes[0].Option + (gains.Taken(0) ? std::max(g[0], 0.0) : 0.0);
+    const CIROBinomialTreeNode* parents = tree.Nodes(step - 1);
+    const double up = tree.GetStep(step - 1).UpProbability;
+    double sum = 0.0;
+    for (int32_t j = 0; j < step; ++j) {
+        double c = up * nodes[j].Option + (1.0 - up) * nodes[j + 1].Option;
+        if (gains.Taken(step))
+            c += CBinomialGains::Expected(g, j, step + 1, up);
+        sum += parents[j].Q * parents[j].DiscountFactor * c;
+    }
+    return sum;
+}
+
+// Rolls the option back from its expiry step k, where its payoff is the decision
+// payoff(bond, threshold, fee) against nothing, with the decision at every step marked
+// exercisable; the value is read at the last step rolled back.
 template <class TThreshold>
 double RollOption(CIROBinomialTree& tree, const TBinomialDeal& d, int32_t k, TPayoff payoff, TThreshold threshold)
 {
+    CBinomialGains gains(tree);
+    double h = 0.0;
+    double fee = 0.0;
+    threshold(tree.GetStep(k), h, fee);
+    CIROBinomialTreeNode* nodes = tree.Nodes(k);
+    for (int32_t j = 0; j <= k; ++j)
+        nodes[j].Option = 0.0;
+    TakeDecision(tree, gains, d, k, payoff, h, fee);
     if (d.type == Exercise_European)
-        return SumQV(tree, k);
+        return ValueAt(tree, gains, k);
     double dateBound = 0.0;
     const int32_t s0 = MarkExercise(tree, d, dateBound);
     int32_t rolled = k;
     for (int32_t n = k - 1; n >= 0 && n >= s0 && tree.GetStep(n).EndDate >= dateBound; --n) {
-        CIROBinomialTreeStep& step = tree.GetStep(n);
-        double k2 = 0.0;
-        double fee = 0.0;
-        if (step.Exercisable)
-            threshold(step, k2, fee);
-        CIROBinomialTreeNode* nodes = tree.Nodes(n);
-        for (int32_t j = 0; j <= n; ++j) {
-            const double c =
-                0.5 * (tree.Node(nodes[j].Up).Option + tree.Node(nodes[j].Down).Option) * nodes[j].DiscountFactor;
-            nodes[j].Option =
-                step.Exercisable ? std::max(c, std::max(payoff(d.sign, nodes[j].Underlying, k2, fee), 0.0)) : c;
+        RollOptionStep(tree, gains, n);
+        const CIROBinomialTreeStep& step = tree.GetStep(n);
+        if (step.Exercisable) {
+            threshold(step, h, fee);
+            TakeDecision(tree, gains, d, n, payoff, h, fee);
         }
         rolled = n;
     }
-    return SumQV(tree, rolled);
+    return ValueAt(tree, gains, rolled);
 }
 
 } // namespace
@@ -170,14 +259,14 @@ double CBondOptionIROValuer::OptionValue(const CTamberDate& date, const IOption&
     RollBond(tree, d);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     const int32_t k = d.StepOf(d.expiry, 1, d.steps - 1);
-    const double strike = StrikeAt(*d.style, d.expiry) + tree.GetStep(k).Coupon;
-    const double accrued = bond.AccruedInterest(d.expiry);
-    CIROBinomialTreeNode* nodes = tree.Nodes(k);
-    for (int32_t j = 0; j <= k; ++j)
-        nodes[j].Option = std::max(d.sign * ((nodes[j].Underlying - accrued) - strike), 0.0);
+    // At the expiry the clean price against the strike; before it the dirty price against
+    // the strike, the step's coupon and what has accrued.
     return RollOption(tree, d, k, BondOptionPayoff, [&](const CIROBinomialTreeStep& step, double& k2, double&) {
-        k2 = StrikeAt(*d.style, step.EndDate) + step.Coupon +
-            (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0);
+        if (step.Index == k)
+            k2 = StrikeAt(*d.style, d.expiry) + step.Coupon + bond.AccruedInterest(d.expiry);
+        else
+            k2 = StrikeAt(*d.style, step.StartDate) + step.Coupon +
+                (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0);
     });
 }
 
@@ -188,16 +277,10 @@ double CSwaptionIROValuer::OptionValue(const CTamberDate& date, const IOption& o
     const CTreeUnderlying& bond = tree.GetUnderlying();
     // Exercising exchanges the fixed leg, written as a bond, for par; the strike is a fee.
     auto threshold = [&](const CIROBinomialTreeStep& step, double& h, double& fee) {
-        fee = StrikeAt(*d.style, step.EndDate) * 100.0;
+        fee = StrikeAt(*d.style, step.StartDate) * 100.0;
         h = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
     };
     const int32_t k = d.StepOf(d.expiry, 1, d.steps - 1);
-    double h = 0.0;
-    double fee = 0.0;
-    threshold(tree.GetStep(k), h, fee);
-    CIROBinomialTreeNode* nodes = tree.Nodes(k);
-    for (int32_t j = 0; j <= k; ++j)
-        nodes[j].Option = std::max(SwaptionPayoff(d.sign, nodes[j].Underlying, h, fee), 0.0);
     return RollOption(tree, d, k, SwaptionPayoff, threshold);
 }
 
@@ -205,7 +288,10 @@ double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption&
 {
     TBinomialDeal d = Prepare(date, option, tree);
     const CTreeUnderlying& bond = tree.GetUnderlying();
-    const bool callable = option.GetCallFlag();
+    // Called (put) at the strike plus what has accrued when the clean value is above
+    // (below) the strike: the bond less (plus) the gain of exercising, which the roll-back
+    // to the step before smooths as the options' (CBinomialGains).
+    const double sense = option.GetCallFlag() ? 1.0 : -1.0;
     // The coupons and the redemption as for the straight bond; the option is applied as
     // the bond is rolled back.
     PlaceCoupons(tree, d);
@@ -218,24 +304,30 @@ double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption&
     }
     for (int32_t j = 0; j <= last; ++j)
         tree.Nodes(last)[j].Underlying = tree.GetStep(last).Coupon + 100.0;
+    CBinomialGains gains(tree);
+    gains.SetTaken(last, false);
     for (int32_t n = last - 1; n >= 0; --n) {
         const CIROBinomialTreeStep& step = tree.GetStep(n);
         const double c = step.Coupon;
-        double accrued = 0.0;
-        double strike = 0.0;
-        if (step.Exercisable) {
-            accrued = c == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0;
-            strike = StrikeAt(*d.style, step.StartDate) + c;
-        }
         CIROBinomialTreeNode* nodes = tree.Nodes(n);
+        const bool taken = gains.Taken(n + 1);
+        const double* g = gains.Row(n + 1);
+        const double up = step.UpProbability;
         for (int32_t j = 0; j <= n; ++j) {
-            double g = 0.5 * (tree.Node(nodes[j].Up).Underlying + tree.Node(nodes[j].Down).Underlying) *
-                    nodes[j].DiscountFactor +
-                c;
-            if (step.Exercisable && (callable ? g - accrued >= strike : g - accrued <= strike))
-                g = accrued + strike;
-            nodes[j].Underlying = g;
+            nodes[j].Underlying = Expected(tree, nodes[j], up, &CIROBinomialTreeNode::Underlying) + c;
+            if (taken)
+                nodes[j].Underlying -= sense * CBinomialGains::Expected(g, j, n + 2, up) * nodes[j].DiscountFactor;
         }
+        gains.SetTaken(n, false);
+        if (!step.Exercisable)
+            continue;
+        const double accrued = c == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0;
+        const double strike = StrikeAt(*d.style, step.StartDate) + c;
+        double* here = gains.Row(n);
+        for (int32_t j = 0; j <= n; ++j)
+            here[j] = sense * (nodes[j].Underlying - accrued - strike);
+        gains.SetTaken(n, true);
     }
-    return tree.Nodes(0)[0].Underlying;
+    const CIROBinomialTreeNode& root = tree.Nodes(0)[0];
+    return root.Underlying - (gains.Taken(0) ? sense * std::max(gains.Row(0)[0], 0.0) : 0.0);
 }

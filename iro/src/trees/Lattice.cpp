@@ -21,8 +21,7 @@ const char kTreeSource[] = "IROTree";
 const char kBinomialSource[] = "IROBinomialTree";
 const char kTrinomialSource[] = "IROTrinomialTree";
 
-// Indices into a lattice's node vector are 32-bit.
-constexpr int64_t kMaxNodes = std::numeric_limits<int32_t>::max();
+static_assert(kMaxLatticeNodes <= std::numeric_limits<int32_t>::max(), "node indices are 32-bit");
 
 const IInstrument& UnderlyingOf(const IOption* option)
 {
@@ -36,14 +35,84 @@ const IInstrument& UnderlyingOf(const IOption* option)
 
 CTamberDate DateOf(double serial) { return CTamberDate(serial); }
 
-[[noreturn]] void RefuseTooLarge(const char* source)
+// The nodes of a binomial lattice of n steps, or one more than the bound when they are
+// beyond it (no overflow).
+int64_t BinomialNodes(int64_t steps)
 {
-    throw CInvalidParameterError("Error - the lattice would hold more nodes than can be valued: reduce the number of "
-                                 "steps",
-                                 source);
+    return steps > (int64_t(1) << 20) ? kMaxLatticeNodes + 1 : steps * (steps + 1) / 2;
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+
+double SegmentStepEnd(int32_t from, int32_t to, int64_t steps, int64_t s)
+{
+    const int64_t days = static_cast<int64_t>(to) - from;
+    if (s + 1 >= steps)
+        return static_cast<double>(to);
+    // Whole days exactly where the step's end falls on one.
+    const double part = static_cast<double>(days) * static_cast<double>(s + 1);
+    const double whole = std::floor(part / static_cast<double>(steps) + 0.5);
+    return from + (whole * static_cast<double>(steps) == part ? whole : part / static_cast<double>(steps));
+}
+
+double SegmentStepLength(int32_t from, int32_t to, int64_t steps)
+{
+    return static_cast<double>(static_cast<int64_t>(to) - from) / static_cast<double>(steps) / 365.0;
+}
+
+double LatticeDiscountFactor(const CZeroCurve& curve, double serial)
+{
+    const double day = std::floor(serial);
+    const double p0 = curve.DiscountFactor(CTamberDate(day));
+    if (day == serial)
+        return p0;
+    const double p1 = curve.DiscountFactor(CTamberDate(day + 1.0));
+    return p0 * std::pow(p1 / p0, serial - day);
+}
+
+bool ExercisableAt(const IExerciseStyle& style, double serial)
+{
+    const double day = std::floor(serial);
+    if (day == serial)
+        return style.CanExercise(CTamberDate(serial));
+    return style.getExerciseType() == Exercise_American && day < std::trunc(style.GetExpiryDate().GetSerial()) &&
+        style.CanExercise(CTamberDate(day));
+}
+
+int32_t AfterLockouts(const IExerciseStyle& style, int32_t from)
+{
+    const CAmericanExercise* american = dynamic_cast<const CAmericanExercise*>(&style);
+    int32_t t = from;
+    if (!american)
+        return t;
+    for (const std::pair<CTamberDate, CTamberDate>& period : american->GetLockouts()) {
+        if (t < static_cast<int32_t>(std::trunc(period.first.GetSerial())))
+            break;
+        t = std::max(t, static_cast<int32_t>(std::trunc(period.second.GetSerial())));
+    }
+    return t;
+}
+
+void RefuseOversizedLattice(int32_t steps, const std::function<int64_t(int32_t)>& nodesAt, const char* source)
+{
+    // The node counts grow with the steps: the largest count below `steps` that fits.
+    int32_t lo = 0;
+    int32_t hi = steps;
+    while (hi - lo > 1) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        (nodesAt(mid) <= kMaxLatticeNodes ? lo : hi) = mid;
+    }
+    std::string message = "Error - the lattice would hold more than the " + std::to_string(kMaxLatticeNodes) +
+        " nodes one valuation may hold: ";
+    if (lo >= 1)
+        message += "use at most " + std::to_string(lo) + (lo == 1 ? " step" : " steps") + " per coupon period";
+    else
+        message += "even 1 step per coupon period is too many for the time from the Value Date to the last date "
+                   "(check the dates)";
+    throw CInvalidParameterError(message, source);
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -128,6 +197,39 @@ void CIROBinomialTree::TakeStorage(CIROTree& previous)
     }
 }
 
+std::vector<int32_t> CIROBinomialTree::NodeDates(const std::vector<TTreeDatePair>& payments) const
+{
+    const int32_t start = m_StartDate;
+    int32_t last = m_Underlying.MaturityDate();
+    for (const TTreeDatePair& p : payments)
+        last = std::max(last, p.Actual);
+    std::vector<int32_t> dates;
+    auto add = [&](double serial) {
+        const int32_t d = static_cast<int32_t>(std::trunc(serial));
+        if (d > start && d <= last)
+            dates.push_back(d);
+    };
+    for (const TTreeDatePair& p : payments)
+        add(p.Actual);
+    add(last);
+    if (m_Underlying.HasDatedDate())
+        add(m_Underlying.DatedDate());
+    const IExerciseStyle& style = *m_Option->GetExerciseStyle();
+    add(style.GetExpiryDate().GetSerial());
+    if (const CBermudanExercise* bermudan = dynamic_cast<const CBermudanExercise*>(&style)) {
+        for (const std::pair<CTamberDate, double>& d : bermudan->GetDates())
+            add(d.first.GetSerial());
+    } else {
+        // The first day the lockouts in force at the start leave open.
+        const int32_t locked = AfterLockouts(style, start);
+        if (locked > start)
+            add(static_cast<double>(locked) + 1.0);
+    }
+    std::sort(dates.begin(), dates.end());
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    return dates;
+}
+
 void CIROBinomialTree::Build(IIROTreeModel& model)
 {
     m_Model = &model;
@@ -136,20 +238,72 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
     if (payments.empty())
         throw CInvalidParameterError("Error - the underlying instrument makes no payment after the valuation date",
                                      kBinomialSource);
-    const int64_t n = static_cast<int64_t>(m_StepsPerPeriod) * static_cast<int64_t>(payments.size()) + 1;
-    if (n > kMaxNodes || n * (n + 1) / 2 > kMaxNodes)
-        RefuseTooLarge(kBinomialSource);
+    const std::vector<int32_t> dates = NodeDates(payments);
+    // Each segment's share of the steps per period times the payments by its length over
+    // the time the payments span (a forward start's time to its dated date takes its share
+    // on the same footing, as the periods it spans).
+    const int32_t from0 =
+        m_Underlying.HasDatedDate() ? std::max(m_StartDate, m_Underlying.DatedDate()) : m_StartDate;
+    const double span = static_cast<double>(std::max(dates.back() - from0, 1));
+    const double payments_ = static_cast<double>(payments.size());
+    auto segmentSteps = [&](int32_t from, int32_t to, int32_t perPeriod) {
+        const double share = std::round(static_cast<double>(to - from) / span * payments_ * perPeriod);
+        return static_cast<int64_t>(std::max(1.0, std::min(share, 1e12)));
+    };
+    auto stepsAt = [&](int32_t perPeriod) {
+        int64_t n = 1;
+        int32_t from = m_StartDate;
+        for (int32_t d : dates) {
+            n += segmentSteps(from, d, perPeriod);
+            from = d;
+        }
+        return n;
+    };
+    const int64_t n = stepsAt(m_StepsPerPeriod);
+    if (BinomialNodes(n) > kMaxLatticeNodes)
+        RefuseOversizedLattice(m_StepsPerPeriod, [&](int32_t k) { return BinomialNodes(stepsAt(k)); },
+                               kBinomialSource);
     m_StepCount = static_cast<int32_t>(n);
     m_Steps.clear();
     m_Nodes.clear();
     m_Steps.reserve(static_cast<size_t>(n));
     m_Nodes.reserve(static_cast<size_t>(n * (n + 1) / 2));
 
+    // The node dates t_0 .. t_{N-1}, then one step length past the last, and the steps'
+    // lengths (one length within a segment).
+    std::vector<double> t;
+    std::vector<double> lengths;
+    t.reserve(static_cast<size_t>(n) + 1);
+    lengths.reserve(static_cast<size_t>(n));
+    t.push_back(m_StartDate);
+    int32_t from = m_StartDate;
+    for (int32_t d : dates) {
+        const int64_t k = segmentSteps(from, d, m_StepsPerPeriod);
+        for (int64_t s = 0; s < k; ++s) {
+            t.push_back(SegmentStepEnd(from, d, k, s));
+            lengths.push_back(SegmentStepLength(from, d, k));
+        }
+        from = d;
+    }
+    lengths.push_back(lengths.back());
+    t.push_back(t.back() + lengths.back() * 365.0);
+    m_SpreadLength = *std::max_element(lengths.begin(), lengths.end() - 1);
+    auto dated = [&](CIROBinomialTreeStep& step, int32_t i) {
+        step.Index = i;
+        step.StartDate = t[static_cast<size_t>(i)];
+        step.EndDate = t[static_cast<size_t>(i) + 1];
+        step.Dt = lengths[static_cast<size_t>(i)];
+        // 4 p (1 - p) = dt / the spread's length: p = 1/2 +- sqrt(1 - dt / length) / 2,
+        // the sign turning from step to step.
+        const double shortfall = std::max(0.0, 1.0 - step.Dt / m_SpreadLength);
+        step.UpProbability = 0.5 + (i % 2 == 0 ? 0.5 : -0.5) * std::sqrt(shortfall);
+    };
+
     model.OnBuildStart(*this);
 
     m_Steps.emplace_back();
     CIROBinomialTreeStep& step0 = m_Steps.back();
-    step0.Index = 0;
+    dated(step0, 0);
     step0.FirstNode = 0;
     step0.NodeCount = 1;
     m_Nodes.emplace_back();
@@ -161,7 +315,7 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
         const int32_t parentFirst = m_Steps.back().FirstNode;
         m_Steps.emplace_back();
         CIROBinomialTreeStep& step = m_Steps.back();
-        step.Index = i;
+        dated(step, i);
         step.FirstNode = static_cast<int32_t>(m_Nodes.size());
         step.NodeCount = i + 1;
         model.OnStepCreated(i, step);
@@ -183,6 +337,14 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
     }
     model.OnBuildEnd(*this);
     m_StepCount = static_cast<int32_t>(m_Steps.size());
+}
+
+int32_t CIROBinomialTree::StepAt(double date, int32_t first, int32_t last) const
+{
+    const auto at = std::lower_bound(m_Steps.begin(), m_Steps.begin() + m_StepCount, date,
+                                     [](const CIROBinomialTreeStep& step, double d) { return step.StartDate < d; });
+    const int32_t i = static_cast<int32_t>(at - m_Steps.begin());
+    return std::min(std::max(i, first), last);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -298,69 +460,30 @@ void CIROTrinomialTree::CollectTreeDates()
     m_Dates.erase(std::unique(m_Dates.begin(), m_Dates.end()), m_Dates.end());
 }
 
-void CIROTrinomialTree::SetStepFigures(IIROTrinomialTreeModel& model, CIROTrinomialTreeStep& step)
+void CIROTrinomialTree::SetStepFigures(IIROTrinomialTreeModel& model, CIROTrinomialTreeStep& step) const
 {
-    const CTamberDate end = DateOf(step.EndDate);
-    step.Dx = model.GetSpaceStep(end, step.Dt);
-    step.P = m_Curve->DiscountFactor(end);
-    step.Exercisable = m_ExerciseStyle->CanExercise(end);
+    step.Dx = model.GetSpaceStep(DateOf(step.EndDate), step.Dt);
+    step.P = LatticeDiscountFactor(*m_Curve, step.EndDate);
+    step.Exercisable = ExercisableAt(*m_ExerciseStyle, step.EndDate);
 }
 
-void CIROTrinomialTree::AddTrinomialSegment(IIROTrinomialTreeModel& model, int32_t from, int32_t to, int32_t steps)
+std::vector<CIROTrinomialTree::TSegment> CIROTrinomialTree::PlanTrinomialSegments(int32_t lastDate) const
 {
-    // Whole days a step, the days that do not divide spread over the segment's later
-    // steps: 10 days in 3 steps are 3, 3 and 4, and 181 days in 100 steps 1 or 2 days
-    // each rather than 99 single days and one of 82.
-    const int64_t days = to - from;
-    for (int32_t s = 0; s < steps; ++s) {
-        CIROTrinomialTreeStep step;
-        step.Index = static_cast<int32_t>(m_Steps.size());
-        step.Previous = step.Index - 1;
-        step.StartDate = static_cast<double>(from + days * s / steps);
-        step.EndDate = static_cast<double>(from + days * (s + 1) / steps);
-        step.Dt = (step.EndDate - step.StartDate) / 365.0;
-        SetStepFigures(model, step);
-        m_Steps.back().Next = step.Index;
-        m_Steps.push_back(step);
-    }
-}
-
-void CIROTrinomialTree::BuildTrinomialSteps(IIROTrinomialTreeModel& model)
-{
-    // Every segment has at most the steps per period and at least a day a step.
-    int64_t lastActual = m_StartDate;
-    for (const TTreeDatePair& pair : m_Dates)
-        lastActual = std::max<int64_t>(lastActual, pair.Actual);
-    if (m_Underlying.HasDatedDate())
-        lastActual = std::max<int64_t>(lastActual, m_Underlying.DatedDate());
-    const int64_t bySegments = static_cast<int64_t>(m_Dates.size() + 1) * m_StepsPerPeriod;
-    m_Steps.reserve(static_cast<size_t>(std::min(bySegments, lastActual - m_StartDate) + 1));
-
-    CIROTrinomialTreeStep step0;
-    step0.StartDate = m_StartDate;
-    step0.EndDate = m_StartDate;
-    step0.P = m_Curve->DiscountFactor(DateOf(m_StartDate));
-    m_Steps.push_back(step0);
-
+    std::vector<TSegment> plan;
     int32_t current = m_StartDate;
-    const int32_t lastDate = static_cast<int32_t>(std::trunc(model.GetLastTreeDate().GetSerial()));
-    bool segmentMade = false;
     if (m_Underlying.HasDatedDate() && m_Underlying.DatedDate() > m_StartDate) {
         const int32_t dated = m_Underlying.DatedDate();
         const int32_t gap = dated - m_StartDate;
         // The steps per period for every coupon period the forward start spans (the
         // first two payments a period apart), so that the first segment is as fine as
         // the rest of the lattice.
-        int64_t k = m_StepsPerPeriod;
+        int64_t periods = 1;
         if (m_Dates.size() >= 2) {
             const int32_t delta = m_Dates[1].Nominal - m_Dates[0].Nominal;
             if (delta > 0 && delta < gap)
-                k *= static_cast<int64_t>(std::floor(static_cast<double>(gap) / delta + 0.5));
+                periods = static_cast<int64_t>(std::floor(static_cast<double>(gap) / delta + 0.5));
         }
-        k = std::min<int64_t>(k, gap);
-        AddTrinomialSegment(model, m_StartDate, dated, static_cast<int32_t>(k));
-        m_FirstSegmentIndex = static_cast<int32_t>(m_Steps.size()) - 1;
-        segmentMade = true;
+        plan.push_back(TSegment {m_StartDate, dated, periods});
         current = dated;
     }
     for (const TTreeDatePair& pair : m_Dates) {
@@ -368,24 +491,82 @@ void CIROTrinomialTree::BuildTrinomialSteps(IIROTrinomialTreeModel& model)
             break;
         if (pair.Actual - current <= 0)
             continue;
-        AddTrinomialSegment(model, current, pair.Actual, std::min(pair.Actual - current, m_StepsPerPeriod));
-        if (!segmentMade)
-            m_FirstSegmentIndex = static_cast<int32_t>(m_Steps.size()) - 1;
-        segmentMade = true;
+        plan.push_back(TSegment {current, pair.Actual, 1});
         current = pair.Actual;
+    }
+    return plan;
+}
+
+int64_t CIROTrinomialTree::StepsOf(const std::vector<TSegment>& plan, int32_t perPeriod)
+{
+    int64_t n = 1;
+    for (const TSegment& segment : plan)
+        n += segment.Periods * perPeriod;
+    return n;
+}
+
+void CIROTrinomialTree::MakeSteps(IIROTrinomialTreeModel& model, const std::vector<TSegment>& plan,
+                                  int32_t perPeriod, std::vector<CIROTrinomialTreeStep>& steps) const
+{
+    steps.clear();
+    steps.reserve(static_cast<size_t>(StepsOf(plan, perPeriod)));
+    CIROTrinomialTreeStep step0;
+    step0.StartDate = m_StartDate;
+    step0.EndDate = m_StartDate;
+    step0.P = m_Curve->DiscountFactor(DateOf(m_StartDate));
+    steps.push_back(step0);
+    for (const TSegment& segment : plan) {
+        // Every segment takes its steps, more steps always making it finer.
+        const int64_t count = segment.Periods * perPeriod;
+        for (int64_t s = 0; s < count; ++s) {
+            CIROTrinomialTreeStep step;
+            step.Index = static_cast<int32_t>(steps.size());
+            step.Previous = step.Index - 1;
+            step.StartDate = steps.back().EndDate;
+            step.EndDate = SegmentStepEnd(segment.From, segment.To, count, s);
+            step.Dt = SegmentStepLength(segment.From, segment.To, count);
+            SetStepFigures(model, step);
+            steps.back().Next = step.Index;
+            steps.push_back(step);
+        }
     }
 }
 
-int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model) const
+void CIROTrinomialTree::BuildTrinomialSteps(IIROTrinomialTreeModel& model)
+{
+    const int32_t lastDate = static_cast<int32_t>(std::trunc(model.GetLastTreeDate().GetSerial()));
+    const std::vector<TSegment> plan = PlanTrinomialSegments(lastDate);
+    // Every step after the first has three nodes at least.
+    auto nodesAt = [&](int32_t perPeriod) -> int64_t {
+        const int64_t steps = StepsOf(plan, perPeriod);
+        if (steps > kMaxLatticeNodes / 3)
+            return kMaxLatticeNodes + 1;
+        std::vector<CIROTrinomialTreeStep> trial;
+        MakeSteps(model, plan, perPeriod, trial);
+        return CountNodes(model, trial);
+    };
+    if (StepsOf(plan, m_StepsPerPeriod) > kMaxLatticeNodes / 3)
+        RefuseOversizedLattice(m_StepsPerPeriod, nodesAt, kTrinomialSource);
+    MakeSteps(model, plan, m_StepsPerPeriod, m_Steps);
+    // The index of the last step of the first segment.
+    if (!plan.empty())
+        m_FirstSegmentIndex = static_cast<int32_t>(plan.front().Periods * m_StepsPerPeriod);
+    if (m_Steps.size() >= 2 && CountNodes(model, m_Steps) > kMaxLatticeNodes)
+        RefuseOversizedLattice(m_StepsPerPeriod, nodesAt, kTrinomialSource);
+}
+
+int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model,
+                                      const std::vector<CIROTrinomialTreeStep>& steps)
 {
     // The levels of a step follow from the previous step's extreme nodes (the middle
     // child's level grows with the factor), so the widths are known before any node.
+    // Counting stops once past the bound.
     int64_t total = 1;
     int64_t jmax = 0;
     int64_t jmin = 0;
-    for (size_t i = 1; i < m_Steps.size(); ++i) {
-        const CIROTrinomialTreeStep& prev = m_Steps[i - 1];
-        const CIROTrinomialTreeStep& cur = m_Steps[i];
+    for (size_t i = 1; i < steps.size() && total <= kMaxLatticeNodes; ++i) {
+        const CIROTrinomialTreeStep& prev = steps[i - 1];
+        const CIROTrinomialTreeStep& cur = steps[i];
         const double top = std::round(model.GetExpectedFactor(static_cast<double>(jmax) * prev.Dx, cur.Dt) / cur.Dx);
         const double bottom = std::round(model.GetExpectedFactor(static_cast<double>(jmin) * prev.Dx, cur.Dt) / cur.Dx);
         if (!std::isfinite(top) || !std::isfinite(bottom) || std::fabs(top) > 1e9 || std::fabs(bottom) > 1e9)
@@ -394,16 +575,17 @@ int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model) const
                                          kTrinomialSource);
         jmax = static_cast<int64_t>(RoundHalfAway(top)) + 1;
         jmin = static_cast<int64_t>(RoundHalfAway(bottom)) - 1;
+        if (jmax < jmin)
+            throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node",
+                                    kTrinomialSource);
         total += jmax - jmin + 1;
-        if (jmax < jmin || total > kMaxNodes)
-            RefuseTooLarge(kTrinomialSource);
     }
     return total;
 }
 
 void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
 {
-    m_Nodes.reserve(static_cast<size_t>(CountNodes(model)));
+    m_Nodes.reserve(static_cast<size_t>(CountNodes(model, m_Steps)));
 
     CIROTrinomialTreeStep& step0 = m_Steps[0];
     step0.FirstNode = 0;
@@ -418,8 +600,9 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
         const int32_t index = static_cast<int32_t>(i);
         model.OnStepCreated(index, step);
         const int64_t count = static_cast<int64_t>(step.JMax) - step.JMin + 1;
-        if (count < 1 || static_cast<int64_t>(m_Nodes.size()) + count > kMaxNodes)
-            RefuseTooLarge(kTrinomialSource);
+        if (count < 1 || static_cast<int64_t>(m_Nodes.size()) + count > static_cast<int64_t>(m_Nodes.capacity()))
+            throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node",
+                                    kTrinomialSource);
         step.FirstNode = static_cast<int32_t>(m_Nodes.size());
         step.NodeCount = static_cast<int32_t>(count);
         // The model makes the step's nodes where they will stay (OnNode for each).

@@ -27,6 +27,12 @@
 // before and calibrates it, step by step: a step's levels and branches depend only on the
 // levels of the step before, so this is the lattice that linking and calibrating every
 // step after the last node would give, made while the two steps are still in the cache.
+//
+// Dates: both shapes put a node on every payment date, exercise date and expiry, so that
+// a payoff is valued on its own date. A segment between two such dates is cut into steps
+// of one length, in fractions of a day where need be, so that more steps always mean a
+// finer lattice. The curve is read at a fraction of a day by its discount factors of the
+// days either side, log-linearly (a flat forward rate through the day).
 #pragma once
 
 #include <cmath>
@@ -34,6 +40,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -73,7 +80,48 @@ struct CIROTreeNode {
 // An absent node or step link.
 constexpr int32_t kNoLink = -1;
 
+// The most nodes one lattice may hold (a valuation and each of its greeks builds one): a
+// lattice beyond it is refused with the steps per period that would fit.
+constexpr int64_t kMaxLatticeNodes = int64_t(1) << 24;
+
+// Whether a serial is a whole day.
+inline bool IsWholeDay(double serial) { return serial == std::floor(serial); }
+
+// The end of step s (0 .. steps - 1) of a segment from `from` to `to` (whole days, to >
+// from): the segment's steps are of one length, in fractions of a day where the days do
+// not divide by the steps (10 days in 3 steps: 3 1/3 days each), since steps of one and
+// two days side by side make a lattice worse than steps of one and a half; a step ending
+// on a whole day ends exactly on it, the last exactly on `to`.
+double SegmentStepEnd(int32_t from, int32_t to, int64_t steps, int64_t s);
+// The length in years of each step of such a segment, the same for all.
+double SegmentStepLength(int32_t from, int32_t to, int64_t steps);
+
+// The zero curve's discount factor at a serial that may hold a fraction of a day: the
+// day's own, or log-linearly between the two days about it.
+double LatticeDiscountFactor(const CZeroCurve& curve, double serial);
+
+// Whether the option may be exercised at a lattice date: on a whole day, what the style
+// says; within a day, only an American option that may be exercised on that day and
+// expires after it.
+bool ExercisableAt(const IExerciseStyle& style, double serial);
+
+// The date an American style's lockouts push the first exercise to: from the given
+// date, each period in order that has begun by then moves it to the period's end (its
+// last locked day). Any other style: the date itself.
+int32_t AfterLockouts(const IExerciseStyle& style, int32_t from);
+
+// CInvalidParameterError "Error - the lattice would hold more than the 16777216 nodes one
+// valuation may hold: use at most n steps per coupon period", n the largest count below
+// `steps` whose lattice fits, or the word that not even one step does. nodesAt(n)
+// answers the nodes of the lattice at n steps per period (anything above the bound when
+// it is beyond it).
+[[noreturn]] void RefuseOversizedLattice(int32_t steps, const std::function<int64_t(int32_t)>& nodesAt,
+                                         const char* source);
+
 struct CIROBinomialTreeStep : CIROTreeStep {
+    // The chance of the up child (node j of the next step; the down child, node j + 1, has
+    // the rest): 1/2 on a lattice of equal steps (CIROBinomialTree::Build).
+    double UpProbability = 0.5;
     double Median = 0.0;
     double P = 1.0; // target discount factor of the step's end
     double Pu = 0.0; // target prices from the up and down nodes of step 1 (volatility-curve model)
@@ -282,17 +330,42 @@ public:
     CIROBinomialTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
                      const boost::shared_ptr<IRate>& volatility, const IOption* option, IIROTreeModel* model);
 
-    // N: steps per period times the payments after the start date, plus 1. An underlying
-    // with no payment after the start date, or a lattice of more nodes than an index
-    // holds: CInvalidParameterError.
+    // Nodes on the start date, on every payment date of the underlying after it (the last
+    // node on the later of its maturity and its last payment), on its dated date when that
+    // is after the start, on the option's expiry and on every exercise date between (the
+    // first day of an American option's exercise after its lockouts): about the steps per
+    // period times the payments after the start date in all (and as many for the coupon
+    // periods a forward start spans), each segment between two such dates taking its
+    // share by its length (at least one step), so that the steps are of one length as far
+    // as the dates allow. Step i's nodes live on its start date; its rates apply until its
+    // end, the next step's start (the last step's one step length on). Where the steps'
+    // lengths differ, each has the up chance that gives its variance at the one spread
+    // (GetSpreadLength), above and below 1/2 in turn from step to step so that the moves
+    // stay balanced; on equal steps every chance is 1/2. The lattice sets every step's
+    // dates, length and chance before the model's callbacks for it. An underlying with no
+    // payment after the start date, or a lattice of more than kMaxLatticeNodes nodes:
+    // CInvalidParameterError.
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return m_StepCount; }
     // The underlying's value at the root, once a valuer has rolled it back.
     double GetRootUnderlying() const { return m_Nodes[0].Underlying; }
+    // The longest step's length in years (the last step's aside): every step moves the
+    // lattice's factor by the same spread, one of this length, and a shorter step makes
+    // the same move with the up and down chances that give it its own length's variance,
+    // 4 p (1 - p) = dt / this; set before the first callback.
+    double GetSpreadLength() const { return m_SpreadLength; }
+    // The step whose nodes live on the date (every date the lattice was built on has one),
+    // or the first after it; held to first .. last.
+    int32_t StepAt(double date, int32_t first, int32_t last) const;
 
 private:
+    // The whole days after the start date that must have a node, in order (the last one
+    // the lattice's last date).
+    std::vector<int32_t> NodeDates(const std::vector<TTreeDatePair>& payments) const;
+
     int32_t m_StepCount;
+    double m_SpreadLength = 0.0;
 };
 
 class CIROTrinomialTree
@@ -305,6 +378,9 @@ public:
     // A model that is not a trinomial model: CInvalidParameterError. Dates that give no
     // step after step 0 (an option whose expiry is on or before the start date):
     // CInvalidParameterError; the lattice never ends before the option's expiry date.
+    // Every dated segment takes the steps per period (a forward start that many for each
+    // coupon period it spans), of one length (SegmentStepEnd). More than kMaxLatticeNodes
+    // nodes: CInvalidParameterError.
     void Build(IIROTreeModel& model) override;
     void TakeStorage(CIROTree& previous) override;
     int32_t GetStepCount() const override { return static_cast<int32_t>(m_Steps.size()); }
@@ -331,12 +407,24 @@ public:
     const std::vector<TTreeDatePair>& GetDates() const { return m_Dates; }
 
 private:
+    // A dated segment of the lattice: its dates and the coupon periods it spans (its steps
+    // are that many times the steps per period).
+    struct TSegment {
+        int32_t From;
+        int32_t To;
+        int64_t Periods;
+    };
+
     void PrepareExerciseStyle();
     void CollectTreeDates();
+    std::vector<TSegment> PlanTrinomialSegments(int32_t lastDate) const;
+    static int64_t StepsOf(const std::vector<TSegment>& plan, int32_t perPeriod);
+    void MakeSteps(IIROTrinomialTreeModel& model, const std::vector<TSegment>& plan, int32_t perPeriod,
+                   std::vector<CIROTrinomialTreeStep>& steps) const;
     void BuildTrinomialSteps(IIROTrinomialTreeModel& model);
-    void AddTrinomialSegment(IIROTrinomialTreeModel& model, int32_t from, int32_t to, int32_t steps);
-    void SetStepFigures(IIROTrinomialTreeModel& model, CIROTrinomialTreeStep& step);
-    int64_t CountNodes(const IIROTrinomialTreeModel& model) const;
+    void SetStepFigures(IIROTrinomialTreeModel& model, CIROTrinomialTreeStep& step) const;
+    // The nodes the steps' levels give, counted until past kMaxLatticeNodes.
+    static int64_t CountNodes(const IIROTrinomialTreeModel& model, const std::vector<CIROTrinomialTreeStep>& steps);
     void BuildTrinomialNodes(IIROTrinomialTreeModel& model);
     void LinkTrinomialStep(int32_t i);
 
@@ -381,5 +469,3 @@ void ForEachExponential(double c, int32_t from, int32_t count, TPut&& put)
     }
 }
 
-// round as the lattices and valuers use it: add 0.5 and truncate.
-inline int32_t RoundTreeDays(double x) { return static_cast<int32_t>(x + 0.5); }

@@ -1,6 +1,7 @@
 #include "trees/TreeUnderlying.h"
 
 #include <framework/Bond.h>
+#include <framework/BondMaths.h>
 #include <framework/DateUtil.h>
 #include <framework/FrameworkErrors.h>
 #include <framework/InstrumentTerms.h>
@@ -67,8 +68,7 @@ double CTreeUnderlying::AccruedInterest(int32_t date) const
 {
     if (!m_Bond)
         return 0.0;
-    // The calculator's interface takes a mutable bond; it only reads the bond's terms and
-    // its deal map's coupons.
-    CBond* bond = const_cast<CBond*>(m_Bond);
-    return bond->GetAccrualCalculator()->GetAccruedInterest(bond, CTamberDate(static_cast<double>(date)));
+    // The bond's own accrual, stubs included, as its prices take it.
+    return qvfw::AccruedFigure(qvfw::TBondView {m_Bond->Terms(), m_Bond->DealMap},
+                               CTamberDate(static_cast<double>(date)), qvfw::ACCRUED_INTEREST);
 }

@@ -64,8 +64,9 @@ public:
     // `to` (both included), in date order. Nothing for an instrument that is not a bond.
     void CollectCoupons(int32_t from, int32_t to, std::vector<TTreeCoupon>& out) const;
 
-    // A bond's accrued interest per 100 of face at the date, from its accrual calculator;
-    // 0 for an instrument that is not a bond.
+    // A bond's accrued interest per 100 of face at the date, as the bond's own prices take
+    // it (a first or last stub by its own rule, else the accrual calculator); 0 for an
+    // instrument that is not a bond.
     double AccruedInterest(int32_t date) const;
 
 private:

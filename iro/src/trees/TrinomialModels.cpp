@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include <qvshared/BracketedSolve.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 #include <tovic/ZeroCurve.h>
@@ -103,8 +104,10 @@ void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
     root.Q = 1.0;
     root.K = 0;
     root.J = 0;
-    root.Rate = m_ZeroCurve->Rate(end, m_Continuous, m_RootBasis);
-    root.DiscountFactor = m_Tree->GetCurve().DiscountFactor(end);
+    root.DiscountFactor = LatticeDiscountFactor(m_Tree->GetCurve(), end.GetSerial());
+    // Within a day the rate is the one of the discount factor over the fraction.
+    root.Rate = IsWholeDay(end.GetSerial()) ? m_ZeroCurve->Rate(end, m_Continuous, m_RootBasis)
+                                            : -std::log(root.DiscountFactor) / m_Tree->GetStep(1).Dt;
     root.Pu = 1.0 / 6.0;
     root.Pm = 2.0 / 3.0;
     root.Pd = 1.0 / 6.0;
@@ -152,7 +155,7 @@ void CIROTrinomialTreeModelBase::CalibrationTarget(const CIROTrinomialTreeStep& 
         return;
     }
     dt = step.Dt;
-    p = m_Tree->GetCurve().DiscountFactor(DateOf(step.EndDate + RoundTreeDays(dt * 365.0)));
+    p = LatticeDiscountFactor(m_Tree->GetCurve(), step.EndDate + dt * 365.0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -194,8 +197,8 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
 
     TAffineCashflow base;
     base.t = (step.EndDate - v) / 365.0;
-    base.Pt = curve.DiscountFactor(DateOf(step.EndDate));
-    base.PtDt = curve.DiscountFactor(DateOf(step.EndDate + RoundTreeDays(dt * 365.0)));
+    base.Pt = LatticeDiscountFactor(curve, step.EndDate);
+    base.PtDt = LatticeDiscountFactor(curve, step.EndDate + dt * 365.0);
 
     std::vector<TTreeCoupon> coupons;
     bond.CollectCoupons(v + 1, bond.MaturityDate(), coupons);
@@ -218,16 +221,30 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
     if (records.empty())
         add(bond.MaturityDate(), bond.Adjust(bond.MaturityDate()), 0.0);
 
+    // Each zero bond A e^(-B r) at the nodes, its A the closed form's scaled so that the
+    // nodes' state prices give the curve's price of the bond: the closed form rests on the
+    // model's continuous distribution of the rate, of which the lattice's nodes are only an
+    // approximation, and unscaled its bonds were off the curve by the step's order.
     const CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
     double* underlyings = tree.Underlyings(stepIndex);
+    const int32_t count = step.NodeCount;
+    for (int32_t n = 0; n < count; ++n)
+        underlyings[n] = step.Coupon;
+    m_Bonds.resize(static_cast<size_t>(count));
+    double* bonds = m_Bonds.data();
     const size_t last = records.size() - 1;
-    for (int32_t n = 0; n < step.NodeCount; ++n) {
-        const double r = nodes[n].Rate;
-        double value = step.Coupon;
-        for (size_t k = 0; k < last; ++k)
-            value += records[k].A * std::exp(-records[k].B * r) * records[k].Amount;
-        value += records[last].A * std::exp(-records[last].B * r) * (records[last].Amount + 100.0);
-        underlyings[n] = value;
+    for (size_t k = 0; k <= last; ++k) {
+        const TAffineCashflow& r = records[k];
+        double priced = 0.0;
+        for (int32_t n = 0; n < count; ++n) {
+            bonds[n] = r.A * std::exp(-r.B * nodes[n].Rate);
+            priced += nodes[n].Q * bonds[n];
+        }
+        if (!(priced > 0.0) || !std::isfinite(priced))
+            FailToConverge();
+        const double amount = (r.Amount + (k == last ? 100.0 : 0.0)) * r.PT / priced;
+        for (int32_t n = 0; n < count; ++n)
+            underlyings[n] += amount * bonds[n];
     }
 }
 
@@ -393,10 +410,17 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
     // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
     // are already those of that shift; the secant's are taken again.
     double alpha = 0.0;
-    if (!SolveByNewton(g, step.Index, alpha)) {
-        if (!SolveBySecant(g, alpha))
+    double correction = 0.0;
+    if (!SolveByNewton(g, step.Index, alpha, correction)) {
+        if (!SolveByBracket(g, alpha))
             FailToConverge();
         g(alpha, nullptr, nullptr);
+    } else if (correction != 0.0) {
+        // exp(-dt e^(x + d) w) = exp(-dt e^x w) exp(-dt e^x w (e^d - 1)), the second to
+        // first order in a move d below 1e-7.
+        const double grown = std::exp(alpha - correction) * std::expm1(correction);
+        for (int32_t n = 0; n < count; ++n)
+            nodes[n].DiscountFactor *= 1.0 - grown * weights[n];
     }
     m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
     m_Shift = alpha;
@@ -406,7 +430,8 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
 }
 
 template <class TResidual>
-bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha,
+                                                 double& correction) const
 {
     // From the shifts of the last two steps carried on (the root's rate for the first
     // step): rates move smoothly from one step to the next, and the residual is smooth
@@ -417,6 +442,7 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         x = 2.0 * m_Shift - m_PreviousShift;
     else if (stepIndex > 1)
         x = m_Shift;
+    double previous = 0.0;
     for (int32_t iteration = 0; iteration < 20; ++iteration) {
         double slope = 0.0;
         double curvature = 0.0;
@@ -424,18 +450,24 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         if (!std::isfinite(residual) || !(slope > 0.0) || !std::isfinite(slope))
             return false;
         const double move = residual / slope;
-        // Converging: a shift whose Newton move would be this small is exact to round-off,
-        // and it is the one the sum was just taken at.
-        if (std::fabs(move) < 1e-9) {
-            alpha = x;
-            return true;
-        }
         // Halley's move where the curvature allows it: the same sum gives the residual's
         // second derivative, and its cubic convergence saves the sum (an exponential a
         // node) that Newton's quadratic one would take again.
         const double denominator = 2.0 * slope * slope - residual * curvature;
         const double halley = 2.0 * residual * slope / denominator;
-        x -= (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
+        const double step = (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
+        // Converged: from a shift this close, Halley's move leaves the root to round-off
+        // (its error goes as the move cubed), so the move is taken and the nodes' discount
+        // factors, worked out at the shift the sum was taken at, carried on to it
+        // (CalibrateStep); a move that, small, no longer shrinks is the sum's own rounding.
+        const double size = std::fabs(move);
+        if (size < 1e-7 || residual == 0.0 || (iteration > 0 && size > 0.5 * previous && size < 1e-5)) {
+            correction = residual == 0.0 ? 0.0 : -step;
+            alpha = x + correction;
+            return std::isfinite(alpha);
+        }
+        previous = size;
+        x -= step;
         if (!std::isfinite(x))
             return false;
     }
@@ -443,7 +475,7 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
 }
 
 template <class TResidual>
-bool CBlackKarasinskiIROTreeModel::SolveBySecant(TResidual& g, double& alpha) const
+bool CBlackKarasinskiIROTreeModel::SolveByBracket(TResidual& g, double& alpha) const
 {
     auto value = [&](double x) { return g(x, nullptr, nullptr); };
     double lo = -2.775;
@@ -459,31 +491,14 @@ bool CBlackKarasinskiIROTreeModel::SolveBySecant(TResidual& g, double& alpha) co
             gHi = value(hi);
         }
     }
-    if (gLo == 0.0 || gHi == 0.0) {
-        alpha = gLo == 0.0 ? lo : hi;
-        return true;
-    }
-    // No shift prices the step's zero bond between the two ends: the secant would only
-    // wander.
-    if (!(gLo * gHi < 0.0))
+    // No shift prices the step's zero bond between the two ends: nothing to solve.
+    if (!(gLo * gHi <= 0.0) || !std::isfinite(gLo) || !std::isfinite(gHi))
         return false;
-    const bool loCloser = std::fabs(gLo) < std::fabs(gHi);
-    double xCur = loCloser ? lo : hi;
-    double gCur = loCloser ? gLo : gHi;
-    double xPrev = loCloser ? hi : lo;
-    double gPrev = loCloser ? gHi : gLo;
-    for (int32_t iteration = 0; iteration < 20; ++iteration) {
-        const double delta = gCur * (xPrev - xCur) / (gCur - gPrev);
-        if (!std::isfinite(delta))
-            return false;
-        xPrev = xCur;
-        gPrev = gCur;
-        xCur += delta;
-        gCur = value(xCur);
-        if (std::fabs(delta) < 0.00001) {
-            alpha = xCur;
-            return std::isfinite(gCur);
-        }
+    try {
+        alpha = qvshared::SolveBracketed(value, lo, hi, gLo, gHi, qvshared::TSolveFailure {kLatticeFailure, GetSource()},
+                                         1e-15);
+    } catch (const CFailedToConverge&) {
+        return false;
     }
-    return false;
+    return std::isfinite(alpha);
 }

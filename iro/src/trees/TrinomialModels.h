@@ -94,8 +94,14 @@ public:
     void CalibrateStep(CIROTrinomialTreeStep& step) override;
     // The option's expiry: the bond beyond it is priced in closed form.
     CTamberDate GetLastTreeDate() const override;
+    // The bond's payments after the step, each priced at the nodes as the closed form's
+    // zero bond scaled so that the nodes' state prices give the curve's price of it: the
+    // bond is worth its market value today to the precision of the sums.
     void PriceUnderlyingAtStep(const CTamberDate& valuationDate, CIROTrinomialTree& tree, int32_t step) override;
     double GetVolatilityBump() const override { return 10.0; }
+
+private:
+    std::vector<double> m_Bonds; // one zero bond at the step's nodes
 };
 
 class CHullWhiteIROTreeModel : public CAffineIROTreeModelBase {
@@ -146,18 +152,20 @@ public:
     double GetExpectedFactorScale(double dtNext) const override;
     // The underlying's maturity: the lattice carries the bond to its redemption.
     CTamberDate GetLastTreeDate() const override;
-    // The shift alpha with sum of Q exp(-dt exp(alpha + dx j)) = P; r = exp(x + alpha).
-    // Newton's method from the previous step's shift finds it in a few sums; should it
-    // fail, a bracket widened from (-2.775, -2.75) and the secant from it. Neither:
-    // CFailedToConverge.
+    // The shift alpha with sum of Q exp(-dt exp(alpha + dx j)) = P; r = exp(x + alpha),
+    // to round-off. Newton's method from the previous step's shift finds it in a few
+    // sums; should it fail, a bracket widened from (-2.775, -2.75) and the bracketed
+    // search in it. Neither: CFailedToConverge.
     void CalibrateStep(CIROTrinomialTreeStep& step) override;
     double GetVolatilityBump() const override { return 100.0; }
 
 private:
+    // alpha the shift found; correction its last move, from the shift the nodes'
+    // discount factors were last worked out at (0 when at it).
     template <class TResidual>
-    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha) const;
+    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& correction) const;
     template <class TResidual>
-    bool SolveBySecant(TResidual& g, double& alpha) const;
+    bool SolveByBracket(TResidual& g, double& alpha) const;
 
     double m_MeanReversion;
     double m_Shift = 0.0; // of the step calibrated last

@@ -91,6 +91,46 @@ inline double Expected(const CIROTrinomialTreeNode& node, const double* values, 
     return (node.Pd * c[2] + node.Pm * c[1] + node.Pu * c[0]) * node.DiscountFactor;
 }
 
+// The exercise gains of the last two steps rolled back, kept as the lattice keeps its
+// values (a step's row until the step two before it is written): at a step where an
+// exercise decision is taken, a node's value is the row's value (what it is worth without
+// the decision) plus, or less, the positive part of its gain. A step without one has no
+// gains.
+class CExerciseGains {
+public:
+    explicit CExerciseGains(const CIROTrinomialTree& tree)
+    {
+        for (int32_t i = 0; i < tree.GetStepCount(); ++i)
+            m_Width = std::max(m_Width, static_cast<size_t>(tree.GetStep(i).NodeCount));
+        m_Rows.resize(2 * m_Width);
+    }
+    double* Row(int32_t step) { return m_Rows.data() + (static_cast<size_t>(step) & 1u) * m_Width; }
+    const double* Row(int32_t step) const { return m_Rows.data() + (static_cast<size_t>(step) & 1u) * m_Width; }
+    bool Taken(int32_t step) const { return m_Taken[step & 1]; }
+    void SetTaken(int32_t step, bool taken) { m_Taken[step & 1] = taken; }
+
+    // The node's expectation over its children of the positive part of their gains
+    // (ExpectedPositivePart on the quadratic through the three).
+    static double Expected(const CIROTrinomialTreeNode& node, const double* gains, int32_t first)
+    {
+        const double* g = gains + (node.UpChild() - first);
+        const double up = g[0];
+        const double mid = g[1];
+        const double down = g[2];
+        const double onLattice = node.Pu * std::max(up, 0.0) + node.Pm * std::max(mid, 0.0) +
+            node.Pd * std::max(down, 0.0);
+        // Children at +1, 0 and -1 spacings; the branches' mean and variance in spacings.
+        const double mean = node.Pu - node.Pd;
+        const double variance = node.Pu + node.Pd - mean * mean;
+        return ExpectedPositivePart(0.5 * (up - 2.0 * mid + down), 0.5 * (up - down), mid, mean, variance, onLattice);
+    }
+
+private:
+    std::vector<double> m_Rows;
+    size_t m_Width = 0;
+    bool m_Taken[2] = {false, false};
+};
+
 // The bond of step i from step i + 1, with the step's coupon.
 void RollBondStep(CIROTrinomialTree& tree, int32_t i)
 {
@@ -104,39 +144,12 @@ void RollBondStep(CIROTrinomialTree& tree, int32_t i)
         here[n] = coupon + Expected(nodes[n], next, first);
 }
 
-// What a step before the expiry asks of the roll-back: whether the option rolled back at
-// it (the bond with it), and whether the option rolls back at the step before.
-struct TOptionRoll {
-    bool Rolled;
-    bool More;
+// An exercise decision's terms at a step: exercising is worth sign (bond - threshold) - fee.
+struct TExercise {
+    bool Allowed = false;
+    double Threshold = 0.0;
+    double Fee = 0.0;
 };
-
-// One pass from the last step to the root: the bond rolled back at every step, its
-// payoff at the expiry step k, then at the steps before it, for as long as asked,
-// rollOption(n), which rolls the bond and the option back together (each node's branch
-// read once for both) or declines, leaving the bond to be rolled alone. Without
-// bondToRoot the pass ends with the option's roll-back: nothing reads the bond before it.
-template <class TPayoff, class TRoll>
-void RollBack(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRoll&& rollOption,
-              bool bondToRoot)
-{
-    bool rolling = true;
-    if (k == d.last)
-        payoff();
-    for (int32_t n = d.last - 1; n >= 0; --n) {
-        if (n < k && rolling) {
-            const TOptionRoll roll = rollOption(n);
-            rolling = roll.More;
-            if (roll.Rolled)
-                continue;
-        }
-        if (n < k && !rolling && !bondToRoot)
-            break;
-        RollBondStep(tree, n);
-        if (n == k)
-            payoff();
-    }
-}
 
 int32_t ExpiryStep(const CIROTrinomialTree& tree, const TTrinomialDeal& d)
 {
@@ -148,21 +161,24 @@ int32_t ExpiryStep(const CIROTrinomialTree& tree, const TTrinomialDeal& d)
                             kSource);
 }
 
-double SumQV(const CIROTrinomialTree& tree, int32_t step)
+// The option's exercise decision at step n: its gain against the value without it, which
+// the row holds.
+void TakeDecision(CIROTrinomialTree& tree, CExerciseGains& gains, const TTrinomialDeal& d, int32_t n,
+                  const TExercise& exercise)
 {
-    const CIROTrinomialTreeNode* nodes = tree.Nodes(step);
-    const double* options = tree.OptionValues(step);
-    double sum = 0.0;
-    for (int32_t n = 0; n < tree.GetStep(step).NodeCount; ++n)
-        sum += nodes[n].Q * options[n];
-    return sum;
+    const int32_t count = tree.GetStep(n).NodeCount;
+    const double* bonds = tree.Underlyings(n);
+    const double* options = tree.OptionValues(n);
+    double* g = gains.Row(n);
+    const double sign = d.sign;
+    for (int32_t k = 0; k < count; ++k)
+        g[k] = sign * (bonds[k] - exercise.Threshold) - exercise.Fee - options[k];
+    gains.SetTaken(n, true);
 }
 
 // Rolls the bond and the option value of step n back from step n + 1, the bond with the
-// step's coupon; exercise(bond, continuation) gives the node's option value from its bond
-// value and the option's continuation.
-template <class TExercise>
-void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
+// step's coupon, the option with the decision taken at step n + 1.
+void RollOptionStep(CIROTrinomialTree& tree, CExerciseGains& gains, int32_t n)
 {
     const CIROTrinomialTreeStep& step = tree.GetStep(n);
     const double coupon = step.Coupon;
@@ -177,47 +193,75 @@ void RollOptionStep(CIROTrinomialTree& tree, int32_t n, TExercise&& exercise)
         const double* b = bonds + (node.UpChild() - first);
         const double* o = options + (node.UpChild() - first);
         const double df = node.DiscountFactor;
-        const double bond = coupon + (node.Pd * b[2] + node.Pm * b[1] + node.Pu * b[0]) * df;
-        bondHere[k] = bond;
-        optionHere[k] = exercise(bond, (node.Pd * o[2] + node.Pm * o[1] + node.Pu * o[0]) * df);
+        bondHere[k] = coupon + (node.Pd * b[2] + node.Pm * b[1] + node.Pu * b[0]) * df;
+        optionHere[k] = (node.Pd * o[2] + node.Pm * o[1] + node.Pu * o[0]) * df;
     }
+    if (gains.Taken(n + 1)) {
+        const double* g = gains.Row(n + 1);
+        for (int32_t k = 0; k < step.NodeCount; ++k)
+            optionHere[k] += CExerciseGains::Expected(nodes[k], g, first) * nodes[k].DiscountFactor;
+    }
+    gains.SetTaken(n, false);
 }
 
-// Rolls the option back as its exercise type allows and returns its value, the state-price
-// sum over the step the roll-back ends on: European at the expiry step k; Bermudan down to
-// the stop index; American down to the first step ending on or before the end of the
-// lockouts in force at the valuation date, but not below the lowest step. The bond is
-// rolled on to the root when bondToRoot (its value there is read after).
-template <class TPayoff, class TRollStep>
-double RollAndValue(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, TPayoff&& payoff, TRollStep&& rollStep,
-                    int32_t bermudanStop, int32_t lowest, bool bondToRoot)
+// The option's value today from the values of a step: the state-price sum over it, its
+// decision's gains as the roll-back to the step before takes them (so that they are
+// smoothed as at every other step), or as they stand on the root.
+double ValueAt(const CIROTrinomialTree& tree, const CExerciseGains& gains, int32_t step)
 {
-    int32_t valued = k;
-    if (d.type == Exercise_European) {
-        RollBack(tree, d, k, payoff, [](int32_t) { return TOptionRoll {false, false}; }, bondToRoot);
-    } else if (d.type == Exercise_Bermudan) {
-        valued = std::min(bermudanStop, k);
-        RollBack(
-            tree, d, k, payoff,
-            [&](int32_t n) {
-                rollStep(n);
-                return TOptionRoll {true, n > valued};
-            },
-            bondToRoot);
-    } else {
-        const int32_t after = AfterLockouts(*d.style, d.v);
-        RollBack(
-            tree, d, k, payoff,
-            [&](int32_t n) {
-                if (n < lowest)
-                    return TOptionRoll {false, false};
-                rollStep(n);
-                valued = n;
-                return TOptionRoll {true, Whole(tree.GetStep(n).EndDate) > after};
-            },
-            bondToRoot);
+    const double* options = tree.OptionValues(step);
+    const double* g = gains.Row(step);
+    if (step > 0) {
+        const CIROTrinomialTreeNode* parents = tree.Nodes(step - 1);
+        const int32_t first = tree.GetStep(step).FirstNode;
+        double sum = 0.0;
+        for (int32_t n = 0; n < tree.GetStep(step - 1).NodeCount; ++n) {
+            const CIROTrinomialTreeNode& node = parents[n];
+            double v = Expected(node, options, first);
+            if (gains.Taken(step))
+                v += CExerciseGains::Expected(node, g, first) * node.DiscountFactor;
+            sum += node.Q * v;
+        }
+        return sum;
     }
-    return SumQV(tree, valued);
+    return options[0] + (gains.Taken(0) ? std::max(g[0], 0.0) : 0.0);
+}
+
+// Rolls the option back from its expiry step k (exercise gives sign (bond - threshold) -
+// fee, a decision at k and at every step exerciseAt(n) allows) and returns its value:
+// European at k; Bermudan down to the stop index; American down to the first step ending
+// on or before the end of the lockouts in force at the valuation date, but not below the
+// lowest step. The bond is rolled back at every step from the last, with the option
+// where both are (each node's branches read once for both), and on to the root when
+// bondToRoot (its value there is read after).
+template <class TExerciseAt>
+double RollAndValue(CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t k, const TExercise& atExpiry,
+                    TExerciseAt&& exerciseAt, int32_t bermudanStop, int32_t lowest, bool bondToRoot)
+{
+    CExerciseGains gains(tree);
+    for (int32_t n = d.last - 1; n >= k; --n)
+        RollBondStep(tree, n);
+    std::fill(tree.OptionValues(k), tree.OptionValues(k) + tree.GetStep(k).NodeCount, 0.0);
+    TakeDecision(tree, gains, d, k, atExpiry);
+    int32_t valued = k;
+    if (d.type != Exercise_European) {
+        const int32_t after = AfterLockouts(*d.style, d.v);
+        const int32_t stop = d.type == Exercise_Bermudan ? std::min(bermudanStop, k) : lowest;
+        for (int32_t n = k - 1; n >= stop; --n) {
+            RollOptionStep(tree, gains, n);
+            const TExercise exercise = exerciseAt(n);
+            if (exercise.Allowed)
+                TakeDecision(tree, gains, d, n, exercise);
+            valued = n;
+            if (d.type == Exercise_American && Whole(tree.GetStep(n).EndDate) <= after)
+                break;
+        }
+    }
+    const double value = ValueAt(tree, gains, valued);
+    if (bondToRoot)
+        for (int32_t n = valued - 1; n >= 0; --n)
+            RollBondStep(tree, n);
+    return value;
 }
 
 } // namespace
@@ -230,31 +274,22 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
     SetLastStepBond(tree, d, date);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     const int32_t k = ExpiryStep(tree, d);
-    auto payoff = [&]() {
-        const CIROTrinomialTreeStep& step = tree.GetStep(k);
-        const double threshold = bond.AccruedInterest(Whole(step.EndDate)) + StrikeAt(*d.style, d.expiry) + step.Coupon;
-        const double* bonds = tree.Underlyings(k);
-        double* options = tree.OptionValues(k);
-        for (int32_t n = 0; n < step.NodeCount; ++n)
-            options[n] = std::max(d.sign * (bonds[n] - threshold), 0.0);
-    };
-    auto rollStep = [&](int32_t n) {
+    TExercise atExpiry;
+    atExpiry.Allowed = true;
+    atExpiry.Threshold =
+        bond.AccruedInterest(Whole(tree.GetStep(k).EndDate)) + StrikeAt(*d.style, d.expiry) + tree.GetStep(k).Coupon;
+    auto exerciseAt = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
-        const bool exercisable = CanExerciseAt(*d.style, step.EndDate);
-        const double strike = exercisable
-            ? StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(Whole(step.EndDate))
-            : 0.0;
-        // By value: the roll writes through pointers, which the compiler cannot tell from
-        // these figures if it reads them through references.
-        const double sign = d.sign;
-        RollOptionStep(tree, n, [=](double bond, double c) {
-            return exercisable ? std::max(c, sign * (bond - strike)) : c;
-        });
+        TExercise e;
+        e.Allowed = ExercisableAt(*d.style, step.EndDate);
+        if (e.Allowed)
+            e.Threshold = StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(Whole(step.EndDate));
+        return e;
     };
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
     const int32_t stop = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
     // The bond option's family reads the bond's value at the root (its dirty price).
-    return RollAndValue(tree, d, k, payoff, rollStep, stop, 0, true);
+    return RollAndValue(tree, d, k, atExpiry, exerciseAt, stop, 0, true);
 }
 
 double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROTrinomialTree& tree)
@@ -264,33 +299,19 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
     SetLastStepBond(tree, d, date);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     // Exercising exchanges the fixed leg, written as a bond, for par; the strike is a fee.
-    auto exerciseTerms = [&](const CIROTrinomialTreeStep& step, double& h, double& fee) {
-        fee = StrikeAt(*d.style, step.EndDate) * 100.0;
-        h = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
+    auto terms = [&](const CIROTrinomialTreeStep& step) {
+        TExercise e;
+        e.Allowed = true;
+        e.Fee = StrikeAt(*d.style, step.EndDate) * 100.0;
+        e.Threshold = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
+        return e;
     };
     const int32_t k = ExpiryStep(tree, d);
-    auto payoff = [&]() {
-        double h = 0.0;
-        double fee = 0.0;
-        exerciseTerms(tree.GetStep(k), h, fee);
-        const double* bonds = tree.Underlyings(k);
-        double* options = tree.OptionValues(k);
-        for (int32_t n = 0; n < tree.GetStep(k).NodeCount; ++n)
-            options[n] = std::max(d.sign * (bonds[n] - h) - fee, 0.0);
-    };
-    // Exercisable where the lattice's own exercise style allowed it on the step's end date.
-    auto rollStep = [&](int32_t n) {
+    // Exercisable where the lattice's own exercise style allowed it on the step's end date;
+    // the continuation is never below 0, so neither is the value.
+    auto exerciseAt = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
-        double h = 0.0;
-        double fee = 0.0;
-        if (step.Exercisable)
-            exerciseTerms(step, h, fee);
-        // By value, as the bond option's.
-        const bool exercisable = step.Exercisable;
-        const double sign = d.sign;
-        RollOptionStep(tree, n, [=](double bond, double c) {
-            return exercisable ? std::max(std::max(c, sign * (bond - h) - fee), 0.0) : c;
-        });
+        return step.Exercisable ? terms(step) : TExercise();
     };
     // The Bermudan roll-back stops at the first step on or after the first exercise date
     // (at the first segment's end when that date has passed); the American one never
@@ -308,7 +329,7 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
             }
     }
     // Nothing reads the swap's fixed leg before the step the option is valued at.
-    return RollAndValue(tree, d, k, payoff, rollStep, stop, 1, false);
+    return RollAndValue(tree, d, k, terms(tree.GetStep(k)), exerciseAt, stop, 1, false);
 }
 
 double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const IOption& option,
@@ -317,36 +338,41 @@ double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const
     const TTrinomialDeal d = Prepare(date, option, tree);
     PlaceCoupons(tree, d, true);
     const CTreeUnderlying& bond = tree.GetUnderlying();
-    const bool callable = option.GetCallFlag();
     // Called (put) at the strike plus the accrued interest of the date whenever the clean
-    // value is above (below) the strike.
-    auto apply = [&](double& bond, double strike, double accrued) {
-        if (callable ? bond - accrued > strike : bond - accrued < strike)
-            bond = strike + accrued;
-    };
-    SetLastStepBond(tree, d, date);
-    if (d.affine) {
-        const CIROTrinomialTreeStep& step = tree.GetStep(d.last);
+    // value is above (below) the strike: the bond less (plus) the gain of exercising,
+    // which the roll-back to the step before smooths as the options' (CExerciseGains).
+    const double sense = option.GetCallFlag() ? 1.0 : -1.0;
+    CExerciseGains gains(tree);
+    auto decide = [&](int32_t i) {
+        const CIROTrinomialTreeStep& step = tree.GetStep(i);
         const double strike = StrikeAt(*d.style, step.EndDate) + step.Coupon;
         const double accrued = bond.AccruedInterest(Whole(step.EndDate));
-        double* bonds = tree.Underlyings(d.last);
+        const double* bonds = tree.Underlyings(i);
+        double* g = gains.Row(i);
         for (int32_t n = 0; n < step.NodeCount; ++n)
-            apply(bonds[n], strike, accrued);
-    }
+            g[n] = sense * (bonds[n] - accrued - strike);
+        gains.SetTaken(i, true);
+    };
+    SetLastStepBond(tree, d, date);
+    gains.SetTaken(d.last, false);
+    if (d.affine)
+        decide(d.last);
     for (int32_t i = d.last - 1; i >= 0; --i) {
         const CIROTrinomialTreeStep& step = tree.GetStep(i);
-        const bool exercisable = CanExerciseAt(*d.style, step.EndDate) && !(d.type == Exercise_Bermudan && i == 0);
-        const double strike = exercisable ? StrikeAt(*d.style, step.EndDate) + step.Coupon : 0.0;
-        const double accrued = exercisable ? bond.AccruedInterest(Whole(step.EndDate)) : 0.0;
         const CIROTrinomialTreeNode* nodes = tree.Nodes(i);
         const double* next = tree.Underlyings(i + 1);
         const int32_t first = tree.GetStep(i + 1).FirstNode;
         double* bonds = tree.Underlyings(i);
+        const bool taken = gains.Taken(i + 1);
+        const double* g = gains.Row(i + 1);
         for (int32_t n = 0; n < step.NodeCount; ++n) {
             bonds[n] = step.Coupon + Expected(nodes[n], next, first);
-            if (exercisable)
-                apply(bonds[n], strike, accrued);
+            if (taken)
+                bonds[n] -= sense * CExerciseGains::Expected(nodes[n], g, first) * nodes[n].DiscountFactor;
         }
+        gains.SetTaken(i, false);
+        if (ExercisableAt(*d.style, step.EndDate) && !(d.type == Exercise_Bermudan && i == 0))
+            decide(i);
     }
-    return tree.GetRootUnderlying();
+    return tree.GetRootUnderlying() - (gains.Taken(0) ? sense * std::max(gains.Row(0)[0], 0.0) : 0.0);
 }

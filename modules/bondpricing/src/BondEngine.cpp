@@ -10,7 +10,6 @@
 #include <tovic/TamberError.h>
 #include "Checks.h"
 #include "YieldCalculators.h"
-#include "belmund/BelmundExports.h"
 #include "framework/DateUtil.h"
 #include "framework/RegularCouponsBehaviour.h"
 
@@ -81,14 +80,13 @@ void CheckFinitePriceResult(const BondPriceResult& r, const char* message)
             throw CFailedToConverge(message, kModuleSource);
 }
 
-TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double faceValue, double couponRate,
-                           const bond::HolidaysPtr& holidays)
+TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, const bond::HolidaysPtr& holidays)
 {
     const TMarketConvention& m = MarketConvention(country);
     TBondTerms t;
     t.Dates = dates;
-    t.FaceValue = faceValue;
-    t.CouponRate = couponRate;
+    t.FaceValue = 100.0;
+    t.CouponRate = 0.0;
     t.CouponFrequency = m.CouponFrequency;
     t.CompoundingFrequency = m.CompoundingFrequency;
     t.PaymentConvention = m.PaymentConvention;
@@ -105,8 +103,7 @@ TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double face
     t.EqualCoupons = true;
     t.FinalPeriodRule = m.FinalPeriodRule;
     // A bond maturing on a month's last day pays on the last day of its coupon months.
-    t.EndOfMonth = std::isfinite(dates.Maturity) && dates.Maturity >= 1.0 && dates.Maturity < 2958466.0 &&
-        IsLastDayOfMonth(std::trunc(dates.Maturity));
+    t.EndOfMonth = IsDateSerial(dates.Maturity) && IsLastDayOfMonth(WholeDay(dates.Maturity));
     t.Holidays = holidays;
     return t;
 }
@@ -236,11 +233,7 @@ TBondFlows CBondEngine::Flows() { return CollectFlows(*m_Bond, m_Settlement); }
 
 void CBondEngine::CashflowRows(TRowBuffer* rows, int32_t* rowCount)
 {
-    if (!rows || !rowCount)
-        Refuse("Error - the cash-flow map needs a row buffer and a row count");
-    const int32_t capacity = std::max<int32_t>(rows->Capacity, 0);
-    if (capacity > 0 && !rows->Rows)
-        Refuse("Error - the cash-flow map's row buffer has no rows");
+    CheckRowOutput(rows, rowCount, kModuleSource);
     const IOffsetConvention& exDividend = *m_Bond->GetExDividendConvention();
     const int32_t maturity = WholeDay(m_Bond->GetMaturityDate());
     const double face = m_Bond->GetFaceValue();
@@ -261,9 +254,11 @@ void CBondEngine::CashflowRows(TRowBuffer* rows, int32_t* rowCount)
             Refuse("Error - a cash flow of the bond is not a finite number");
         out.push_back(row);
     }
-    const int32_t written = std::min<int32_t>(capacity, static_cast<int32_t>(out.size()));
-    std::copy(out.begin(), out.begin() + written, static_cast<TBondCashflowRow*>(rows->Rows));
-    *rowCount = written;
+    // Written only once every row is in hand: a refused bond leaves the caller's rows.
+    CRowWriter<TBondCashflowRow> writer(rows, rowCount, kModuleSource);
+    for (const TBondCashflowRow& row : out)
+        if (!writer.Append(row))
+            break;
 }
 
 TBondCashflowInfo CBondEngine::CashflowInfo()

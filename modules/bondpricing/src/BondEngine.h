@@ -40,9 +40,9 @@ struct TBondTerms {
     qvmod::bond::HolidaysPtr Holidays;
 };
 
-// The terms of a market's bond: its dates, face value and coupon with the market's row.
-TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, double faceValue, double couponRate,
-                           const qvmod::bond::HolidaysPtr& holidays);
+// The terms of a market's bond: its dates with the market's row, for a face value of 100
+// without coupon (what its dates, days and counts need; a priced bond sets its own).
+TBondTerms MarketBondTerms(int32_t country, const TBondDates& dates, const qvmod::bond::HolidaysPtr& holidays);
 
 class CBondEngine {
 public:

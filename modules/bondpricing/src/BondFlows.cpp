@@ -48,7 +48,7 @@ TPriceSlopes SimpleDiscount(double amount, double yield, double t)
 
 } // namespace
 
-TBondFlows CollectFlows(CBond& bond, const CTamberDate& settlement)
+TBondFlows CollectFlows(const CBond& bond, const CTamberDate& settlement)
 {
     TBondFlows f;
     const CTamberDate maturity = bond.GetMaturityDate();

@@ -33,7 +33,7 @@ struct TBondFlows {
 // The flows of the bond after the settlement date, cum or ex as the bond's ex-dividend
 // convention has it. The deal map must have been built with a window reaching back to
 // settlement.
-TBondFlows CollectFlows(CBond& bond, const CTamberDate& settlement);
+TBondFlows CollectFlows(const CBond& bond, const CTamberDate& settlement);
 
 // A price per 100 and its first two derivatives by the yield (a fraction).
 struct TPriceSlopes {

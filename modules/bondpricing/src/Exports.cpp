@@ -13,49 +13,53 @@ using qvmod::GuardedExport;
 
 namespace {
 
-TBondTerms MarketTerms(int32_t country, double settlementDate, double datedDate, double firstCouponDate,
-                       double penultimateCouponDate, double maturityDate, double faceValue, double couponRate,
-                       const bond::HolidaysPtr& holidays)
-{
-    return MarketBondTerms(country, {settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate},
-                           faceValue, couponRate, holidays);
-}
+// The terms of a bond filled field by field, by name, from the arguments of the export the
+// macro is used in (QVMOD_MARKET_BOND_DATES, QVMOD_GENERIC_BOND_TERMS): a term goes to its
+// own field whatever its place in the argument list. The dates:
+#define QV_BOND_DATES                                                                                                  \
+    [&] {                                                                                                              \
+        TBondDates d;                                                                                                  \
+        d.Settlement = settlementDate;                                                                                 \
+        d.Dated = datedDate;                                                                                           \
+        d.FirstCoupon = firstCouponDate;                                                                               \
+        d.PenultimateCoupon = penultimateCouponDate;                                                                   \
+        d.Maturity = maturityDate;                                                                                     \
+        return d;                                                                                                      \
+    }()
 
-TBondTerms GenericTerms(double settlementDate, double datedDate, double firstCouponDate, double penultimateCouponDate,
-                        double maturityDate, double faceValue, double couponRate, int32_t couponFrequency,
-                        int32_t compoundingFrequency, int32_t businessDayConvention, int32_t yieldMethod,
-                        int32_t firstPeriodYieldMethod, int32_t accrualBasis, int32_t couponBasis, int32_t yieldBasis,
-                        int32_t exDateConvention, int32_t exDayUnit, TPPHRounding rounding, bool couponType,
-                        int32_t finalPeriodStart, bool adjustToEndOfMonth, const bond::HolidaysPtr& holidays)
-{
-    TBondTerms t;
-    t.Dates = {settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate};
-    t.FaceValue = faceValue;
-    t.CouponRate = couponRate;
-    t.CouponFrequency = couponFrequency;
-    t.CompoundingFrequency = compoundingFrequency;
-    t.PaymentConvention = businessDayConvention;
-    t.YieldMethod = yieldMethod;
-    t.FirstPeriodMethod = firstPeriodYieldMethod;
-    t.AccrualBasis = accrualBasis;
-    t.CouponBasis = couponBasis;
-    t.YieldBasis = yieldBasis;
-    t.ExDividendType = exDateConvention;
-    t.ExDividendUnit = exDayUnit;
-    t.Rounding = rounding;
-    t.EqualCoupons = couponType;
-    t.FinalPeriodRule = finalPeriodStart;
-    t.EndOfMonth = adjustToEndOfMonth;
-    t.Holidays = holidays;
-    return t;
-}
+// A market's bond with its face value and coupon.
+#define QV_MARKET_TERMS                                                                                                \
+    [&] {                                                                                                              \
+        TBondTerms t = MarketBondTerms(country, QV_BOND_DATES, holidays);                                              \
+        t.FaceValue = faceValue;                                                                                       \
+        t.CouponRate = couponRate;                                                                                     \
+        return t;                                                                                                      \
+    }()
 
-// The generic terms as every GenericBond_ export receives them, passed on in order.
+// A generic bond: every term of QVMOD_GENERIC_BOND_TERMS.
 #define QV_GENERIC_TERMS                                                                                               \
-    GenericTerms(settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate, faceValue,           \
-                 couponRate, couponFrequency, compoundingFrequency, businessDayConvention, yieldMethod,                \
-                 firstPeriodYieldMethod, accrualBasis, couponBasis, yieldBasis, exDateConvention, exDayUnit, rounding, \
-                 couponType, finalPeriodStart, adjustToEndOfMonth, holidays)
+    [&] {                                                                                                              \
+        TBondTerms t;                                                                                                  \
+        t.Dates = QV_BOND_DATES;                                                                                       \
+        t.FaceValue = faceValue;                                                                                       \
+        t.CouponRate = couponRate;                                                                                     \
+        t.CouponFrequency = couponFrequency;                                                                           \
+        t.CompoundingFrequency = compoundingFrequency;                                                                 \
+        t.PaymentConvention = businessDayConvention;                                                                   \
+        t.YieldMethod = yieldMethod;                                                                                   \
+        t.FirstPeriodMethod = firstPeriodYieldMethod;                                                                  \
+        t.AccrualBasis = accrualBasis;                                                                                 \
+        t.CouponBasis = couponBasis;                                                                                   \
+        t.YieldBasis = yieldBasis;                                                                                     \
+        t.ExDividendType = exDateConvention;                                                                           \
+        t.ExDividendUnit = exDayUnit;                                                                                  \
+        t.Rounding = rounding;                                                                                         \
+        t.EqualCoupons = couponType;                                                                                   \
+        t.FinalPeriodRule = finalPeriodStart;                                                                          \
+        t.EndOfMonth = adjustToEndOfMonth;                                                                             \
+        t.Holidays = holidays;                                                                                         \
+        return t;                                                                                                      \
+    }()
 
 // The work of each export shape, on terms built inside the guarded body.
 void WritePrice(const TBondTerms& terms, bool fromYield, double input, double* priceVector)
@@ -78,70 +82,43 @@ void WriteEquivalentYields(const TBondTerms& terms, int32_t priceMethod, double 
     engine.EquivalentYields(engine.FromPriceOrYield(priceMethod, priceOrYield), yields);
 }
 
-void CopyServiceText(char* to, const char* text) { qvmod::CopyBoundedText(to, bond::kBondServiceTextSize, text); }
-
 } // namespace
 
-QVMOD_API void GetDllName(char* title) { CopyServiceText(title, bond::kBondTitle); }
-
-QVMOD_API void GetVersionInfo(char* version, char* buildDate)
-{
-    CopyServiceText(version, bond::kBondVersion);
-    CopyServiceText(buildDate, bond::kBondBuildDate);
-}
+QV_SERVICE_EXPORTS(QVMOD_API, BondPricing, bond::kBondVersion, bond::kBondBuildDate)
 
 // ---- government bonds by market
 
 QVMOD_API bool BondXX_Price(int32_t country, double yield, QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
                             bond::HolidaysPtr holidays, double* priceVector, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
-                               faceValue, couponRate, holidays),
-                   true, yield, priceVector);
-    });
+    return GuardedExport(errorText, [&] { WritePrice(QV_MARKET_TERMS, true, yield, priceVector); });
 }
 
 QVMOD_API bool BondXX_Yield(int32_t country, double cleanPrice, QVMOD_MARKET_BOND_DATES, double faceValue,
                             double couponRate, bond::HolidaysPtr holidays, double* priceVector, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        WritePrice(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
-                               faceValue, couponRate, holidays),
-                   false, cleanPrice, priceVector);
-    });
+    return GuardedExport(errorText, [&] { WritePrice(QV_MARKET_TERMS, false, cleanPrice, priceVector); });
 }
 
 QVMOD_API bool BondXX_CashflowMap(int32_t country, QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
                                   bond::HolidaysPtr holidays, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        CBondEngine(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
-                                maturityDate, faceValue, couponRate, holidays))
-            .CashflowRows(rows, rowCount);
-    });
+    return GuardedExport(errorText, [&] { CBondEngine(QV_MARKET_TERMS).CashflowRows(rows, rowCount); });
 }
 
 QVMOD_API bool BondXX_CashflowInfo(int32_t country, QVMOD_MARKET_BOND_DATES, bond::HolidaysPtr holidays,
                                    TBondCashflowInfo* info, char* errorText)
 {
     // Dates, days and counts need no amounts: a bond of 100 without coupon gives them.
-    return GuardedExport(errorText, [&] {
-        WriteInfo(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate, maturityDate,
-                              100.0, 0.0, holidays),
-                  info);
-    });
+    return GuardedExport(errorText, [&] { WriteInfo(MarketBondTerms(country, QV_BOND_DATES, holidays), info); });
 }
 
 QVMOD_API bool BondXX_EquivalentYield(int32_t country, int32_t priceMethod, double priceOrYield,
                                       QVMOD_MARKET_BOND_DATES, double faceValue, double couponRate,
                                       bond::HolidaysPtr holidays, double* equivalentYields, char* errorText)
 {
-    return GuardedExport(errorText, [&] {
-        WriteEquivalentYields(MarketTerms(country, settlementDate, datedDate, firstCouponDate, penultimateCouponDate,
-                                          maturityDate, faceValue, couponRate, holidays),
-                              priceMethod, priceOrYield, equivalentYields);
-    });
+    return GuardedExport(errorText,
+                         [&] { WriteEquivalentYields(QV_MARKET_TERMS, priceMethod, priceOrYield, equivalentYields); });
 }
 
 // ---- generic bonds

@@ -364,12 +364,4 @@ std::vector<TFRNCouponDates> CFRNEngine::Coupons() const
     return coupons;
 }
 
-void CheckRowStorage(const TRowBuffer* rows, const int32_t* rowCount)
-{
-    if (!rows || !rowCount)
-        Refuse("Error - the table needs a row buffer and a row count");
-    if (rows->Capacity > 0 && !rows->Rows)
-        Refuse("Error - the table's row buffer has no rows");
-}
-
 } // namespace qvbond

@@ -11,6 +11,7 @@
 #include "framework/PriceRecords.h"
 #include "framework/legs/FRN.h"
 #include "framework/legs/FRNCalculators.h"
+#include "Checks.h"
 #include "qvmod/BondPricingExports.h"
 
 namespace qvbond {
@@ -111,26 +112,20 @@ private:
     double m_Face = 0.0;
 };
 
-// The buffer and count of a table export, refused when either is missing.
-void CheckRowStorage(const TRowBuffer* rows, const int32_t* rowCount);
-
 // The first rows->Capacity items (none for a capacity of 0 or less) into the caller's
-// rows, numbered from 1 and filled by put(item, row), and their count into rowCount;
-// the caller's spare row is never written. The storage has passed CheckRowStorage: each
-// table export checks it before building its note.
+// rows through the shared row writer, numbered from 1 and filled by put(item, row). Each
+// table export checks its storage (CheckRowOutput) before building its note.
 template <class Row, class Item, class Put>
 void WriteRows(const std::vector<Item>& items, TRowBuffer* rows, int32_t* rowCount, Put&& put)
 {
-    const std::size_t capacity = static_cast<std::size_t>(std::max<int32_t>(rows->Capacity, 0));
-    const std::size_t written = std::min(capacity, items.size());
-    Row* out = static_cast<Row*>(rows->Rows);
-    for (std::size_t i = 0; i < written; ++i) {
+    CRowWriter<Row> writer(rows, rowCount, kModuleSource);
+    for (const Item& item : items) {
         Row row {};
-        row.Row = static_cast<int32_t>(i + 1);
-        put(items[i], row);
-        out[i] = row;
+        row.Row = writer.Count() + 1;
+        put(item, row);
+        if (!writer.Append(row))
+            break;
     }
-    *rowCount = static_cast<int32_t>(written);
 }
 
 } // namespace qvbond

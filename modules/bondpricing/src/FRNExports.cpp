@@ -27,96 +27,77 @@ bool Flag(int32_t value, const char* name, const char* one, const char* zero)
     return value == 1;
 }
 
+// The terms of a note filled field by field, by name, from the arguments of the export the
+// macro is used in (each note export takes them under these names): a term goes to its own
+// field whatever its place in the argument list.
+
 // A standard note: one frequency for resets and coupons, one day count, one business-day
 // convention, the quoted margin on every coupon and the last reset rate for the resets
-// already fixed.
-TFRNTerms StandardTerms(int32_t model, double valuationDate, double settlementDate, double effectiveDate,
-                        double maturityDate, int32_t resetFrequency, double quotedMargin, double notional,
-                        double lastResetRate, const bond::RatePtr& forecastRate, const bond::RatePtr& discountRate,
-                        int32_t accrualBasis, int32_t businessDayConvention, const bond::HolidaysPtr& holidays)
-{
-    TFRNTerms t;
-    t.Model = model;
-    t.ValueDate = valuationDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.MaturityDate = maturityDate;
-    t.ResetFrequency = t.PaymentFrequency = resetFrequency;
-    t.CouponMargin = Flat(CheckFinite(quotedMargin, "Quoted Margin") * 0.0001);
-    t.Notional = Flat(CheckPositive(notional, "Notional Amount"));
-    t.PastResetRates = Flat(CheckFinite(lastResetRate, "Last Reset Rate"));
-    t.ForecastCurve = forecastRate;
-    t.DiscountCurve = discountRate;
-    t.ResetBasis = t.AccrualBasis = t.CouponBasis = t.YieldBasis = accrualBasis;
-    t.ResetConvention = t.PaymentConvention = businessDayConvention;
-    t.Holidays = holidays;
-    return t;
-}
-
+// already fixed; discounted on `discount` with the day count `basis` (the date tables pass
+// the forecast curve and a day count nobody reads).
 #define QV_STANDARD_TERMS(discount, basis)                                                                             \
-    StandardTerms(model, valuationDate, settlementDate, effectiveDate, maturityDate, resetFrequency, quotedMargin,     \
-                  notional, lastResetRate, forecastRate, discount, basis, businessDayConvention, holidays)
+    [&] {                                                                                                              \
+        TFRNTerms t;                                                                                                   \
+        t.Model = model;                                                                                               \
+        t.ValueDate = valuationDate;                                                                                   \
+        t.SettlementDate = settlementDate;                                                                             \
+        t.EffectiveDate = effectiveDate;                                                                               \
+        t.MaturityDate = maturityDate;                                                                                 \
+        t.ResetFrequency = t.PaymentFrequency = resetFrequency;                                                        \
+        t.CouponMargin = Flat(CheckFinite(quotedMargin, "Quoted Margin") * 0.0001);                                    \
+        t.Notional = Flat(CheckPositive(notional, "Notional Amount"));                                                 \
+        t.PastResetRates = Flat(CheckFinite(lastResetRate, "Last Reset Rate"));                                        \
+        t.ForecastCurve = forecastRate;                                                                                \
+        t.DiscountCurve = (discount);                                                                                  \
+        t.ResetBasis = t.AccrualBasis = t.CouponBasis = t.YieldBasis = (basis);                                        \
+        t.ResetConvention = t.PaymentConvention = businessDayConvention;                                               \
+        t.Holidays = holidays;                                                                                         \
+        return t;                                                                                                      \
+    }()
 
-// The dates of a customised note's schedule: no rates, no notional.
-TFRNTerms ScheduleTerms(double valuationDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                        double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
-                        int32_t paymentFrequency, int32_t resetConvention, int32_t paymentConvention,
-                        int32_t resetOffset, const bond::HolidaysPtr& holidays, int32_t resetCycle)
-{
-    TFRNTerms t;
-    t.ValueDate = valuationDate;
-    t.SettlementDate = settlementDate;
-    t.EffectiveDate = effectiveDate;
-    t.FirstCouponDate = firstCouponDate;
-    t.PenultimateCouponDate = penultimateCouponDate;
-    t.MaturityDate = maturityDate;
-    t.ResetFrequency = resetFrequency;
-    t.PaymentFrequency = paymentFrequency;
-    t.ResetConvention = resetConvention;
-    t.PaymentConvention = paymentConvention;
-    t.ResetOffset = resetOffset;
-    t.Holidays = holidays;
-    t.BuildForward = Flag(resetCycle, "Reset Cycle flag", "forward from the effective date", "backward from maturity");
-    return t;
-}
+// The dates of a customised note's schedule, its reset frequency, holidays and direction;
+// each export adds its payment frequency, conventions and reset offset.
+#define QV_FILL_NOTE_SCHEDULE(t)                                                                                       \
+    do {                                                                                                               \
+        (t).ValueDate = valuationDate;                                                                                 \
+        (t).SettlementDate = settlementDate;                                                                           \
+        (t).EffectiveDate = effectiveDate;                                                                             \
+        (t).FirstCouponDate = firstCouponDate;                                                                         \
+        (t).PenultimateCouponDate = penultimateCouponDate;                                                             \
+        (t).MaturityDate = maturityDate;                                                                               \
+        (t).ResetFrequency = resetFrequency;                                                                           \
+        (t).Holidays = holidays;                                                                                       \
+        (t).BuildForward =                                                                                             \
+            Flag(resetCycle, "Reset Cycle flag", "forward from the effective date", "backward from maturity");         \
+    } while (false)
 
-// A customised note, valued on its one zero curve.
-TFRNTerms CustomTerms(double valuationDate, double settlementDate, double effectiveDate, double firstCouponDate,
-                      double penultimateCouponDate, double maturityDate, int32_t resetFrequency,
-                      int32_t paymentFrequency, const bond::RatePtr& resetMargin, const bond::RatePtr& couponMargin,
-                      const bond::RatePtr& notional, int32_t notionalFlag, const bond::RatePtr& pastResetRates,
-                      const bond::RatePtr& zeroCurve, int32_t resetBasis, int32_t accrualBasis, int32_t couponBasis,
-                      int32_t yieldBasis, int32_t resetBusinessDayConvention, int32_t paymentBusinessDayConvention,
-                      int32_t resetOffset, const bond::HolidaysPtr& holidays, int32_t exCouponType,
-                      int32_t exCouponDays, int32_t resetCycle)
-{
-    if (!zeroCurve)
-        throw CInvalidParameterError("Error - the Zero Curve is missing", kModuleSource);
-    TFRNTerms t = ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate,
-                                maturityDate, resetFrequency, paymentFrequency, resetBusinessDayConvention,
-                                paymentBusinessDayConvention, resetOffset, holidays, resetCycle);
-    t.Model = FRNModel_Curve;
-    t.ResetMargin = resetMargin;
-    t.CouponMargin = couponMargin;
-    t.Notional = notional;
-    t.RepayNotionalChanges =
-        Flag(notionalFlag, "Notional Flag", "each fall of the notional is repaid", "only the notional at maturity is");
-    t.PastResetRates = pastResetRates;
-    t.ForecastCurve = t.DiscountCurve = zeroCurve;
-    t.ResetBasis = resetBasis;
-    t.AccrualBasis = accrualBasis;
-    t.CouponBasis = couponBasis;
-    t.YieldBasis = yieldBasis;
-    t.ExCouponType = exCouponType;
-    t.ExCouponDays = exCouponDays;
-    return t;
-}
-
+// A customised note (QVMOD_FRN_CUSTOM_TERMS), valued on its one zero curve.
 #define QV_CUSTOM_TERMS                                                                                                \
-    CustomTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate, penultimateCouponDate, maturityDate,    \
-                resetFrequency, paymentFrequency, resetMargin, couponMargin, notional, notionalFlag, pastResetRates,   \
-                zeroCurve, resetBasis, accrualBasis, couponBasis, yieldBasis, resetBusinessDayConvention,              \
-                paymentBusinessDayConvention, resetOffset, holidays, exCouponType, exCouponDays, resetCycle)
+    [&] {                                                                                                              \
+        if (!zeroCurve)                                                                                                \
+            throw CInvalidParameterError("Error - the Zero Curve is missing", kModuleSource);                          \
+        TFRNTerms t;                                                                                                   \
+        QV_FILL_NOTE_SCHEDULE(t);                                                                                      \
+        t.PaymentFrequency = paymentFrequency;                                                                         \
+        t.ResetConvention = resetBusinessDayConvention;                                                                \
+        t.PaymentConvention = paymentBusinessDayConvention;                                                            \
+        t.ResetOffset = resetOffset;                                                                                   \
+        t.Model = FRNModel_Curve;                                                                                      \
+        t.ResetMargin = resetMargin;                                                                                   \
+        t.CouponMargin = couponMargin;                                                                                 \
+        t.Notional = notional;                                                                                         \
+        t.RepayNotionalChanges = Flag(notionalFlag, "Notional Flag", "each fall of the notional is repaid",            \
+                                      "only the notional at maturity is");                                             \
+        t.PastResetRates = pastResetRates;                                                                             \
+        t.ForecastCurve = t.DiscountCurve = zeroCurve;                                                                 \
+        t.ResetBasis = resetBasis;                                                                                     \
+        t.AccrualBasis = accrualBasis;                                                                                 \
+        t.CouponBasis = couponBasis;                                                                                   \
+        t.YieldBasis = yieldBasis;                                                                                     \
+        t.ExCouponType = exCouponType;                                                                                 \
+        t.ExCouponDays = exCouponDays;                                                                                 \
+        return t;                                                                                                      \
+    }()
 
 void WritePrice(CFRNEngine&& engine, bool fromMargin, double input, double* priceVector)
 {
@@ -160,7 +141,7 @@ QVMOD_API bool FRNStandardDateTable(int32_t model, double valuationDate, double 
                                     bond::HolidaysPtr holidays, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(QV_STANDARD_TERMS(forecastRate, kScheduleBasis), false);
         WriteRows<TFRNStandardDateRow>(engine.Coupons(), rows, rowCount,
                                        [](const TFRNCouponDates& c, TFRNStandardDateRow& row) {
@@ -178,7 +159,7 @@ QVMOD_API bool FRNStandardCouponTable(int32_t model, double valuationDate, doubl
                                       int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(QV_STANDARD_TERMS(forecastRate, accrualBasis));
         WriteRows<TFRNStandardCouponRow>(engine.Flows(), rows, rowCount,
                                          [](const TFRNFlow& f, TFRNStandardCouponRow& row) {
@@ -212,7 +193,7 @@ QVMOD_API bool FRNCustomCashflowMap(double discountMargin, QVMOD_FRN_CUSTOM_TERM
     // The flows are those of the note at any margin: the margin only discounts them.
     return GuardedExport(errorText, [&] {
         CheckFinite(discountMargin, "Discount Margin");
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         const CFRNEngine engine(QV_CUSTOM_TERMS);
         WriteRows<TFRNCustomCashflowRow>(engine.Flows(), rows, rowCount,
                                          [](const TFRNFlow& f, TFRNCustomCashflowRow& row) {
@@ -234,12 +215,14 @@ QVMOD_API bool FRNCustomResetDates(double valuationDate, double settlementDate, 
                                    char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
-        const CFRNEngine engine(ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate,
-                                              penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                              resetBusinessDayConvention, paymentBusinessDayConvention, resetOffset,
-                                              holidays, resetCycle),
-                                false);
+        CheckRowOutput(rows, rowCount, kModuleSource);
+        TFRNTerms t;
+        QV_FILL_NOTE_SCHEDULE(t);
+        t.PaymentFrequency = paymentFrequency;
+        t.ResetConvention = resetBusinessDayConvention;
+        t.PaymentConvention = paymentBusinessDayConvention;
+        t.ResetOffset = resetOffset;
+        const CFRNEngine engine(t, false);
         WriteRows<TFRNCustomResetDateRow>(engine.Resets(), rows, rowCount,
                                           [](const TFRNReset& r, TFRNCustomResetDateRow& row) {
                                               row.Dates[0] = r.ResetDate;
@@ -257,12 +240,12 @@ QVMOD_API bool FRNCustomCouponDates(double valuationDate, double settlementDate,
                                     int32_t resetCycle, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
-        const CFRNEngine engine(ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate,
-                                              penultimateCouponDate, maturityDate, resetFrequency, paymentFrequency,
-                                              paymentBusinessDayConvention, paymentBusinessDayConvention, 0, holidays,
-                                              resetCycle),
-                                false);
+        CheckRowOutput(rows, rowCount, kModuleSource);
+        TFRNTerms t;
+        QV_FILL_NOTE_SCHEDULE(t);
+        t.PaymentFrequency = paymentFrequency;
+        t.ResetConvention = t.PaymentConvention = paymentBusinessDayConvention;
+        const CFRNEngine engine(t, false);
         WriteRows<TFRNCustomCouponDateRow>(engine.Coupons(), rows, rowCount,
                                            [](const TFRNCouponDates& c, TFRNCustomCouponDateRow& row) {
                                                row.Dates[0] = c.AccrualStart;
@@ -279,11 +262,13 @@ QVMOD_API bool FRNCustomResetMap(double valuationDate, double settlementDate, do
                                  int32_t resetCycle, TRowBuffer* rows, int32_t* rowCount, char* errorText)
 {
     return GuardedExport(errorText, [&] {
-        CheckRowStorage(rows, rowCount);
+        CheckRowOutput(rows, rowCount, kModuleSource);
         // The resets of a note paying at its reset frequency.
-        TFRNTerms t = ScheduleTerms(valuationDate, settlementDate, effectiveDate, firstCouponDate,
-                                    penultimateCouponDate, maturityDate, resetFrequency, resetFrequency,
-                                    businessDayConvention, businessDayConvention, resetOffset, holidays, resetCycle);
+        TFRNTerms t;
+        QV_FILL_NOTE_SCHEDULE(t);
+        t.PaymentFrequency = resetFrequency;
+        t.ResetConvention = t.PaymentConvention = businessDayConvention;
+        t.ResetOffset = resetOffset;
         t.ResetMargin = resetMargin;
         t.Notional = Flat(100.0);
         t.PastResetRates = pastResetRates;

@@ -26,7 +26,7 @@ constexpr EYieldConvention kJapanese = EYieldConvention::JapaneseSimple;
 // Saturday and Sunday. The README's table of markets says where a row follows common
 // practice rather than a published rule.
 // clang-format off
-const TMarketConvention kMarkets[qvmod::bond::kBondCountryCount] = {
+constexpr TMarketConvention kMarkets[] = {
     // AT: Austrian Federal Financing Agency, federal bonds: annual coupons, Actual/Actual
     // (ICMA Rule 251), yield compounded annually (ICMA), no ex-coupon period, T+2.
     {"AT", kAnnual, kAnnual, Basis_Act_Act_ICMA, Basis_Act_Act_ICMA, kNoExDividend, 0, kCompound, 1, 2,
@@ -121,6 +121,18 @@ const TMarketConvention kMarkets[qvmod::bond::kBondCountryCount] = {
      1, kFollowing, kNone},
 };
 // clang-format on
+
+// Row i must be the market of country index i: the codes are the contract's list.
+constexpr bool RowsFollowTheCountryList()
+{
+    if (sizeof(kMarkets) / sizeof(kMarkets[0]) != qvmod::bond::kBondCountryCount)
+        return false;
+    for (int32_t country = 0; country < qvmod::bond::kBondCountryCount; ++country)
+        if (!qvmod::bond::IsCountryCode(country, kMarkets[country].Code))
+            return false;
+    return true;
+}
+static_assert(RowsFollowTheCountryList(), "the rows of kMarkets must follow QV_BOND_COUNTRIES, one row a market");
 
 } // namespace
 

@@ -15,7 +15,7 @@ enum class EYieldConvention : int32_t {
 };
 
 struct TMarketConvention {
-    const char* Code;
+    const char* Code; // the market's code in QV_BOND_COUNTRIES, checked against its index
     int32_t CouponFrequency; // frequency code: 1 annual, 2 semi-annual
     int32_t CompoundingFrequency; // frequency code of the quoted yield
     DaysBasisEnum AccrualBasis; // accrued interest

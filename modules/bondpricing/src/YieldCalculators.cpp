@@ -26,11 +26,11 @@ TPriceSlopes JapaneseCleanPrice(double yield, double annualCoupon, double years)
     return {clean, -years * clean / h, 2.0 * years * years * clean / (h * h)};
 }
 
-double AnnualCoupon(CBond* bond) { return 100.0 * bond->GetCouponRate(); }
+double AnnualCoupon(const CBond* bond) { return 100.0 * bond->GetCouponRate(); }
 
 // The price per 100 and its slopes under the calculator's convention, from the flows
 // (the Japanese yield prices the clean price: the accrued interest is added to it).
-TPriceSlopes ConventionPrice(EFlowConvention convention, CBond* bond, const TBondFlows& flows, double yield,
+TPriceSlopes ConventionPrice(EFlowConvention convention, const CBond* bond, const TBondFlows& flows, double yield,
                              double accrued)
 {
     switch (convention) {
@@ -54,17 +54,18 @@ double JapaneseSimpleYield(double cleanPrice, double annualCoupon, double years)
 
 CFlowYieldCalculator::CFlowYieldCalculator(EFlowConvention convention) : m_Convention(convention) { }
 
-double CFlowYieldCalculator::CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting)
+double CFlowYieldCalculator::CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting)
 {
     return m_Accrual.CalculateAccruedInterest(bond, date, reporting);
 }
 
-double CFlowYieldCalculator::CalculateAccruedDays(CBond* bond, const CTamberDate& date)
+double CFlowYieldCalculator::CalculateAccruedDays(const CBond* bond, const CTamberDate& date)
 {
     return m_Accrual.CalculateAccruedDays(bond, date);
 }
 
-double CFlowYieldCalculator::CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate&, const CTamberDate& s)
+double CFlowYieldCalculator::CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate&,
+                                                 const CTamberDate& s)
 {
     CheckBond(bond);
     const TBondFlows flows = CollectFlows(*bond, s);
@@ -104,8 +105,8 @@ double CFlowYieldCalculator::CalculateYield(CBond* bond, double cleanPrice, doub
                       "yield");
 }
 
-TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(CBond* bond, const CTamberDate&, const CTamberDate& s,
-                                                             double, double, double yield)
+TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(const CBond* bond, const CTamberDate&,
+                                                             const CTamberDate& s, double, double, double yield)
 {
     CheckBond(bond);
     const TBondFlows flows = CollectFlows(*bond, s);
@@ -114,8 +115,8 @@ TPriceDerivatives CFlowYieldCalculator::CalculateDerivatives(CBond* bond, const 
     return {p.First / 100.0, p.Second / 10000.0};
 }
 
-TRiskMeasures CFlowYieldCalculator::CalculateRiskMeasures(CBond* bond, const CTamberDate&, const CTamberDate& s, double,
-                                                          double dirtyPrice, double yield,
+TRiskMeasures CFlowYieldCalculator::CalculateRiskMeasures(const CBond* bond, const CTamberDate&, const CTamberDate& s,
+                                                          double, double dirtyPrice, double yield,
                                                           const TPriceDerivatives* derivatives)
 {
     CheckBond(bond);

@@ -20,15 +20,16 @@ public:
 
     double CalculateYield(CBond* bond, double cleanPrice, double accruedInterest, const CTamberDate& valueDate,
                           const CTamberDate& settlementDate) override;
-    double CalculateDirtyPrice(CBond* bond, double yield, const CTamberDate& valueDate,
+    double CalculateDirtyPrice(const CBond* bond, double yield, const CTamberDate& valueDate,
                                const CTamberDate& settlementDate) override;
-    double CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting) override;
-    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                           double cleanPrice, double dirtyPrice, double yield) override;
-    TRiskMeasures CalculateRiskMeasures(CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                        double cleanPrice, double dirtyPrice, double yield,
-                                        const TPriceDerivatives* derivatives) override;
-    double CalculateAccruedDays(CBond* bond, const CTamberDate& date) override;
+    double CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting) override;
+    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
+                                           const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                           double yield) override;
+    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                        double yield, const TPriceDerivatives* derivatives) override;
+    double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) override;
 
     EFlowConvention Convention() const { return m_Convention; }
 

@@ -10,7 +10,6 @@
 #include <tovic/Calendar.h>
 #include <tovic/TamberDate.h>
 
-#include "belmund/BelmundExports.h"
 #include "qvmod/BondPricingExports.h"
 
 namespace bondtest {
@@ -96,9 +95,8 @@ inline TMarketBond MarketBond(int32_t country, double settlement, double dated, 
     return b;
 }
 
-// The markets' codes by country index.
-inline const char* const kCountryCodes[bond::kBondCountryCount] = {
-    "AT", "AU", "BE", "CA", "CH", "DE", "DK", "ES", "FI", "FR", "IE", "IT", "JP", "NL", "NZ", "PT", "ZA", "SE", "GB", "US"};
+// The markets' codes by country index: the contract's list.
+inline const auto& kCountryCodes = bond::kBondCountryCodes;
 
 // The markets paying twice a year; the others pay once.
 inline bool PaysTwiceAYear(int32_t country)

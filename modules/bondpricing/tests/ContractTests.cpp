@@ -50,11 +50,11 @@ TEST(ModuleContract, LoadedModuleOffersEveryExportAndNoCoreSymbol)
     EXPECT_EQ(nullptr, module.Find("_ZN6qvbond16MarketConventionEi"));
     EXPECT_EQ(nullptr, module.Find("_ZN5CBondC1Ev"));
 
-    char title[bond::kBondServiceTextSize] = {};
+    char title[kServiceTextSize] = {};
     bond::Entry<bond::GetDllName_Fn>(module.Find("GetDllName"))(title);
     EXPECT_STREQ("Bond Pricing", title);
-    char version[bond::kBondServiceTextSize] = {};
-    char date[bond::kBondServiceTextSize] = {};
+    char version[kServiceTextSize] = {};
+    char date[kServiceTextSize] = {};
     bond::Entry<bond::GetVersionInfo_Fn>(module.Find("GetVersionInfo"))(version, date);
     EXPECT_STREQ(bond::kBondVersion, version);
 
@@ -130,7 +130,7 @@ TEST(ModuleContract, CashflowRowsAreBoundedByTheCapacity)
     TRowBuffer empty {nullptr, 3};
     EXPECT_FALSE(BondXX_CashflowMap(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
                                     b.holidays, &empty, &count, error));
-    EXPECT_NE(std::string::npos, std::string(error).find("row buffer has no rows")) << error;
+    EXPECT_NE(std::string::npos, std::string(error).find("row buffer has a capacity but no rows")) << error;
     EXPECT_FALSE(BondXX_CashflowMap(b.country, b.settlement, b.dated, 0.0, 0.0, b.maturity, 100.0, b.couponRate,
                                     b.holidays, nullptr, &count, error));
     TBondCashflowRow row[2];

@@ -465,9 +465,9 @@ TEST(FRNContract, TableRowsAreBoundedByTheCapacity)
     char error[qvmod::kModuleErrorTextSize] = {};
     TRowBuffer empty {nullptr, 3};
     EXPECT_FALSE(FRNStandardDateTable(1, QV_TEST_STANDARD_DATES(s), 1, s.holidays, &empty, &count, error));
-    EXPECT_TRUE(Contains(error, "row buffer has no rows")) << error;
+    EXPECT_TRUE(Contains(error, "row buffer has a capacity but no rows")) << error;
     EXPECT_FALSE(FRNCustomCouponDates(QV_TEST_CUSTOM_DATES(c), 3, 1, c.holidays, 0, nullptr, &count, error));
-    EXPECT_TRUE(Contains(error, "needs a row buffer and a row count")) << error;
+    EXPECT_TRUE(Contains(error, "no row buffer was supplied")) << error;
     TFRNCustomResetRow row[2];
     TRowBuffer one {row, 1};
     EXPECT_FALSE(FRNCustomResetMap(QV_TEST_CUSTOM_DATES(c), c.resetMargin, c.pastRates, c.zeroCurve, 2, 2, 2, 1, 0,
@@ -495,8 +495,7 @@ TEST(FRNContract, RefusalsNameTheArgument)
         {"no forecast curve", [](TStandardNote& n) { n.forecast.reset(); }, true, 99.0, "the Forecast Rate is missing"},
         {"a zero notional", [](TStandardNote& n) { n.notional = 0.0; }, false, 0.0,
          "the Notional Amount must be a finite number greater than zero"},
-        {"a margin that is no number", [](TStandardNote&) {}, false, nan,
-         "the Discount Margin must be a finite number"},
+        {"a margin that is no number", [](TStandardNote&) {}, false, nan, "the Discount Margin is not a finite number"},
         {"a clean price of 0", [](TStandardNote&) {}, true, 0.0, "the Clean Price must be a finite number greater"},
         // At -100% or below a period's discount factor is no longer positive.
         {"a margin of -100%", [](TStandardNote&) {}, false, -10000.0,

@@ -243,7 +243,7 @@ TEST(GenericBond, BadTermsAreRefusedWithAMessage)
         {"settlement after maturity", [](TGenericBond& b) { b.settlement = b.maturity + 1; },
          "Settlement Date must be before the Maturity Date"},
         {"face value 0", [](TGenericBond& b) { b.faceValue = 0.0; }, "Face Value must be"},
-        {"coupon infinite", [](TGenericBond& b) { b.couponRate = INFINITY; }, "Coupon Rate must be a finite number"},
+        {"coupon infinite", [](TGenericBond& b) { b.couponRate = INFINITY; }, "Coupon Rate is not a finite number"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -293,6 +293,11 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
         {"first coupon after maturity", [](TMarketBond& b, double&) { b.firstCoupon = b.maturity + 1; },
          "First Coupon Date must be between"},
         {"no dated date", [](TMarketBond& b, double&) { b.dated = 0.0; }, "Dated Date is not a date"},
+        // The one date rule of every export: the spreadsheet's 1 January 1900 to 31 December 9999.
+        {"a dated date before the first day", [](TMarketBond& b, double&) { b.dated = 0.5; },
+         "Error - the Dated Date is not a date of the years 1900 to 9999"},
+        {"a maturity past 9999", [](TMarketBond& b, double&) { b.maturity = 2958466.0; },
+         "Error - the Maturity Date is not a date of the years 1900 to 9999"},
         {"maturity not a number", [](TMarketBond& b, double&) { b.maturity = NAN; }, "Maturity Date is not a date"},
         {"maturity before dated", [](TMarketBond& b, double&) { b.maturity = b.dated - 1; },
          "Maturity Date must be after the Dated Date"},
@@ -300,7 +305,7 @@ TEST(MarketBond, BadTermsAreRefusedWithAMessage)
         {"face value negative", [](TMarketBond& b, double&) { b.faceValue = -100.0; },
          "Face Value must be a finite number greater than zero"},
         {"coupon negative", [](TMarketBond& b, double&) { b.couponRate = -0.01; }, "Coupon Rate cannot be negative"},
-        {"yield not a number", [](TMarketBond&, double& y) { y = NAN; }, "Yield must be a finite number"},
+        {"yield not a number", [](TMarketBond&, double& y) { y = NAN; }, "Yield is not a finite number"},
         {"yield at -200% semi-annually", [](TMarketBond&, double& y) { y = -2.0; }, "Yield must be greater than -100%"},
     };
     for (const TCase& c : cases) {

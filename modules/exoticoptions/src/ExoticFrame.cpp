@@ -11,13 +11,14 @@ namespace qvmod::exotic {
 
 void Refuse(const std::string& message) { throw CInvalidParameterError(message, kSource); }
 
-void CheckFinite(double value, const char* name) {
-  if (!std::isfinite(value)) Refuse(std::string("Error - the ") + name + " is not a finite number");
-}
-
 void CheckPositive(double value, const char* name) {
   CheckFinite(value, name);
   if (!(value > 0.0)) Refuse(std::string("Error - the ") + name + " must be greater than zero");
+}
+
+void CheckNotNegative(double value, const char* name) {
+  CheckFinite(value, name);
+  if (!(value >= 0.0)) Refuse(std::string("Error - the ") + name + " must not be negative");
 }
 
 void CheckTime(double years, const char* name) {

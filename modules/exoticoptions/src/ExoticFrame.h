@@ -43,10 +43,12 @@ inline constexpr char kSource[] = "ExoticOptions";
 // Argument checks. `name` is the worksheet argument's name ("Spot", "VolatilityOne");
 // a time's name says what it spans ("time to expiry (ValueDate to ExpiryDate)").
 
-// "Error - the <name> is not a finite number".
-void CheckFinite(double value, const char* name);
+// "Error - the <name> is not a finite number" (the shared frame's).
+using qvshared::CheckFinite;
 // > 0: "Error - the <name> must be greater than zero".
 void CheckPositive(double value, const char* name);
+// >= 0: "Error - the <name> must not be negative".
+void CheckNotNegative(double value, const char* name);
 // A year fraction in [0, kExoticMaximumYears]: "Error - the <name> is negative",
 // "Error - the <name> is over 100 years: is a date missing?".
 void CheckTime(double years, const char* name);

@@ -23,10 +23,6 @@ void RequireStorage(Storage*... storage) {
     throw CNullPointerError("Error - no storage for the results was supplied", kSource);
 }
 
-void CopyServiceText(char* dest, const char* text) noexcept {
-  qvmod::CopyBoundedText(dest, kHedgeServiceTextSize, text);
-}
-
 }  // namespace
 
 QVMOD_API bool LeastSquaresProb(const HedgePairs* pairs, double confidence, double targetRSquared,
@@ -91,9 +87,4 @@ QVMOD_API bool VolatilityReduction(const HedgePairs* pairs, double targetReducti
   });
 }
 
-QVMOD_API void GetDllName(char* title) { CopyServiceText(title, kHedgeTitle); }
-
-QVMOD_API void GetVersionInfo(char* version, char* buildDate) {
-  CopyServiceText(version, kHedgeVersion);
-  CopyServiceText(buildDate, kHedgeBuildDate);
-}
+QV_SERVICE_EXPORTS(QVMOD_API, HedgeAnalysis, kHedgeVersion, kHedgeBuildDate)

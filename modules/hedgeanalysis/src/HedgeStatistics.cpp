@@ -15,6 +15,8 @@ namespace qvmod {
 namespace hedge {
 namespace {
 
+using qvshared::CheckFinite;
+
 constexpr char kSource[] = "HedgeAnalysis";
 constexpr char kTooFewForRegression[] =
     "Error - the least squares tests need at least 4 pairs of values (3 changes in value)";
@@ -41,10 +43,6 @@ void CheckPairs(const HedgePairs& pairs, std::size_t fewest, const char* tooFew,
   if (pairs.size() < fewest)
     Refuse(std::string(tooFew) + "; " + std::to_string(pairs.size()) +
            (pairs.size() == 1 ? " was" : " were") + " given");
-}
-
-void CheckFinite(double value, const char* name) {
-  if (!std::isfinite(value)) Refuse(std::string("Error - the ") + name + " must be a finite number");
 }
 
 void CheckShare(double value, const char* name) {

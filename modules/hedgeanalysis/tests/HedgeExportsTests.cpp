@@ -114,7 +114,7 @@ TEST(HedgeModule, BindsEveryExportByNameAndNamesItself) {
 #define QV_BIND_CHECK(name) EXPECT_NE(Module().Get<void>(#name), nullptr) << #name;
   QV_HEDGE_ANALYSIS_EXPORTS(QV_BIND_CHECK)
 #undef QV_BIND_CHECK
-  char title[kHedgeServiceTextSize], version[kHedgeServiceTextSize], built[kHedgeServiceTextSize];
+  char title[kServiceTextSize], version[kServiceTextSize], built[kServiceTextSize];
   std::memset(title, 'x', sizeof title);
   Module().Get<GetDllName_Fn>("GetDllName")(title);
   Module().Get<GetVersionInfo_Fn>("GetVersionInfo")(version, built);
@@ -195,7 +195,7 @@ TEST(HedgeModule, BadInputReturnsFalseWithItsTextAndWritesNothing) {
       {Range(&flatHedge, -1.25, -0.8, -1, 1, 0.8),
        "Error - the changes in the Hedge values are all equal: no slope can be fitted to them"},
       {Range(&kGood, -0.8, -1.25, -1, 1, 0.8), "Error - the Slope minimum is greater than the Slope maximum"},
-      {Range(&kGood, -1.25, -0.8, -1, nan, 0.8), "Error - the Intercept maximum must be a finite number"},
+      {Range(&kGood, -1.25, -0.8, -1, nan, 0.8), "Error - the Intercept maximum is not a finite number"},
       {Offset(&none, 0.8, 1.25, 0.8, false),
        "Error - the dollar offset test needs at least 2 pairs of values (1 change in value); 0 were given"},
       {Offset(&one, 0.8, 1.25, 0.8, false),

@@ -68,10 +68,9 @@
 //   still to run (the discounting day count's fraction)
 //   D7 years from settlement to maturity (Act/365)   Cum: the next coupon is the buyer's
 //
-// Country index (BondXX_*): 0 AT, 1 AU, 2 BE, 3 CA, 4 CH, 5 DE, 6 DK, 7 ES, 8 FI, 9 FR,
-// 10 IE, 11 IT, 12 JP, 13 NL, 14 NZ, 15 PT, 16 ZA, 17 SE, 18 GB, 19 US; each market's
-// conventions are the module's (its README lists them). The penultimate coupon date is
-// always 0 for a market bond.
+// Country index (BondXX_*): a market's place in QV_BOND_COUNTRIES below (0 AT, 1 AU, ...,
+// 19 US); each market's conventions are the module's (its README lists them). The
+// penultimate coupon date is always 0 for a market bond.
 //
 // Generic-bond terms (QVMOD_GENERIC_BOND_TERMS, in order):
 //   couponFrequency, compoundingFrequency  1 annual, 2 semi-annual, 3 quarterly, 4 monthly
@@ -179,6 +178,14 @@
   X(FRNCustomCashflowMap) \
   X(FRNCustomResetMap)
 
+// The markets of the BondXX_ exports, X(code) for each in country-index order: the one
+// list that pairs an index with its market. The module's table of conventions and the
+// add-in's functions by market are checked against it when they compile, so a row moved
+// in either (or here) fails to build instead of pricing one market by another's rules.
+#define QV_BOND_COUNTRIES(X) \
+  X(AT) X(AU) X(BE) X(CA) X(CH) X(DE) X(DK) X(ES) X(FI) X(FR) \
+  X(IE) X(IT) X(JP) X(NL) X(NZ) X(PT) X(ZA) X(SE) X(GB) X(US)
+
 // The typed declarations follow when the module is built; a test module defines the
 // names alone (QVMOD_NAMES_ONLY). Each export's function type will be
 // qvmod::bond::<name>_Fn, the rule of every module (ModuleContract.h); the module's row
@@ -191,11 +198,10 @@
 
 #include "qvmod/ModuleContract.h"
 
+#include "tovic/RowBuffer.h"
+
 class CDateVector;
 class IRate;
-// The row buffer of every table export (Belmund's, Korrint's and this module's): the
-// caller's first row and its capacity. Defined once, in belmund/BelmundExports.h.
-struct TRowBuffer;
 
 // Three price-rounding settings, passed by value: decimal places of the clean price, the
 // dirty price and the accrued interest.
@@ -321,13 +327,28 @@ enum EquivalentYieldFigure : int32_t {
 };
 inline constexpr int32_t kEquivalentYieldCount = 11;
 
-// The markets, by country index.
+// The markets, by country index (Country_AT = 0, ...), and the code of each index.
 enum BondCountry : int32_t {
-  Country_AT = 0, Country_AU, Country_BE, Country_CA, Country_CH, Country_DE, Country_DK,
-  Country_ES, Country_FI, Country_FR, Country_IE, Country_IT, Country_JP, Country_NL,
-  Country_NZ, Country_PT, Country_ZA, Country_SE, Country_GB, Country_US
+#define QVMOD_BOND_COUNTRY_ENUMERATOR(code) Country_##code,
+  QV_BOND_COUNTRIES(QVMOD_BOND_COUNTRY_ENUMERATOR)
+#undef QVMOD_BOND_COUNTRY_ENUMERATOR
 };
-inline constexpr int32_t kBondCountryCount = 20;
+inline constexpr char kBondCountryCodes[][3] = {
+#define QVMOD_BOND_COUNTRY_CODE(code) #code,
+    QV_BOND_COUNTRIES(QVMOD_BOND_COUNTRY_CODE)
+#undef QVMOD_BOND_COUNTRY_CODE
+};
+inline constexpr int32_t kBondCountryCount =
+    static_cast<int32_t>(sizeof(kBondCountryCodes) / sizeof(kBondCountryCodes[0]));
+static_assert(kBondCountryCount == 20, "the module prices twenty markets");
+
+// True when code names the market of country index `country` (for the compile-time checks
+// of the lists built on QV_BOND_COUNTRIES).
+constexpr bool IsCountryCode(int32_t country, const char* code) {
+  if (country < 0 || country >= kBondCountryCount) return false;
+  const char* listed = kBondCountryCodes[country];
+  return code[0] == listed[0] && code[1] == listed[1] && code[2] == '\0';
+}
 
 // PriceMethod of the equivalent-yield exports.
 enum PriceMethod : int32_t { PriceMethod_CleanPrice = 1, PriceMethod_Yield = 2 };
@@ -352,14 +373,10 @@ inline constexpr int32_t kMoneyMarket30360 = 0;
 // Rounding that the generic functions without a PPHRounding argument pass: none.
 inline constexpr TPPHRounding kNoPriceRounding = {12, 12, 12};
 
-// The module's own texts (GetDllName, GetVersionInfo); each buffer must hold
-// kBondServiceTextSize bytes.
-inline constexpr int32_t kBondServiceTextSize = 20;
-inline constexpr char kBondTitle[] = "Bond Pricing";
+// The module's version and build date (GetVersionInfo); its title is its row's of the
+// module table. Each buffer holds kServiceTextSize bytes (tovic/PricingModules.h).
 inline constexpr char kBondVersion[] = "1.0.0.0";
 inline constexpr char kBondBuildDate[] = "2 June 2025";
-static_assert(sizeof(kBondTitle) <= kBondServiceTextSize, "title fits the buffer");
-static_assert(sizeof(kBondBuildDate) <= kBondServiceTextSize, "date fits the buffer");
 
 // The 22 terms every GenericBond_ export takes, in order.
 #define QVMOD_GENERIC_BOND_TERMS                                                                   \

@@ -242,9 +242,9 @@ using QvExoticFigures = std::vector<double>;
 namespace qvmod {
 namespace exotic {
 
-// The service exports: the module's title, and its version and build date (each buffer
-// 20 bytes; the texts are cut to fit). Their types are every module's
-// (tovic/PricingModules.h).
+// The service exports: the module's title (its row's of the module table), and its version
+// and build date (each buffer kServiceTextSize bytes; the texts are cut to fit). Their
+// types are every module's (tovic/PricingModules.h).
 using ::GetDllName_Fn;
 using ::GetVersionInfo_Fn;
 

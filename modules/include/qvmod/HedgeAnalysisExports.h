@@ -68,14 +68,10 @@ static_assert(static_cast<int>(HedgeExport::Count) == 4, "the module has 4 expor
 inline constexpr int32_t kFewestRegressionChanges = 3;
 inline constexpr int32_t kFewestRegressionPairs = kFewestRegressionChanges + 1;
 
-// The module's own texts (GetDllName, GetVersionInfo); each buffer must hold
-// kHedgeServiceTextSize bytes.
-inline constexpr int32_t kHedgeServiceTextSize = 20;
-inline constexpr char kHedgeTitle[] = "Hedge Analysis";
+// The module's version and build date (GetVersionInfo); its title is its row's of the
+// module table. Each buffer holds kServiceTextSize bytes (tovic/PricingModules.h).
 inline constexpr char kHedgeVersion[] = "1.0.0.0";
 inline constexpr char kHedgeBuildDate[] = "20 December 2026";
-static_assert(sizeof(kHedgeTitle) <= kHedgeServiceTextSize, "title fits the buffer");
-static_assert(sizeof(kHedgeBuildDate) <= kHedgeServiceTextSize, "date fits the buffer");
 
 extern "C" {
 

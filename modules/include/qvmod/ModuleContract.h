@@ -30,7 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qvshared/ExportGuard.h"
+#include "qvshared/ExportFrame.h"
 
 #if defined(QVMOD_BUILDING)
 #define QVMOD_API extern "C" __attribute__((visibility("default")))

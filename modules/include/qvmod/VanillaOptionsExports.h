@@ -208,14 +208,10 @@ enum VanillaExerciseStyle : int32_t {
   VanillaStyle_Bermudan = 3
 };
 
-// The module's own texts (GetDllName, GetVersionInfo); each buffer must hold
-// kVanillaServiceTextSize bytes.
-inline constexpr int32_t kVanillaServiceTextSize = 20;
-inline constexpr char kVanillaTitle[] = "Vanilla Options";
+// The module's version and build date (GetVersionInfo); its title is its row's of the
+// module table. Each buffer holds kServiceTextSize bytes (tovic/PricingModules.h).
 inline constexpr char kVanillaVersion[] = "1.0.0.0";
 inline constexpr char kVanillaBuildDate[] = "14 March 2024";
-static_assert(sizeof(kVanillaTitle) <= kVanillaServiceTextSize, "title fits the buffer");
-static_assert(sizeof(kVanillaBuildDate) <= kVanillaServiceTextSize, "date fits the buffer");
 
 extern "C" {
 

@@ -21,9 +21,6 @@ void PutLeg(double* record, int32_t strikePlace, int32_t firstFigure, double str
   for (int32_t i = 0; i < kFiguresWithPhi; ++i) record[firstFigure + i] = f.f[i];
 }
 
-// Copies a service text into the caller's buffer of kVanillaServiceTextSize bytes.
-void CopyText(char* to, const char* text) { CopyBoundedText(to, kVanillaServiceTextSize, text); }
-
 // The growth of 1 at a money-market rate over tau years of its accrual basis: simple
 // interest up to a year, annual compounding beyond it (the two agree at one year).
 double Growth(double rate, double tau, const char* what) {
@@ -121,9 +118,4 @@ QVMOD_API bool FxFwd(double settlementDate, double maturityDate, double exchange
   });
 }
 
-QVMOD_API void GetDllName(char* title) { CopyText(title, kVanillaTitle); }
-
-QVMOD_API void GetVersionInfo(char* version, char* buildDate) {
-  CopyText(version, kVanillaVersion);
-  CopyText(buildDate, kVanillaBuildDate);
-}
+QV_SERVICE_EXPORTS(QVMOD_API, VanillaOptions, kVanillaVersion, kVanillaBuildDate)

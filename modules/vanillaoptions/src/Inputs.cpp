@@ -59,12 +59,6 @@ double CheckPositive(double x, const char* what) {
   return x;
 }
 
-double CheckFinite(double x, const char* what) {
-  if (!std::isfinite(x))
-    throw CInvalidParameterError(Named("Error - the ", what, " must be a number"), kSource);
-  return x;
-}
-
 int32_t CheckSteps(int32_t steps, int32_t minimum) {
   if (steps < minimum || steps > kVanillaMaxSteps)
     throw CInvalidParameterError("Error - the number of Steps must be between " +

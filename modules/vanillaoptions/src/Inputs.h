@@ -34,8 +34,8 @@ void CheckContractVersion(int32_t version);
 
 // "Error - the <what> must be greater than zero" unless x is finite and positive.
 double CheckPositive(double x, const char* what);
-// "Error - the <what> must be a number" unless x is finite.
-double CheckFinite(double x, const char* what);
+// "Error - the <what> is not a finite number" (the shared frame's).
+using qvshared::CheckFinite;
 // The steps of a lattice, minimum..kVanillaMaxSteps.
 int32_t CheckSteps(int32_t steps, int32_t minimum);
 

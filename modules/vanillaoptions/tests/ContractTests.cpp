@@ -25,9 +25,9 @@ TEST(Contract, EveryExportBindsByNameAndAnswersThroughItsType) {
 #define QV_BIND_CHECK(name) EXPECT_NE(dlsym(module, #name), nullptr) << #name;
   QV_VANILLA_OPTIONS_EXPORTS(QV_BIND_CHECK)
 #undef QV_BIND_CHECK
-  char title[qvmod::vanilla::kVanillaServiceTextSize] = {};
-  char version[qvmod::vanilla::kVanillaServiceTextSize] = {};
-  char built[qvmod::vanilla::kVanillaServiceTextSize] = {};
+  char title[kServiceTextSize] = {};
+  char version[kServiceTextSize] = {};
+  char built[kServiceTextSize] = {};
   Entry<qvmod::vanilla::GetDllName_Fn>(dlsym(module, "GetDllName"))(title);
   Entry<qvmod::vanilla::GetVersionInfo_Fn>(dlsym(module, "GetVersionInfo"))(version, built);
   EXPECT_STREQ(title, "Vanilla Options");

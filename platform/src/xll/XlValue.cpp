@@ -1,5 +1,6 @@
 #include "qv/xll/XlValue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -26,9 +27,14 @@ void ReleaseValue(XLOPER& v) noexcept {
       break;
     case xltypeMulti: {
       if (v.val.array.lparray) {
+        // Only texts and arrays own memory: a whole column's other cells are only looked at.
         int64_t n = static_cast<int64_t>(v.val.array.rows) * v.val.array.columns;
-        for (int64_t i = 0; i < n; ++i) ReleaseValue(v.val.array.lparray[i]);
-        std::free(v.val.array.lparray);
+        XLOPER* cells = v.val.array.lparray;
+        for (int64_t i = 0; i < n; ++i) {
+          const uint32_t kind = cells[i].xltype & xltypeKindMask;
+          if (kind == xltypeStr || kind == xltypeMulti) ReleaseValue(cells[i]);
+        }
+        QvXlReleaseCells(cells, static_cast<size_t>(n > 0 ? n : 0));
       }
       break;
     }
@@ -59,28 +65,42 @@ void CopyInto(XLOPER& dst, const XLOPER& src) {
         return;
       }
       size_t n = static_cast<size_t>(rows) * static_cast<size_t>(cols);
-      XLOPER* cells = static_cast<XLOPER*>(std::calloc(n, sizeof(XLOPER)));
+      XLOPER* cells = QvXlAllocateCells(n);
       if (!cells) throw std::bad_alloc();
-      for (size_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
+      // Cells are copied as they stand in one pass (a whole column is a million of them,
+      // nearly all plain values), then each text is given its own copy. Until then a cell
+      // holding a text shares the source's, so none is released if a copy fails.
+      std::memcpy(cells, src.val.array.lparray, n * sizeof(XLOPER));
+      size_t copied = 0;
+      try {
+        for (; copied < n; ++copied) {
+          XLOPER& cell = cells[copied];
+          uint32_t k = cell.xltype & xltypeKindMask;
+          // Arrays hold plain values; a nested array or reference is not a cell value.
+          if (k == xltypeMulti || k == xltypeRef || k == xltypeSRef) {
+            std::memset(&cell.val, 0, sizeof cell.val);
+            cell.val.err = xlerrValue;
+            cell.xltype = xltypeErr;
+          } else if (k == xltypeStr) {
+            cell.xltype = xltypeNil;
+            CopyInto(cell, src.val.array.lparray[copied]);
+          } else {
+            cell.xltype = k;
+          }
+        }
+      } catch (...) {
+        for (size_t i = copied; i < n; ++i) cells[i].xltype = xltypeNil;
+        dst.val.array.lparray = cells;
+        dst.val.array.rows = rows;
+        dst.val.array.columns = cols;
+        dst.xltype = xltypeMulti;
+        ReleaseValue(dst);
+        throw;
+      }
       dst.val.array.lparray = cells;
       dst.val.array.rows = rows;
       dst.val.array.columns = cols;
       dst.xltype = xltypeMulti;
-      try {
-        for (size_t i = 0; i < n; ++i) {
-          // Arrays hold plain values; a nested array or reference is not a cell value.
-          uint32_t k = src.val.array.lparray[i].xltype & xltypeKindMask;
-          if (k == xltypeMulti || k == xltypeRef || k == xltypeSRef) {
-            cells[i].xltype = xltypeErr;
-            cells[i].val.err = xlerrValue;
-          } else {
-            CopyInto(cells[i], src.val.array.lparray[i]);
-          }
-        }
-      } catch (...) {
-        ReleaseValue(dst);
-        throw;
-      }
       return;
     }
     default:
@@ -192,9 +212,12 @@ CXlValue& CXlValue::SetReference(uint64_t sheet, const XLRECT& rect) noexcept {
 CXlValue& CXlValue::AllocArray(int32_t rows, int32_t cols) {
   if (rows < 1 || cols < 1) throw std::invalid_argument("array size must be at least 1 x 1");
   size_t n = static_cast<size_t>(rows) * static_cast<size_t>(cols);
-  XLOPER* cells = static_cast<XLOPER*>(std::calloc(n, sizeof(XLOPER)));
+  XLOPER* cells = QvXlAllocateCells(n);
   if (!cells) throw std::bad_alloc();
-  for (size_t i = 0; i < n; ++i) cells[i].xltype = xltypeNil;
+  XLOPER empty;
+  std::memset(&empty, 0, sizeof empty);
+  empty.xltype = xltypeNil;
+  std::fill(cells, cells + n, empty);
   ReleaseValue(*this);
   val.array.lparray = cells;
   val.array.rows = rows;

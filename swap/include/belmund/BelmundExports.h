@@ -15,9 +15,10 @@
 //   (the message is then lost). A message names what is wrong in a few words, and a
 //   figure in it is cut to six significant digits.
 // - No exception ever leaves an export.
-// - Dates are serial day numbers of the calendar's years 1 to 9999 (days since
-//   30 December 1899); anything else, NaN and the infinities included, is refused. A first
-//   or penultimate coupon (or payment) date of 0 is absent. Codes are 32-bit; objects
+// - Dates are serial day numbers from 1 (the spreadsheet's 1 January 1900) to 2958465
+//   (31 December 9999), the one date rule of every export (qvshared/ExportFrame.h);
+//   anything else, 0, NaN and the infinities included, is refused. A first or
+//   penultimate coupon (or payment) date of 0 is absent. Codes are 32-bit; objects
 //   are shared pointers passed by value and kept only for the call.
 // - Figures given as numbers (AssetSwapSpread's notionals, face value, spot rate and
 //   premium, FindSwapLeg's values) must be finite.
@@ -111,18 +112,11 @@ inline constexpr int32_t kMaxBusinessDayCount = 3652058;
 inline constexpr int32_t kBelmundErrorTextSize = 252;
 inline constexpr int32_t kBelmundErrorTextMaxLength = kBelmundErrorTextSize - 1;
 
-// Size of each buffer that GetDllName and GetVersionInfo receive (the add-in's module
-// information passes 20-byte buffers). The texts are 12, 7 and 17 characters long.
-inline constexpr int32_t kBelmundServiceTextSize = 20;
-
-// The module's own texts.
-inline constexpr char kBelmundTitle[] = "Swap Pricing";
+// The module's version and build date (GetVersionInfo); its title, "Swap Pricing", is its
+// row's of the module table (tovic/PricingModules.h), and each buffer holds
+// kServiceTextSize bytes. The texts are 12, 7 and 17 characters long.
 inline constexpr char kBelmundVersion[] = "3.0.0.0";
 inline constexpr char kBelmundBuildDate[] = "30 September 2013";
-
-static_assert(sizeof(kBelmundTitle) <= kBelmundServiceTextSize, "title must fit the caller buffer");
-static_assert(sizeof(kBelmundVersion) <= kBelmundServiceTextSize, "version must fit the caller buffer");
-static_assert(sizeof(kBelmundBuildDate) <= kBelmundServiceTextSize, "build date must fit the caller buffer");
 
 // ---------------------------------------------------------------------------------
 // Row output (tovic/RowBuffer.h: TRowBuffer).
@@ -243,8 +237,8 @@ typedef boost::shared_ptr<IPeriodFrequency> BelmundFrequencyPtr;
 extern "C" {
 
 // ---------------------------------------------------------------------------------
-// Service exports. They cannot fail. Each buffer must hold kBelmundServiceTextSize
-// bytes; at most that many are written, the terminating zero included.
+// Service exports. They cannot fail. Each buffer must hold kServiceTextSize bytes; at
+// most that many are written, the terminating zero included.
 
 // GetDllName (tovic/PricingModules.h: GetDllName__Fn) copies the module title "Swap
 // Pricing"; GetVersionInfo (GetVersionInfo__Fn) the version "3.0.0.0" and the build date

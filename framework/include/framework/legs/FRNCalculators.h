@@ -33,16 +33,16 @@ public:
 
     double CalculateYield(CBond* bond, double cleanPrice, double accruedInterest, const CTamberDate& valueDate,
                           const CTamberDate& settlementDate) override;
-    double CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
+    double CalculateDirtyPrice(const CBond* bond, double margin, const CTamberDate& valueDate,
                                const CTamberDate& settlementDate) override;
-    double CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting) override;
-    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+    double CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting) override;
+    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double margin) override;
-    TRiskMeasures CalculateRiskMeasures(CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                                        double cleanPrice, double dirtyPrice, double margin,
-                                        const TPriceDerivatives* derivatives) override;
-    double CalculateAccruedDays(CBond* bond, const CTamberDate& date) override;
+    TRiskMeasures CalculateRiskMeasures(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
+                                        double margin, const TPriceDerivatives* derivatives) override;
+    double CalculateAccruedDays(const CBond* bond, const CTamberDate& date) override;
     double CalculateDiscountMargin(CBond* bond, double cleanPrice, double accruedInterest,
                                    const CTamberDate& valueDate, const CTamberDate& settlementDate) override;
 

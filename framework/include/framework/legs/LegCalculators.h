@@ -12,12 +12,12 @@
 class CLegCalculatorBase : public CFRNIterativeCalculator {
 public:
     // The margin is not used: a leg's value does not depend on it.
-    double CalculateDirtyPrice(CBond* bond, double margin, const CTamberDate& valueDate,
+    double CalculateDirtyPrice(const CBond* bond, double margin, const CTamberDate& valueDate,
                                const CTamberDate& settlementDate) override;
-    double CalculateAccruedInterest(CBond* bond, const CTamberDate& date, bool reporting) override;
+    double CalculateAccruedInterest(const CBond* bond, const CTamberDate& date, bool reporting) override;
     // The value ignores the margin: the derivatives are those of every revaluation
     // giving the dirty price passed in.
-    TPriceDerivatives CalculateDerivatives(CBond* bond, const CTamberDate& valueDate,
+    TPriceDerivatives CalculateDerivatives(const CBond* bond, const CTamberDate& valueDate,
                                            const CTamberDate& settlementDate, double cleanPrice, double dirtyPrice,
                                            double margin) override;
 

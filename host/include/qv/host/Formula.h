@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qv/host/Value.h"
@@ -12,26 +13,53 @@
 namespace qvhost {
 
 struct RegisteredFunction;
+class FormulaStore;
 
-struct Expr {
-  enum Kind { Literal, Reference, Call, Negate, Binary, ArrayLiteral };
-  Kind kind = Literal;
-  Value literal;              // Literal (Missing for an omitted argument)
-  std::string sheetName;      // Reference: "" for the formula's own sheet
-  Rect rect;                  // Reference
-  std::string name;           // Call: the function name as written
-  // Binary: a chain of operators of one precedence, folded from the left: ops[i] stands
-  // between args[i] and args[i + 1]; + - * / ^ &  and  = < > (comparisons) l(<=) g(>=)
+// Which registered function or built-in a call names, as the host that evaluates it last
+// found it (found again when the host's function list has changed).
+struct CallResolution {
+  const void* host = nullptr;
+  uint64_t generation = 0;
+  const RegisteredFunction* function = nullptr;
+  int builtin = -1;
+};
+
+// One node of a parsed formula: a view into the formula's storage, valid while the
+// formula (or a copy of it) lives. A formula keeps its nodes in one array and its texts
+// in one block, so that a workbook of many formulas holds little beside them.
+class Expr {
+ public:
+  enum Type : uint8_t { Literal, Reference, Call, Negate, Binary, ArrayLiteral };
+  Type Kind() const;
+  // The operands of a Binary chain or a Negate, a Call's arguments, an array's cells
+  // (row by row).
+  size_t ArgCount() const;
+  Expr Arg(size_t i) const;
+  // Literal: the constant (Missing for an omitted argument).
+  Value LiteralValue() const;
+  Value::Kind LiteralKind() const;
+  // Reference: the sheet part as written ("" for the formula's own sheet) and the cells.
+  std::string_view SheetName() const;
+  Rect Cells() const;
+  // Call: the function name as written, and where the host keeps what it names.
+  std::string_view Name() const;
+  CallResolution& Resolution() const;
+  // Binary: a chain of operators of one precedence, folded from the left: Ops()[i] stands
+  // between Arg(i) and Arg(i + 1); + - * / ^ &  and  = < > (comparisons) l(<=) g(>=)
   // n(<>). A chain keeps a long formula (1+1+...+1) one level deep.
-  std::string ops;
-  int32_t negations = 0;      // Negate: how many minus signs stand before the operand
-  std::vector<std::unique_ptr<Expr>> args;  // Call arguments, operands, array cells
-  int32_t rows = 0, cols = 0;               // ArrayLiteral
-  // Resolved on first call by the host that evaluates it.
-  mutable const void* resolvedBy = nullptr;
-  mutable uint64_t generation = 0;
-  mutable const RegisteredFunction* function = nullptr;
-  mutable int builtin = -1;
+  std::string_view Ops() const;
+  // Negate: how many minus signs stand before the operand.
+  int32_t Negations() const;
+  // ArrayLiteral: its size.
+  int32_t Rows() const;
+  int32_t Cols() const;
+
+ private:
+  friend class Formula;
+  friend class FormulaStore;
+  Expr(const FormulaStore* store, uint32_t node) : store_(store), node_(node) {}
+  const FormulaStore* store_;
+  uint32_t node_;
 };
 
 class FormulaError : public std::runtime_error {
@@ -47,13 +75,15 @@ class FormulaError : public std::runtime_error {
 class Formula {
  public:
   Formula() = default;
-  const Expr* Root() const { return root_.get(); }
-  const std::string& Text() const { return text_; }
+  Expr Root() const;
+  // Every node, in no particular order (each once): what a walk over all of them needs.
+  size_t NodeCount() const;
+  Expr Node(size_t i) const;
 
  private:
   friend Formula ParseFormula(const std::string& text);
-  std::shared_ptr<Expr> root_;
-  std::string text_;
+  friend Formula CallFormula(const std::string& name, const std::vector<Value>& arguments);
+  std::shared_ptr<const FormulaStore> store_;
 };
 
 // Parentheses, function calls and array constants nest at most this deep in a formula;
@@ -62,6 +92,10 @@ inline constexpr int kMaxFormulaNesting = 64;
 
 // Parses a formula (a leading '=' is allowed). Throws FormulaError.
 Formula ParseFormula(const std::string& text);
+// A call of the named function on constant arguments (numbers, texts, booleans, errors,
+// empty and omitted values), as a macro dialog makes one. Throws std::invalid_argument
+// for an array or a reference among them.
+Formula CallFormula(const std::string& name, const std::vector<Value>& arguments);
 
 // A sheet's size: rows 1 to 1048576, columns A to XFD.
 inline constexpr int32_t kSheetRows = 1048576;

@@ -162,7 +162,11 @@ class Host {
   // writing anything, when the whole would be longer than kMaxPrintedChars.
   void PrintBook(const Workbook& book, bool csv, std::ostream& out) const;
 
+  // The registered functions (of one category: its whole name or the part after " - ",
+  // in any case), by category and name.
   std::vector<const FunctionInfo*> Functions(const std::string& category = "") const;
+  // Every category a registered function names, sorted.
+  std::vector<std::string> Categories() const;
   const FunctionInfo* FindFunction(const std::string& name) const;  // case-insensitive
 
   // Implementation of Excel4 (public for the dispatcher trampoline).

@@ -139,6 +139,17 @@ QV_XL_EXPORT int32_t Excel4v(int32_t xlfn, XLOPER* result, int32_t count, XLOPER
 // dispatcher every call returns xlretFailed and leaves result as #VALUE!.
 QV_XL_EXPORT QvXlDispatcher QvXlSetDispatcher(QvXlDispatcher dispatcher, void* context);
 
+// Storage for the cells of an array (uninitialised; null when there is none), and its
+// release. Host and add-ins make and release the arrays they hand each other through
+// these two. A whole column's values are 32 MB, read afresh for every formula that reads
+// it: a few released blocks of a megabyte or more are kept and handed out again, so that
+// such a read reuses memory rather than faulting in fresh pages (which sanitizers' and
+// many allocators' fresh mappings would cost, page by page). Calls come from the
+// calculation thread, one at a time, as every Excel4 call does.
+QV_XL_EXPORT XLOPER* QvXlAllocateCells(size_t count);
+// count is the count the cells were allocated for (or fewer); null is ignored.
+QV_XL_EXPORT void QvXlReleaseCells(XLOPER* cells, size_t count);
+
 // Type letters of registered functions and how an add-in declares each:
 //   A  XLBOOL (16-bit, 0 false, non-zero true)   B  double
 //   C  const char* (NUL-terminated)              J  int32_t
