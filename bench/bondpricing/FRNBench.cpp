@@ -34,7 +34,6 @@
 #include <tovic/Rate.h>
 #include <tovic/TamberDate.h>
 
-#include "PairedRounds.h"
 #include "QuantLibBuild.h"
 #include "qvmod/BondPricingExports.h"
 
@@ -169,16 +168,13 @@ void Theirs(benchmark::State& state)
 template <bool fromPrice>
 void PairedRounds(const char* shape, const qvbench::TRoundOptions& options)
 {
-    qvbench::CPairedRounds rounds;
-    rounds.Add("ours", TOurCall<fromPrice>());
-    rounds.Add("fresh", TQlCall<fromPrice, false>());
-    rounds.Add("kept", TQlCall<fromPrice, true>());
-    rounds.Run(options);
+    const qvbench::CPairedRounds r = qvbench::TimedRounds(
+        options, {{"ours", TOurCall<fromPrice>()}, {"fresh", TQlCall<fromPrice, false>()},
+                  {"kept", TQlCall<fromPrice, true>()}});
     std::printf("%-6s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   ours / fresh = %.2f   "
                 "ours / kept = %.2f   (medians of %d paired rounds, CPU time)\n",
-                shape, 1e6 * rounds.MedianSeconds("ours"), 1e6 * rounds.MedianSeconds("fresh"),
-                1e6 * rounds.MedianSeconds("kept"), rounds.MedianRatio("ours", "fresh"),
-                rounds.MedianRatio("ours", "kept"), rounds.Rounds());
+                shape, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("fresh"), 1e6 * r.MedianSeconds("kept"),
+                r.MedianRatio("ours", "fresh"), r.MedianRatio("ours", "kept"), r.Rounds());
 }
 
 } // namespace
@@ -194,16 +190,9 @@ BENCHMARK(Theirs<true, true>)->Name("QuantLibKeptMargin")->Unit(benchmark::kMicr
 // CPU time each case is timed in a round (default 0.05).
 int main(int argc, char** argv)
 {
-    const qvbench::TRoundOptions options = qvbench::ReadRoundOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    qvbench::PrintQuantLibBuild();
-    if (options.Rounds <= 0)
-        return 0;
-    QlSetUp();
-    PairedRounds<false>("Price", options);
-    PairedRounds<true>("Margin", options);
-    return 0;
+    return qvbench::RunBesideQuantLib(argc, argv, [](const qvbench::TRoundOptions& options) {
+        QlSetUp();
+        PairedRounds<false>("Price", options);
+        PairedRounds<true>("Margin", options);
+    });
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,5 +130,16 @@ private:
     std::vector<std::function<double()>> m_Calls;
     std::vector<std::vector<double>> m_Seconds;  // by case, one per round
 };
+
+// The cases given, by name, timed together in the rounds the options ask for.
+inline CPairedRounds TimedRounds(const TRoundOptions& options,
+                                 std::initializer_list<std::pair<const char*, std::function<double()>>> cases)
+{
+    CPairedRounds rounds;
+    for (const auto& c : cases)
+        rounds.Add(c.first, c.second);
+    rounds.Run(options);
+    return rounds;
+}
 
 } // namespace qvbench

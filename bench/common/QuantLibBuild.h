@@ -1,15 +1,19 @@
 #pragma once
 // The QuantLib build a benchmark program runs against, in the words its ratios are
 // quoted with: the version, the file it was loaded from, its date resolution and the
-// options that change what instruments cost. Only programs that link QuantLib include
-// this.
+// options that change what instruments cost; and the main such a program runs. Only
+// programs that link QuantLib include this.
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <ql/time/date.hpp>
 #include <ql/version.hpp>
+
+#include "PairedRounds.h"
 
 namespace qvbench {
 
@@ -48,5 +52,27 @@ inline std::string QuantLibBuildText()
 }
 
 inline void PrintQuantLibBuild() { std::printf("\n%s\n", QuantLibBuildText().c_str()); }
+
+// The main of a program that sets ours beside QuantLib: the Google Benchmark runs the
+// command line names (through the reporter given, if any), then afterRuns, then the
+// QuantLib build, and the paired rounds unless --rounds=0.
+template <class Rounds>
+int RunBesideQuantLib(int argc, char** argv, Rounds&& rounds, benchmark::BenchmarkReporter* reporter = nullptr,
+                      const std::function<void()>& afterRuns = std::function<void()>())
+{
+    const TRoundOptions options = ReadRoundOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (reporter)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (afterRuns)
+        afterRuns();
+    PrintQuantLibBuild();
+    if (options.Rounds > 0)
+        rounds(options);
+    return 0;
+}
 
 } // namespace qvbench

@@ -47,7 +47,6 @@
 
 #include <tovic/RateList.h>
 
-#include "PairedRounds.h"
 #include "QuantLibBuild.h"
 #include "TimeReporter.h"
 #include "korrint/KorrintExports.h"
@@ -287,35 +286,26 @@ BENCHMARK(QuantLibSwaption)->Name("QuantLibSwaption")->Unit(benchmark::kMicrosec
 // is timed in a round (default 0.05).
 int main(int argc, char** argv)
 {
-    const qvbench::TRoundOptions options = qvbench::ReadRoundOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
     qvbench::CTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintStripCost(reporter);
-
-    qvbench::PrintQuantLibBuild();
-    if (options.Rounds <= 0)
-        return 0;
-    struct TCase {
-        const char* Name;
-        std::function<double()> Ours, Theirs;
-    };
-    TOurCap cap;
-    const TCase cases[] = {
-        {"cap 10y quarterly, value and greeks", [&cap] { return cap.Price(kCapMaturity, Freq_Quarterly); },
-         TQlCap()},
-        {"swaption, value and greeks", TOurSwaption(), TQlSwaption()},
-    };
-    for (const TCase& c : cases) {
-        qvbench::CPairedRounds rounds;
-        rounds.Add("ours", c.Ours);
-        rounds.Add("QuantLib", c.Theirs);
-        rounds.Run(options);
-        std::printf("%s: ours %.2f us, QuantLib %.2f us, QuantLib / ours = %.1f (medians of %d paired rounds, CPU "
-                    "time)\n",
-                    c.Name, 1e6 * rounds.MedianSeconds("ours"), 1e6 * rounds.MedianSeconds("QuantLib"),
-                    rounds.MedianRatio("QuantLib", "ours"), rounds.Rounds());
-    }
-    return 0;
+    return qvbench::RunBesideQuantLib(
+        argc, argv,
+        [](const qvbench::TRoundOptions& options) {
+            TOurCap cap;
+            const struct {
+                const char* Name;
+                std::function<double()> Ours, Theirs;
+            } cases[] = {
+                {"cap 10y quarterly, value and greeks", [&cap] { return cap.Price(kCapMaturity, Freq_Quarterly); },
+                 TQlCap()},
+                {"swaption, value and greeks", TOurSwaption(), TQlSwaption()},
+            };
+            for (const auto& c : cases) {
+                const qvbench::CPairedRounds r = qvbench::TimedRounds(options, {{"ours", c.Ours}, {"QuantLib", c.Theirs}});
+                std::printf("%s: ours %.2f us, QuantLib %.2f us, QuantLib / ours = %.1f (medians of %d paired "
+                            "rounds, CPU time)\n",
+                            c.Name, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("QuantLib"),
+                            r.MedianRatio("QuantLib", "ours"), r.Rounds());
+            }
+        },
+        &reporter, [&reporter] { PrintStripCost(reporter); });
 }

@@ -40,7 +40,6 @@
 #include <tovic/TamberDate.h>
 #include <tovic/ZeroCurve.h>
 
-#include "PairedRounds.h"
 #include "QuantLibBuild.h"
 #include "belmund/BelmundExports.h"
 
@@ -302,35 +301,25 @@ BENCHMARK(QuantLibKept<MakeQlFixed>)->Name("QuantLibKeptFixed")->Unit(benchmark:
 // CPU time each case is timed in a round (default 0.05).
 int main(int argc, char** argv)
 {
-    const qvbench::TRoundOptions options = qvbench::ReadRoundOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    qvbench::PrintQuantLibBuild();
-    if (options.Rounds <= 0)
-        return 0;
-    QlSetUp();
-    TQlKept<MakeQlFloating> keptFloating;
-    TQlKept<MakeQlFixed> keptFixed;
-    const struct {
-        const char* Name;
-        std::function<double()> Ours, Fresh, Kept;
-    } legs[] = {
-        {"Floating", OursFloatingCall(), &QuantLibFreshCall<MakeQlFloating>, std::ref(keptFloating)},
-        {"Fixed", OursFixedCall(), &QuantLibFreshCall<MakeQlFixed>, std::ref(keptFixed)},
-    };
-    for (const auto& leg : legs) {
-        qvbench::CPairedRounds rounds;
-        rounds.Add("ours", leg.Ours);
-        rounds.Add("fresh", leg.Fresh);
-        rounds.Add("kept", leg.Kept);
-        rounds.Run(options);
-        std::printf("%-8s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   "
-                    "ours / fresh = %.2f   ours / kept = %.2f   (medians of %d paired rounds, CPU time)\n",
-                    leg.Name, 1e6 * rounds.MedianSeconds("ours"), 1e6 * rounds.MedianSeconds("fresh"),
-                    1e6 * rounds.MedianSeconds("kept"), rounds.MedianRatio("ours", "fresh"),
-                    rounds.MedianRatio("ours", "kept"), rounds.Rounds());
-    }
-    return 0;
+    return qvbench::RunBesideQuantLib(argc, argv, [](const qvbench::TRoundOptions& options) {
+        QlSetUp();
+        TQlKept<MakeQlFloating> keptFloating;
+        TQlKept<MakeQlFixed> keptFixed;
+        const struct {
+            const char* Name;
+            std::function<double()> Ours, Fresh, Kept;
+        } legs[] = {
+            {"Floating", OursFloatingCall(), &QuantLibFreshCall<MakeQlFloating>, std::ref(keptFloating)},
+            {"Fixed", OursFixedCall(), &QuantLibFreshCall<MakeQlFixed>, std::ref(keptFixed)},
+        };
+        for (const auto& leg : legs) {
+            const qvbench::CPairedRounds r =
+                qvbench::TimedRounds(options, {{"ours", leg.Ours}, {"fresh", leg.Fresh}, {"kept", leg.Kept}});
+            std::printf("%-8s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   "
+                        "ours / fresh = %.2f   ours / kept = %.2f   (medians of %d paired rounds, CPU time)\n",
+                        leg.Name, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("fresh"),
+                        1e6 * r.MedianSeconds("kept"), r.MedianRatio("ours", "fresh"), r.MedianRatio("ours", "kept"),
+                        r.Rounds());
+        }
+    });
 }
