@@ -425,7 +425,7 @@ void CRegularCouponsBehaviour::PlanPayments(const CDealMap& map, TValuationPlan&
     map.ForEach(TEventRange::All(EVENT_COUPON), [&](std::size_t at, const ConstDealMapEventPtr& e) {
         const double paid = e->ActualEventDate.GetSerial();
         plan.Payments.push_back(TValuationPlan::TPayment{
-            static_cast<uint32_t>(at), e->Virtual, paid,
+            static_cast<uint32_t>(at), e->Virtual, map.FiledDate(at), paid,
             faceValues.LastBefore(static_cast<double>(WholeDay(e->ActualEventDate) + 1))});
         return true;
     });

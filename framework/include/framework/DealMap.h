@@ -196,6 +196,12 @@ public:
         return *m_Events[position].second;
     }
     std::size_t PositionOf(Position p) const { return static_cast<std::size_t>(p - Begin()); }
+    // The serial of the date the event at a position was filed under.
+    double FiledDate(std::size_t position) const
+    {
+        Settle();
+        return m_Events[position].first.GetSerial();
+    }
 
     // Files every event of the kinds into the target, in this map's order, each under
     // its current nominal date. The target shares them but did not lay them: it hands

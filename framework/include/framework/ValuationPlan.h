@@ -48,11 +48,13 @@ struct TValuationPlan {
     // at each payment (the build's face values are complete before the plan is made).
     TActualDateIndex FaceValues;
     // Every coupon of the map in its order, with what each valuation reads of its
-    // payment: where it lies, whether it pays, its payment date, and the face value in
-    // force from the day after (the last one dated before then; null when none).
+    // payment: where it lies, the date it is filed under, whether it pays, its payment
+    // date, and the face value in force from the day after (the last one dated before
+    // then; null when none).
     struct TPayment {
         uint32_t Position;
         bool Virtual;
+        double Filed;
         double Paid;
         const CDealMapEvent* FaceAfter;
     };

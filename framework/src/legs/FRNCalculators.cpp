@@ -94,12 +94,31 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
     const CTamberDate& s = settlementDate;
     const CTamberDate maturity = t.MaturityDate;
 
-    std::vector<const CCouponEvent*> coupons;
-    coupons.reserve(static_cast<std::size_t>(map.Count()));
-    map.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
-        coupons.push_back(EventAs<CCouponEvent>(e.get()));
-        return true;
-    });
+    // The coupons filed after settlement up to maturity, each with the face value in
+    // force after its payment where the plan lists it (else found as the walk goes).
+    struct TPaid {
+        const CCouponEvent* Coupon;
+        const CDealMapEvent* FaceAfter;
+        bool Listed;
+    };
+    const TValuationPlan* plan = map.Plan();
+    std::vector<TPaid> coupons;
+    coupons.reserve(plan ? plan->Payments.size() : static_cast<std::size_t>(map.Count()));
+    const TEventRange range = TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON);
+    if (plan) {
+        for (const TValuationPlan::TPayment& p : plan->Payments) {
+            if (p.Filed > range.To)
+                break;
+            if (p.Filed >= range.From)
+                coupons.push_back(
+                    TPaid{EventAs<CCouponEvent>(&map.At(static_cast<std::size_t>(p.Position))), p.FaceAfter, true});
+        }
+    } else {
+        map.ForEach(range, [&coupons](const ConstDealMapEventPtr& e) {
+            coupons.push_back(TPaid{EventAs<CCouponEvent>(e.get()), nullptr, false});
+            return true;
+        });
+    }
 
     const boost::shared_ptr<IBusinessDayConvention>& bdc = t.BusinessDayConvention;
     const boost::shared_ptr<IOffsetConvention>& exDividend = t.ExDividendConvention;
@@ -131,9 +150,9 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
     flows.clear();
     flows.reserve(coupons.size());
     bool first = true;
-    const TValuationPlan* plan = map.Plan();
     CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
-    for (const CCouponEvent* coupon : coupons) {
+    for (const TPaid& paid : coupons) {
+        const CCouponEvent* coupon = paid.Coupon;
         if (!coupon)
             continue;
         TFlow f;
@@ -179,8 +198,8 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->NominalEventDate))
                 f.Amount = coupon->Value;
-            if (const CFaceValueEvent* fv =
-                    EventAs<CFaceValueEvent>(faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
+            if (const CFaceValueEvent* fv = EventAs<CFaceValueEvent>(
+                    paid.Listed ? paid.FaceAfter : faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
                 if (fv->Value != F) {
                     if (!fv->Notional)
                         f.Amount += F - fv->Value;
