@@ -148,12 +148,29 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
     const CDealMap& map = leg.DealMap;
     const std::size_t n = static_cast<std::size_t>(map.Count());
     m_Figures.resize(n);
+    const bool revalue = market.ProjectionCurve || market.PastRates || market.CouponMargin;
+    if (revalue && !CanRevalue(leg))
+        throw CProgramFlowError("Error - the leg's stubs, or terms changed since its build, are worked out only "
+                                "by a new build: it cannot be valued on other rate sources",
+                                "LegValuation");
+    const IRateSetSources* sources =
+        market.ProjectionCurve || market.PastRates ? FindRateSetBehaviour(leg.DealMapFactory) : nullptr;
+    const TCouponPlan* plan = revalue ? &map.Plan()->Coupons : nullptr;
     // The build's figures: what a valuation without rate sources keeps, and what one
-    // with them starts from.
+    // with them starts from. The rate sets fixed again and the planned coupons worked
+    // out again below are not read here.
     std::vector<double> values(n);
     {
-        std::size_t at = 0;
+        std::size_t at = 0, planned = 0;
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+            if (sources && it->Kind == EVENT_RATESET)
+                continue;
+            if (plan && it->Kind == EVENT_COUPON) {
+                while (planned < plan->Coupons.size() && plan->Coupons[planned].Event < at)
+                    ++planned;
+                if (planned < plan->Coupons.size() && plan->Coupons[planned].Event == at)
+                    continue;
+            }
             const CDealMapEvent& e = *it->second;
             TEventFigures& f = m_Figures[at];
             f.Value = values[at] = e.Value;
@@ -164,35 +181,28 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
             }
         }
     }
-    if (market.ProjectionCurve || market.PastRates || market.CouponMargin) {
-        if (!CanRevalue(leg))
-            throw CProgramFlowError("Error - the leg's stubs, or terms changed since its build, are worked out only "
-                                    "by a new build: it cannot be valued on other rate sources",
-                                    "LegValuation");
+    if (revalue) {
         std::vector<double>& rates = values;
         // The rate sets fixed again on the market's rate sources, the build's where it
         // gives none.
-        if (market.ProjectionCurve || market.PastRates) {
-            if (const IRateSetSources* sources = FindRateSetBehaviour(leg.DealMapFactory)) {
-                const IRate& forward = market.ProjectionCurve ? *market.ProjectionCurve : *sources->GetForwardCurve();
-                const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
-                sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
-                std::size_t at = 0;
-                for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
-                    if (it->Kind == EVENT_RATESET)
-                        m_Figures[at].Value = rates[at];
-            }
+        if (sources) {
+            const IRate& forward = market.ProjectionCurve ? *market.ProjectionCurve : *sources->GetForwardCurve();
+            const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
+            sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
+            std::size_t at = 0;
+            for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
+                if (it->Kind == EVENT_RATESET)
+                    m_Figures[at].Value = rates[at];
         }
-        const TCouponPlan& plan = map.Plan()->Coupons;
         if (!terms.CouponAmountCalculator)
             throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>("LegValuation");
         TCouponMarket coupons;
         coupons.RateValues = rates.data();
         coupons.CouponMargin = market.CouponMargin;
         std::vector<TCouponFigures> amounts;
-        terms.CouponAmountCalculator->PlannedAmounts(terms, map, plan, coupons, amounts);
+        terms.CouponAmountCalculator->PlannedAmounts(terms, map, *plan, coupons, amounts);
         for (std::size_t i = 0; i < amounts.size(); ++i) {
-            const TCouponPlan::TCoupon& c = plan.Coupons[i];
+            const TCouponPlan::TCoupon& c = plan->Coupons[i];
             TEventFigures& f = m_Figures[c.Event];
             f.RateUsed = amounts[i].Rate;
             f.Percentage = PercentageOfFace(amounts[i].Amount, amounts[i].FaceValue);
