@@ -170,7 +170,7 @@ using TSignatures = std::map<std::string, std::vector<TArgument>>;
 
 // Every function's arguments, from the registration the host shows with every switch on.
 TSignatures ReadSignatures() {
-  std::ifstream in(std::string(QV_REGISTRATION_DIR) + "/real_modules_switches.txt");
+  std::ifstream in(std::string(QV_REGISTRATION_DIR) + "/switches_on.txt");
   TSignatures out;
   std::vector<TArgument>* current = nullptr;
   static const std::regex head("^\\$ quorvane describe (\\S+)"), argument("^    (\\S+) \\(([A-Z])\\)");
