@@ -169,8 +169,7 @@ template <bool fromPrice>
 void PairedRounds(const char* shape, const qvbench::TRoundOptions& options)
 {
     const qvbench::CPairedRounds r = qvbench::TimedRounds(
-        options, {{"ours", TOurCall<fromPrice>()}, {"fresh", TQlCall<fromPrice, false>()},
-                  {"kept", TQlCall<fromPrice, true>()}});
+        options, {{"ours", TOurCall<fromPrice>()}, {"fresh", TQlCall<fromPrice, false>()}, {"kept", TQlCall<fromPrice, true>()}});
     std::printf("%-6s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   ours / fresh = %.2f   "
                 "ours / kept = %.2f   (medians of %d paired rounds, CPU time)\n",
                 shape, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("fresh"), 1e6 * r.MedianSeconds("kept"),

@@ -290,22 +290,22 @@ int main(int argc, char** argv)
     return qvbench::RunBesideQuantLib(
         argc, argv,
         [](const qvbench::TRoundOptions& options) {
-            TOurCap cap;
-            const struct {
-                const char* Name;
-                std::function<double()> Ours, Theirs;
-            } cases[] = {
-                {"cap 10y quarterly, value and greeks", [&cap] { return cap.Price(kCapMaturity, Freq_Quarterly); },
-                 TQlCap()},
-                {"swaption, value and greeks", TOurSwaption(), TQlSwaption()},
-            };
-            for (const auto& c : cases) {
-                const qvbench::CPairedRounds r = qvbench::TimedRounds(options, {{"ours", c.Ours}, {"QuantLib", c.Theirs}});
-                std::printf("%s: ours %.2f us, QuantLib %.2f us, QuantLib / ours = %.1f (medians of %d paired "
-                            "rounds, CPU time)\n",
-                            c.Name, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("QuantLib"),
-                            r.MedianRatio("QuantLib", "ours"), r.Rounds());
-            }
+        TOurCap cap;
+        const struct {
+            const char* Name;
+            std::function<double()> Ours, Theirs;
+        } cases[] = {
+            {"cap 10y quarterly, value and greeks", [&cap] { return cap.Price(kCapMaturity, Freq_Quarterly); },
+             TQlCap()},
+            {"swaption, value and greeks", TOurSwaption(), TQlSwaption()},
+        };
+        for (const auto& c : cases) {
+            const qvbench::CPairedRounds r = qvbench::TimedRounds(options, {{"ours", c.Ours}, {"QuantLib", c.Theirs}});
+            std::printf("%s: ours %.2f us, QuantLib %.2f us, QuantLib / ours = %.1f (medians of %d paired "
+                        "rounds, CPU time)\n",
+                        c.Name, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("QuantLib"),
+                        r.MedianRatio("QuantLib", "ours"), r.Rounds());
+        }
         },
         &reporter, [&reporter] { PrintStripCost(reporter); });
 }

@@ -492,14 +492,17 @@ TEST(FastPaths, FlatRateDiscountFactorsMatchTheConventionToTheBit)
     const CTamberDate dates[] = {D(2024, 1, 31), D(2024, 2, 29), D(2024, 8, 31), D(2025, 3, 1), D(2031, 12, 31)};
     int32_t compared = 0;
     for (int32_t basisCode = 0; basisCode <= 12; ++basisCode)
-        for (int32_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        for (int32_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+        {
             const boost::shared_ptr<IPeriodFrequency> f = GetFrequency(code);
             const boost::shared_ptr<IDaysBasis> basis = CDaysBasisFactory::GetDaysBasis(basisCode);
             const CRate rate(0.0437, f, basis);
             for (const CTamberDate& from : dates)
-                for (const CTamberDate& to : dates) {
+                for (const CTamberDate& to : dates)
+                {
                     double want = 1.0;
-                    if (from != to) {
+                    if (from != to)
+                    {
                         const bool back = to < from;
                         const CTamberDate& a = back ? to : from;
                         const CTamberDate& b = back ? from : to;
@@ -515,7 +518,8 @@ TEST(FastPaths, FlatRateDiscountFactorsMatchTheConventionToTheBit)
                         << to.GetSerial();
                     // The period measured once serves every shift of the rate.
                     if (from != to)
-                        for (double bp : {-350.0, 25.0}) {
+                        for (double bp : {-350.0, 25.0})
+                        {
                             const boost::shared_ptr<IRate> shifted = rate.Shift(bp);
                             EXPECT_TRUE(SameBits(shifted->DiscountFactor(from, to),
                                                  static_cast<const CRate&>(*shifted).DiscountFactorOver(

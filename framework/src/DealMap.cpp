@@ -219,7 +219,7 @@ struct CEventStore::TBlock {
     TBlock* Next;
     std::size_t Capacity;  // bytes of room after this record
     std::size_t Used;
-    bool Destroys;         // it holds an event whose destructor must run
+    bool Destroys;  // it holds an event whose destructor must run
     unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + kHeadBytes; }
     static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 3 * sizeof(std::size_t) + 15) / 16 * 16;
 };

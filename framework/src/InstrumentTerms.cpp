@@ -114,7 +114,7 @@ const IBasicBond* AsBasicBond(const IInstrument* instrument)
     return dynamic_cast<const IBasicBond*>(instrument);
 }
 
-} // namespace
+}  // namespace
 
 // The record is made only for an instrument that keeps none: the behaviours ask for a
 // view at every step of a build.

@@ -159,17 +159,17 @@ void PlanCompoundedRate(const CTamberDate& startDate, const CTamberDate& endDate
     coupon.FirstStretch = static_cast<uint32_t>(plan.Stretches.size());
     ForEachPeriodEvent(startDate, endDate, events,
                        [&](std::size_t at, const CDealMapEvent& e, const CDealMapEvent* next) {
-                           coupon.AnyRateEvent = true;
-                           double d = 0.0, y = 0.0;
-                           // A stretch that counts no days adds nothing to the compounding.
-                           if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) &&
-                               CCompounding::Counts(d, y))
-                               plan.Stretches.push_back(TCouponPlan::TStretch{static_cast<uint32_t>(at), d, y});
-                       });
+        coupon.AnyRateEvent = true;
+        double d = 0.0, y = 0.0;
+        // A stretch that counts no days adds nothing to the compounding.
+        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) &&
+            CCompounding::Counts(d, y))
+            plan.Stretches.push_back(TCouponPlan::TStretch{static_cast<uint32_t>(at), d, y});
+    });
     coupon.StretchCount = static_cast<uint32_t>(plan.Stretches.size()) - coupon.FirstStretch;
 }
 
-} // namespace
+}  // namespace
 
 bool CCompoundedRateCalculationMethod::PlanRate(const CTamberDate& startDate, const CTamberDate& endDate,
                                                 const CDealMap& map, const IDaysBasis& basis, TCouponPlan& plan,

@@ -156,9 +156,9 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAc
 }
 
 boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeUnfiledCouponEvent(CDealMap& map,
-                                                                                const TAccrualCount& count,
-                                                                                int32_t start, int32_t end,
-                                                                                const IBusinessDayConvention& convention) const
+                                                                                 const TAccrualCount& count,
+                                                                                 int32_t start, int32_t end,
+                                                                                 const IBusinessDayConvention& convention) const
 {
     return NewCouponEvent(map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
@@ -170,11 +170,11 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
 }
 
 boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(CDealMap& map, const TAccrualCount& count,
-                                                                        int32_t start, int32_t end,
-                                                                        const CTamberDate& accrualStart,
-                                                                        const CTamberDate& accrualEnd,
-                                                                        const IBusinessDayConvention& convention,
-                                                                        bool paysOnAccrualEnd) const
+                                                                         int32_t start, int32_t end,
+                                                                         const CTamberDate& accrualStart,
+                                                                         const CTamberDate& accrualEnd,
+                                                                         const IBusinessDayConvention& convention,
+                                                                         bool paysOnAccrualEnd) const
 {
     boost::shared_ptr<CCouponEvent> e = map.MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();

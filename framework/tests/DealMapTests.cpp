@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <thread>
 #include "framework/CachingAllocator.h"
@@ -801,6 +800,46 @@ TEST(DealMapExtract, ExtractionsMatchThePlainWalkOfTheFiledOrder)
             }
 }
 
+namespace {
+
+// Ways to change a coupon of a sealed map through a map that reaches it.
+void ThroughTheMapItself(const CDealMap& m, const CCouponEvent& e) { const_cast<CDealMap&>(m).Edit(e).Value = 99.0; }
+
+void ThroughAnExtraction(const CDealMap& m, const CCouponEvent& e)
+{
+    m.ExtractRange(D(2013, 1, 1), D(2014, 1, 1), EVENT_COUPON, false, false).Edit(e).Value = 99.0;
+}
+
+void ThroughAnExtractionByActualDates(const CDealMap& m, const CCouponEvent& e)
+{
+    m.ExtractActualRange(D(2013, 1, 1), D(2014, 1, 1), EVENT_COUPON, true, true).Edit(e).Value = 99.0;
+}
+
+void ThroughAMapTheEventsWereCopiedInto(const CDealMap& m, const CCouponEvent& e)
+{
+    CDealMap open;
+    m.CopyEventsOfKind(open, EVENT_COUPON, false);
+    open.Edit(e).Value = 99.0;
+}
+
+void ThroughACopy(const CDealMap& m, const CCouponEvent& e) { CDealMap(m).Edit(e).Value = 99.0; }
+
+void ThroughAnotherOpenMap(const CDealMap&, const CCouponEvent& e)
+{
+    CDealMap open;
+    open.File(open.MakeEvent<CCouponEvent>(D(2015, 1, 1), D(2015, 7, 1)));
+    open.Edit(e).Value = -1.0;
+}
+
+void ThroughAnOpenMapItWasFiledInto(const CDealMap& m, const CCouponEvent& e)
+{
+    CDealMap open;
+    open.File(boost::const_pointer_cast<CDealMapEvent>(m.Begin()->second));
+    open.Edit(e).Value = -1.0;
+}
+
+}  // namespace
+
 // A sealed map's events stay as the build left them whichever map reaches them: an
 // extraction of the sealed map is sealed too, and a map the events were copied into, or
 // any other open map, did not lay them. The map's own Edit is the control: it changes
@@ -817,39 +856,16 @@ TEST(DealMapSeal, NoRouteChangesASealedMapsEvents)
 
     struct TRoute {
         const char* Name;
-        // Changes the first coupon through a map reached from the sealed one.
-        std::function<void(const CDealMap&, const CCouponEvent&)> Change;
+        void (*Change)(const CDealMap&, const CCouponEvent&);
     };
     const TRoute routes[] = {
-        {"the sealed map itself",
-         [](const CDealMap& m, const CCouponEvent& e) { const_cast<CDealMap&>(m).Edit(e).Value = 99.0; }},
-        {"an extraction",
-         [](const CDealMap& m, const CCouponEvent& e) {
-             m.ExtractRange(D(2013, 1, 1), D(2014, 1, 1), EVENT_COUPON, false, false).Edit(e).Value = 99.0;
-         }},
-        {"an extraction by actual dates",
-         [](const CDealMap& m, const CCouponEvent& e) {
-             m.ExtractActualRange(D(2013, 1, 1), D(2014, 1, 1), EVENT_COUPON, true, true).Edit(e).Value = 99.0;
-         }},
-        {"a map the events were copied into",
-         [](const CDealMap& m, const CCouponEvent& e) {
-             CDealMap open;
-             m.CopyEventsOfKind(open, EVENT_COUPON, false);
-             open.Edit(e).Value = 99.0;
-         }},
-        {"a copy of the map", [](const CDealMap& m, const CCouponEvent& e) { CDealMap(m).Edit(e).Value = 99.0; }},
-        {"another open map",
-         [](const CDealMap&, const CCouponEvent& e) {
-             CDealMap open;
-             open.File(open.MakeEvent<CCouponEvent>(D(2015, 1, 1), D(2015, 7, 1)));
-             open.Edit(e).Value = -1.0;
-         }},
-        {"another open map it was filed into",
-         [](const CDealMap& m, const CCouponEvent& e) {
-             CDealMap open;
-             open.File(boost::const_pointer_cast<CDealMapEvent>(m.Begin()->second));
-             open.Edit(e).Value = -1.0;
-         }},
+        {"the sealed map itself", ThroughTheMapItself},
+        {"an extraction", ThroughAnExtraction},
+        {"an extraction by actual dates", ThroughAnExtractionByActualDates},
+        {"a map the events were copied into", ThroughAMapTheEventsWereCopiedInto},
+        {"a copy of the map", ThroughACopy},
+        {"another open map", ThroughAnotherOpenMap},
+        {"another open map it was filed into", ThroughAnOpenMapItWasFiledInto},
     };
     for (const TRoute& r : routes) {
         EXPECT_THROW(r.Change(sealed, first), CProgramFlowError) << r.Name;

@@ -96,7 +96,8 @@ public:
     // basis (negative backwards) and its compounding. Rates of the same frequency and
     // basis measure every period alike, so the measure of a period serves any number of
     // such rates (a flat rate shifted by several margins, say).
-    struct TPeriod {
+    struct TPeriod
+    {
         double Years;
         bool Continuous;
         double PeriodsInYear;  // 0: simple interest

@@ -40,15 +40,15 @@ struct TValuationPlan;
 // destructors do nothing, so that their room is freed without being read again. Any
 // other class (one with members that own anything) is destroyed.
 template <class TEvent>
-struct TStoreDestroys : std::true_type {};
+constexpr bool kStoreDestroys = true;
 template <>
-struct TStoreDestroys<CCouponEvent> : std::false_type {};
+constexpr bool kStoreDestroys<CCouponEvent> = false;
 template <>
-struct TStoreDestroys<CRateEvent> : std::false_type {};
+constexpr bool kStoreDestroys<CRateEvent> = false;
 template <>
-struct TStoreDestroys<CRateSetEvent> : std::false_type {};
+constexpr bool kStoreDestroys<CRateSetEvent> = false;
 template <>
-struct TStoreDestroys<CFaceValueEvent> : std::false_type {};
+constexpr bool kStoreDestroys<CFaceValueEvent> = false;
 
 // The storage of the events a map lays: one after another in a few large blocks, each
 // with the size of what it holds ahead of it, rather than one heap block per event.
@@ -70,7 +70,7 @@ public:
         THeader* h = Reserve(sizeof(TEvent));
         // A constructor that throws leaves its room unused; the block is freed with the store.
         TEvent* e = new (static_cast<void*>(h + 1)) TEvent(std::forward<TArgs>(args)...);
-        Commit(h, sizeof(TEvent), e, TStoreDestroys<TEvent>::value);
+        Commit(h, sizeof(TEvent), e, kStoreDestroys<TEvent>);
         return e;
     }
     // Whether the event lies in this store's room (asked while the map is built, on its

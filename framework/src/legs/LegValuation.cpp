@@ -125,11 +125,11 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     }
     map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
                 [&](std::size_t position, const ConstDealMapEventPtr& e) {
-                    const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
-                    pay(position, &coupon, coupon.ActualEventDate, coupon.Virtual,
-                        coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
-                    return true;
-                });
+        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
+        pay(position, &coupon, coupon.ActualEventDate, coupon.Virtual,
+            coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
+        return true;
+    });
     return v;
 }
 
