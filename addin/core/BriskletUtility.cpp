@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "FunctionRows.h"
 #include "qv/xll/Services.h"
 #include "tovic/TamberError.h"
 
@@ -115,16 +116,49 @@ const XLOPER& LineCell(const CXlValue& values, int32_t index)
     return values.Rows() == 1 ? values.At(0, index) : values.At(index, 0);
 }
 
-void CheckDateSerial(double serial, const char* source)
+const char* ArgumentName(const XLOPER& value) noexcept
 {
-    if (!(serial >= kMinDateSerial && serial < kMaxDateSerial + 1.0))
-        throw CInvalidParameterError(kDateOutOfRange, source);
+    return quorvane::CArgumentNames::Find(&value);
 }
 
-void CheckZeroCurveDateSerial(double serial)
+std::string InvalidDateText(const TDateSubject& subject)
 {
-    if (!(serial >= kMinDateSerial && serial < kMaxDateSerial + 1.0))
-        throw CZeroCurveError(kDateOutOfRange, kSource);
+    if (!subject.name)
+        return kInvalidDate;
+    if (subject.inRange)
+        return std::string(kInvalidDate) + " in the " + subject.name +
+               ": each of its dates must be a date serial number or a valid date text";
+    return std::string(kInvalidDate) + " for the " + subject.name +
+           ": it must be a date serial number or a valid date text";
+}
+
+std::string DateOutOfRangeText(const TDateSubject& subject)
+{
+    constexpr char kBounds[] = " serial number between 0 and 2958465 (31 December 9999)";
+    if (!subject.name)
+        return kDateOutOfRange;
+    if (subject.inRange)
+        return std::string("Error - every date in the ") + subject.name + " must be a" + kBounds;
+    return std::string("Error - the ") + subject.name + " must be a date" + kBounds;
+}
+
+namespace {
+bool IsDateSerial(double serial) noexcept
+{
+    return serial >= kMinDateSerial && serial < kMaxDateSerial + 1.0;
+}
+}  // namespace
+
+void CheckDateSerial(double serial, const char* source, const TDateSubject& subject)
+{
+    if (!IsDateSerial(serial))
+        throw CInvalidParameterError(DateOutOfRangeText(subject), source);
+}
+
+void CheckZeroCurveDateSerial(double serial, const TDateSubject& subject)
+{
+    if (!IsDateSerial(serial))
+        throw CZeroCurveError(DateOutOfRangeText(subject), kSource);
 }
 
 int32_t TruncateToInt32(double value, const std::string& message, const char* source)
@@ -154,9 +188,9 @@ using namespace brisklet;
 
 namespace {
 
-[[noreturn]] void ThrowInvalidDate()
+[[noreturn]] void ThrowInvalidDate(const TDateSubject& subject)
 {
-    throw CInvalidParameterError(kInvalidDate, kSource);
+    throw CInvalidParameterError(InvalidDateText(subject), kSource);
 }
 
 // DAY, MONTH or YEAR of a serial through the host; 0 when the call fails or answers
@@ -173,22 +207,21 @@ int32_t DatePart(int32_t xlfn, const CXlValue& serial, double highest)
 }
 
 // A date text read by the host's own date parser (the user's locale and settings).
-double DateFromText(const XLOPER& text)
+double DateFromText(const XLOPER& text, const TDateSubject& subject)
 {
     CXlValue serial;
     if (qvxll::CallExcel(xlfDatevalue, serial, {&text}) != xlretSuccess || !IsNumber(serial))
-        ThrowInvalidDate();
+        ThrowInvalidDate(subject);
     const int32_t day = DatePart(xlfDay, serial, 31.0);
     const int32_t month = DatePart(xlfMonth, serial, 12.0);
     const int32_t year = DatePart(xlfYear, serial, CTamberDate::MaxYear);
     if (day <= 0 || month <= 0 || year <= 0)
-        ThrowInvalidDate();
+        ThrowInvalidDate(subject);
     return CTamberDate(year, month, day).GetSerial();
 }
 
-}  // namespace
-
-double ReadDateValue(const XLOPER& value)
+// The date conversion rule, its messages about `subject`.
+double DateOf(const XLOPER& value, const TDateSubject& subject)
 {
     switch (value.xltype & xltypeKindMask)
     {
@@ -196,17 +229,35 @@ double ReadDateValue(const XLOPER& value)
     case xltypeInt:
     {
         const double serial = NumberOf(value);
-        CheckDateSerial(serial);
+        CheckDateSerial(serial, kSource, subject);
         return serial;
     }
     case xltypeStr:
-        return DateFromText(value);
+        return DateFromText(value, subject);
     case xltypeNil:
     case xltypeMissing:
         return 0.0;
     default:
-        ThrowInvalidDate();
+        ThrowInvalidDate(subject);
     }
+}
+
+// A cell of a coerced range argument, named after the argument.
+double DateCellOf(const XLOPER& cell, const XLOPER& range)
+{
+    return DateOf(cell, {ArgumentName(range), true});
+}
+
+}  // namespace
+
+double ReadDateValue(const XLOPER& value)
+{
+    return DateOf(value, {ArgumentName(value), false});
+}
+
+double ReadDateCell(const XLOPER& cell, const char* rangeName)
+{
+    return DateOf(cell, {rangeName, true});
 }
 
 double ReadDateArgument(const XLOPER& argument)
@@ -222,7 +273,9 @@ std::string MissingDateText(const std::string& name)
 
 double RequireDate(double serial, const char* name, const char* source)
 {
-    if (serial == 0.0)
+    // A time of 30 December 1899 (a fraction of serial 0) is no more a date than 0 itself:
+    // the libraries take the whole day, and would speak of their own terms.
+    if (std::trunc(serial) == 0.0)
         throw CInvalidParameterError(MissingDateText(name), source);
     return serial;
 }
@@ -232,19 +285,36 @@ double ReadRequiredDate(const XLOPER& argument, const char* name)
     return RequireDate(ReadDateArgument(argument), name);
 }
 
+void CheckDateOrder(double earlier, const std::string& earlierName, double later, const std::string& laterName,
+                    bool sameDayAllowed, const char* source)
+{
+    const double from = std::trunc(earlier), to = std::trunc(later);
+    if (to > from || (sameDayAllowed && to == from))
+        return;
+    throw CInvalidParameterError("Error - the " + laterName + (sameDayAllowed ? " must not be before the " : " must be after the ") +
+                                     earlierName,
+                                 source);
+}
+
+std::string ArgumentNameOr(const XLOPER* argument, const char* fallback)
+{
+    const char* name = argument ? ArgumentName(*argument) : nullptr;
+    return name ? name : fallback;
+}
+
 void ReadDatePair(const XLOPER& argument, double& first, double& second)
 {
     const CXlValue values = CoerceArgument(argument);
     const int32_t n = LineLength(values);
     if (values.Rows() == 1 && values.Cols() == 1)
     {
-        first = ReadDateValue(values);
+        first = DateOf(values, {ArgumentName(argument), false});
         second = 0.0;
     }
     else if (n == 2)
     {
-        first = ReadDateValue(LineCell(values, 0));
-        second = ReadDateValue(LineCell(values, 1));
+        first = DateCellOf(LineCell(values, 0), argument);
+        second = DateCellOf(LineCell(values, 1), argument);
     }
     else
     {
@@ -270,13 +340,13 @@ void ReadDateGroup(const XLOPER& argument, std::initializer_list<double*> dates,
     for (double* date : dates)
     {
         if (n == full)
-            *date = ReadDateValue(LineCell(values, i));
+            *date = DateCellOf(LineCell(values, i), argument);
         else if (i < full - 3)
-            *date = ReadDateValue(LineCell(values, i));
+            *date = DateCellOf(LineCell(values, i), argument);
         else if (i < full - 1)
             *date = 0.0;
         else
-            *date = ReadDateValue(LineCell(values, n - 1));
+            *date = DateCellOf(LineCell(values, n - 1), argument);
         ++i;
     }
 }
@@ -360,24 +430,33 @@ int32_t CheckIntegerRange(int32_t value, int32_t low, int32_t high, const std::s
 boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument)
 {
     boost::shared_ptr<CDateVector> holidays(new CDateVector());
+    const char* const name = ArgumentName(argument);
+    const std::string shown = name ? name : "Holidays";
+    const uint32_t kind = argument.xltype & xltypeKindMask;
     if (IsReference(argument))
     {
         const CXlValue values = CoerceArgument(argument);
         if (values.Cols() != 1)
             throw CInvalidParameterError(
-                "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide",
+                "Error - the '" + shown + "' range is not the correct width.  The range must be 1 cell wide",
                 kSource);
-        ForEachDateInColumn(values, [&](double serial) { holidays->Add(serial); });
+        ForEachDateInColumn(values, [&](double serial) { holidays->Add(serial); }, {name, true});
     }
     else if (IsNumber(argument))
     {
-        CheckDateSerial(NumberOf(argument));
+        CheckDateSerial(NumberOf(argument), kSource, {name, false});
         holidays->Add(NumberOf(argument));
     }
-    else if ((argument.xltype & xltypeKindMask) == xltypeStr || (argument.xltype & xltypeKindMask) == xltypeErr)
+    else if (kind == xltypeStr || kind == xltypeErr || kind == xltypeBool)
     {
-        // A text or an error value is a mistyped list, not an omitted one.
-        throw CInvalidParameterError(kHolidaysNotDatesText, kSource);
+        // A text, a logical value or an error value is a mistyped list, not an omitted one
+        // (TRUE is no date, though a formula would read it as 1).
+        if (!name)
+            throw CInvalidParameterError(kHolidaysNotDatesText, kSource);
+        throw CInvalidParameterError("Error - the " + shown +
+                                         " must be a range 1 cell wide or a single date, not a text, a logical "
+                                         "value or an error value",
+                                     kSource);
     }
     // Anything else (omitted, empty, an array) is an omitted holidays argument: the empty set.
     return holidays;
@@ -453,13 +532,23 @@ constexpr char kRateListShape[] =
     "Error - Rate Lists must be either a single value, or a single column of values";
 constexpr char kRateListEmpty[] = "Error - you must specify at least one value in a Rate List";
 
+// The texts of a rate list: the Part's, or, for an argument of the call, ones that name it.
+TColumnTexts RateListTexts(const XLOPER& argument)
+{
+    const char* name = ArgumentName(argument);
+    if (!name)
+        return {kRateListNumeric, kRateListShape, kRateListEmpty};
+    const std::string the = std::string("Error - the ") + name;
+    return {the + " can only contain numbers", the + " must be either a single value, or a single column of values",
+            std::string("Error - you must specify at least one value in the ") + name};
+}
+
 }  // namespace
 
 boost::shared_ptr<CRateList> ReadRateList(const XLOPER& argument)
 {
     boost::shared_ptr<CRateList> list(new CRateList());
-    ReadNumberColumn(argument, {kRateListNumeric, kRateListShape, kRateListEmpty}, false,
-                     [&](double value) { list->AddToEnd(value); });
+    ReadNumberColumn(argument, RateListTexts(argument), false, [&](double value) { list->AddToEnd(value); });
     return list;
 }
 
@@ -467,21 +556,27 @@ void ReadRateListPair(const XLOPER& argument, CRateList& first, CRateList& secon
 {
     const int32_t firstBefore = first.Count();
     const int32_t secondBefore = second.Count();
+    const TColumnTexts texts = RateListTexts(argument);
     if (!IsReference(argument))
     {
         const CXlValue values(argument);
         if (values.Rows() != 1 || values.Cols() != 1)
-            throw CInvalidParameterError(kRateListShape, kSource);
+            throw CInvalidParameterError(texts.shape, kSource);
         if (!IsNumber(values))
-            throw CInvalidParameterError(kRateListNumeric, kSource);
+            throw CInvalidParameterError(texts.numeric, kSource);
         first.AddToEnd(NumberOf(values));
         second.AddToEnd(NumberOf(values));
         return;
     }
     const CXlValue values = CoerceArgument(argument);
     if (values.Cols() != 1 && values.Cols() != 2)
+    {
+        const char* name = ArgumentName(argument);
         throw CInvalidParameterError(
-            "Error - a Rate List pair must be one or two cells wide, and one or more rows", kSource);
+            name ? std::string("Error - the ") + name + " must be one or two cells wide, and one or more rows"
+                 : std::string("Error - a Rate List pair must be one or two cells wide, and one or more rows"),
+            kSource);
+    }
     if (values.Cols() == 1 && values.Rows() == 2)
     {
         first.AddToEnd(LenientNumber(values.At(0, 0)));
@@ -509,7 +604,7 @@ void ReadRateListPair(const XLOPER& argument, CRateList& first, CRateList& secon
         }
     }
     if (first.Count() == firstBefore || second.Count() == secondBefore)
-        throw CInvalidParameterError(kRateListEmpty, kSource);
+        throw CInvalidParameterError(texts.empty, kSource);
 }
 
 void ReadRateListPair(const XLOPER& argument, const boost::shared_ptr<CRateList>& first,

@@ -57,23 +57,39 @@ const XLOPER& LineCell(const qvxll::CXlValue& values, int32_t index);
 // Cells of a single row or a single column; 0 for any other shape.
 int32_t LineLength(const qvxll::CXlValue& values) noexcept;
 
+// The worksheet name of a value argument of the call in progress, as the Function
+// Arguments dialog shows it (CArgumentNames, FunctionRows.h); null for any other value,
+// a cell of a coerced range among them.
+const char* ArgumentName(const XLOPER& value) noexcept;
+
+// What a message about a date calls it: the argument `name` itself, a cell of the range
+// argument `name` (inRange), or, with no name known, nothing (the bare texts above).
+struct TDateSubject {
+    const char* name = nullptr;
+    bool inRange = false;
+};
+// "Error - An invalid date value was supplied for the <name>: ..." and the like.
+std::string InvalidDateText(const TDateSubject& subject);
+// "Error - the <name> must be a date serial number between 0 and 2958465 ..." and the like.
+std::string DateOutOfRangeText(const TDateSubject& subject);
+
 // Refuses a serial that is not a date: NaN, infinite, or outside 0 to 2958465 (the
-// fraction of the last day included) with CInvalidParameterError(kDateOutOfRange).
-void CheckDateSerial(double serial, const char* source = kSource);
+// fraction of the last day included) with CInvalidParameterError(DateOutOfRangeText).
+void CheckDateSerial(double serial, const char* source = kSource, const TDateSubject& subject = {});
 // The same check, raising CZeroCurveError (the zero-curve readers raise only that).
-void CheckZeroCurveDateSerial(double serial);
+void CheckZeroCurveDateSerial(double serial, const TDateSubject& subject = {});
 
 // Calls add(serial) for each number in the first column of a range, in order, each
 // checked as a date first (CheckDateSerial); a cell holding anything else is passed over.
 template <class Add>
-void ForEachDateInColumn(const qvxll::CXlValue& values, Add&& add)
+void ForEachDateInColumn(const qvxll::CXlValue& values, Add&& add, const TDateSubject& subject = {})
 {
     for (int32_t r = 0; r < values.Rows(); ++r)
     {
         const XLOPER& cell = values.At(r, 0);
         if (!IsNumber(cell))
             continue;
-        CheckDateSerial(NumberOf(cell));
+        CheckDateSerial(NumberOf(cell), kSource, subject);
         add(NumberOf(cell));
     }
 }
@@ -88,19 +104,33 @@ int32_t TruncateToInt32(double value, const std::string& message, const char* so
 
 // A date argument as the host passed it: a number as it is, a date text through the
 // host's DATEVALUE, an empty or missing argument 0.0; anything else (an array or a
-// reference included) throws "Error - An invalid date value was supplied".
+// reference included) throws "Error - An invalid date value was supplied", for the
+// argument by its name when it is one of the call's (ArgumentName).
 double ReadDateArgument(const XLOPER& argument);
 // The same rule for one value taken from a coerced range.
 double ReadDateValue(const XLOPER& value);
+// The same rule for a cell of the range argument `rangeName` (null: no name), which the
+// messages name.
+double ReadDateCell(const XLOPER& cell, const char* rangeName);
 
 // A date the function cannot do without. The readers give 0.0 for an empty cell or a
 // missing argument, by which an optional date is omitted; a required date that reads as
-// 0.0 is refused naming the argument, "Error - the <name> is missing", instead of being
-// taken as 30 December 1899. RequireDate checks a date already read (a B argument, a
+// 0.0 (or a time of that day) is refused naming the argument, "Error - the <name> is
+// missing", instead of being taken as 30 December 1899. RequireDate checks a date already read (a B argument, a
 // range's cell) and returns it.
 std::string MissingDateText(const std::string& name);
 double RequireDate(double serial, const char* name, const char* source = brisklet::kSource);
 double ReadRequiredDate(const XLOPER& argument, const char* name);
+
+// Two dates of a deal in their order, compared in whole days and named as the worksheet
+// shows them: a `later` date before `earlier` (or on the same day, unless sameDayAllowed)
+// is refused, "Error - the MaturityDate must be after the EffectiveDate" ("... must not be
+// before ..." where the same day is allowed). So the refusal names the function's own
+// arguments, not the terms of the instrument the library builds of them.
+void CheckDateOrder(double earlier, const std::string& earlierName, double later, const std::string& laterName,
+                    bool sameDayAllowed, const char* source = brisklet::kSource);
+// The worksheet name of `argument` when it is one of the call's, else `fallback`.
+std::string ArgumentNameOr(const XLOPER* argument, const char* fallback);
 
 // One row or column of two cells gives both; a single value gives (date, 0.0); any other
 // shape gives (0.0, 0.0).
@@ -137,9 +167,10 @@ int32_t CheckIntegerRange(int32_t value, int32_t low, int32_t high, const std::s
 
 // Always a new set: the numeric cells of a one-column range, a single number, or empty
 // (an omitted or empty argument, or an array: as documented, an array gives no holidays).
-// A text or an error value is refused with kHolidaysNotDatesText.
+// A text, a logical value or an error value is refused with kHolidaysNotDatesText, which
+// names the argument by its own name when it is one of the call's.
 inline constexpr char kHolidaysNotDatesText[] =
-    "Error - the Holidays must be a range 1 cell wide or a single date, not a text or an error value";
+    "Error - the Holidays must be a range 1 cell wide or a single date, not a text, a logical value or an error value";
 boost::shared_ptr<CDateVector> ReadHolidays(const XLOPER& argument);
 
 // One number or the numeric cells of one column, at least one.

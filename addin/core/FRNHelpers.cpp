@@ -24,20 +24,31 @@ struct ScheduleRules {
     const char* widthMessage;   // a range of the wrong width
     double scale;               // applied to every value
     bool allowThreeColumns;     // notionals: (date, any number, amount)
+    const char* shape;          // what the range must be, for a named argument's messages
 };
+
+// A message of the schedule read: the rule's own, or, for an argument of the call, one
+// that names it as the dialog does.
+std::string ScheduleText(const char* name, const ScheduleRules& rules, bool single)
+{
+    if (!name)
+        return single ? rules.singleMessage : rules.widthMessage;
+    return std::string(single ? "Error - the " : "Error - an invalid value was supplied for the ") + name +
+           (single ? " must be entered as either a single cell, or " : ": it must be ") + rules.shape;
+}
 
 constexpr ScheduleRules kPastReset = {
     "Error - the Past Reset Rate curve must be entered as either a single cell, or a range of cells containing dates and numeric values",
     "Error - an invalid value was supplied for the Past Reset Rate curve.  Rate curves can only contain dates and numeric values",
-    1.0, false};
+    1.0, false, "a range of cells 2 wide holding dates and rates"};
 constexpr ScheduleRules kMargin = {
     "Error - the Margin curve must be entered as either a single cell, or a range of cells containing dates and numeric values",
     "Error - an invalid value was supplied for the Margin curve.  Margin curves can only contain dates and numeric values",
-    0.0001, false};
+    0.0001, false, "a range of cells 2 wide holding dates and margins in basis points"};
 constexpr ScheduleRules kNotional = {
     "Error - the Face Value curve must be entered as either a single cell, or a range of cells containing date and numeric values",
     "Error - an invalid value was supplied for the Face Value curve.  The Face Value curve can only contain dates and numeric values",
-    1.0, true};
+    1.0, true, "a range of cells 2 or 3 wide holding dates and amounts (the amount in the last column)"};
 
 boost::shared_ptr<IDaysBasis> Actual365()
 {
@@ -55,17 +66,18 @@ boost::shared_ptr<IRate> ReadSchedule(const XLOPER& argument, double baseDate,
 {
     try
     {
+        const char* const name = brisklet::ArgumentName(argument);
         // An array constant of two columns is read like a range.
         const CXlValue values = brisklet::CoerceArgument(argument, kSource);
         if (values.Rows() == 1 && values.Cols() == 1)
         {
             if (!IsNumber(values))
-                throw CInvalidParameterError(rules.singleMessage, kSource);
+                throw CInvalidParameterError(ScheduleText(name, rules, true), kSource);
             return FlatSchedule(NumberOf(values) * rules.scale);
         }
         const int32_t cols = values.Cols();
         if (!(cols == 2 || (rules.allowThreeColumns && cols == 3)))
-            throw CInvalidParameterError(rules.widthMessage, kSource);
+            throw CInvalidParameterError(ScheduleText(name, rules, false), kSource);
         brisklet::CheckDateSerial(baseDate, kSource);
         boost::shared_ptr<CRateCurve> curve(new CRateCurve(
             CTamberDate(baseDate),
@@ -80,8 +92,8 @@ boost::shared_ptr<IRate> ReadSchedule(const XLOPER& argument, double baseDate,
             // The middle column of a three-column notional range only qualifies the row;
             // an amount cell that is not a number would otherwise count as a zero amount.
             if (!IsNumber(amount))
-                throw CInvalidParameterError(rules.widthMessage, kSource);
-            brisklet::CheckDateSerial(NumberOf(date), kSource);
+                throw CInvalidParameterError(ScheduleText(name, rules, false), kSource);
+            brisklet::CheckDateSerial(NumberOf(date), kSource, {name, true});
             curve->Add(CTamberDate(NumberOf(date)), NumberOf(amount) * rules.scale);
         }
         if (curve->IsEmpty())
@@ -154,6 +166,15 @@ void CheckDateGeneration(int32_t code, const char* argument)
         throw CInvalidParameterError(std::string("Error - the ") + argument + " must be either 1 or 2", kSource);
 }
 void CheckAccrualBasis(int32_t code) { CheckCode(code, 1, 13, STR_InvalidAccrualBasis); }
+
+int32_t ZeroBasedDayCount(int32_t code, const char* argument)
+{
+    if (code < 1 || code > 13)
+        throw CInvalidParameterError(std::string("Error - the ") + argument + " code " + std::to_string(code) +
+                                         " is not recognised; the day count codes are 1 to 13",
+                                     kSource);
+    return code - 1;
+}
 void CheckFRNFrequency(int32_t code) { CheckCode(code, 1, 6, STR_InvalidFRNFrequency); }
 void CheckInterpolationMethod(int32_t code) { CheckCode(code, 1, 2, STR_InvalidInterpolationMethod); }
 

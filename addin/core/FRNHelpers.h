@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 #include <boost/shared_ptr.hpp>
 
@@ -34,13 +33,11 @@ void CheckAccrualBasis(int32_t code);         // 1 to 13
 void CheckFRNFrequency(int32_t code);         // 1 to 6
 void CheckInterpolationMethod(int32_t code);  // 1 or 2
 
-// A worksheet day-count code as the pricing modules take it, 0-based: the code less one.
-// For a code passed on unchecked, one with no predecessor in 32 bits stays as it is, for
-// the module to refuse as out of range.
-inline int32_t ZeroBasedDayCount(int32_t code) noexcept
-{
-    return code == std::numeric_limits<int32_t>::min() ? code : code - 1;
-}
+// A worksheet day-count code as the pricing modules take it, 0-based: the code less one,
+// once it is one of the codes 1 to 13; any other is refused naming the argument and the
+// code as typed ("Error - the AccrualBasis code 0 is not recognised; the day count codes
+// are 1 to 13").
+int32_t ZeroBasedDayCount(int32_t code, const char* argument);
 
 // Day-count codes of a leg as entered (1-based, unvalidated): one cell used for every
 // part, or one cell per part in a row or a column. The argument is a value (a range

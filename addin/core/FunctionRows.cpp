@@ -30,6 +30,30 @@ const TFunctionRow* FindRow(const char* worksheetName) noexcept {
   return nullptr;
 }
 
+namespace {
+// The innermost call's names: one worksheet call at a time on a thread, and a call made
+// from inside another (a test's, a body's) names its own arguments until it returns.
+thread_local const CArgumentNames* tCurrentNames = nullptr;
+}  // namespace
+
+CArgumentNames::CArgumentNames(const TArgumentName* names) noexcept : names_(names), previous_(tCurrentNames) {
+  tCurrentNames = this;
+}
+
+CArgumentNames::~CArgumentNames() { tCurrentNames = previous_; }
+
+const char* CArgumentNames::Find(const XLOPER* argument) noexcept {
+  if (!argument || !tCurrentNames) return nullptr;
+  const char* found = nullptr;
+  for (const TArgumentName* n = tCurrentNames->names_; n->name; ++n) {
+    if (n->argument != argument) continue;
+    // One value passed for two arguments (a caller of the entry may share one) names neither.
+    if (found) return nullptr;
+    found = n->name;
+  }
+  return found;
+}
+
 bool RowNeedsMet(const TFunctionRow& row, uint32_t availableMask) noexcept {
   if ((availableMask & row.needsAll) != row.needsAll) return false;
   if (row.needsAny != 0 && (availableMask & row.needsAny) == 0) return false;

@@ -188,6 +188,43 @@ struct TEntrySignature<Result(Arguments...)> {
   static_assert(::quorvane::TEntrySignature<decltype(entry)>::Matches(typeText),  \
                 "the registered type text of " #entry " does not match its C++ signature")
 
+// ---- the names of a call's arguments ---------------------------------------------------------
+
+// One value argument (P or R) of the worksheet call in progress and its worksheet name.
+struct TArgumentName {
+  const XLOPER* argument;
+  const char* name;
+};
+
+// The value arguments of the worksheet call in progress, by the addresses the host passed:
+// a reader given one of them names it in its messages as the Function Arguments dialog
+// shows it, without each front-end passing the name along. Every entry declared below
+// holds one for its call; a reader given anything else (a cell of a coerced range, a
+// test's value) finds no name.
+class CArgumentNames {
+ public:
+  // `names` ends with {nullptr, nullptr} and outlives this object.
+  explicit CArgumentNames(const TArgumentName* names) noexcept;
+  ~CArgumentNames();
+  CArgumentNames(const CArgumentNames&) = delete;
+  CArgumentNames& operator=(const CArgumentNames&) = delete;
+
+  // The worksheet name of an argument of the call in progress; null for any other value,
+  // and for a value passed for more than one argument.
+  static const char* Find(const XLOPER* argument) noexcept;
+
+ private:
+  const TArgumentName* names_;
+  const CArgumentNames* previous_;
+};
+
+// The address of a value argument; null for a number, a flag or a text argument.
+inline const XLOPER* ValueArgument(XLOPER* argument) noexcept { return argument; }
+template <class T>
+constexpr const XLOPER* ValueArgument(const T&) noexcept {
+  return nullptr;
+}
+
 // ---- the declaration macros -----------------------------------------------------------------
 
 #define QV_FUNCTION(entry, category, topic, needsAll, needsAny, help, result, ...)              \
@@ -250,6 +287,15 @@ struct TEntrySignature<Result(Arguments...)> {
 #define QV_FORWARD_STEP_(r, data, i, argument) QV_ARGUMENT_STEP_(QV_FORWARD_OF_, i, argument)
 #define QV_FORWARD_OF_(i, argument) BOOST_PP_COMMA_IF(BOOST_PP_DEC(i)) QV_ARGUMENT_NAME_(argument)
 
+// {ValueArgument(ValueDate), "ValueDate"}, ...: the entry's arguments by name.
+#define QV_ARGUMENT_NAME_TABLE_(arguments) BOOST_PP_SEQ_FOR_EACH_I(QV_NAME_TABLE_STEP_, ~, arguments)
+#define QV_NAME_TABLE_STEP_(r, data, i, argument) QV_ARGUMENT_STEP_(QV_NAME_TABLE_OF_, i, argument)
+#define QV_NAME_TABLE_OF_(i, argument) \
+  {::quorvane::ValueArgument(QV_ARGUMENT_NAME_(argument)), BOOST_PP_STRINGIZE(QV_ARGUMENT_NAME_(argument))},
+
+// Name, Name, ...: the entry's arguments passed on to its body.
+#define QV_PASS_ARGUMENTS_(arguments) BOOST_PP_SEQ_FOR_EACH_I(QV_FORWARD_STEP_, ~, arguments)
+
 // true && (3 == 3) && ...: each argument a triple, so none lacks its help slot.
 #define QV_ARGUMENTS_COMPLETE_(arguments) true BOOST_PP_SEQ_FOR_EACH_I(QV_COMPLETE_STEP_, ~, arguments)
 #define QV_COMPLETE_STEP_(r, data, i, argument) QV_ARGUMENT_STEP_(QV_COMPLETE_OF_, i, argument)
@@ -258,11 +304,13 @@ struct TEntrySignature<Result(Arguments...)> {
 #define QV_ROW_CAT2(a, b) a##b
 #define QV_ROW_CAT(a, b) QV_ROW_CAT2(a, b)
 
-// The prototype, the row and its link, the signature check, then the head of the entry's
-// definition, which the body follows.
+// The prototype, the row and its link, the signature check, the entry (which names its
+// value arguments for the readers while its body runs), then the head of the body's
+// definition, which follows.
 #define QV_DECLARE_ENTRY_(macroType, entry, worksheetName, category, topic, needsAll, needsAny, help,  \
                           result, arguments)                                                          \
   QV_WORKSHEET_ENTRY QV_LETTER_TYPE(result) entry(QV_PARAMETERS_(arguments));                         \
+  static QV_LETTER_TYPE(result) QV_ROW_CAT(qv_body_, entry)(QV_PARAMETERS_(arguments));               \
   static constexpr auto QV_ROW_CAT(qv_helps_, entry) = ::quorvane::HelpBlock(QV_ARGUMENT_HELPS_(arguments)); \
   static ::quorvane::TFunctionRow QV_ROW_CAT(qv_row_, entry) = {                                      \
       {nullptr, #entry, QV_TYPE_TEXT_(result, arguments), worksheetName, QV_ARGUMENT_NAMES_(arguments), \
@@ -271,6 +319,11 @@ struct TEntrySignature<Result(Arguments...)> {
   static ::quorvane::CFunctionRowLinker QV_ROW_CAT(qv_row_linker_, entry)(QV_ROW_CAT(qv_row_, entry)); \
   QV_CHECK_ENTRY_SIGNATURE(entry, QV_TYPE_TEXT_(result, arguments));                                  \
   static_assert(QV_ARGUMENTS_COMPLETE_(arguments), "every argument of " #entry " is (letter, Name, help)");  \
-  QV_WORKSHEET_ENTRY QV_LETTER_TYPE(result) entry(QV_PARAMETERS_(arguments))
+  QV_WORKSHEET_ENTRY QV_LETTER_TYPE(result) entry(QV_PARAMETERS_(arguments)) {                        \
+    const ::quorvane::TArgumentName qv_names[] = {QV_ARGUMENT_NAME_TABLE_(arguments){nullptr, nullptr}}; \
+    const ::quorvane::CArgumentNames qv_named(qv_names);                                              \
+    return QV_ROW_CAT(qv_body_, entry)(QV_PASS_ARGUMENTS_(arguments));                                \
+  }                                                                                                   \
+  static QV_LETTER_TYPE(result) QV_ROW_CAT(qv_body_, entry)(QV_PARAMETERS_(arguments))
 
 }  // namespace quorvane

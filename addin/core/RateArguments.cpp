@@ -20,8 +20,6 @@ constexpr char kRateShape[] =
     "Error - Rate Curves must be entered as either a single cell, or a range of cells two columns wide";
 constexpr char kRateEmpty[] = "Error - you must specify at least one value in a Rate Curve";
 constexpr char kDividendInvalid[] = "Error - an invalid value was supplied for the Dividend Schedule";
-constexpr char kZeroInvalid[] = "Error - an invalid value was supplied for the Zero Curve";
-constexpr char kZeroSize[] = "Error - the Zero Curve range is not a valid size";
 constexpr char kZeroDfOfOne[] =
     "Error - if you have an entry in the Zero Curve with a discount factor of 1, you must also specify the rate for that entry";
 constexpr char kExerciseInvalid[] = "Error - an invalid value was supplied for the Exercise Schedule";
@@ -62,13 +60,58 @@ std::string DividendInvalidText(const char* name)
     return Named(name, kDividendInvalid, kInvalidValueFor,
                  ".  Enter a number, or a range of dates and amounts two columns wide");
 }
-std::string ZeroInvalidText(const char* name)
+// What a zero curve may be given as, said in every refusal of one: the ranges of rows, and
+// one rate where the reader takes one.
+enum class EZeroCurveForm { RateOrRange, RangeOnly };
+constexpr char kZeroRows[] = "a range of rows of date and rate";
+
+// The zero curve's refusals: a value that is no curve (given how), or a range whose width
+// is none of a curve's.
+enum class EZeroCurveFault { NotACurve, ArrayConstant, SingleRate, Width };
+
+std::string ZeroCurveText(const char* name, EZeroCurveForm form, EZeroCurveFault fault)
 {
-    return Named(name, kZeroInvalid, kInvalidValueFor, ".  Enter a rate, or a zero curve: a range of dates and rates");
+    const std::string shown = name ? name : "Zero Curve";
+    const std::string accepted =
+        form == EZeroCurveForm::RateOrRange ? std::string("one rate, or ") + kZeroRows : std::string(kZeroRows);
+    switch (fault)
+    {
+    case EZeroCurveFault::Width:
+        return "Error - the " + shown +
+               " range is not a valid size for a zero curve: it must be 2 columns wide (date, rate) or 3 (date, "
+               "rate, discount factor)";
+    case EZeroCurveFault::ArrayConstant:
+        return kInvalidValueFor + shown + ": an array constant is not read as a zero curve; enter " + accepted +
+               " on the sheet";
+    case EZeroCurveFault::SingleRate:
+        return kInvalidValueFor + shown + ": this function takes " + kZeroRows + ", not a single rate";
+    case EZeroCurveFault::NotACurve:
+        break;
+    }
+    return kInvalidValueFor + shown + ": enter " + accepted;
 }
-std::string ZeroSizeText(const char* name)
+
+// The name a reader shows: the one it was told, else the argument's own.
+const char* NameOf(const char* told, const XLOPER& argument)
 {
-    return Named(name, kZeroSize, "Error - the ", " range is not a valid size for a zero curve (2 or 3 columns)");
+    return told ? told : ArgumentName(argument);
+}
+
+std::string ExerciseInvalidText(const char* name, bool schedule)
+{
+    return Named(name, kExerciseInvalid, kInvalidValueFor,
+                 schedule ? ": enter a range of rows of date and strike, 2 cells wide"
+                          : ": enter one date, or a range of dates 1 cell wide");
+}
+std::string ExerciseWidthText(const char* name, bool schedule)
+{
+    return Named(name, schedule ? kExerciseWidth2 : kExerciseWidth1, "Error - The ",
+                 schedule ? " range is not the correct width.  It must be 2 cells wide"
+                          : " range is not the correct width.  It must be 1 cell wide");
+}
+std::string ExerciseEmptyText(const char* name)
+{
+    return Named(name, kExerciseEmpty, "Error - you must specify at least one value for the ", "");
 }
 
 boost::shared_ptr<IDaysBasis> Actual365()
@@ -91,14 +134,14 @@ auto Guarded(F f) -> decltype(f())
 }
 
 // The whole day of a serial, refused (as a zero-curve error) outside the date range.
-int32_t ZeroCurveWholeDay(double serial)
+int32_t ZeroCurveWholeDay(double serial, const TDateSubject& subject = {})
 {
-    CheckZeroCurveDateSerial(serial);
+    CheckZeroCurveDateSerial(serial, subject);
     return static_cast<int32_t>(serial);
 }
 
 boost::shared_ptr<CZeroCurve> BuildZeroCurve(const CXlValue& values, const CTamberDate& baseDate,
-                                             bool linearExtrapolation)
+                                             bool linearExtrapolation, const char* name)
 {
     const int32_t base = ZeroCurveWholeDay(baseDate.GetSerial());
     boost::shared_ptr<CZeroCurve> curve(
@@ -127,28 +170,39 @@ boost::shared_ptr<CZeroCurve> BuildZeroCurve(const CXlValue& values, const CTamb
         const bool hasDF = threeColumns && IsNumber(values.At(r, 2));
         if (!hasRate && !hasDF)
             continue;
-        const int32_t dayIndex = ZeroCurveWholeDay(NumberOf(date)) - base;
-        if (hasRate && hasDF)
+        const int32_t dayIndex = ZeroCurveWholeDay(NumberOf(date), {name, true}) - base;
+        try
         {
-            curve->Add(CZeroCurveRow(dayIndex, NumberOf(values.At(r, 1)), NumberOf(values.At(r, 2))));
+            if (hasRate && hasDF)
+            {
+                curve->Add(CZeroCurveRow(dayIndex, NumberOf(values.At(r, 1)), NumberOf(values.At(r, 2))));
+            }
+            else if (hasRate)
+            {
+                curve->Add(CZeroCurveRow(dayIndex, NumberOf(values.At(r, 1)), true));
+            }
+            else
+            {
+                const double df = NumberOf(values.At(r, 2));
+                if (df == 1.0)
+                    throw CZeroCurveError(kZeroDfOfOne, kSource);
+                curve->Add(CZeroCurveRow(dayIndex, df, false));
+            }
         }
-        else if (hasRate)
+        catch (const CZeroCurveError& e)
         {
-            curve->Add(CZeroCurveRow(dayIndex, NumberOf(values.At(r, 1)), true));
-        }
-        else
-        {
-            const double df = NumberOf(values.At(r, 2));
-            if (df == 1.0)
-                throw CZeroCurveError(kZeroDfOfOne, kSource);
-            curve->Add(CZeroCurveRow(dayIndex, df, false));
+            // The curve's own words, and where the row stands in the argument.
+            if (!name)
+                throw;
+            throw CZeroCurveError(e.GetMessage() + " (row " + std::to_string(r + 1) + " of the " + name + ")",
+                                  e.GetSource());
         }
     }
     return curve;
 }
 
 // Adds every row of a two-column range whose cells are both numbers; returns the count.
-int32_t AddDatedRows(CRateCurve& curve, const CXlValue& values)
+int32_t AddDatedRows(CRateCurve& curve, const CXlValue& values, const char* name)
 {
     int32_t added = 0;
     for (int32_t r = 0; r < values.Rows(); ++r)
@@ -157,7 +211,7 @@ int32_t AddDatedRows(CRateCurve& curve, const CXlValue& values)
         const XLOPER& value = values.At(r, 1);
         if (!IsNumber(date) || !IsNumber(value))
             continue;
-        CheckDateSerial(NumberOf(date));
+        CheckDateSerial(NumberOf(date), kSource, {name, true});
         curve.Add(CTamberDate(NumberOf(date)), NumberOf(value));
         ++added;
     }
@@ -177,8 +231,9 @@ boost::shared_ptr<IRate> MakeFlatRate(double value, bool continuous)
 }
 
 boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberDate& baseDate,
-                                          bool continuous, const char* name)
+                                          bool continuous, const char* told)
 {
+    const char* const name = NameOf(told, argument);
     return Guarded([&]() -> boost::shared_ptr<IRate> {
         const bool reference = IsReference(argument);
         const CXlValue values = CoerceArgument(argument);
@@ -198,7 +253,7 @@ boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberD
         boost::shared_ptr<CRateCurve> curve(new CRateCurve(
             baseDate, boost::shared_ptr<IInterpolationMethod>(new CLinearInterpolation()), frequency,
             Actual365()));
-        if (AddDatedRows(*curve, values) == 0)
+        if (AddDatedRows(*curve, values, name) == 0)
             throw CInvalidParameterError(RateEmptyText(name), kSource);
         curve->SetEndExtrapolation(
             boost::shared_ptr<IInterpolationMethod>(new BestFitInterpolationMethod(curve)));
@@ -207,8 +262,9 @@ boost::shared_ptr<IRate> ReadRateArgument(const XLOPER& argument, const CTamberD
 }
 
 boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTamberDate& baseDate,
-                                              const char* name)
+                                              const char* told)
 {
+    const char* const name = NameOf(told, argument);
     return Guarded([&]() -> boost::shared_ptr<IRate> {
         const bool reference = IsReference(argument);
         const CXlValue values = CoerceArgument(argument);
@@ -216,7 +272,7 @@ boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTam
         {
             boost::shared_ptr<CRateCurve> curve(new CRateCurve(
                 baseDate, boost::shared_ptr<IInterpolationMethod>(new CNoInterpolation())));
-            AddDatedRows(*curve, values);
+            AddDatedRows(*curve, values, name);
             return curve;
         }
         if (IsSingle(values) && IsNumber(values))
@@ -226,26 +282,37 @@ boost::shared_ptr<IRate> ReadDividendSchedule(const XLOPER& argument, const CTam
 }
 
 boost::shared_ptr<IRate> ReadZeroCurve(const XLOPER& argument, const CTamberDate& baseDate,
-                                       bool linearExtrapolation, const char* name)
+                                       bool linearExtrapolation, const char* told)
 {
+    const char* const name = NameOf(told, argument);
+    constexpr EZeroCurveForm form = EZeroCurveForm::RateOrRange;
     return Guarded([&]() -> boost::shared_ptr<IRate> {
         const bool reference = IsReference(argument);
         CXlValue values;
         if (!qvxll::CoerceToValues(argument, values))
             throw CZeroCurveError(kRangeUnreadable, kSource);
-        if (IsSingle(values))
+        if (IsSingle(values) && (reference || !values.IsArray()))
         {
             if (!IsNumber(values))
-                throw CZeroCurveError(ZeroInvalidText(name), kSource);
+                throw CZeroCurveError(ZeroCurveText(name, form, EZeroCurveFault::NotACurve), kSource);
             // One number stands for the whole curve: the floor of its rows holds for it.
-            CheckZeroCurveRate(NumberOf(values));
+            try
+            {
+                CheckZeroCurveRate(NumberOf(values));
+            }
+            catch (const CZeroCurveError& e)
+            {
+                if (!name)
+                    throw;
+                throw CZeroCurveError(e.GetMessage() + " (the " + name + ", given as one rate)", e.GetSource());
+            }
             return MakeFlatRate(NumberOf(values));
         }
         if (!reference)
-            throw CZeroCurveError(ZeroInvalidText(name), kSource);
+            throw CZeroCurveError(ZeroCurveText(name, form, EZeroCurveFault::ArrayConstant), kSource);
         if (values.Cols() != 2 && values.Cols() != 3)
-            throw CZeroCurveError(ZeroSizeText(name), kSource);
-        return BuildZeroCurve(values, baseDate, linearExtrapolation);
+            throw CZeroCurveError(ZeroCurveText(name, form, EZeroCurveFault::Width), kSource);
+        return BuildZeroCurve(values, baseDate, linearExtrapolation, name);
     });
 }
 
@@ -253,34 +320,48 @@ boost::shared_ptr<CZeroCurve> ReadZeroCurveRange(const XLOPER& argument,
                                                  const CTamberDate& baseDate,
                                                  bool linearExtrapolation)
 {
+    const char* const name = ArgumentName(argument);
+    constexpr EZeroCurveForm form = EZeroCurveForm::RangeOnly;
     return Guarded([&]() -> boost::shared_ptr<CZeroCurve> {
         if (!IsReference(argument))
-            throw CZeroCurveError(kZeroInvalid, kSource);
+        {
+            const uint32_t kind = argument.xltype & xltypeKindMask;
+            throw CZeroCurveError(ZeroCurveText(name, form,
+                                                kind == xltypeMulti  ? EZeroCurveFault::ArrayConstant
+                                                : kind == xltypeNum ? EZeroCurveFault::SingleRate
+                                                                     : EZeroCurveFault::NotACurve),
+                                  kSource);
+        }
         CXlValue values;
         if (!qvxll::CoerceToValues(argument, values))
             throw CZeroCurveError(kRangeUnreadable, kSource);
         if (values.Cols() != 2 && values.Cols() != 3)
-            throw CZeroCurveError(kZeroInvalid, kSource);
-        return BuildZeroCurve(values, baseDate, linearExtrapolation);
+            throw CZeroCurveError(ZeroCurveText(name, form,
+                                                IsSingle(values) && IsNumber(values) ? EZeroCurveFault::SingleRate
+                                                : IsSingle(values)                   ? EZeroCurveFault::NotACurve
+                                                                                     : EZeroCurveFault::Width),
+                                  kSource);
+        return BuildZeroCurve(values, baseDate, linearExtrapolation, name);
     });
 }
 
 boost::shared_ptr<CRateCurve> ReadExerciseDates(const XLOPER& argument, const CTamberDate& baseDate)
 {
+    const char* const name = ArgumentName(argument);
     return Guarded([&]() -> boost::shared_ptr<CRateCurve> {
         boost::shared_ptr<CRateCurve> curve;
         if (IsReference(argument))
         {
             const CXlValue values = CoerceArgument(argument);
             if (values.Cols() != 1)
-                throw CInvalidParameterError(kExerciseWidth1, kSource);
+                throw CInvalidParameterError(ExerciseWidthText(name, false), kSource);
             curve.reset(new CRateCurve(baseDate));
-            ForEachDateInColumn(values, [&](double serial) { curve->Add(CTamberDate(serial), 0.0); });
+            ForEachDateInColumn(values, [&](double serial) { curve->Add(CTamberDate(serial), 0.0); }, {name, true});
             return curve;
         }
         if (!IsNumber(argument))
-            throw CInvalidParameterError(kExerciseInvalid, kSource);
-        CheckDateSerial(NumberOf(argument));
+            throw CInvalidParameterError(ExerciseInvalidText(name, false), kSource);
+        CheckDateSerial(NumberOf(argument), kSource, {name, false});
         curve.reset(new CRateCurve(baseDate));
         curve->Add(CTamberDate(NumberOf(argument)), 0.0);
         return curve;
@@ -290,19 +371,20 @@ boost::shared_ptr<CRateCurve> ReadExerciseDates(const XLOPER& argument, const CT
 boost::shared_ptr<CRateCurve> ReadExerciseSchedule(const XLOPER& argument,
                                                    const CTamberDate& baseDate)
 {
+    const char* const name = ArgumentName(argument);
     return Guarded([&]() -> boost::shared_ptr<CRateCurve> {
         if (!IsReference(argument))
-            throw CInvalidParameterError(kExerciseInvalid, kSource);
+            throw CInvalidParameterError(ExerciseInvalidText(name, true), kSource);
         const CXlValue values = CoerceArgument(argument);
         if (values.Cols() != 2)
-            throw CInvalidParameterError(kExerciseWidth2, kSource);
+            throw CInvalidParameterError(ExerciseWidthText(name, true), kSource);
         boost::shared_ptr<CRateCurve> curve(new CRateCurve(baseDate));
         curve->SetStartExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CNextItemInterpolation()));
         curve->SetInterpolation(boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation()));
         curve->SetEndExtrapolation(boost::shared_ptr<IInterpolationMethod>(new CPreviousItemInterpolation()));
-        AddDatedRows(*curve, values);
+        AddDatedRows(*curve, values, name);
         if (curve->Count() == 0)
-            throw CInvalidParameterError(kExerciseEmpty, kSource);
+            throw CInvalidParameterError(ExerciseEmptyText(name), kSource);
         return curve;
     });
 }

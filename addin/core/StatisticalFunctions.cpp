@@ -190,6 +190,12 @@ QV_FUNCTION(oVol_EWMA, quorvane::kUtilityCategory, 3603, quorvane::kNeedsNothing
                     kBuiltInSource);
             std::vector<double> series;
             ReadNumberVector(Prices, "Prices", series);
+            // One price has no return to estimate from: its 0 would read as a riskless asset.
+            if (series.size() < 2)
+                throw CInvalidParameterError(
+                    "Error - the Prices vector must hold at least two prices: a volatility is estimated from the "
+                    "returns between them",
+                    kBuiltInSource);
             if (!(Decay >= 0.0 && Decay <= 1.0))
                 throw CInvalidParameterError(
                     "Error - the Decay must be between zero and one, inclusive", kBuiltInSource);

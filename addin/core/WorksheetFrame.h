@@ -95,8 +95,10 @@ static_assert(kErrorTextSize == qvmod::kModuleErrorTextSize && kErrorTextSize ==
 // spreadsheet's own filler below them.
 inline constexpr int32_t kMaxTableRows = 10000;
 
-// What a table shows when its export succeeded without a single row.
-inline constexpr char kNoRowsText[] = "Error - the pricing module returned no rows for this table";
+// What a table shows when its export succeeded without a single row: every table lists
+// what of the deal is left after its value (or settlement) date, and nothing is.
+inline constexpr char kNoRowsText[] =
+    "Error - the table has no rows: no period of the deal ends after the ValueDate or the SettlementDate";
 
 inline constexpr char kNoCallerRangeText[] =
     "Error - unable to get a reference to the Excel workbook range this function was called from";

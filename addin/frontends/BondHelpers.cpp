@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "FRNHelpers.h"
 #include "tovic/TamberError.h"
 
 namespace quorvane {
@@ -84,7 +85,9 @@ void PutInfoItem(CXlValue& cell, const TBondCashflowInfo& info, int32_t item) {
 
 TDaysBasisTriple ReadDaysBasisTriple(const XLOPER* value) {
   int32_t codes[3];
-  ReadThreeCodes(value, 1, kDaysBasisShapeText, codes);
+  ReadThreeCodes(value, 0, kDaysBasisShapeText, codes);
+  const char* name = value ? brisklet::ArgumentName(*value) : nullptr;
+  for (int32_t& code : codes) code = ZeroBasedDayCount(code, name ? name : "DaysBasis");
   return {codes[0], codes[1], codes[2]};
 }
 
@@ -100,7 +103,8 @@ TBondDates ReadBondDates(const XLOPER* value) {
     throw CInvalidParameterError(kBondDatesShapeText, kBondHelpersSource);
   TBondDates d;
   double* const order[] = {&d.settlement, &d.dated, &d.firstCoupon, &d.penultimateCoupon, &d.maturity};
-  for (int32_t i = 0; i < 5; ++i) *order[i] = ReadDateValue(brisklet::LineCell(values, i));
+  const char* name = value ? brisklet::ArgumentName(*value) : nullptr;
+  for (int32_t i = 0; i < 5; ++i) *order[i] = ReadDateCell(brisklet::LineCell(values, i), name);
   return d;
 }
 

@@ -40,8 +40,9 @@ struct TDaysBasisTriple {
 };
 
 // DaysBasis: one number (its code minus 1 for all three) or a row or column of three
-// cells, each read leniently (a text by its leading number, empty 0) and made 0-based.
-// The codes are not judged here; the module does.
+// cells, each read leniently (a text by its leading number, empty 0) and made 0-based
+// once it is one of the day count codes 1 to 13; another is refused by the argument's
+// name and the code as typed.
 TDaysBasisTriple ReadDaysBasisTriple(const XLOPER* value);
 // PPHRounding: the same shapes, the numbers as they are.
 TPPHRounding ReadPPHRounding(const XLOPER* value);

@@ -17,6 +17,9 @@ using exotic::kVariousFamily;
 using exotic::YearFraction;
 
 inline constexpr char kPeriodsText[] = "Error - The number of Periods must be greater than 0";
+inline constexpr char kCurrentPayoffsText[] =
+    "Error - the CurrentPayoffs must not be more than the Periods: it counts the periods already passed whose "
+    "payoff was earned";
 
 // CallPut, ValueDate, ExpiryDate and T, with the checks of the deal.
 struct TDeal {
@@ -70,6 +73,8 @@ void TimeSwitch(CWorksheetCall& call, const CRequest& request, int32_t callPut, 
   const double issue = ReadDateArgument(issueDate);
   const double expiry = ReadDateArgument(expiryDate);
   if (periods <= 0) throw CInvalidParameterError(kPeriodsText, exotic::kVariousUnit);
+  // The payoffs already earned count periods of the deal: no more than it has.
+  if (currentPayoffs > periods) throw CInvalidParameterError(kCurrentPayoffsText, exotic::kVariousUnit);
   const double t = YearFraction(value, expiry);
   const double dt = YearFraction(issue, expiry) / periods;
   request.Checks(call, value, expiry).Date(issue, "IssueDate").Volatility(volatility, "Volatility");

@@ -2,6 +2,7 @@
 // risk figures, and the optlets' cash-flow map, priced through Korrint. OptionType 1 to 16
 // is the barrier style (Korrint's 0 to 15); Barrier is one level for both barriers, or the
 // upper barrier and then the lower.
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -50,6 +51,11 @@ TBarrierDeal ReadBarrierDeal(QV_ARGUMENT_LIST(QV_BARRIER_ARGUMENTS)) {
   d.style = CheckIntegerRange(OptionType, 1, 16, "OptionType") - 1;
   CheckOptletCodes(AccrualBasis, BusDayConv);
   SetOptletTerms(d, 0, ResetFrequency, AccrualBasis, BusDayConv, ResetCycle, PaymentTiming == 2);
+  // The value date is the settlement date: from the maturity on no optlet is left to value
+  // (Korrint refuses it too, naming its own Settlement Date).
+  if (std::trunc(d.valueDate) >= std::trunc(d.maturityDate))
+    throw CInvalidParameterError("Error - The option has expired (the ValueDate is on or after the MaturityDate)",
+                                 kBarrierFamily.source);
   return d;
 }
 

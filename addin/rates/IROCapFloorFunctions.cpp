@@ -181,6 +181,8 @@ TCapDealInputs ReadFamilyTwo(int32_t optionType, const XLOPER* valueDate, const 
   d.optionType = optionType;
   d.valueDate = ReadDateArgument(valueDate);
   ReadTwoOrFourDates(dates, d.effectiveDate, d.firstDate, d.penultimateDate, d.maturityDate);
+  CheckDateOrder(d.effectiveDate, "effective date (the first cell of Dates)", d.maturityDate,
+                 "maturity date (the last cell of Dates)", true);
   if (strikeFunction) {
     d.notional = ReadRateList(notionalPrincipal);
     CheckOptletNotionals(*d.notional, "NotionalPrincipal");
@@ -300,6 +302,7 @@ QV_FUNCTION(oIRcap2_Dates, kIROPricingCategory, 2170, kIROPricingBit, kNeedsNoth
     const double first = ReadDateArgument(FirstPmtDate);
     const double penultimate = ReadDateArgument(PenultPmtDate);
     const double maturity = ReadDateArgument(MaturityDate);
+    CheckDateOrder(effective, "EffectiveDate", maturity, "MaturityDate", true);
     const HolidaysPtr holidays = ReadHolidays(Holidays);
     CheckIntegerRange(BusDayConv, 1, 8, "BusDayConv");
     CTableRows<OptletDatesRow> table(call, 2);

@@ -28,6 +28,8 @@ void ReadOptletDates(TOptletDeal& d, const XLOPER* valueDate, const XLOPER* effe
   d.valueDate = ReadDateArgument(valueDate);
   d.effectiveDate = ReadDateArgument(effectiveDate);
   d.maturityDate = ReadDateArgument(maturityDate);
+  CheckDateOrder(d.effectiveDate, ArgumentNameOr(effectiveDate, "EffectiveDate"), d.maturityDate,
+                 ArgumentNameOr(maturityDate, "MaturityDate"), true);
 }
 
 void SetOptletTerms(TOptletDeal& d, int32_t resetOffset, int32_t resetFrequency, int32_t accrualBasis,

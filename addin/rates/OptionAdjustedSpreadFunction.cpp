@@ -41,8 +41,8 @@ QV_FUNCTION(oIRoas, kIROPricingCategory, 3499, kIROPricingBit, kNeedsNothing,
     const boost::shared_ptr<CDateVector> holidays = ReadHolidays(Holidays);
     double spread = 0.0;
     call.Invoke<QV_EXPORT(OptionAdjustedSpread)>(valueDate, datedDate, firstCoupon, penultimateCoupon, maturityDate,
-                                                 ZeroBasedDayCount(AccrualBasis), BusDayConv, Frequency, CouponRate, QuotedPrice, curve,
-                                                 holidays, &spread, call.ErrorText());
+                                                 ZeroBasedDayCount(AccrualBasis, "AccrualBasis"), BusDayConv, Frequency,
+                                                 CouponRate, QuotedPrice, curve, holidays, &spread, call.ErrorText());
     call.ShowFigure(spread);
   });
 }

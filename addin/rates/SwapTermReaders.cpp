@@ -24,6 +24,8 @@ TSwapDates ReadSwapDates(const XLOPER* dates) {
   RequireDate(d.effectiveDate, "effective date (cell 3 of Dates)", kSwapHelpersSource);
   RequireDate(d.maturityDate, "maturity date (the last cell of Dates)", kSwapHelpersSource);
   CheckSettlementNotAfterMaturity(d);
+  CheckDateOrder(d.effectiveDate, "effective date (cell 3 of Dates)", d.maturityDate,
+                 "maturity date (the last cell of Dates)", false, kSwapHelpersSource);
   return d;
 }
 
@@ -35,6 +37,7 @@ TSwapDates ReadLegDates(const XLOPER* valueDate, const XLOPER* settlementDate, c
   d.effectiveDate = RequireDate(ReadDateArgument(effectiveDate), "EffectiveDate", kSwapHelpersSource);
   d.maturityDate = RequireDate(ReadDateArgument(maturityDate), "MaturityDate", kSwapHelpersSource);
   CheckSettlementNotAfterMaturity(d);
+  CheckDateOrder(d.effectiveDate, "EffectiveDate", d.maturityDate, "MaturityDate", false, kSwapHelpersSource);
   return d;
 }
 

@@ -170,6 +170,22 @@ TTreeInputs ReadTreeDates(const TTreeArguments& a) {
   return in;
 }
 
+// The underlying's dates in their order, named as the function calls them (a bond's or a
+// swap's), before Korrint and the framework speak of their instruments' terms.
+void CheckTreeDates(const TTreeInputs& in, const TTreeArguments& a) {
+  const std::string dated = ArgumentNameOr(a.dated, "BondDated"), maturity = ArgumentNameOr(a.maturity, "BondMaturity");
+  RequireDate(in.dated, dated.c_str());
+  RequireDate(in.maturity, maturity.c_str());
+  CheckDateOrder(in.dated, dated, in.maturity, maturity, false);
+  const std::string stubs = ArgumentNameOr(a.stubDates, "BondStubDates");
+  for (const auto& [date, which] : {std::make_pair(in.first, "first"), std::make_pair(in.penultimate, "second")}) {
+    if (date == 0) continue;
+    const std::string name = std::string(which) + " date of the " + stubs;
+    CheckDateOrder(in.dated, dated, date, name, false);
+    CheckDateOrder(date, name, in.maturity, maturity, false);
+  }
+}
+
 // The schedule, volatility, zero curve (its interpolation set from InterpMethod) and
 // holidays, on the value date.
 void ReadTreeMarket(TTreeInputs& in, const TTreeArguments& a) {
@@ -189,7 +205,7 @@ void InvokeTreeOption(CWorksheetCall& call, const TTreeInputs& in, const TTreeAr
   ResultItemBuffer buffer{items.data(), static_cast<int32_t>(items.size()) - 1};
   const int32_t steps = call.InWizard() ? 1 : a.steps;
   call.Invoke<QV_EXPORT(IROTreeOption)>(in.valueDate, in.dated, in.first, in.penultimate, in.maturity,
-                                        ZeroBasedDayCount(a.accrualBasis), a.businessDays, a.frequency, steps,
+                                        ZeroBasedDayCount(a.accrualBasis, "AccrualBasis"), a.businessDays, a.frequency, steps,
                                         a.exerciseStyle, model, kind, resultId, a.notional, a.coupon, meanReversion,
                                         callFlag, all, in.schedule, in.volatility, in.zeroCurve, in.holidays,
                                         &buffer, call.ErrorText());
@@ -200,6 +216,7 @@ XLOPER* TreeOptionBody(const TTreeFamily& family, int32_t model, int32_t kind, d
                        const TTreeArguments& a) {
   return WorksheetBody(family.policy, [&](CWorksheetCall& call) {
     TTreeInputs in = ReadTreeDates(a);
+    CheckTreeDates(in, a);
     CheckFRNFrequency(a.frequency);
     ReadTreeMarket(in, a);
     const bool callFlag = family.callWhenTwo ? a.type == 2 : IsCall(a.type);
@@ -242,6 +259,7 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     if (in.valueDate >= in.maturity)
       throw CInvalidParameterError("Error - the swap has matured (the ValueDate is on or after the SwapMaturity)",
                                    kCancellableFamily.source);
+    CheckTreeDates(in, a);
     // The swap, unless only the option is asked for.
     double swap = 0.0;
     if (Output != 3) {

@@ -312,6 +312,36 @@ TEST_F(BondThroughHost, GenericBondsReproduceThePriceAndYieldExamples) {
   EXPECT_EQ("CUM", Cell(rows, 7, 0));
 }
 
+// A long first coupon through the generic bonds: dated 15 July 2019, first coupon 20
+// September 2020 (quasi-coupon dates 20 September 2019 and 20 March 2020), maturing 15 July
+// 2025, semi-annual 5% on Act/365 Fixed. The part to the first quasi date accrues 5% a
+// year from the dated date and pays that share, each later quasi period half the coupon
+// over 182.5 days; from 26 October 2019 to 10 March 2020 the accrued interest showed 0.
+TEST_F(BondThroughHost, ALongFirstCouponAccruesThroughEachQuasiPeriod) {
+  const double e0 = 5.0 * 67.0 / 365.0;
+  const struct {
+    int settlement;
+    double accrued;
+  } cases[] = {
+      {43678, 5.0 * 17.0 / 365.0},             // 1 August 2019
+      {43764, e0 + 2.5 * 36.0 / 182.5},        // 26 October 2019
+      {43845, e0 + 2.5 * 117.0 / 182.5},       // 15 January 2020
+      {43900, e0 + 2.5 * 172.0 / 182.5},       // 10 March 2020
+      {43952, e0 + 2.5 + 2.5 * 42.0 / 182.5},  // 1 May 2020
+  };
+  for (const auto& c : cases) {
+    const std::string s = std::to_string(c.settlement);
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(c.accrued, EvalNumber("oBond2_Price(0.045," + s + ",43661,44094,,45853,100,0.05,2,4,2)"), 1e-12);
+    EXPECT_NEAR(c.accrued,
+                EvalNumber("oBond3_Price(0.045,{" + s + ",43661,44094,0,45853},100,0.05,2,2,1,1,1,4,1,0,1,12,2,1,,2)"),
+                1e-12);
+    const double clean = EvalNumber("oBond2_Price(0.045," + s + ",43661,44094,,45853,100,0.05,2,4,1)");
+    const double dirty = EvalNumber("oBond2_Price(0.045," + s + ",43661,44094,,45853,100,0.05,2,4,3)");
+    EXPECT_NEAR(dirty - c.accrued, clean, 1e-10);
+  }
+}
+
 // ---- money market ------------------------------------------------------------------------------
 
 // Simple interest over Act/360, Act/365 and 30/360: a discount instrument's fair value

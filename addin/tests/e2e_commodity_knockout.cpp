@@ -570,7 +570,11 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, ArgumentAndModuleFailures)
   const std::string swapFrequency = "Error - The Frequency must be between 1 and 8, inclusive";
   const std::string notional = "Error - the NotionalPayment parameter must be either 1, 2 or 3";
   const std::string afterMaturity = "Error - The Settlement Date is after the Maturity Date";
-  const std::string holidaysText = "Error - the Holidays must be a range 1 cell wide or a single date, not a text or an error value";
+  // The holidays refused by the argument's own name.
+  auto holidaysText = [](const std::string& name) {
+    return "Error - the " + name + " must be a range 1 cell wide or a single date, not a text, a logical value or an "
+           "error value";
+  };
   // Valid arguments of each function; a case replaces one.
   const std::vector<std::string> cmdSwap = {"1", "A1:A4", "80", "3", "1", "I1:J4", "3", "1", "1000", "1", "1", "C1:D4", "", "1"};
   const std::vector<std::string> cmdFL = {"A1", "A2", "A3", "A4", "I1:J4", "3", "1000", "1", "1", "1", "C1:D4", "", "1"};
@@ -621,8 +625,8 @@ TEST_F(CommodityAndKnockoutSwapsThroughHost, ArgumentAndModuleFailures)
       // A term frequency passes the add-in; Belmund has no coupon period for it.
       {"oSWPknockout1_CFM_FL", &koMapFL, {{9, "8"}}, "Error - a term Payment Frequency has no coupon periods"},
       // Holidays given as a text.
-      {"oSWPcmd1_Price_FL", &cmdFL, {{11, "\"none\""}}, holidaysText},
-      {"oSWPknockout1_Price", &koSwap, {{14, "\"none\""}}, holidaysText},
+      {"oSWPcmd1_Price_FL", &cmdFL, {{11, "\"none\""}}, holidaysText("HolidaySchedule")},
+      {"oSWPknockout1_Price", &koSwap, {{14, "\"none\""}}, holidaysText("Holidays")},
       // Belmund's own refusals.
       {"oSWPcmd1_Price_FL", &cmdFL, {{0, "45367"}}, "Error - the Value Date cannot be after the Settlement Date"},
       {"oSWPknockout1_Price_FX", &koFX, {{0, "45367"}}, "Error - the Value Date cannot be after the Settlement Date"},

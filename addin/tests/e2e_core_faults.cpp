@@ -128,8 +128,10 @@ TEST_F(CoreFaultsThroughHost, ImpossibleRates) {
             Eval("oConvertRate(-3, 2, 3, 1, 3)"));
   EXPECT_EQ("Error - the rate -1 is impossible: compounded once a year it must be above -1 (-100%)",
             Eval("oConvertRate(-1, 1, 4, 8, 4)"));
-  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100%", Eval("oGetRate(45000, -1)"));
-  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100%",
+  // Each says where the rate stands: the argument, and its row in a range.
+  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100% (the RateCurve, given as one rate)",
+            Eval("oGetRate(45000, -1)"));
+  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100% (row 1 of the RateCurve)",
             CalcCsv("A1: 45000\nB1: -1\nA2: 46000\nB2: 0.05\nD1: =oGetRate(45500, A1:B2)\n")[0][3]);
   EXPECT_EQ("Error - the shift takes a Zero Curve rate to or below -100%", Eval("oShiftZC(45000, -30000, 0.05)"));
   ExpectMessage(Eval("oFRA(45000, 45100, -1.5, 0.05, 1)"), "Error - the rate -1.5 is impossible");
@@ -212,8 +214,8 @@ namespace {
 // were taken for no holidays; an array constant still gives none, as documented), one
 // number as oGetFwdRate's curve, a price series of one array constant, no list names.
 TEST_F(CoreFaultsThroughHost, UtilityMessagesNameWhatWasTyped) {
-  const std::string holidays = "Error - the Holidays must be a range 1 cell wide or a single date, not a text or an "
-                               "error value";
+  const std::string holidays = "Error - the Holidays must be a range 1 cell wide or a single date, not a text, a "
+                               "logical value or an error value";
   EXPECT_EQ(holidays, Eval("oBusDayAdjust(45000,2,\"45001\")"));
   EXPECT_EQ(holidays, Eval("oGetFwdDate(45000,1,2,1,#N/A)"));
   EXPECT_EQ("45000", Eval("oBusDayAdjust(45000,2,{45001})"));
@@ -222,8 +224,11 @@ TEST_F(CoreFaultsThroughHost, UtilityMessagesNameWhatWasTyped) {
             "rate period",
             Eval("oGetFwdRate(45645,46377,46560,3,0.04,7)"));
   // {100} is one price, read as a cell holding it is (it was told that only numbers may be
-  // included); a volatility of one price is 0, as documented.
-  EXPECT_EQ("0", Eval("oVol_EWMA({100},252,0.94,1)"));
+  // included); one price has no return to estimate a volatility from, and its 0 read as a
+  // riskless asset: refused.
+  EXPECT_EQ("Error - the Prices vector must hold at least two prices: a volatility is estimated from the returns "
+            "between them",
+            Eval("oVol_EWMA({100},252,0.94,1)"));
   EXPECT_EQ("Error - the ListNames parameter must contain at least one value",
             Eval("oGetCmbHolidays(45658,46022,)", "--caller 3x1"));
 }

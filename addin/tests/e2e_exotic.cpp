@@ -625,7 +625,9 @@ TEST_F(ExoticThroughHost, MessagesInTheCellAndInTheDialog) {
        "Error - the Correlation must be between -1 and 1, inclusive", "#VALUE!"},
       {"oX_Supershare(45000,45330,101,95,110,0.05,0.03,0,0)", "Error - the Volatility must be greater than zero",
        "#VALUE!"},
-      {"oX_Gap(1,\"2024-13-45\",45330,101,102,104,0.05,0.03,0.25,0)", "Error - An invalid date value was supplied",
+      {"oX_Gap(1,\"2024-13-45\",45330,101,102,104,0.05,0.03,0.25,0)",
+       "Error - An invalid date value was supplied for the ValueDate: it must be a date serial number or a valid date "
+       "text",
        "#VALUE!"},
       // The module's text, also in the dialog.
       {"oX_Gap(1,45000,45330,101,102,104,0.05,0.03,0.25,8)",

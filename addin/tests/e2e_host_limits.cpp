@@ -81,7 +81,9 @@ TEST_F(HostLimits, RunTimeChainsAndWholeColumns) {
   EXPECT_EQ(tuesday, adjusted[0][0]);
   EXPECT_EQ("Error - the values of a referenced range could not be read", adjusted[1][0]);
   // A value argument receives the column's values: no date.
-  EXPECT_EQ("Error - An invalid date value was supplied", adjusted[2][0]);
+  EXPECT_EQ("Error - An invalid date value was supplied for the StartDate: it must be a date serial number or a valid "
+            "date text",
+            adjusted[2][0]);
 }
 
 TEST_F(HostLimits, AFarCellPrintsAsATableAndIsRefusedAsCsv) {

@@ -377,7 +377,8 @@ TEST_F(CapFloorThroughHost, RefusalsNameTheArgument) {
   EXPECT_EQ(Cell(rows, 42, 0), "Error - BusDayConv must be between 1 and 8, inclusive");
   EXPECT_EQ(Cell(rows, 43, 0), "Error - OptionType must be between 1 and 3, inclusive");
   EXPECT_EQ(Cell(rows, 44, 0), "Error - OptionType must be either 1 or 2");
-  EXPECT_EQ(Cell(rows, 45, 0), "Error - the Maturity Date must be greater than the Dated Date");
+  // Named as the function calls the dates, not as the rate instrument Korrint builds of them.
+  EXPECT_EQ(Cell(rows, 45, 0), "Error - the MaturityDate must not be before the EffectiveDate");
   EXPECT_EQ(Cell(rows, 46, 0), "Error - the Dates parameter must be a range containing either two or four cells");
   EXPECT_EQ(Cell(rows, 47, 0), STR_NegativeVolatilityError);
   EXPECT_EQ(Cell(rows, 48, 0), "Error - BusDayConv must be between 1 and 8, inclusive");

@@ -295,7 +295,8 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   lines += "A25: =oIRbondOption_HW(A1,1,1,B6:C6,J1,0,8,A2,A3,,1000000,0.05,2,1,1,1,H1:I6,,1)\n";
   lines += "A26: =oIRbondOption_HL(A1,1,1,B6:C6,J1,8,A2,A3,,1000000,-0.05,2,1,1,1,H1:I6,,1)\n";
   lines += "A27: =oIRvmswap_HL(A1,1,1,1,F1:G1,J1,8,A4,A5,,1000000,0.04,2,14,1,1,H1:I6,,1)\n";
-  // A value date of 9999-12-31: every option has expired, and the cancellable swap has matured.
+  // A value date of 9999-12-31: every option has expired (the barrier cap's too, below), and
+  // the cancellable swap has matured.
   auto late = [](std::string formula) { return formula.replace(formula.find("(A1,") + 1, 2, "2958465"); };
   lines += "A28: =" + late(BondOption(hw, 1, 1, "B6:C6", 9)) + "\n";
   lines += "A29: =" + late(Swaption(kModels[1], 2, 1)) + "\n";
@@ -306,6 +307,15 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   // is built; and a lattice too large for one valuation names the steps that fit.
   lines += "A33: =oIRswpn_HW(1,2,3,F1:G5,J1,0.1,8,A4,A5,,1000000,0.04,2,1,1,1,H1:I6,,1)\n";
   lines += "A34: =oIRswpn_HW(A1,2,3,F1:G5,J1,0.1,200000,A4,A5,,1000000,0.04,2,1,1,1,H1:I6,,1)\n";
+  // A barrier cap on the bond's dates: expired at 9999-12-31 and on its maturity, both its
+  // price and its map; the day before, its last optlet is still priced.
+  auto barrier = [](const std::string& function, const std::string& valueDate, const std::string& tail) {
+    return "oIRbarrier1_" + function + "(1," + valueDate + ",A2,A3,1000000,0.03,0.036,3,3,3,1,0.22,2,2,0.031,H1:I6," +
+           "H1:I6," + tail + ")";
+  };
+  lines += "A35: =" + barrier("Price", "2958465", ",1") + "\nA36: =" + barrier("CFM", "2958465", "") + "\n";
+  lines += "A37: =" + barrier("Price", "A3", ",1") + "\nA38: =" + barrier("CFM", "A3", "") + "\n";
+  lines += "A39: =" + barrier("Price", "47678", ",1") + "\nA40:N41: {=" + barrier("CFM", "47678", "") + "}\n";
   const Rows rows = Calc(lines);
   EXPECT_EQ("Error - The embedded option has expired (the Value Date is on or after the last exercise date).  Value "
             "this instrument as a straight bond",
@@ -330,6 +340,15 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   EXPECT_EQ("Error - the lattice would hold more than the 134217728 nodes one valuation may hold: use at most 1158 "
             "steps per coupon period",
             Cell(rows, 33, 0));
+  for (size_t r = 34; r <= 37; ++r)
+    EXPECT_EQ("Error - The option has expired (the ValueDate is on or after the MaturityDate)", Cell(rows, r, 0))
+        << r;
+  // The last optlet fixed on the past rate (3.1%), below the barrier: in the money, alone in
+  // the map (its second row empty), and its value the price.
+  EXPECT_GT(At(rows, 38, 0), 0.0);
+  EXPECT_EQ(Cell(rows, 39, 0), "1");
+  EXPECT_EQ(Cell(rows, 39, 9), Cell(rows, 38, 0));
+  EXPECT_EQ(Cell(rows, 40, 0), "");
 }
 
 // A lattice no longer holds its nodes, only its steps and a few rows: a 10-year 5%

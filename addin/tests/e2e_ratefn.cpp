@@ -91,7 +91,9 @@ TEST_F(RateFunctionsThroughHost, DiscountFactorForwardRateAndRateOnASheet)
   EXPECT_NEAR((Number(Cell(rows, 3, 3)) / Number(Cell(rows, 4, 3)) - 1.0) * 365.0 / 300.0, fwd, 1e-12);
   EXPECT_NEAR(0.04 + 0.01 * (45300 - 45182) / 365.0, Number(Cell(rows, 5, 3)), 1e-15);
   EXPECT_EQ("Error - The rate period occurs after the last rate in the curve", Cell(rows, 6, 3));
-  EXPECT_EQ("Error - an invalid value was supplied for the Zero Curve", Cell(rows, 7, 3));
+  EXPECT_EQ("Error - an invalid value was supplied for the ZeroCurve: this function takes a range of rows of date and "
+            "rate, not a single rate",
+            Cell(rows, 7, 3));
 }
 
 TEST_F(RateFunctionsThroughHost, ShiftedCurveFillsTheCallingRange)
@@ -168,9 +170,12 @@ TEST_F(RateFunctionsThroughHost, DialogRules)
   EXPECT_EQ("Error - The Period End date must be greater than the Period Start date",
             Eval("oGetFwdRate(45000,45000,45000,4,0.05,1)"));
   EXPECT_EQ("#VALUE!", Eval("oShiftZC(\"abc\",1,0.05)", "--wizard"));
-  EXPECT_EQ("Error - An invalid date value was supplied", Eval("oShiftZC(\"abc\",1,0.05)"));
+  EXPECT_EQ("Error - An invalid date value was supplied for the ValueDate: it must be a date serial number or a valid "
+            "date text",
+            Eval("oShiftZC(\"abc\",1,0.05)"));
   // oGetRate shows its message there too.
-  EXPECT_EQ("Error - an invalid value was supplied for the Zero Curve", Eval("oGetRate(45000,\"x\")", "--wizard"));
+  EXPECT_EQ("Error - an invalid value was supplied for the RateCurve: enter one rate, or a range of rows of date and rate",
+            Eval("oGetRate(45000,\"x\")", "--wizard"));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // What the host shows of every registered function and command, byte for byte against the
 // texts kept in registration/: `quorvane functions` and `quorvane describe NAME` of every
-// row, with each set of modules (the test modules of every title; the real ones) and with
-// the two switches off and on. A change to a type letter, an argument's name or help, a
-// category, a topic or a module need shows up here as a changed line.
+// row, with the two switches off and on, one text for each setting. Each set of modules
+// (the test modules of every title; the real ones) must show the same text: the test
+// modules stand in for the real ones in the other tests. A change to a type letter, an
+// argument's name or help, a category, a topic or a module need shows up here as a
+// changed line.
 //
 // After a deliberate change (a new function, a mended text), rewrite the texts with
-//   QV_REWRITE_REGISTRATION=1 build/bin/quorvane_addin_tests --gtest_filter='Registration*'
-// and read the diff before committing it.
+//   QV_REWRITE_REGISTRATION=1 build/bin/quorvane_addin_tests --gtest_filter='*Registration*'
+// and read the diff before committing it: the real modules write them, the test modules
+// are compared with what was written. In CI (the environment variable CI set, as
+// scripts/setup test sets it) the variable fails the test instead: a run that rewrote
+// its own reference would pass whatever it showed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,19 +29,27 @@
 namespace {
 
 struct TScenario {
+  const char* name;
   const char* file;     // under registration/
   const char* modules;  // "all": the test modules; "": the real modules of the build
   bool switches;        // "Quorvane Functions=debug" and "QDRX Functions=enabled"
 };
 
-void PrintTo(const TScenario& s, std::ostream* os) { *os << s.file; }
+void PrintTo(const TScenario& s, std::ostream* os) { *os << s.name; }
 
+// The real modules first: they write a text when asked to, the test modules are then
+// compared with it.
 const TScenario kScenarios[] = {
-    {"test_modules.txt", "all", false},
-    {"test_modules_switches.txt", "all", true},
-    {"real_modules.txt", "", false},
-    {"real_modules_switches.txt", "", true},
+    {"real_modules", "switches_off.txt", "", false},
+    {"test_modules", "switches_off.txt", "all", false},
+    {"real_modules_switches", "switches_on.txt", "", true},
+    {"test_modules_switches", "switches_on.txt", "all", true},
 };
+
+bool InCI() {
+  const char* ci = std::getenv("CI");
+  return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -79,12 +92,15 @@ TEST_P(Registration, FunctionsAndDescriptionsAreAsKept) {
   // This test's names hold '/': its folder must still be one, so that none is left behind.
   ASSERT_EQ(std::filesystem::temp_directory_path(), dir_.parent_path());
   const TScenario& s = GetParam();
+  const char* rewrite = std::getenv("QV_REWRITE_REGISTRATION");
+  if (rewrite && *rewrite && InCI())
+    FAIL() << "QV_REWRITE_REGISTRATION is set in CI: the kept texts are compared, never rewritten there";
   Configure(s);
   std::string text = Transcript("functions");
   for (const std::string& name : RowNames()) text += Transcript("describe " + name);
 
   const std::string path = std::string(QV_REGISTRATION_DIR) + "/" + s.file;
-  if (const char* rewrite = std::getenv("QV_REWRITE_REGISTRATION"); rewrite && *rewrite == '1') {
+  if (rewrite && *rewrite == '1' && !*s.modules) {
     std::ofstream(path, std::ios::binary) << text;
     GTEST_SKIP() << "rewrote " << path;
   }
@@ -98,18 +114,15 @@ TEST_P(Registration, FunctionsAndDescriptionsAreAsKept) {
     const bool ha = static_cast<bool>(std::getline(a, la)), hb = static_cast<bool>(std::getline(b, lb));
     if (!ha && !hb) break;
     if (!ha || !hb || la != lb) {
-      ADD_FAILURE() << s.file << " line " << line << "\n  kept: " << (ha ? la : "<end>")
+      ADD_FAILURE() << s.file << " (" << s.name << ") line " << line << "\n  kept: " << (ha ? la : "<end>")
                     << "\n  now:  " << (hb ? lb : "<end>");
       return;
     }
   }
-  ADD_FAILURE() << s.file << " differs (line ends)";
+  ADD_FAILURE() << s.file << " (" << s.name << ") differs (line ends)";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScenario, Registration, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<TScenario>& info) {
-                           std::string name = info.param.file;
-                           return name.substr(0, name.find('.'));
-                         });
+                         [](const ::testing::TestParamInfo<TScenario>& info) { return std::string(info.param.name); });
 
 }  // namespace

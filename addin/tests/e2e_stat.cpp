@@ -70,7 +70,9 @@ TEST_F(StatThroughHost, EwmaVolatilityOnAPriceColumn)
   EXPECT_NEAR(std::stod(rows[1][1]), std::sqrt(0.00955), 1e-12);
   EXPECT_NEAR(std::stod(rows[0][2]), std::sqrt(0.00955), 1e-12);
   EXPECT_NEAR(std::stod(rows[1][2]), 0.05, 1e-12);  // no decay: the last return alone
-  EXPECT_EQ(std::stod(rows[2][2]), 0.0);           // one price: no return
+  // One price: no return, so no volatility (its 0 read as a riskless asset).
+  EXPECT_EQ(rows[2][2], "Error - the Prices vector must hold at least two prices: a volatility is estimated from the "
+                        "returns between them");
 }
 
 TEST_F(StatThroughHost, EwmaMessagesIncludingTheReaders)

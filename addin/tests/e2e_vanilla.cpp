@@ -294,8 +294,8 @@ TEST_F(VanillaThroughHost, BadArgumentsGiveTheReadersMessageAndValueErrorInTheDi
        "Error - an invalid value was supplied for the Spot.  Enter a number, or a range of dates and numbers two "
        "columns wide"},
       {"oBS(1,45000,45365,100,95,0.25,{1,2,3,4},0)",
-       "Error - an invalid value was supplied for the RiskFree.  Enter a rate, or a zero curve: a range of dates and "
-       "rates"},
+       "Error - an invalid value was supplied for the RiskFree: an array constant is not read as a zero curve; enter "
+       "one rate, or a range of rows of date and rate on the sheet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);

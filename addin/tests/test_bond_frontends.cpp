@@ -346,7 +346,7 @@ TEST_F(BondFrontEnds, CashflowMapsAreSizedAndBoundedByTheCallingRange) {
       // A module that claims more rows than it was given room for shows no more than the range.
       {2, 4, 50, "[" + row(0) + ";" + row(1) + "]"},
       // Nor a count below zero, which leaves no row to show: the frame says so.
-      {2, 4, -7, "Error - the pricing module returned no rows for this table"},
+      {2, 4, -7, quorvane::kNoRowsText},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.callerRows);
@@ -538,12 +538,13 @@ TEST_F(BondFrontEnds, GenericReadersDecideTheFirstMessageInTheirOrder) {
     std::string message;
   } cases[] = {
       {"holidays first", bond3(badDates, badBasis, badRounding, wide),
-       "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide"},
+       "Error - the 'HolidaySchedule' range is not the correct width.  The range must be 1 cell wide"},
       {"then the rounding", bond3(badDates, badBasis, badRounding, holidays), bondfe::kPPHRoundingShapeText},
       {"then the dates", bond3(badDates, badBasis, rounding, holidays), bondfe::kBondDatesShapeText},
       {"then the bases", bond3(goodDates, badBasis, rounding, holidays), bondfe::kDaysBasisShapeText},
       {"a bad date before the bases", [&] { return oBond1_Price(0.05, &s, &word, &m, kFace, kCoupon, 2, &badBasis, 1); },
-       "Error - An invalid date value was supplied"},
+       "Error - An invalid date value was supplied for the DatedDate: it must be a date serial number or a valid date "
+       "text"},
       {"oBond1 bases", [&] { return oBond1_Price(0.05, &s, &d, &m, kFace, kCoupon, 2, &badBasis, 1); },
        bondfe::kDaysBasisShapeText},
       {"PriceMethod before everything",
@@ -576,7 +577,7 @@ TEST_F(BondReaders, DaysBasisAndRounding) {
       {"a row in cell order", readertest::Array({{Num(1), Num(2), Num(3)}}), {0, 1, 2}, {1, 2, 3}},
       {"a column", readertest::Array({{Num(6)}, {Num(4)}, {Num(1)}}), {5, 3, 0}, {6, 4, 1}},
       {"a text cell by its number", readertest::Array({{Num(1), readertest::Text("3"), Num(2)}}), {0, 2, 1}, {1, 3, 2}},
-      {"an empty cell as 0", readertest::Array({{Num(1), readertest::Nil(), readertest::Bool(true)}}), {0, -1, 0}, {1, 0, 1}},
+      {"a logical cell as 1", readertest::Array({{Num(1), readertest::Bool(true), Num(13)}}), {0, 0, 12}, {1, 1, 13}},
       {"a text alone", readertest::Text("3"), {-99}, {-99}},
       {"nothing", readertest::Missing(), {-99}, {-99}},
       {"two cells", readertest::Array({{Num(1), Num(2)}}), {-99}, {-99}},
@@ -604,6 +605,24 @@ TEST_F(BondReaders, DaysBasisAndRounding) {
   CXlValue ref = FakeSheet::Ref(0, 0, 0, 2);
   EXPECT_EQ(3, bondfe::ReadDaysBasisTriple(&ref).accrual);
   EXPECT_EQ(6, bondfe::ReadPPHRounding(&ref).Accrued);
+  // A day count that is none of the codes is refused by the code as typed (an empty cell
+  // reads as 0), where the module was handed the code less one and showed that.
+  struct TRefusal {
+    CXlValue value;
+    int32_t code;
+  } refused[] = {
+      {Num(0), 0},
+      {Num(14), 14},
+      {Num(-2147483647.0), -2147483647},
+      {readertest::Array({{Num(1), readertest::Nil(), Num(2)}}), 0},
+      {readertest::Array({{Num(1)}, {Num(2)}, {Num(99)}}), 99},
+  };
+  for (TRefusal& r : refused) {
+    SCOPED_TRACE(r.code);
+    EXPECT_EQ("Error - the DaysBasis code " + std::to_string(r.code) + " is not recognised; the day count codes are 1 to 13",
+              readertest::MessageOf([&] { bondfe::ReadDaysBasisTriple(&r.value); }));
+    EXPECT_NO_THROW(bondfe::ReadPPHRounding(&r.value));
+  }
 }
 
 TEST_F(BondReaders, BondDates) {

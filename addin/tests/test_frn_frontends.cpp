@@ -311,16 +311,17 @@ TEST_F(FRNFrontEnds, StandardRefusalsInTheirOrder) {
       {"no valuation date", [&] { return oFRNstd_CFM(1, &none, &s, &e, &m, 3, 0, 1e6, 0.04, &f, 3, 1, nullptr, 0); },
        "Error - the ValuationDate is missing"},
       {"a date that is no date", [&] { return oFRNstd_DM(1, 99, &v, &s, &bad, &m, 3, 0, 1e6, 0.04, &f, &f, 3, 1, nullptr, 1); },
-       "Error - An invalid date value was supplied"},
+       readertest::InvalidDateFor("EffectiveDate")},
       {"the forecast curve first for the price",
        [&] { return oFRNstd_Price(1, 0, &v, &s, &e, &m, 9, 0, 1e6, 0.04, &fourColumns, &bad, 0, 1, nullptr, 1); },
-       "Error - the Zero Curve range is not a valid size"},
+       "Error - the ForecastResetRate range is not a valid size for a zero curve: it must be 2 columns wide (date, "
+       "rate) or 3 (date, rate, discount factor)"},
       {"the discount curve first for the margin",
        [&] { return oFRNstd_DM(1, 99, &v, &s, &e, &m, 9, 0, 1e6, 0.04, &fourColumns, &bad, 0, 1, nullptr, 1); },
-       "Error - an invalid value was supplied for the Zero Curve"},
+       "Error - an invalid value was supplied for the DiscountRate: enter one rate, or a range of rows of date and rate"},
       {"the holidays before the codes",
        [&] { return oFRNstd_Price(1, 0, &v, &s, &e, &m, 9, 0, 1e6, 0.04, &f, &f, 0, 1, &wideHolidays, 1); },
-       "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide"},
+       "Error - the 'HolidaySchedule' range is not the correct width.  The range must be 1 cell wide"},
       {"the basis before the frequency",
        [&] { return oFRNstd_Price(1, 0, &v, &s, &e, &m, 9, 0, 1e6, 0.04, &f, &f, 14, 1, nullptr, 1); },
        STR_InvalidAccrualBasis},
@@ -460,11 +461,12 @@ TEST_F(FRNFrontEnds, CustomRefusalsInTheirOrder) {
        "Error - the valuation date (cell 1 of Dates) is missing"},
       {"no maturity date", [&] { return ctm2(&noMaturity, &zero, &notional, &basis, 1, 3, 1, 1); },
        "Error - the maturity date (the last cell of Dates) is missing"},
+      // One value given for both: neither is named.
       {"a bad zero curve before a bad notional", [&] { return ctm2(&six, &text, &text, &basis, 1, 3, 1, 1); },
-       "Error - an invalid value was supplied for the Zero Curve"},
+       "Error - an invalid value was supplied for the Zero Curve: enter one rate, or a range of rows of date and rate"},
       {"a bad notional before the codes", [&] { return ctm2(&six, &zero, &text, &basis, 3, 9, 3, 3); },
-       "Error - the Face Value curve must be entered as either a single cell, or a range of cells containing date "
-       "and numeric values"},
+       "Error - the NotionalAmount must be entered as either a single cell, or a range of cells 2 or 3 wide holding "
+       "dates and amounts (the amount in the last column)"},
       {"three day counts", [&] { return ctm2(&six, &zero, &notional, &threeCodes, 1, 3, 1, 1); },
        "Error - the Accrual Basis parameter must be a single value, or a pair of cells"},
       {"the notional flag first", [&] { return ctm2(&six, &zero, &notional, &badBasisPair, 3, 9, 3, 3); },
@@ -487,8 +489,8 @@ TEST_F(FRNFrontEnds, CustomRefusalsInTheirOrder) {
       {"the reset map's InterpMethod", [&] { return oFRNctm_Resets(&six, 3, &margin, &past, &zero, 3, 1, 0, nullptr, 0); },
        STR_InvalidInterpolationMethod},
       {"the reset map's past rates", [&] { return oFRNctm_Resets(&six, 3, &margin, &none, &zero, 3, 1, 0, nullptr, 1); },
-       "Error - the Past Reset Rate curve must be entered as either a single cell, or a range of cells containing "
-       "dates and numeric values"},
+       "Error - the PastResetRates must be entered as either a single cell, or a range of cells 2 wide holding dates "
+       "and rates"},
   };
   recordtest::ExpectRefused<TFRNFake>(sheet, cases);
 }

@@ -156,7 +156,7 @@ TEST(ForwardRateAgreement, Messages)
             Result(oFRA(&settle, &maturity, 0.05, -0.01, 4)).AsText());
   EXPECT_EQ(STR_InvalidAccrualBasis, Result(oFRA(&settle, &maturity, 0.05, 0.05, 14)).AsText());
   CXlValue text("abc");
-  EXPECT_EQ("Error - An invalid date value was supplied", Result(oFRA(&text, &maturity, 0.05, 0.05, 4)).AsText());
+  EXPECT_EQ(readertest::InvalidDateFor("SettlementDate"), Result(oFRA(&text, &maturity, 0.05, 0.05, 4)).AsText());
   // A period that ends before it starts, or on the day it starts, has no value: refused,
   // where it gave 0.0012289 and 0.
   for (double end : {44909.0, 44999.0, 45000.0}) {
@@ -310,7 +310,8 @@ TEST_F(CurveFunctions, DiscountFactorsFromATwoPointCurve)
 TEST_F(CurveFunctions, DiscountFactorNeedsACurveRange)
 {
   CXlValue v(45000.0), m(45365.0), flat(0.05);
-  EXPECT_EQ("Error - an invalid value was supplied for the Zero Curve",
+  EXPECT_EQ("Error - an invalid value was supplied for the ZeroCurve: this function takes a range of rows of date and "
+            "rate, not a single rate",
             Result(oGetDiscountFactor(&v, &m, &flat, 1)).AsText());
   sheet_.SetWizard(true);
   EXPECT_EQ(xlerrValue, Result(oGetDiscountFactor(&v, &m, &flat, 1)).ErrorCode());
@@ -385,8 +386,10 @@ TEST_F(CurveFunctions, ShiftOfOneNumberAndTheMissingCallingRange)
   // One number stands for a zero curve: the floor of the curve's rows holds for it, before
   // and after the shift.
   CXlValue minus100(-1.0), minus99(-0.99);
-  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100%", Result(oShiftZC(&v, 0, &minus100)).AsText());
-  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100%", Result(oGetRate(&v, &minus100)).AsText());
+  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100% (the ZeroCurve, given as one rate)",
+            Result(oShiftZC(&v, 0, &minus100)).AsText());
+  EXPECT_EQ("Error - a Zero Curve rate must be greater than -100% (the RateCurve, given as one rate)",
+            Result(oGetRate(&v, &minus100)).AsText());
   EXPECT_EQ(-0.99, Result(oGetRate(&v, &minus99)).AsNumber());
   EXPECT_EQ("Error - the shift takes a Zero Curve rate to or below -100%", Result(oShiftZC(&v, -100, &minus99)).AsText());
   EXPECT_EQ("Error - the shift takes a Zero Curve rate to or below -100%", Result(oShiftZC(&v, -10500, &flat)).AsText());

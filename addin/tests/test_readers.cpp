@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "BriskletUtility.h"
+#include "FunctionRows.h"
 #include "WorksheetFrame.h"
 #include "test_readers_sheet.h"
 
@@ -311,6 +312,76 @@ TEST_F(Readers, NumberVectorStopsAtTheFirstNonNumber)
     v.assign(1, 99.0);
     EXPECT_EQ(MessageOf([&] { ReadNumberVector(c.value, "Prices", v); }), c.message);
   }
+}
+
+// ---- arguments named by the call in progress ----
+
+// A reader given one of the call's value arguments names it as the dialog does; a value of
+// no argument (a cell of a coerced range, a copy), one passed for two arguments, and any
+// value once the call has returned get the bare texts. A call made inside another names
+// its own arguments until it returns.
+TEST_F(Readers, TheCallInProgressNamesItsArguments)
+{
+  CXlValue value("abc"), expiry("abc"), shared("abc"), other("abc");
+  const auto invalid = [](const CXlValue& v) { return MessageOf([&] { ReadDateArgument(v); }); };
+  EXPECT_EQ(invalid(value), kInvalidDate);
+  {
+    const quorvane::TArgumentName names[] = {
+        {&value, "ValueDate"}, {&expiry, "ExpiryDate"}, {&shared, "A"}, {&shared, "B"}, {nullptr, nullptr}};
+    const quorvane::CArgumentNames call(names);
+    EXPECT_EQ(invalid(value), InvalidDateFor("ValueDate"));
+    EXPECT_EQ(invalid(expiry), InvalidDateFor("ExpiryDate"));
+    EXPECT_EQ(invalid(shared), kInvalidDate);
+    EXPECT_EQ(invalid(other), kInvalidDate);
+    {
+      const quorvane::TArgumentName inner[] = {{&value, "StartDate"}, {nullptr, nullptr}};
+      const quorvane::CArgumentNames nested(inner);
+      EXPECT_EQ(invalid(value), InvalidDateFor("StartDate"));
+      EXPECT_EQ(invalid(expiry), kInvalidDate);
+    }
+    EXPECT_EQ(invalid(value), InvalidDateFor("ValueDate"));
+  }
+  EXPECT_EQ(invalid(value), kInvalidDate);
+}
+
+// Every plain-value reader given a named argument says which it is and what it must be.
+TEST_F(Readers, NamedArgumentsInEveryDateAndHolidayMessage)
+{
+  sheet.PutRows(0, 0, {{Num(41000)}, {Text("x")}, {Num(41005)}, {Num(-5)}});
+  CXlValue far(3e6), dates = FakeSheet::Ref(0, 0, 1, 0), holidays = FakeSheet::Ref(0, 0, 3, 0),
+                     wide = FakeSheet::Ref(0, 0, 1, 1), yes = Bool(true), no = Bool(false), word("none"),
+                     notional("1e6"), strikes = FakeSheet::Ref(0, 0, 1, 2);
+  const quorvane::TArgumentName names[] = {
+      {&far, "MaturityDate"}, {&dates, "Dates"}, {&holidays, "HolidaySchedule"}, {&wide, "Holidays"},
+      {&yes, "Holidays"},     {&no, "HolidayList"}, {&word, "Holidays"},       {&notional, "NotionalPrincipal"},
+      {&strikes, "StrikeRate"}, {nullptr, nullptr}};
+  CRateList caps, floors;
+  const quorvane::CArgumentNames call(names);
+  double d[4];
+  const std::string notADate = "must be a range 1 cell wide or a single date, not a text, a logical value or an "
+                               "error value";
+  struct Case { std::function<void()> read; std::string message; };
+  const Case cases[] = {
+      {[&] { ReadDateArgument(far); },
+       "Error - the MaturityDate must be a date serial number between 0 and 2958465 (31 December 9999)"},
+      {[&] { ReadTwoOrFourDates(dates, d[0], d[1], d[2], d[3]); },
+       "Error - An invalid date value was supplied in the Dates: each of its dates must be a date serial number or "
+       "a valid date text"},
+      {[&] { ReadHolidays(holidays); },
+       "Error - every date in the HolidaySchedule must be a serial number between 0 and 2958465 (31 December 9999)"},
+      {[&] { ReadHolidays(wide); }, "Error - the 'Holidays' range is not the correct width.  The range must be 1 cell wide"},
+      // A logical value is no date (a formula reads TRUE as 1): refused like a text.
+      {[&] { ReadHolidays(yes); }, "Error - the Holidays " + notADate},
+      {[&] { ReadHolidays(no); }, "Error - the HolidayList " + notADate},
+      {[&] { ReadHolidays(word); }, "Error - the Holidays " + notADate},
+      {[&] { ReadRateList(notional); }, "Error - the NotionalPrincipal can only contain numbers"},
+      {[&] { ReadRateListPair(strikes, caps, floors); },
+       "Error - the StrikeRate must be one or two cells wide, and one or more rows"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageOf(c.read), c.message);
+  // Unnamed, a logical value is refused all the same.
+  for (const CXlValue& logical : {Bool(true), Bool(false)})
+    EXPECT_EQ(MessageOf([&] { ReadHolidays(logical); }), kHolidaysNotDatesText);
 }
 
 // A reader's message reaches the cell through the common body, and becomes #VALUE!

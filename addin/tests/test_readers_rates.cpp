@@ -10,6 +10,7 @@
 
 #include "BriskletUtility.h"
 #include "FRNHelpers.h"
+#include "FunctionRows.h"
 #include "test_readers_sheet.h"
 #include "tovic/Interpolation.h"
 #include "tovic/Registry.h"
@@ -108,10 +109,10 @@ TEST_F(RateReaders, NamedReadersNameTheirArgument)
        "Error - an invalid value was supplied for the Dividends.  Enter a number, or a range of dates and amounts "
        "two columns wide"},
       {"zero curve not a number", [] { ReadZeroCurve(Text("x"), kBase, false, "RiskFree"); },
-       "Error - an invalid value was supplied for the RiskFree.  Enter a rate, or a zero curve: a range of dates "
-       "and rates"},
+       "Error - an invalid value was supplied for the RiskFree: enter one rate, or a range of rows of date and rate"},
       {"zero curve one column", [] { ReadZeroCurve(FakeSheet::Ref(0, 0, 2, 0), kBase, false, "RiskFree"); },
-       "Error - the RiskFree range is not a valid size for a zero curve (2 or 3 columns)"},
+       "Error - the RiskFree range is not a valid size for a zero curve: it must be 2 columns wide (date, rate) or 3 "
+       "(date, rate, discount factor)"},
   };
   for (const Case& c : cases) EXPECT_EQ(MessageOf(c.read), c.message) << c.what;
 }
@@ -202,35 +203,83 @@ TEST_F(RateReaders, ZeroCurveDiscountFactorOfOneNeedsARate)
   EXPECT_EQ(boost::dynamic_pointer_cast<CZeroCurve>(ReadZeroCurve(FakeSheet::Ref(0, 0, 1, 2), kBase))->Count(), 2);
 }
 
-TEST_F(RateReaders, ZeroCurveRefusalsAreZeroCurveErrors)
+// Each refusal says what the reader takes: one rate or a range of rows where a number is a
+// flat curve, the range alone where it is not, and why an array constant is no curve.
+TEST_F(RateReaders, ZeroCurveRefusalsAreZeroCurveErrorsAndSayWhatIsTaken)
 {
-  const char* invalid = "Error - an invalid value was supplied for the Zero Curve";
-  const char* size = "Error - the Zero Curve range is not a valid size";
+  const std::string invalid = "Error - an invalid value was supplied for the Zero Curve: ";
+  const std::string rateOrRows = invalid + "enter one rate, or a range of rows of date and rate";
+  const std::string rows = invalid + "enter a range of rows of date and rate";
+  const std::string notARate = invalid + "this function takes a range of rows of date and rate, not a single rate";
+  const std::string array = invalid + "an array constant is not read as a zero curve; enter ";
+  const std::string size = "Error - the Zero Curve range is not a valid size for a zero curve: it must be 2 columns "
+                           "wide (date, rate) or 3 (date, rate, discount factor)";
   sheet.Put(0, 9, Text("x"));
   sheet.Put(5, 0, Num(1e300));
   sheet.Put(5, 1, Num(0.05));
-  struct Case { CXlValue value; const char* message; };
+  sheet.Put(7, 0, Num(0.05));
+  struct Case { CXlValue value; std::string flat, rangeOnly; };
   const Case cases[] = {
-      {Missing(), invalid},
-      {Text("x"), invalid},
-      {Array({{Num(40100), Num(0.05)}, {Num(40200), Num(0.06)}}), invalid},
-      {FakeSheet::Ref(0, 9, 0, 9), invalid},
-      {FakeSheet::Ref(0, 0, 3, 3), size},
-      {FakeSheet::Ref(0, 0, 3, 0), size},
-      {FakeSheet::Ref(5, 0, 5, 1), "Error - a date must be a serial number between 0 and 2958465 (31 December 9999)"},
+      {Missing(), rateOrRows, rows},
+      {Text("x"), rateOrRows, rows},
+      {Num(0.05), "", notARate},
+      {Array({{Num(40100), Num(0.05)}, {Num(40200), Num(0.06)}}), array + "one rate, or a range of rows of date and "
+       "rate on the sheet", array + "a range of rows of date and rate on the sheet"},
+      {Array({{Num(0.05)}}), array + "one rate, or a range of rows of date and rate on the sheet",
+       array + "a range of rows of date and rate on the sheet"},
+      {FakeSheet::Ref(0, 9, 0, 9), rateOrRows, rows},
+      {FakeSheet::Ref(7, 0, 7, 0), "", notARate},
+      {FakeSheet::Ref(0, 0, 3, 3), size, size},
+      {FakeSheet::Ref(0, 0, 3, 0), size, size},
+      {FakeSheet::Ref(5, 0, 5, 1), "Error - a date must be a serial number between 0 and 2958465 (31 December 9999)",
+       "Error - a date must be a serial number between 0 and 2958465 (31 December 9999)"},
   };
   for (const Case& c : cases) {
     int32_t code = 0;
-    EXPECT_EQ(MessageOf([&] { ReadZeroCurve(c.value, kBase); }, &code), c.message);
-    EXPECT_EQ(code, 9);
-  }
-  // The range-only form refuses every value, a single number included.
-  for (const CXlValue& bad : {Num(0.05), FakeSheet::Ref(0, 0, 3, 3), FakeSheet::Ref(0, 0, 0, 0)}) {
-    int32_t code = 0;
-    EXPECT_EQ(MessageOf([&] { ReadZeroCurveRange(bad, kBase); }, &code), invalid);
+    if (!c.flat.empty()) {
+      EXPECT_EQ(MessageOf([&] { ReadZeroCurve(c.value, kBase); }, &code), c.flat);
+      EXPECT_EQ(code, 9);
+    }
+    code = 0;
+    EXPECT_EQ(MessageOf([&] { ReadZeroCurveRange(c.value, kBase); }, &code), c.rangeOnly);
     EXPECT_EQ(code, 9);
   }
   EXPECT_TRUE(ReadZeroCurveRange(FakeSheet::Ref(0, 0, 3, 1), kBase));
+}
+
+// The curve readers name the call's argument they read, and say what it takes.
+TEST_F(RateReaders, CurveArgumentsOfTheCallAreNamed)
+{
+  sheet.PutRows(0, 0, {{Num(40100), Num(0.04)}, {Num(40050), Num(0.05)}});
+  sheet.PutRows(5, 0, {{Num(40100), Num(-1.5)}});
+  CXlValue rate(0.04), minus(-2.0), unordered = FakeSheet::Ref(0, 0, 1, 1), floored = FakeSheet::Ref(5, 0, 5, 1),
+                       constant = Array({{Num(40100), Num(0.05)}}), one(40100.0), text("x");
+  const quorvane::TArgumentName names[] = {{&rate, "ResetCurve"},  {&minus, "PastRates"},  {&unordered, "ZeroCurve"},
+                                           {&floored, "ZeroCurve"}, {&constant, "RiskFree"}, {&one, "ExerciseSchedule"},
+                                           {&text, "ExerciseDates"}, {nullptr, nullptr}};
+  const quorvane::CArgumentNames call(names);
+  struct Case { std::function<void()> read; std::string message; };
+  const Case cases[] = {
+      {[&] { ReadZeroCurveRange(rate, kBase); },
+       "Error - an invalid value was supplied for the ResetCurve: this function takes a range of rows of date and "
+       "rate, not a single rate"},
+      {[&] { ReadZeroCurve(minus, kBase); },
+       "Error - a Zero Curve rate must be greater than -100% (the PastRates, given as one rate)"},
+      {[&] { ReadZeroCurve(unordered, kBase); },
+       "Error - the dates of the Zero Curve must be in increasing order, without repeats (row 2 of the ZeroCurve)"},
+      {[&] { ReadZeroCurveRange(floored, kBase); },
+       "Error - a Zero Curve rate must be greater than -100% (row 1 of the ZeroCurve)"},
+      {[&] { ReadZeroCurve(constant, kBase); },
+       "Error - an invalid value was supplied for the RiskFree: an array constant is not read as a zero curve; "
+       "enter one rate, or a range of rows of date and rate on the sheet"},
+      {[&] { ReadExerciseSchedule(one, kBase); },
+       "Error - an invalid value was supplied for the ExerciseSchedule: enter a range of rows of date and strike, "
+       "2 cells wide"},
+      {[&] { ReadExerciseDates(text, kBase); },
+       "Error - an invalid value was supplied for the ExerciseDates: enter one date, or a range of dates 1 cell "
+       "wide"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageOf(c.read), c.message);
 }
 
 // ---- exercise schedules ----

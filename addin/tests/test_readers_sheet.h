@@ -199,4 +199,10 @@ inline std::string MessageOf(const std::function<void()>& f, int32_t* code = nul
   return "<no error>";
 }
 
+// What the date readers say of a value that is no date, given for the argument `name`.
+inline std::string InvalidDateFor(const std::string& name) {
+  return "Error - An invalid date value was supplied for the " + name +
+         ": it must be a date serial number or a valid date text";
+}
+
 }  // namespace readertest

@@ -508,3 +508,36 @@ TEST_F(TreeFrontEnds, TheSpreadFunctionPassesItsTermsAndShowsKorrintsTextInTheDi
 }
 
 }  // namespace
+
+namespace {
+
+// The underlying's dates out of their order are refused by the names the function gives
+// them (a bond's or a swap's), before Korrint, which spoke of its bond's Dated Date.
+TEST_F(TreeFrontEnds, DatesOutOfOrderAreNamedAsTheFunctionCallsThem) {
+  CXlValue early = Num(kDated - 10), late = Num(kMaturity + 10);  // before the dated date; after the stubs
+  sheet.PutRows(5, 4, {{Num(kMaturity + 5), Num(0.0)}});
+  CXlValue lateStub = FakeSheet::Ref(5, 4, 5, 5);
+  const auto bondOption = [&](XLOPER* maturityDate, XLOPER* stubDates) {
+    return Shown(Returned(oIRbondOption_HW(&value, 1, 1, &schedule, &volatility, 0.07, 3, &dated, maturityDate,
+                                           stubDates, 100, 0.05, 2, 4, 2, 2, &curve, &holidays, 1)));
+  };
+  const auto swaption = [&](XLOPER* maturityDate, XLOPER* stubDates) {
+    return Shown(Returned(oIRswpn_HW(&value, 2, 1, &schedule, &volatility, 0.07, 3, &dated, maturityDate, stubDates,
+                                     1e6, 0.05, 2, 4, 2, 2, &curve, &holidays, 1)));
+  };
+  EXPECT_EQ("Error - the BondMaturity must be after the BondDated", bondOption(&early, &stubs));
+  EXPECT_EQ("Error - the SwapMaturity must be after the SwapEffective", swaption(&early, &stubs));
+  EXPECT_EQ("Error - the BondMaturity must be after the first date of the BondStubDates", bondOption(&maturity, &lateStub));
+  EXPECT_EQ("Error - the SwapMaturity must be after the first date of the SwapStubDates", swaption(&maturity, &lateStub));
+  // Left empty, the dated date is missing, where Korrint said its Dated Date was no date.
+  CXlValue none = readertest::Missing();
+  EXPECT_EQ("Error - the SwapEffective is missing",
+            Shown(Returned(oIRswpn_HW(&value, 2, 1, &schedule, &volatility, 0.07, 3, &none, &maturity, &stubs, 1e6,
+                                      0.05, 2, 4, 2, 2, &curve, &holidays, 1))));
+  EXPECT_EQ(0, g_tree.calls);
+  // In their order, the deal reaches Korrint.
+  bondOption(&late, &stubs);
+  EXPECT_EQ(1, g_tree.calls);
+}
+
+}  // namespace

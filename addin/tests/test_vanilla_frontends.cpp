@@ -349,7 +349,9 @@ TEST_F(VanillaFrontEnds, RateArgumentsAreReadInEachMembersOrder) {
     return "Error - the " + name + " must be entered as either a single cell, or a range of cells two columns wide";
   };
   const auto zeroSize = [](const std::string& name) {
-    return "Error - the " + name + " range is not a valid size for a zero curve (2 or 3 columns)";
+    return "Error - the " + name +
+           " range is not a valid size for a zero curve: it must be 2 columns wide (date, rate) or 3 (date, rate, "
+           "discount factor)";
   };
   const std::string dividends =
       "Error - an invalid value was supplied for the Dividends.  Enter a number, or a range of dates and amounts two "

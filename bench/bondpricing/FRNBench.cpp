@@ -4,11 +4,11 @@
 // note, its rate sets and its schedule on every call, as a worksheet call does) and through
 // QuantLib: a FloatingRateBond on an Ibor index with a zero-spreaded discount curve, priced
 // (the clean price only) and its zero spread solved (BondFunctions::zSpread), on a bond
-// made afresh in each call and on one made once and kept. At the end the leads are
-// printed: QuantLib's time over ours.
+// made afresh in each call and on one made once and kept. After the runs the three are
+// timed again in paired alternating rounds (PairedRounds.h, the thread's CPU time) and
+// the medians of the rounds' ratios printed, ours over QuantLib's, with the QuantLib build.
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,13 +29,12 @@
 #include <ql/time/daycounters/actual360.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
 #include <ql/time/schedule.hpp>
-#include <ql/version.hpp>
 
 #include <tovic/Calendar.h>
 #include <tovic/Rate.h>
 #include <tovic/TamberDate.h>
 
-#include "LeadReporter.h"
+#include "QuantLibBuild.h"
 #include "qvmod/BondPricingExports.h"
 
 namespace {
@@ -57,26 +56,36 @@ const double kCleanPrice = 100.5;
 
 // ---- the module ----
 
+// One call of an export, as a worksheet call makes it: the note built from its terms.
+template <bool fromPrice>
+struct TOurCall {
+    bond::HolidaysPtr Holidays = boost::make_shared<CDateVector>();
+    bond::RatePtr Curve = boost::make_shared<CRate>(kRate);
+    double operator()() const
+    {
+        double figures[bond::kPriceFigureCount];
+        char error[qvmod::kModuleErrorTextSize];
+        const bool ok = fromPrice
+            ? FRNStandardDiscountMargin(1, kCleanPrice, kSettlement, kSettlement, kEffective, kMaturity, 3, kQuoted,
+                                        100.0, kLastReset, Curve, Curve, 2, 1, Holidays, figures, error)
+            : FRNStandardPrice(1, kMargin, kSettlement, kSettlement, kEffective, kMaturity, 3, kQuoted, 100.0,
+                               kLastReset, Curve, Curve, 2, 1, Holidays, figures, error);
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", error);
+            std::exit(1);
+        }
+        return figures[fromPrice ? bond::Price_Yield : bond::Price_Clean];
+    }
+};
+
 template <bool fromPrice>
 void Ours(benchmark::State& state)
 {
-    const bond::HolidaysPtr holidays = boost::make_shared<CDateVector>();
-    const bond::RatePtr curve = boost::make_shared<CRate>(kRate);
-    double figures[bond::kPriceFigureCount];
-    char error[qvmod::kModuleErrorTextSize];
-    for (auto _ : state) {
-        const bool ok = fromPrice
-            ? FRNStandardDiscountMargin(1, kCleanPrice, kSettlement, kSettlement, kEffective, kMaturity, 3, kQuoted,
-                                        100.0, kLastReset, curve, curve, 2, 1, holidays, figures, error)
-            : FRNStandardPrice(1, kMargin, kSettlement, kSettlement, kEffective, kMaturity, 3, kQuoted, 100.0,
-                               kLastReset, curve, curve, 2, 1, holidays, figures, error);
-        if (!ok) {
-            state.SkipWithError(error);
-            break;
-        }
-        benchmark::DoNotOptimize(figures);
-    }
-    state.counters[fromPrice ? "margin" : "clean"] = figures[fromPrice ? bond::Price_Yield : bond::Price_Clean];
+    const TOurCall<fromPrice> call;
+    double figure = 0.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figure = call());
+    state.counters[fromPrice ? "margin" : "clean"] = figure;
 }
 
 // ---- QuantLib ----
@@ -117,32 +126,54 @@ double QlMargin(const TQlNote& q)
                                    QlDate(kSettlement), 1e-12);
 }
 
-// kept: the note made once; its price is asked for again after its spread quote moves, so
-// that every call values it.
-template <bool fromPrice, bool kept>
-void Theirs(benchmark::State& state)
+void QlSetUp()
 {
     ql::IborCoupon::Settings::instance().createAtParCoupons();
     ql::Settings::instance().evaluationDate() = QlDate(kSettlement);
-    const TQlNote once = MakeQlNote();
-    double figure = 0.0;
-    bool bump = false;
-    for (auto _ : state) {
-        if (kept) {
-            if (fromPrice) {
-                figure = QlMargin(once);
-            } else {
-                once.spread->setValue((kMargin + (bump ? 1e-9 : 0.0)) * 1e-4);
-                bump = !bump;
-                figure = once.note->cleanPrice();
-            }
-        } else {
+}
+
+// One call of QuantLib's: on a note made in the call (fresh) or on one made once and
+// kept, whose price is asked for again after its spread quote moves, so that every call
+// values it.
+template <bool fromPrice, bool kept>
+struct TQlCall {
+    TQlNote Once = MakeQlNote();
+    mutable bool Bump = false;
+    double operator()() const
+    {
+        if (!kept) {
             const TQlNote q = MakeQlNote();
-            figure = fromPrice ? QlMargin(q) : q.note->cleanPrice();
+            return fromPrice ? QlMargin(q) : q.note->cleanPrice();
         }
-        benchmark::DoNotOptimize(figure);
+        if (fromPrice)
+            return QlMargin(Once);
+        Once.spread->setValue((kMargin + (Bump ? 1e-9 : 0.0)) * 1e-4);
+        Bump = !Bump;
+        return Once.note->cleanPrice();
     }
+};
+
+template <bool fromPrice, bool kept>
+void Theirs(benchmark::State& state)
+{
+    QlSetUp();
+    const TQlCall<fromPrice, kept> call;
+    double figure = 0.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figure = call());
     state.counters[fromPrice ? "margin" : "clean"] = figure;
+}
+
+// The three of one shape in paired rounds: ours over QuantLib's fresh and kept.
+template <bool fromPrice>
+void PairedRounds(const char* shape, const qvbench::TRoundOptions& options)
+{
+    const qvbench::CPairedRounds r = qvbench::TimedRounds(
+        options, {{"ours", TOurCall<fromPrice>()}, {"fresh", TQlCall<fromPrice, false>()}, {"kept", TQlCall<fromPrice, true>()}});
+    std::printf("%-6s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   ours / fresh = %.2f   "
+                "ours / kept = %.2f   (medians of %d paired rounds, CPU time)\n",
+                shape, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("fresh"), 1e6 * r.MedianSeconds("kept"),
+                r.MedianRatio("ours", "fresh"), r.MedianRatio("ours", "kept"), r.Rounds());
 }
 
 } // namespace
@@ -154,8 +185,13 @@ BENCHMARK(Ours<true>)->Name("OursMargin")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Theirs<true, false>)->Name("QuantLibFreshMargin")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Theirs<true, true>)->Name("QuantLibKeptMargin")->Unit(benchmark::kMicrosecond);
 
+// --rounds=N sets the paired rounds (default 15, 0 for none), --slice=S the seconds of
+// CPU time each case is timed in a round (default 0.05).
 int main(int argc, char** argv)
 {
-    return qvbench::RunBenchmarks<qvbench::CLeadReporter>(
-        argc, argv, [](const qvbench::CLeadReporter& reporter) { reporter.PrintLeads({"Price", "Margin"}); });
+    return qvbench::RunBesideQuantLib(argc, argv, [](const qvbench::TRoundOptions& options) {
+        QlSetUp();
+        PairedRounds<false>("Price", options);
+        PairedRounds<true>("Margin", options);
+    });
 }

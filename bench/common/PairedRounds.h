@@ -142,4 +142,4 @@ inline CPairedRounds TimedRounds(const TRoundOptions& options,
     return rounds;
 }
 
-} // namespace qvbench
+}  // namespace qvbench

@@ -21,8 +21,8 @@ inline std::string QuantLibBuildText()
 {
     Dl_info info = {};
     const char* file = dladdr(reinterpret_cast<void*>(&QuantLib::Date::todaysDate), &info) && info.dli_fname
-                           ? info.dli_fname
-                           : "(not found)";
+        ? info.dli_fname
+        : "(not found)";
     char text[512];
     std::snprintf(text, sizeof text,
                   "QuantLib %s (%s), %s dates, thread-safe observers %s, sessions %s, indexed coupons %s", QL_VERSION,
@@ -75,4 +75,4 @@ int RunBesideQuantLib(int argc, char** argv, Rounds&& rounds, benchmark::Benchma
     return 0;
 }
 
-} // namespace qvbench
+}  // namespace qvbench

@@ -9,13 +9,15 @@
 // the evaluation date a day on, each a full recalculation. A 1,000-optlet monthly strip
 // shows that the cost grows with the optlets. The swaption: SwaptionPrice with its greeks on
 // a 10-row swap map, QuantLib's Swaption with BlackSwaptionEngine recalculated for its NPV
-// (its delta and vega come in the same calculation).
+// (its delta and vega come in the same calculation). The ratios come from paired
+// alternating rounds after the runs, each pair timed over the same stretch of the
+// machine's load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <stdexcept>
-#include <string>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -30,7 +32,6 @@
 #include <ql/pricingengines/swaption/blackswaptionengine.hpp>
 #include <ql/quotes/simplequote.hpp>
 #include <ql/settings.hpp>
-#include <ql/version.hpp>
 #include <ql/termstructures/yield/zerocurve.hpp>
 #include <ql/termstructures/yield/zerospreadedtermstructure.hpp>
 #include <ql/time/calendars/weekendsonly.hpp>
@@ -46,6 +47,7 @@
 
 #include <tovic/RateList.h>
 
+#include "QuantLibBuild.h"
 #include "TimeReporter.h"
 #include "korrint/KorrintExports.h"
 
@@ -93,13 +95,14 @@ struct TOurCap {
     }
 };
 
+const double kCapMaturity = CTamberDate(2034, 3, 19).GetSerial();
+
 void OursCap10Y(benchmark::State& state)
 {
     TOurCap cap;
-    const double maturity = CTamberDate(2034, 3, 19).GetSerial();
     double value = 0.0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(value = cap.Price(maturity, Freq_Quarterly));
+        benchmark::DoNotOptimize(value = cap.Price(kCapMaturity, Freq_Quarterly));
     state.counters["value"] = value;
 }
 
@@ -141,93 +144,131 @@ struct TQlMarket {
     }
 };
 
-void QuantLibCap10Y(benchmark::State& state)
-{
+// QuantLib's cap, made once, with its NPV and the four revaluations of the greeks in
+// each call.
+struct TQlCap {
     TQlMarket m;
-    const ql::Schedule schedule(QlDate(kEffective), ql::Date(19, ql::March, 2034), ql::Period(ql::Quarterly),
-                                ql::WeekendsOnly(), ql::ModifiedFollowing, ql::ModifiedFollowing,
-                                ql::DateGeneration::Backward, false);
-    const ql::Leg leg = ql::IborLeg(schedule, m.index).withNotionals(1e6).withPaymentDayCounter(ql::Actual360());
-    ql::Cap cap(leg, std::vector<ql::Rate>(1, kStrike));
-    m.index->addFixing(QlDate(kValueDate), 0.03, true);
-    cap.setPricingEngine(
-        ql::ext::make_shared<ql::BlackCapFloorEngine>(m.curve, ql::Handle<ql::Quote>(m.vol), ql::Actual365Fixed()));
-    double value = 0.0;
-    for (auto _ : state) {
+    ql::ext::shared_ptr<ql::Cap> cap;
+
+    TQlCap()
+    {
+        const ql::Schedule schedule(QlDate(kEffective), ql::Date(19, ql::March, 2034), ql::Period(ql::Quarterly),
+                                    ql::WeekendsOnly(), ql::ModifiedFollowing, ql::ModifiedFollowing,
+                                    ql::DateGeneration::Backward, false);
+        const ql::Leg leg = ql::IborLeg(schedule, m.index).withNotionals(1e6).withPaymentDayCounter(ql::Actual360());
+        cap = ql::ext::make_shared<ql::Cap>(leg, std::vector<ql::Rate>(1, kStrike));
+        m.index->addFixing(QlDate(kValueDate), 0.03, true);
+        cap->setPricingEngine(ql::ext::make_shared<ql::BlackCapFloorEngine>(m.curve, ql::Handle<ql::Quote>(m.vol),
+                                                                            ql::Actual365Fixed()));
+    }
+
+    double operator()() const
+    {
         m.spread->setValue(0.0);
         m.vol->setValue(kVol);
-        value = cap.NPV();
+        const double value = cap->NPV();
         m.spread->setValue(0.0001);
-        benchmark::DoNotOptimize(cap.NPV());
+        benchmark::DoNotOptimize(cap->NPV());
         m.spread->setValue(-0.0001);
-        benchmark::DoNotOptimize(cap.NPV());
+        benchmark::DoNotOptimize(cap->NPV());
         m.spread->setValue(0.0);
         m.vol->setValue(kVol + 0.01);
-        benchmark::DoNotOptimize(cap.NPV());
+        benchmark::DoNotOptimize(cap->NPV());
         // Theta: the evaluation date a day later (the first caplet then fixed).
         m.vol->setValue(kVol);
         ql::Settings::instance().evaluationDate() = QlDate(kValueDate + 1);
-        benchmark::DoNotOptimize(cap.NPV());
+        benchmark::DoNotOptimize(cap->NPV());
         ql::Settings::instance().evaluationDate() = QlDate(kValueDate);
+        return value;
     }
+};
+
+void QuantLibCap10Y(benchmark::State& state)
+{
+    const TQlCap cap;
+    double value = 0.0;
+    for (auto _ : state)
+        value = cap();
     state.counters["value"] = value;
 }
 
 // The swaption through SwaptionPrice, its value with delta, gamma, theta and vega.
-void OursSwaption(benchmark::State& state)
-{
-    const KorrintSwapMapPtr map = boost::make_shared<std::vector<TSwaptionMapRow>>();
-    for (int i = 1; i <= 10; ++i)
-        map->push_back(TSwaptionMapRow {0.5, 1e6, std::exp(-0.03 * (1.0 + 0.5 * i))});
-    COptionResultSet out;
-    char text[kKorrintErrorTextSize] = "";
-    for (auto _ : state) {
+struct TOurSwaption {
+    KorrintSwapMapPtr map = boost::make_shared<std::vector<TSwaptionMapRow>>();
+    mutable COptionResultSet out;
+
+    TOurSwaption()
+    {
+        for (int i = 1; i <= 10; ++i)
+            map->push_back(TSwaptionMapRow {0.5, 1e6, std::exp(-0.03 * (1.0 + 0.5 * i))});
+    }
+    double operator()() const
+    {
+        char text[kKorrintErrorTextSize] = "";
         if (!SwaptionPrice(true, kValueDate, kValueDate + 365, 0.033, kStrike, kVol, Freq_SemiAnnual, 2, map, &out,
                            text))
             throw std::runtime_error(text);
         benchmark::DoNotOptimize(out.Items().data());
+        return out.Get(0);
     }
-    state.counters["value"] = out.Get(0);
-}
+};
 
-void QuantLibSwaption(benchmark::State& state)
+void OursSwaption(benchmark::State& state)
 {
-    TQlMarket m;
-    const ql::Date start(19, ql::March, 2025), end(19, ql::March, 2030);
-    const ql::Schedule fixed(start, end, ql::Period(ql::Semiannual), ql::WeekendsOnly(), ql::ModifiedFollowing,
-                             ql::ModifiedFollowing, ql::DateGeneration::Backward, false);
-    const ql::Schedule floating(start, end, ql::Period(ql::Quarterly), ql::WeekendsOnly(), ql::ModifiedFollowing,
-                                ql::ModifiedFollowing, ql::DateGeneration::Backward, false);
-    auto swap = ql::ext::make_shared<ql::VanillaSwap>(ql::Swap::Payer, 1e6, fixed, kStrike, ql::Actual360(), floating,
-                                                      m.index, 0.0, ql::Actual360());
-    ql::Swaption swaption(swap, ql::ext::make_shared<ql::EuropeanExercise>(ql::Date(17, ql::March, 2025)));
-    swaption.setPricingEngine(ql::ext::make_shared<ql::BlackSwaptionEngine>(m.curve, ql::Handle<ql::Quote>(m.vol)));
+    const TOurSwaption swaption;
     double value = 0.0;
-    bool up = false;
-    for (auto _ : state) {
-        // A new volatility each time, so every NPV is a full calculation (its delta and
-        // vega come with it).
-        m.vol->setValue(up ? kVol + 1e-6 : kVol);
-        up = !up;
-        benchmark::DoNotOptimize(value = swaption.NPV());
-        benchmark::DoNotOptimize(swaption.result<ql::Real>("vega"));
-    }
+    for (auto _ : state)
+        value = swaption();
     state.counters["value"] = value;
 }
 
-// The ratios, after the runs.
-void PrintRatios(const qvbench::CTimeReporter& reporter)
+// QuantLib's swaption, made once; a new volatility in each call, so every NPV is a full
+// calculation (its delta and vega come with it).
+struct TQlSwaption {
+    TQlMarket m;
+    ql::ext::shared_ptr<ql::Swaption> swaption;
+    mutable bool up = false;
+
+    TQlSwaption()
+    {
+        const ql::Date start(19, ql::March, 2025), end(19, ql::March, 2030);
+        const ql::Schedule fixed(start, end, ql::Period(ql::Semiannual), ql::WeekendsOnly(), ql::ModifiedFollowing,
+                                 ql::ModifiedFollowing, ql::DateGeneration::Backward, false);
+        const ql::Schedule floating(start, end, ql::Period(ql::Quarterly), ql::WeekendsOnly(), ql::ModifiedFollowing,
+                                    ql::ModifiedFollowing, ql::DateGeneration::Backward, false);
+        auto swap = ql::ext::make_shared<ql::VanillaSwap>(ql::Swap::Payer, 1e6, fixed, kStrike, ql::Actual360(),
+                                                          floating, m.index, 0.0, ql::Actual360());
+        swaption =
+            ql::ext::make_shared<ql::Swaption>(swap, ql::ext::make_shared<ql::EuropeanExercise>(ql::Date(17, ql::March, 2025)));
+        swaption->setPricingEngine(
+            ql::ext::make_shared<ql::BlackSwaptionEngine>(m.curve, ql::Handle<ql::Quote>(m.vol)));
+    }
+    double operator()() const
+    {
+        m.vol->setValue(up ? kVol + 1e-6 : kVol);
+        up = !up;
+        const double value = swaption->NPV();
+        benchmark::DoNotOptimize(swaption->result<ql::Real>("vega"));
+        return value;
+    }
+};
+
+void QuantLibSwaption(benchmark::State& state)
 {
-    std::printf("\nQuantLib %s\n", QL_VERSION);
-    const double cap = reporter.Seconds("OursCap10Y"), qlCap = reporter.Seconds("QuantLibCap10Y");
-    const double swaption = reporter.Seconds("OursSwaption"), qlSwaption = reporter.Seconds("QuantLibSwaption");
+    const TQlSwaption swaption;
+    double value = 0.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(value = swaption());
+    state.counters["value"] = value;
+}
+
+// The time per optlet of the 1,000-optlet strip over the 40-optlet cap's, from the runs.
+void PrintStripCost(const qvbench::CTimeReporter& reporter)
+{
+    const double cap = reporter.Seconds("OursCap10Y");
     const double strip = reporter.Seconds("OursCap1000");
-    if (cap > 0.0 && qlCap > 0.0)
-        std::printf("cap 10y quarterly, value and greeks: QuantLib / ours = %.2f\n", qlCap / cap);
-    if (swaption > 0.0 && qlSwaption > 0.0)
-        std::printf("swaption: QuantLib / ours = %.2f\n", qlSwaption / swaption);
     if (cap > 0.0 && strip > 0.0)
-        std::printf("time per optlet, 1,000 optlets over 40: %.2f\n", (strip / 1000.0) / (cap / 40.0));
+        std::printf("\ntime per optlet, 1,000 optlets over 40: %.2f\n", (strip / 1000.0) / (cap / 40.0));
 }
 
 } // namespace
@@ -238,4 +279,33 @@ BENCHMARK(OursCap1000)->Name("OursCap1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursSwaption)->Name("OursSwaption")->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuantLibSwaption)->Name("QuantLibSwaption")->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return qvbench::RunBenchmarks(argc, argv, PrintRatios); }
+// After the runs the cap and the swaption are timed beside QuantLib's in paired
+// alternating rounds (PairedRounds.h, the thread's CPU time) and the medians of the
+// rounds' ratios printed, QuantLib's time over ours, with the QuantLib build. --rounds=N
+// sets the rounds (default 15, 0 for none), --slice=S the seconds of CPU time each case
+// is timed in a round (default 0.05).
+int main(int argc, char** argv)
+{
+    qvbench::CTimeReporter reporter;
+    return qvbench::RunBesideQuantLib(
+        argc, argv,
+        [](const qvbench::TRoundOptions& options) {
+        TOurCap cap;
+        const struct {
+            const char* Name;
+            std::function<double()> Ours, Theirs;
+        } cases[] = {
+            {"cap 10y quarterly, value and greeks", [&cap] { return cap.Price(kCapMaturity, Freq_Quarterly); },
+             TQlCap()},
+            {"swaption, value and greeks", TOurSwaption(), TQlSwaption()},
+        };
+        for (const auto& c : cases) {
+            const qvbench::CPairedRounds r = qvbench::TimedRounds(options, {{"ours", c.Ours}, {"QuantLib", c.Theirs}});
+            std::printf("%s: ours %.2f us, QuantLib %.2f us, QuantLib / ours = %.1f (medians of %d paired "
+                        "rounds, CPU time)\n",
+                        c.Name, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("QuantLib"),
+                        r.MedianRatio("QuantLib", "ours"), r.Rounds());
+        }
+        },
+        &reporter, [&reporter] { PrintStripCost(reporter); });
+}

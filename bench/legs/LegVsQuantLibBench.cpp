@@ -8,18 +8,13 @@
 // 30/360 half-years are equal), both floating legs fix two business days early and pay
 // on adjusted dates.
 //
-// The ratios are taken within paired rounds: each round times every case in turn, over
-// the same stretch of the machine's load, and gives one ratio of each kind; the median
-// of the rounds is printed, with the QuantLib build the program links.
-#include <algorithm>
-#include <chrono>
+// The ratios are taken within paired alternating rounds (PairedRounds.h), each case on
+// the thread's CPU time; the medians of the rounds are printed, with the QuantLib build
+// the program runs against.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <vector>
-
-#include <dlfcn.h>
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -37,7 +32,6 @@
 #include <ql/time/daycounters/actual365fixed.hpp>
 #include <ql/time/daycounters/thirty360.hpp>
 #include <ql/time/schedule.hpp>
-#include <ql/version.hpp>
 
 #include <tovic/Calendar.h>
 #include <tovic/DaysBasis.h>
@@ -46,6 +40,7 @@
 #include <tovic/TamberDate.h>
 #include <tovic/ZeroCurve.h>
 
+#include "QuantLibBuild.h"
 #include "belmund/BelmundExports.h"
 
 namespace
@@ -293,87 +288,6 @@ void QuantLibKept(benchmark::State& state)
     state.counters["value"] = value / 3.0;
 }
 
-// ---- paired rounds ----
-
-// Seconds per call of a case, over calls enough to last about the slice given.
-double SecondsPerCall(const std::function<double()>& call, double slice)
-{
-    typedef std::chrono::steady_clock Clock;
-    volatile double sink = 0.0;
-    int64_t calls = 0;
-    const Clock::time_point start = Clock::now();
-    double elapsed = 0.0;
-    do {
-        for (int i = 0; i < 16; ++i)
-            sink = sink + call();
-        calls += 16;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < slice);
-    return elapsed / static_cast<double>(calls);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// Each round times ours, QuantLib fresh and QuantLib kept one after another; the ratios
-// of the round are ours over each.
-void PairedRounds(const char* name, const std::function<double()>& ours, const std::function<double()>& fresh,
-                  const std::function<double()>& kept, int rounds, double slice)
-{
-    std::vector<double> t[3], toFresh, toKept;
-    for (int r = 0; r < rounds; ++r) {
-        const double a = SecondsPerCall(ours, slice);
-        const double b = SecondsPerCall(fresh, slice);
-        const double c = SecondsPerCall(kept, slice);
-        t[0].push_back(a);
-        t[1].push_back(b);
-        t[2].push_back(c);
-        toFresh.push_back(a / b);
-        toKept.push_back(a / c);
-    }
-    std::printf("%-8s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   "
-                "ours / fresh = %.2f   ours / kept = %.2f   (medians of %d paired rounds)\n",
-                name, 1e6 * Median(t[0]), 1e6 * Median(t[1]), 1e6 * Median(t[2]), Median(toFresh), Median(toKept),
-                rounds);
-}
-
-// The QuantLib library this program runs with: version, date resolution, the options
-// that change what the legs cost, and the file it was loaded from.
-void PrintQuantLibBuild()
-{
-    Dl_info info = {};
-    const char* file = dladdr(reinterpret_cast<void*>(&ql::Date::todaysDate), &info) && info.dli_fname
-                           ? info.dli_fname
-                           : "(not found)";
-    std::printf("\nQuantLib %s (%s), %s dates, thread-safe observers %s, sessions %s, indexed coupons %s\n",
-                QL_VERSION, file,
-#ifdef QL_HIGH_RESOLUTION_DATE
-                "high-resolution",
-#else
-                "day-resolution",
-#endif
-#ifdef QL_ENABLE_THREAD_SAFE_OBSERVER_PATTERN
-                "on",
-#else
-                "off",
-#endif
-#ifdef QL_ENABLE_SESSIONS
-                "on",
-#else
-                "off",
-#endif
-#ifdef QL_USE_INDEXED_COUPON
-                "on"
-#else
-                "off"
-#endif
-    );
-}
-
 }  // namespace
 
 BENCHMARK(OursFloating)->Name("OursFloating")->Unit(benchmark::kMicrosecond);
@@ -383,35 +297,29 @@ BENCHMARK(OursFixed)->Name("OursFixed")->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuantLibFresh<MakeQlFixed>)->Name("QuantLibFreshFixed")->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuantLibKept<MakeQlFixed>)->Name("QuantLibKeptFixed")->Unit(benchmark::kMicrosecond);
 
-// --rounds=N sets the paired rounds (default 15, 0 for none), --slice=S the seconds
-// each case is timed in a round (default 0.05).
+// --rounds=N sets the paired rounds (default 15, 0 for none), --slice=S the seconds of
+// CPU time each case is timed in a round (default 0.05).
 int main(int argc, char** argv)
 {
-    int rounds = 15;
-    double slice = 0.05;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--rounds=", 0) == 0)
-            rounds = std::stoi(a.substr(9));
-        else if (a.rfind("--slice=", 0) == 0)
-            slice = std::stod(a.substr(8));
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    PrintQuantLibBuild();
-    if (rounds > 0) {
+    return qvbench::RunBesideQuantLib(argc, argv, [](const qvbench::TRoundOptions& options) {
         QlSetUp();
         TQlKept<MakeQlFloating> keptFloating;
         TQlKept<MakeQlFixed> keptFixed;
-        PairedRounds("Floating", OursFloatingCall(), &QuantLibFreshCall<MakeQlFloating>, std::ref(keptFloating),
-                     rounds, slice);
-        PairedRounds("Fixed", OursFixedCall(), &QuantLibFreshCall<MakeQlFixed>, std::ref(keptFixed), rounds, slice);
-    }
-    return 0;
+        const struct {
+            const char* Name;
+            std::function<double()> Ours, Fresh, Kept;
+        } legs[] = {
+            {"Floating", OursFloatingCall(), &QuantLibFreshCall<MakeQlFloating>, std::ref(keptFloating)},
+            {"Fixed", OursFixedCall(), &QuantLibFreshCall<MakeQlFixed>, std::ref(keptFixed)},
+        };
+        for (const auto& leg : legs) {
+            const qvbench::CPairedRounds r =
+                qvbench::TimedRounds(options, {{"ours", leg.Ours}, {"fresh", leg.Fresh}, {"kept", leg.Kept}});
+            std::printf("%-8s ours %7.1f us   QuantLib fresh %7.1f us   kept %7.1f us   "
+                        "ours / fresh = %.2f   ours / kept = %.2f   (medians of %d paired rounds, CPU time)\n",
+                        leg.Name, 1e6 * r.MedianSeconds("ours"), 1e6 * r.MedianSeconds("fresh"),
+                        1e6 * r.MedianSeconds("kept"), r.MedianRatio("ours", "fresh"), r.MedianRatio("ours", "kept"),
+                        r.Rounds());
+        }
+    });
 }

@@ -247,21 +247,31 @@ double CDaysBasis::DaysInPeriod(const CTamberDate& start, const CTamberDate& end
     }
 }
 
+
+namespace {
+
+// A day count refused by the code the user typed (64 bits: the enumerator plus one of the
+// least enumerator does not wrap), with the codes there are.
+[[noreturn]] void ThrowUnknownCode(int64_t worksheetCode)
+{
+    throw CInvalidParameterError("Error - the day count basis code " + std::to_string(worksheetCode) +
+                                     " is not recognised; the codes are 1 to 13",
+                                 kSource);
+}
+
+}  // namespace
+
 CDaysBasis::CDaysBasis(DaysBasisEnum basis) : m_Basis(basis)
 {
+    // Every caller's enumerator is the worksheet code less one: the message shows the code.
     if (basis < Basis_30_360_US || basis > Basis_Act_Act_AFB)
-        throw CInvalidParameterError(std::string(STR_InvalidDaysBasis) + " (enumerator " +
-                                         std::to_string(static_cast<int32_t>(basis)) +
-                                         "; the worksheet codes are 1 to 13)",
-                                     kSource);
+        ThrowUnknownCode(static_cast<int64_t>(static_cast<int32_t>(basis)) + 1);
 }
 
 IDaysBasisPtr CDaysBasisFactory::GetDaysBasisOfCode(int32_t worksheetCode)
 {
     if (worksheetCode < 1 || worksheetCode > 13)
-        throw CInvalidParameterError("Error - the day count basis code " + std::to_string(worksheetCode) +
-                                         " is not recognised; the codes are 1 to 13",
-                                     kSource);
+        ThrowUnknownCode(worksheetCode);
     return GetDaysBasis(static_cast<DaysBasisEnum>(worksheetCode - 1), LeapYear_BasisDefault);
 }
 

@@ -123,12 +123,38 @@ double CRate::DiscountFactor(const CTamberDate& /*date*/) const
         kRateSource);
 }
 
+CRate::TPeriod CRate::Period(const CTamberDate& from, const CTamberDate& to) const
+{
+    // The year fraction and the compounding in one pass: both measure the period in
+    // order and ask the basis for the same year, asked here once.
+    const bool reversed = to < from;
+    const CTamberDate& a = reversed ? to : from;
+    const CTamberDate& b = reversed ? from : to;
+    const double days = m_basis->DaysBetween(a, b);
+    const double year = m_basis->BasisDaysInYear(a, b);
+    const double t = days / year;
+    TPeriod p{reversed ? -t : t, true, 0.0};
+    if (m_frequency->GetFrequency() != Freq_Continuous)
+    {
+        double n = m_frequency->GetPeriodsInYear(year);
+        if (!(n >= 0.0) || !std::isfinite(n))
+            n = 0.0;
+        p.Continuous = false;
+        p.PeriodsInYear = n;
+    }
+    return p;
+}
+
+double CRate::DiscountFactorOver(const TPeriod& period) const
+{
+    return 1.0 / Growth(Value(), TCompounding{period.Continuous, period.PeriodsInYear}, period.Years, kRateSource);
+}
+
 double CRate::DiscountFactor(const CTamberDate& from, const CTamberDate& to) const
 {
     if (from == to)
         return 1.0;
-    const double t = YearFraction(*m_basis, from, to);
-    return 1.0 / Growth(Value(), CompoundingOf(*m_frequency, *m_basis, from, to), t, kRateSource);
+    return DiscountFactorOver(Period(from, to));
 }
 
 boost::shared_ptr<IRate> CRate::Shift(double basisPoints) const

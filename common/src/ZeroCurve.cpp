@@ -249,18 +249,24 @@ void CZeroCurve::ForgetDiscountFactors()
     m_memoEpoch = 1;
 }
 
-double CZeroCurve::MemoDiscountFactor(int32_t dayIndex) const
+inline double CZeroCurve::MemoDiscountFactor(int32_t dayIndex) const
 {
     // Fibonacci hashing spreads the evenly spaced days of a schedule over the slots.
     const size_t slot = (static_cast<uint32_t>(dayIndex) * 2654435769u) >> 23;
     static_assert(kDiscountMemoSize == 512, "the hash keeps the top 9 bits");
-    const uint32_t tag = m_memoEpoch;
-    TDiscountMemo& memo = m_discountMemo[slot];
-    if (memo.Tag == tag && memo.Day == dayIndex)
+    const TDiscountMemo& memo = m_discountMemo[slot];
+    if (memo.Tag == m_memoEpoch && memo.Day == dayIndex)
         return memo.Value;
-    const double df = Evaluate(dayIndex, false);  // a failure is not remembered
+    return RememberDiscountFactor(dayIndex, slot);
+}
+
+// A day not remembered: worked out and put in its slot (a failure is not remembered).
+double CZeroCurve::RememberDiscountFactor(int32_t dayIndex, size_t slot) const
+{
+    const double df = Evaluate(dayIndex, false);
+    TDiscountMemo& memo = m_discountMemo[slot];
     memo.Day = dayIndex;
-    memo.Tag = tag;
+    memo.Tag = m_memoEpoch;
     memo.Value = df;
     return df;
 }

@@ -5,6 +5,7 @@
 // rate and discount factor to the bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <boost/make_shared.hpp>
 
 #include "tovic/BusinessDay.h"
+#include "tovic/DaysBasis.h"
 #include "tovic/Frequency.h"
 #include "tovic/Interpolation.h"
 #include "tovic/Rate.h"
@@ -471,6 +473,63 @@ TEST(FastPaths, ZeroCurveMethodSwitchesKeepTheirOwnAnswers)
     for (double& r : rates)
         r += 0.0001;
     EXPECT_TRUE(SameBits(up->Rate(inside), ScanRate(x, rates, 400.0)));
+}
+
+// A flat rate's discount factor measures its period once for both the year fraction
+// and the compounding: against the convention written out (t = days / basis year,
+// n = the frequency's periods in that year, growth (1 + r/n)^(n t), exp(r t) or
+// 1 + r t, a period backwards the inverse of the one forwards), to the bit, on every
+// basis and frequency and both ways round.
+TEST(FastPaths, FlatRateDiscountFactorsMatchTheConventionToTheBit)
+{
+    const auto growth = [](double r, int32_t kind, double n, double t, auto&& self) -> double {
+        if (t < 0.0)
+            return 1.0 / self(r, kind, n, -t, self);
+        if (kind == Freq_Continuous)
+            return std::exp(r * t);
+        return n > 0.0 ? std::pow(1.0 + r / n, n * t) : 1.0 + r * t;
+    };
+    const CTamberDate dates[] = {D(2024, 1, 31), D(2024, 2, 29), D(2024, 8, 31), D(2025, 3, 1), D(2031, 12, 31)};
+    int32_t compared = 0;
+    for (int32_t basisCode = 0; basisCode <= 12; ++basisCode)
+        for (int32_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+        {
+            const boost::shared_ptr<IPeriodFrequency> f = GetFrequency(code);
+            const boost::shared_ptr<IDaysBasis> basis = CDaysBasisFactory::GetDaysBasis(basisCode);
+            const CRate rate(0.0437, f, basis);
+            for (const CTamberDate& from : dates)
+                for (const CTamberDate& to : dates)
+                {
+                    double want = 1.0;
+                    if (from != to)
+                    {
+                        const bool back = to < from;
+                        const CTamberDate& a = back ? to : from;
+                        const CTamberDate& b = back ? from : to;
+                        const double year = basis->BasisDaysInYear(a, b);
+                        const double t = basis->DaysBetween(a, b) / year;
+                        double n = f->GetFrequency() == Freq_Continuous ? 0.0 : f->GetPeriodsInYear(year);
+                        if (!(n >= 0.0) || !std::isfinite(n))
+                            n = 0.0;
+                        want = 1.0 / growth(0.0437, f->GetFrequency(), n, back ? -t : t, growth);
+                    }
+                    EXPECT_TRUE(SameBits(want, rate.DiscountFactor(from, to)))
+                        << "basis " << basisCode << " frequency " << code << " " << from.GetSerial() << " to "
+                        << to.GetSerial();
+                    // The period measured once serves every shift of the rate.
+                    if (from != to)
+                        for (double bp : {-350.0, 25.0})
+                        {
+                            const boost::shared_ptr<IRate> shifted = rate.Shift(bp);
+                            EXPECT_TRUE(SameBits(shifted->DiscountFactor(from, to),
+                                                 static_cast<const CRate&>(*shifted).DiscountFactorOver(
+                                                     rate.Period(from, to))))
+                                << "shift " << bp << " basis " << basisCode << " frequency " << code;
+                        }
+                    ++compared;
+                }
+        }
+    EXPECT_EQ(13 * 9 * 25, compared);
 }
 
 TEST(FastPaths, DefaultRatesShareTheirCompoundingButNotTheirShift)

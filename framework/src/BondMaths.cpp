@@ -51,7 +51,15 @@ double CouponAmount(const TBondView& b, const CCouponEvent& e)
     return b.Terms.CouponAmountCalculator->Amount(b.Terms, b.Map, e, rate, face);
 }
 
-enum EFirstStubCase { FIRST_NONE, FIRST_QUASI, FIRST_SHORT, FIRST_LONG_FINAL };
+// The part of a first stub a date accrues in: the quasi-coupon period holding the dated
+// date, a later quasi-coupon period of a long stub, the whole of a short stub, or the
+// final part of a long one.
+enum EFirstStubCase {
+    FIRST_QUASI,
+    FIRST_QUASI_LATER,
+    FIRST_SHORT,
+    FIRST_LONG_FINAL
+};
 
 EFirstStubCase FirstStubCase(const TBondView& b, const CCouponEvent& next)
 {
@@ -59,8 +67,23 @@ EFirstStubCase FirstStubCase(const TBondView& b, const CCouponEvent& next)
     const bool atFirst = WholeDay(next.NominalEventDate) == WholeDay(b.Terms.FirstCouponDate);
     const bool datedAfterStart = dated > WholeDay(next.AccrualStartDate);
     if (!atFirst)
-        return datedAfterStart ? FIRST_QUASI : FIRST_NONE;
+        return datedAfterStart ? FIRST_QUASI : FIRST_QUASI_LATER;
     return datedAfterStart ? FIRST_SHORT : FIRST_LONG_FINAL;
+}
+
+// What the quasi-coupon periods of a first stub before `next` have accrued in full: their
+// amounts, or their shares of the face. Every coupon filed before it is one of them.
+double StubPartsBefore(const TBondView& b, const CCouponEvent& next, bool amount)
+{
+    double sum = 0.0;
+    b.Map.ForEach(TEventRange::All(EVENT_COUPON), [&](const ConstDealMapEventPtr& e) {
+        if (e.get() == &next)
+            return false;
+        if (e->Virtual)
+            sum += amount ? e->Value : AsCoupon(e.get())->Percentage;
+        return true;
+    });
+    return sum;
 }
 
 const CCouponEvent* EarliestCoupon(const TBondView& b)
@@ -109,10 +132,12 @@ double FirstStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure
     const CCouponEvent* earliest = EarliestCoupon(b);
     const CTamberDate dated = earliest ? FirstStubStart(b.Terms, *earliest) : b.Terms.DatedDate;
     if (figure == ACCRUED_DAYS) {
+        // The days of the part the date is in: a later part of a long stub counts from its
+        // own start, as the final part does.
         double days = 0.0;
         switch (stub) {
         case FIRST_QUASI: return basis.DaysBetween(dated, d);
-        case FIRST_NONE: return 0.0;
+        case FIRST_QUASI_LATER: return basis.DaysBetween(next->AccrualStartDate, d);
         case FIRST_SHORT: days = basis.DaysBetween(dated, d); break;
         case FIRST_LONG_FINAL: days = basis.DaysBetween(next->AccrualStartDate, d); break;
         }
@@ -120,29 +145,27 @@ double FirstStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure
     }
     const bool amount = figure == ACCRUED_AMOUNT;
     const double V = amount ? next->Value : next->Percentage;
-    if (stub == FIRST_NONE)
-        return 0.0;
-    if (stub != FIRST_LONG_FINAL) {
+    if (stub == FIRST_QUASI || stub == FIRST_SHORT) {
         // Accrues from the dated date; only a short first stub can go ex.
         const double r = Ratio(basis.DaysBetween(dated, d), basis.DaysBetween(dated, next->AccrualEndDate)) * V;
         return stub == FIRST_SHORT ? CumOrEx(IsCum(b, d, *next), r, V) : r;
     }
-    // Final part of a long first stub: the folded quasi period plus the running part.
+    // A later part of a long first stub: the quasi periods before it in full plus the
+    // running part's share of its own. A quasi period pays nothing, so it never goes ex.
     // Zero accrual days leave the running part at 0.0 rather than dividing by zero.
     const double frac = Ratio(basis.DaysBetween(next->AccrualStartDate, d), next->AccrualDays);
-    const CCouponEvent* e0 = earliest;
+    const double before = StubPartsBefore(b, *next, amount);
+    if (stub == FIRST_QUASI_LATER)
+        return before + frac * V;
+    // The final part: its coupon pays the whole stub.
     const bool cum = IsCum(b, d, *next);
     if (amount) {
         const double A = CouponAmount(b, *next);
-        const double e0Value = e0 ? e0->Value : 0.0;
-        const double r = frac * A + e0Value;
-        return CumOrEx(cum, r, A + e0Value);
+        return CumOrEx(cum, before + frac * A, before + A);
     }
     if (next->AccrualDays == 0.0)
         return 0.0;
-    const double e0Pct = e0 ? e0->Percentage : 0.0;
-    const double r = e0Pct + frac * (next->Percentage - e0Pct);
-    return CumOrEx(cum, r, next->Percentage);
+    return CumOrEx(cum, before + frac * (next->Percentage - before), next->Percentage);
 }
 
 double LastStubAccrued(const TBondView& b, const CTamberDate& d, EAccrualFigure figure)
@@ -398,18 +421,47 @@ double QuasiCouponCount(const TBondView& b, const CTamberDate& s)
     return static_cast<double>(range.CountVirtual());
 }
 
+namespace {
+
+// The quasi-coupon periods of a long first stub still ahead of s but the last of them: they
+// pay nothing and only add whole periods before the first coupon. Their count, and the
+// day after the last of them, from which the price's coupons are counted.
+int32_t LeadingStubPeriods(const TBondView& b, const CTamberDate& s, CTamberDate& from)
+{
+    from = CTamberDate(static_cast<double>(WholeDay(s) + 1));
+    if (!b.Terms.FirstStub || WholeDay(s) >= WholeDay(b.Terms.FirstCouponDate))
+        return 0;
+    int32_t ahead = 0, lastPassed = 0, last = 0;
+    b.Map.ForEach(TEventRange::Between(from, b.Terms.FirstCouponDate, EVENT_COUPON), [&](const ConstDealMapEventPtr& e) {
+        if (!e->Virtual)
+            return false;
+        ++ahead;
+        lastPassed = last;
+        last = WholeDay(e->NominalEventDate);
+        return true;
+    });
+    if (ahead < 2)
+        return 0;
+    from = CTamberDate(static_cast<double>(lastPassed + 1));
+    return ahead - 1;
+}
+
+}  // namespace
+
 TCouponTerms CollectCouponTerms(const TBondView& b, const CTamberDate& s, double lastPeriodCount)
 {
     TCouponTerms t = {0, 0.0, 0.0, 0.0, 0.0};
+    // The first term stands for the last quasi period ahead (it pays nothing), the second
+    // for the first coupon, which pays the whole stub.
+    CTamberDate from;
+    t.Lead = LeadingStubPeriods(b, s, from);
     const CDealMapEvent* front = nullptr;
     std::size_t count = 0;
-    b.Map.ForEach(
-        TEventRange::Between(CTamberDate(static_cast<double>(WholeDay(s) + 1)), b.Terms.MaturityDate, EVENT_COUPON),
-        [&](const ConstDealMapEventPtr& e) {
-            if (count++ == 0)
-                front = e.get();
-            return true;
-        });
+    b.Map.ForEach(TEventRange::Between(from, b.Terms.MaturityDate, EVENT_COUPON), [&](const ConstDealMapEventPtr& e) {
+        if (count++ == 0)
+            front = e.get();
+        return true;
+    });
     t.N = static_cast<int32_t>(count) - static_cast<int32_t>(std::trunc(lastPeriodCount));
     t.F = FaceValueAtSettlement(b, s);
     if (t.N <= 0 || t.F == 0.0 || count == 0)
@@ -440,9 +492,10 @@ TPriceSetup MakePriceSetup(const TBondView& b, const CTamberDate& s)
     const double days = b.Terms.YieldBasis->BasisDaysInYear(s, b.Terms.MaturityDate);
     st.c = b.Terms.CompoundingFrequency->GetPeriodsInYear(days);
     st.p = b.Terms.CouponFrequency->GetPeriodsInYear(days);
-    st.x = FirstPeriodFraction(b, s);
     const TLastPeriodTerms last = LastPeriodTermsOf(b, s);
     st.terms = CollectCouponTerms(b, s, last.Count);
+    // The quasi periods of a long first stub passed over are whole periods of discounting.
+    st.x = FirstPeriodFraction(b, s) + st.terms.Lead;
     st.L3 = last.FinalCoupon;
     st.L4 = last.PriceShift;
     st.L5 = last.DerivativeShift;

@@ -114,6 +114,12 @@ double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequen
     return frequency ? basis.CouponDaysInYear(start, end, *frequency) : basis.BasisDaysInYear(start, end);
 }
 
+double CouponPeriodYear(const CStretchBasis& basis, const IPeriodFrequency* frequency, const CTamberDate& start,
+                        const CTamberDate& end)
+{
+    return frequency ? basis.CouponDaysInYear(start, end, *frequency) : basis.BasisDaysInYear(start, end);
+}
+
 double FaceValueOverPeriod(const TInstrumentTerms& t, const CDealMap& map, const CCouponEvent& event)
 {
     const CDealMapEvent* fv = map.First(

@@ -1,7 +1,9 @@
 #include "framework/DealMap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include "framework/FrameworkErrors.h"
 #include "framework/ValuationPlan.h"
@@ -93,10 +95,14 @@ void CDealMap::SettlePending() const
         for (TFiledEvent& e : m_Pending)
             m_Events.insert(std::upper_bound(m_Events.begin(), m_Events.end(), e, before), std::move(e));
     } else {
-        m_Events.insert(m_Events.end(), std::make_move_iterator(m_Pending.begin()),
-                        std::make_move_iterator(m_Pending.end()));
-        std::inplace_merge(m_Events.begin(), m_Events.begin() + static_cast<std::ptrdiff_t>(filed), m_Events.end(),
-                           before);
+        // Merged into new room, each event moved once; a merge takes the filed events
+        // first among equal dates.
+        std::vector<TFiledEvent> merged;
+        merged.reserve(filed + m_Pending.size() + 64);
+        std::merge(std::make_move_iterator(m_Events.begin()), std::make_move_iterator(m_Events.end()),
+                   std::make_move_iterator(m_Pending.begin()), std::make_move_iterator(m_Pending.end()),
+                   std::back_inserter(merged), before);
+        m_Events.swap(merged);
     }
     m_Pending.clear();
 }
@@ -111,6 +117,14 @@ void CDealMap::RequireEditable() const
 {
     if (m_Sealed)
         throw CProgramFlowError("Error - the deal map is complete: its events cannot be changed", kSource);
+}
+
+void CDealMap::RequireEditable(const CDealMapEvent& event) const
+{
+    RequireEditable();
+    if (!m_Store || !m_Store->Holds(&event))
+        throw CProgramFlowError("Error - the event was not laid by this deal map: it cannot be changed through it",
+                                kSource);
 }
 
 void CDealMap::SetPlan(std::shared_ptr<const TValuationPlan> plan)
@@ -205,8 +219,9 @@ struct CEventStore::TBlock {
     TBlock* Next;
     std::size_t Capacity;  // bytes of room after this record
     std::size_t Used;
+    bool Destroys;  // it holds an event whose destructor must run
     unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + kHeadBytes; }
-    static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 2 * sizeof(std::size_t) + 15) / 16 * 16;
+    static constexpr std::size_t kHeadBytes = (sizeof(TBlock*) + 3 * sizeof(std::size_t) + 15) / 16 * 16;
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -257,7 +272,7 @@ CEventStore::~CEventStore()
 {
     TBlock* b = m_Blocks;
     while (b) {
-        for (std::size_t at = 0; at < b->Used;) {
+        for (std::size_t at = 0; b->Destroys && at < b->Used;) {
             THeader* h = reinterpret_cast<THeader*>(b->Room() + at);
             Unpoison(h, sizeof(THeader));
             if (h->Event)
@@ -269,6 +284,25 @@ CEventStore::~CEventStore()
         std::free(b);
         b = next;
     }
+}
+
+bool CEventStore::Holds(const CDealMapEvent* event) const
+{
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(event);
+    const auto within = [p](TBlock* b) {
+        const std::uintptr_t room = reinterpret_cast<std::uintptr_t>(b->Room());
+        return p >= room && p - room < b->Used;
+    };
+    // A sweep edits its events in the order they were laid, block after block: the
+    // block of the last one found is asked first.
+    if (m_Found && within(m_Found))
+        return true;
+    for (TBlock* b = m_Blocks; b; b = b->Next)
+        if (within(b)) {
+            m_Found = b;
+            return true;
+        }
+    return false;
 }
 
 CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
@@ -283,6 +317,7 @@ CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
         b->Next = m_Blocks;
         b->Capacity = capacity;
         b->Used = 0;
+        b->Destroys = false;
         m_Blocks = b;
         Poison(b->Room(), capacity);
     }
@@ -294,9 +329,11 @@ CEventStore::THeader* CEventStore::Reserve(std::size_t bytes)
     return h;
 }
 
-void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e)
+void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e, bool destroy)
 {
-    h->Event = e;
+    h->Event = destroy ? e : nullptr;
+    if (destroy)
+        m_Blocks->Destroys = true;
     Poison(h, sizeof(THeader));
     // The padding after the event, up to the next slot, is no part of it.
     if (const std::size_t pad = RoundUp16(bytes) - bytes)
@@ -305,39 +342,85 @@ void CEventStore::Commit(THeader* h, std::size_t bytes, CDealMapEvent* e)
 
 // ---------------------------------------------------------------------------
 
-CActualDateLookup::CActualDateLookup(const CDealMap& map, int32_t mask)
+TActualDateIndex::TActualDateIndex(const CDealMap& map, int32_t mask)
 {
     // The kinds are asked of the map's own array first, so the other events are not read.
-    // Room for every event at once: a valuation makes one of these per pass.
+    // Room for every event at once: a valuation without a plan makes one of these per pass.
     const std::size_t n = static_cast<std::size_t>(map.End() - map.Begin());
-    m_Events.reserve(n);
-    m_EarliestFrom.reserve(n);
+    Events.reserve(n);
+    EarliestFrom.reserve(n);
     for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
         if ((it->Kind & mask) == 0)
             continue;
         const double d = it->second->ActualEventDate.GetSerial();
         if (!std::isnan(d)) {
-            m_Events.push_back(it->second.get());
-            m_EarliestFrom.push_back(d);
+            Events.push_back(it->second.get());
+            EarliestFrom.push_back(d);
         }
     }
-    for (std::size_t i = m_EarliestFrom.size(); i-- > 1;)
-        m_EarliestFrom[i - 1] = std::min(m_EarliestFrom[i - 1], m_EarliestFrom[i]);
+    for (std::size_t i = EarliestFrom.size(); i-- > 1;)
+        EarliestFrom[i - 1] = std::min(EarliestFrom[i - 1], EarliestFrom[i]);
 }
 
 const CDealMapEvent* CActualDateLookup::LastBefore(double d)
 {
     if (std::isnan(d))
         return nullptr;
+    const std::vector<double>& earliest = m_Index->EarliestFrom;
     if (d >= m_LastAsked) {
-        while (m_Cursor < m_EarliestFrom.size() && m_EarliestFrom[m_Cursor] < d)
+        while (m_Cursor < earliest.size() && earliest[m_Cursor] < d)
             ++m_Cursor;
     } else {
-        m_Cursor = static_cast<std::size_t>(std::lower_bound(m_EarliestFrom.begin(), m_EarliestFrom.end(), d) -
-                                            m_EarliestFrom.begin());
+        m_Cursor = static_cast<std::size_t>(std::lower_bound(earliest.begin(), earliest.end(), d) - earliest.begin());
     }
     m_LastAsked = d;
-    return m_Cursor == 0 ? nullptr : m_Events[m_Cursor - 1];
+    return m_Cursor == 0 ? nullptr : m_Index->Events[m_Cursor - 1];
+}
+
+CEventsOfKind::CEventsOfKind(const CDealMap& map, int32_t mask) : m_Mask(mask)
+{
+    const CDealMap::Position begin = map.Begin(), end = map.End();
+    m_Entries.reserve(static_cast<std::size_t>(end - begin));
+    std::size_t at = 0;
+    for (CDealMap::Position it = begin; it != end; ++it, ++at)
+        if ((it->Kind & mask) != 0)
+            m_Entries.push_back(TEntry{it->first.GetSerial(), it->second.get(), static_cast<uint32_t>(at), it->Kind});
+}
+
+std::size_t CEventsOfKind::FirstNotBefore(double serial) const
+{
+    const auto before = [serial](const TEntry& e) { return DateBefore(e.Filed, serial); };
+    const std::size_t n = m_Entries.size();
+    // A plan asks for its coupons' dates in the map's order: from the last answer the
+    // next is a step or two on. Only where that is not so does a search run.
+    std::size_t k = m_Last;
+    if (k > n || (k > 0 && !before(m_Entries[k - 1])))
+        k = 0;
+    for (std::size_t steps = 0; k < n && before(m_Entries[k]); ++k)
+        if (++steps == 4) {
+            k = static_cast<std::size_t>(std::partition_point(m_Entries.begin() + static_cast<std::ptrdiff_t>(k),
+                                                              m_Entries.end(), before) -
+                                         m_Entries.begin());
+            break;
+        }
+    m_Last = k;
+    return k;
+}
+
+std::ptrdiff_t CEventsOfKind::LastBefore(const CTamberDate& date) const
+{
+    const double d = date.GetSerial();
+    if (std::isnan(d))
+        return -1;
+    const std::size_t k = FirstNotBefore(d);
+    return k == 0 ? -1 : static_cast<std::ptrdiff_t>(m_Entries[k - 1].Position);
+}
+
+void CEventsOfKind::RequireWalkable(const TEventRange& range) const
+{
+    if (range.Actual || (range.Mask & ~m_Mask) != 0)
+        throw CProgramFlowError("Error - the range is not one of the events of these kinds by their filed dates",
+                                kSource);
 }
 
 CDealMap::Position CDealMap::FindPreviousActual(int32_t mask, const CTamberDate& date) const
@@ -461,6 +544,11 @@ CDealMap CDealMap::Extract(const TEventRange& range) const
         if (span.Preceding >= 0)
             out.File(boost::const_pointer_cast<CDealMapEvent>(m_Events[static_cast<std::size_t>(span.Preceding)].second));
     }
+    // The extract holds this map's events: what this map no longer lets be filed or
+    // changed, neither does the extract.
+    if (m_Frozen)
+        out.Freeze();
+    out.m_Sealed = m_Sealed;
     return out;
 }
 

@@ -1,5 +1,9 @@
 #include "framework/InstrumentTerms.h"
 
+#include <typeinfo>
+#include "framework/Bond.h"
+#include "framework/legs/FRN.h"
+
 #include <tovic/Interfaces.h>
 
 namespace {
@@ -90,21 +94,45 @@ TInstrumentTerms ReadAll(const TFrom& from)
 
 TInstrumentTerms ReadTerms(const IInstrument& instrument) { return ReadAll(instrument); }
 
-CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&m_Own)
+namespace {
+
+// What a null instrument offers: nothing.
+const TInstrumentTerms& NoTerms()
+{
+    static const TInstrumentTerms none;
+    return none;
+}
+
+// The instrument as a bond, when it is one: the framework's own bonds and notes are
+// told by their type, as a cross-cast through the interfaces costs more than the terms
+// it reaches and every behaviour asks for the terms at every step of a build.
+const IBasicBond* AsBasicBond(const IInstrument* instrument)
+{
+    const std::type_info& type = typeid(*instrument);
+    if (type == typeid(CFRN) || type == typeid(CBond))
+        return static_cast<const CBond*>(instrument);
+    return dynamic_cast<const IBasicBond*>(instrument);
+}
+
+}  // namespace
+
+// The record is made only for an instrument that keeps none: the behaviours ask for a
+// view at every step of a build.
+CTermsView::CTermsView(const IInstrument* instrument) : m_Terms(&NoTerms())
 {
     if (!instrument)
         return;
-    const IBasicBond* bond = dynamic_cast<const IBasicBond*>(instrument);
+    const IBasicBond* bond = AsBasicBond(instrument);
     if (const TInstrumentTerms* kept = bond ? bond->GetTerms() : nullptr)
         m_Terms = kept;
     else
-        m_Own = ReadAll(*instrument);
+        m_Terms = &m_Own.emplace(ReadAll(*instrument));
 }
 
-CTermsView::CTermsView(const IBasicBond& bond) : m_Terms(&m_Own)
+CTermsView::CTermsView(const IBasicBond& bond) : m_Terms(&NoTerms())
 {
     if (const TInstrumentTerms* kept = bond.GetTerms())
         m_Terms = kept;
     else
-        m_Own = ReadAll(bond);
+        m_Terms = &m_Own.emplace(ReadAll(bond));
 }

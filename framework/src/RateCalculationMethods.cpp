@@ -10,22 +10,27 @@ using namespace qvfw;
 
 namespace {
 
+const CDealMapEvent& EventOf(const ConstDealMapEventPtr& e) { return *e; }
+const CDealMapEvent& EventOf(const CDealMapEvent& e) { return e; }
+
 // Calls f(position, event, next) for each rate and rate-set event of a period, the one
 // in force at its start first, with the event after it (null for the last). The
-// events are read in place: building a vector per coupon dominated the build.
-template <class F>
-void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, F f)
+// events are read in place, from the map or from its rate events alone: building a
+// vector per coupon dominated the build.
+template <class TEvents, class F>
+void ForEachPeriodEvent(const CTamberDate& start, const CTamberDate& end, const TEvents& events, F f)
 {
     const CDealMapEvent* held = nullptr;
     std::size_t heldAt = 0;
     const TEventRange range =
-        TEventRange::Between(start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), EVENT_RATE | EVENT_RATESET)
+        TEventRange::Between(start, CTamberDate(static_cast<double>(WholeDay(end) - 1)), kRateEvents)
             .WithPreceding()
             .WithoutVirtual();
-    map.ForEach(range, [&](std::size_t at, const ConstDealMapEventPtr& e) {
+    events.ForEach(range, [&](std::size_t at, const auto& e) {
+        const CDealMapEvent* event = &EventOf(e);
         if (held)
-            f(heldAt, *held, e.get());
-        held = e.get();
+            f(heldAt, *held, event);
+        held = event;
         heldAt = at;
         return true;
     });
@@ -140,26 +145,45 @@ bool CompoundedStretch(double start, double end, const CTamberDate& endDate, con
     return true;
 }
 
+namespace {
+
+// The compounded stretches of a period, from the events of the map or its rate events alone.
+template <class TEvents>
+void PlanCompoundedRate(const CTamberDate& startDate, const CTamberDate& endDate, const TEvents& events,
+                        const CStretchBasis& stretchBasis, TCouponPlan& plan, TCouponPlan::TCoupon& coupon)
+{
+    const double start = SerialOf(startDate);
+    const double end = SerialOf(endDate);
+    coupon.Compounded = true;
+    coupon.AnyRateEvent = false;
+    coupon.FirstStretch = static_cast<uint32_t>(plan.Stretches.size());
+    ForEachPeriodEvent(startDate, endDate, events,
+                       [&](std::size_t at, const CDealMapEvent& e, const CDealMapEvent* next) {
+        coupon.AnyRateEvent = true;
+        double d = 0.0, y = 0.0;
+        // A stretch that counts no days adds nothing to the compounding.
+        if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) &&
+            CCompounding::Counts(d, y))
+            plan.Stretches.push_back(TCouponPlan::TStretch{static_cast<uint32_t>(at), d, y});
+    });
+    coupon.StretchCount = static_cast<uint32_t>(plan.Stretches.size()) - coupon.FirstStretch;
+}
+
+}  // namespace
+
 bool CCompoundedRateCalculationMethod::PlanRate(const CTamberDate& startDate, const CTamberDate& endDate,
                                                 const CDealMap& map, const IDaysBasis& basis, TCouponPlan& plan,
                                                 TCouponPlan::TCoupon& coupon) const
 {
-    const double start = SerialOf(startDate);
-    const double end = SerialOf(endDate);
-    const CStretchBasis stretchBasis(basis);
-    coupon.Compounded = true;
-    coupon.AnyRateEvent = false;
-    coupon.FirstStretch = static_cast<uint32_t>(plan.Stretches.size());
-    ForEachPeriodEvent(startDate, endDate, map,
-                       [&](std::size_t at, const CDealMapEvent& e, const CDealMapEvent* next) {
-                           coupon.AnyRateEvent = true;
-                           double d = 0.0, y = 0.0;
-                           // A stretch that counts no days adds nothing to the compounding.
-                           if (CompoundedStretch(start, end, endDate, e, next, stretchBasis, d, y) &&
-                               CCompounding::Counts(d, y))
-                               plan.Stretches.push_back(TCouponPlan::TStretch{static_cast<uint32_t>(at), d, y});
-                       });
-    coupon.StretchCount = static_cast<uint32_t>(plan.Stretches.size()) - coupon.FirstStretch;
+    PlanCompoundedRate(startDate, endDate, map, CStretchBasis(basis), plan, coupon);
+    return true;
+}
+
+bool CCompoundedRateCalculationMethod::PlanRate(const CTamberDate& startDate, const CTamberDate& endDate,
+                                                const CEventsOfKind& rateEvents, const CStretchBasis& basis,
+                                                TCouponPlan& plan, TCouponPlan::TCoupon& coupon) const
+{
+    PlanCompoundedRate(startDate, endDate, rateEvents, basis, plan, coupon);
     return true;
 }
 

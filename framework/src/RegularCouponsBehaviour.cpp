@@ -147,7 +147,7 @@ CRegularCouponsBehaviour::TAccrualCount CRegularCouponsBehaviour::AccrualCountOf
 CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start,
                                                        int32_t end, const IBusinessDayConvention& convention) const
 {
-    boost::shared_ptr<CCouponEvent> e = NewCouponEvent(&map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+    boost::shared_ptr<CCouponEvent> e = NewCouponEvent(map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                                                        m_BDC->GetAdjustedBusinessDay(Whole(end)), convention,
                                                        PaysOnAccrualEnd(convention));
     CCouponEvent* coupon = e.get();
@@ -155,11 +155,12 @@ CCouponEvent* CRegularCouponsBehaviour::MakeCouponEvent(CDealMap& map, const TAc
     return coupon;
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeCouponEvent(const TAccrualCount& count, int32_t start,
-                                                                         int32_t end,
-                                                                         const IBusinessDayConvention& convention) const
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::MakeUnfiledCouponEvent(CDealMap& map,
+                                                                                 const TAccrualCount& count,
+                                                                                 int32_t start, int32_t end,
+                                                                                 const IBusinessDayConvention& convention) const
 {
-    return NewCouponEvent(nullptr, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
+    return NewCouponEvent(map, count, start, end, m_BDC->GetAdjustedBusinessDay(Whole(start)),
                           m_BDC->GetAdjustedBusinessDay(Whole(end)), convention, PaysOnAccrualEnd(convention));
 }
 
@@ -168,15 +169,14 @@ bool CRegularCouponsBehaviour::PaysOnAccrualEnd(const IBusinessDayConvention& co
     return &convention == m_BDC.get() || MoveDatesAlike(convention, *m_BDC);
 }
 
-boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(CDealMap* store, const TAccrualCount& count,
-                                                                        int32_t start, int32_t end,
-                                                                        const CTamberDate& accrualStart,
-                                                                        const CTamberDate& accrualEnd,
-                                                                        const IBusinessDayConvention& convention,
-                                                                        bool paysOnAccrualEnd) const
+boost::shared_ptr<CCouponEvent> CRegularCouponsBehaviour::NewCouponEvent(CDealMap& map, const TAccrualCount& count,
+                                                                         int32_t start, int32_t end,
+                                                                         const CTamberDate& accrualStart,
+                                                                         const CTamberDate& accrualEnd,
+                                                                         const IBusinessDayConvention& convention,
+                                                                         bool paysOnAccrualEnd) const
 {
-    boost::shared_ptr<CCouponEvent> e = store ? store->MakeEvent<CCouponEvent>(Whole(start), Whole(end))
-                                              : MakeEvent<CCouponEvent>(Whole(start), Whole(end));
+    boost::shared_ptr<CCouponEvent> e = map.MakeEvent<CCouponEvent>(Whole(start), Whole(end));
     CCouponEvent* coupon = e.get();
     coupon->AccrualStartDate = accrualStart;
     coupon->AccrualEndDate = accrualEnd;
@@ -280,7 +280,7 @@ void CRegularCouponsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
             const bool last = isLast(next);
             const bool atMaturity = last && *next >= M;
             const IBusinessDayConvention& conv = atMaturity ? *maturityBdc : *bdc;
-            map.File(NewCouponEvent(&map, count, *it, *next, accrualStart, accrualEnd, conv,
+            map.File(NewCouponEvent(map, count, *it, *next, accrualStart, accrualEnd, conv,
                                     atMaturity ? PaysOnAccrualEnd(conv) : paysOnEnd));
             if (last || after == schedule.end())
                 break;
@@ -360,7 +360,7 @@ DealMapEventPtr CRegularCouponsBehaviour::GenerateLastStub(CDealMap& map, const 
     for (std::vector<int32_t>::const_iterator next = std::next(it); next != schedule.end(); ++it, ++next) {
         if (last)
             map.File(last);
-        last = MakeCouponEvent(count, *it, *next, *bdc);
+        last = MakeUnfiledCouponEvent(map, count, *it, *next, *bdc);
         last->Virtual = true;
     }
     if (!last)
@@ -410,8 +410,25 @@ void CRegularCouponsBehaviour::AdjustEvents(CDealMap& map, const boost::shared_p
         AdjustFirstStub(map, bond, calc);
     if (bond.LastStub)
         AdjustLastStub(map, bond, calc);
-    if (map.IsFrozen())
+    if (map.IsFrozen()) {
+        built->FaceValues = TActualDateIndex(map, EVENT_FACEVALUE);
+        PlanPayments(map, *built);
         map.SetPlan(built);
+    }
+}
+
+void CRegularCouponsBehaviour::PlanPayments(const CDealMap& map, TValuationPlan& plan)
+{
+    // The coupons' dates are complete once the stubs are adjusted.
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE, &plan.FaceValues);
+    plan.Payments.reserve(plan.Coupons.Coupons.size() + 2);
+    map.ForEach(TEventRange::All(EVENT_COUPON), [&](std::size_t at, const ConstDealMapEventPtr& e) {
+        const double paid = e->ActualEventDate.GetSerial();
+        plan.Payments.push_back(TValuationPlan::TPayment{
+            static_cast<uint32_t>(at), e->Virtual, map.FiledDate(at), paid,
+            faceValues.LastBefore(static_cast<double>(WholeDay(e->ActualEventDate) + 1))});
+        return true;
+    });
 }
 
 bool CRegularCouponsBehaviour::StubInPlay(const TInstrumentTerms& bond, const CTamberDate& valueDate) const

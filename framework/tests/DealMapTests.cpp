@@ -799,3 +799,102 @@ TEST(DealMapExtract, ExtractionsMatchThePlainWalkOfTheFiledOrder)
                 EXPECT_EQ(Filed(want), Filed(out)) << c.from - jan << ".." << c.to - jan << " flags " << flags;
             }
 }
+
+namespace {
+
+// Ways to change a coupon of a sealed map through a map that reaches it.
+void ThroughTheMapItself(const CDealMap& m, const CCouponEvent& e) { const_cast<CDealMap&>(m).Edit(e).Value = 99.0; }
+
+void ThroughAnExtraction(const CDealMap& m, const CCouponEvent& e)
+{
+    m.ExtractRange(D(2013, 1, 1), D(2014, 1, 1), EVENT_COUPON, false, false).Edit(e).Value = 99.0;
+}
+
+void ThroughAnExtractionByActualDates(const CDealMap& m, const CCouponEvent& e)
+{
+    m.ExtractActualRange(D(2013, 1, 1), D(2014, 1, 1), EVENT_COUPON, true, true).Edit(e).Value = 99.0;
+}
+
+void ThroughAMapTheEventsWereCopiedInto(const CDealMap& m, const CCouponEvent& e)
+{
+    CDealMap open;
+    m.CopyEventsOfKind(open, EVENT_COUPON, false);
+    open.Edit(e).Value = 99.0;
+}
+
+void ThroughACopy(const CDealMap& m, const CCouponEvent& e) { CDealMap(m).Edit(e).Value = 99.0; }
+
+void ThroughAnotherOpenMap(const CDealMap&, const CCouponEvent& e)
+{
+    CDealMap open;
+    open.File(open.MakeEvent<CCouponEvent>(D(2015, 1, 1), D(2015, 7, 1)));
+    open.Edit(e).Value = -1.0;
+}
+
+void ThroughAnOpenMapItWasFiledInto(const CDealMap& m, const CCouponEvent& e)
+{
+    CDealMap open;
+    open.File(boost::const_pointer_cast<CDealMapEvent>(m.Begin()->second));
+    open.Edit(e).Value = -1.0;
+}
+
+}  // namespace
+
+// A sealed map's events stay as the build left them whichever map reaches them: an
+// extraction of the sealed map is sealed too, and a map the events were copied into, or
+// any other open map, did not lay them. The map's own Edit is the control: it changes
+// its event until the map is sealed.
+TEST(DealMapSeal, NoRouteChangesASealedMapsEvents)
+{
+    CDealMap sealed;
+    sealed.File(sealed.MakeEvent<CCouponEvent>(D(2013, 1, 1), D(2013, 7, 1)));
+    sealed.File(sealed.MakeEvent<CCouponEvent>(D(2013, 7, 1), D(2014, 1, 1)));
+    sealed.Freeze();
+    const CCouponEvent& first = static_cast<const CCouponEvent&>(sealed.At(0));
+    sealed.Edit(first).Value = 2.5;
+    sealed.Seal();
+
+    struct TRoute {
+        const char* Name;
+        void (*Change)(const CDealMap&, const CCouponEvent&);
+    };
+    const TRoute routes[] = {
+        {"the sealed map itself", ThroughTheMapItself},
+        {"an extraction", ThroughAnExtraction},
+        {"an extraction by actual dates", ThroughAnExtractionByActualDates},
+        {"a map the events were copied into", ThroughAMapTheEventsWereCopiedInto},
+        {"a copy of the map", ThroughACopy},
+        {"another open map", ThroughAnotherOpenMap},
+        {"another open map it was filed into", ThroughAnOpenMapItWasFiledInto},
+    };
+    for (const TRoute& r : routes) {
+        EXPECT_THROW(r.Change(sealed, first), CProgramFlowError) << r.Name;
+        EXPECT_EQ(2.5, first.Value) << r.Name;
+    }
+}
+
+// An extraction is frozen and sealed as its source is, and an open map's own events stay
+// its to change.
+TEST(DealMapSeal, AnExtractionKeepsItsSourcesState)
+{
+    CDealMap m;
+    m.File(m.MakeEvent<CRateEvent>(D(2013, 1, 1), D(2013, 1, 1), 0.05));
+    m.File(m.MakeEvent<CRateEvent>(D(2013, 2, 1), D(2013, 2, 1), 0.06));
+    const auto extract = [](const CDealMap& source) {
+        return source.ExtractRange(D(2013, 1, 1), D(2013, 3, 1), EVENT_RATE, false, false);
+    };
+    CDealMap open = extract(m);
+    EXPECT_FALSE(open.IsFrozen());
+    open.File(open.MakeEvent<CRateEvent>(D(2013, 3, 1), D(2013, 3, 1), 0.07));
+    open.Edit(static_cast<const CRateEvent&>(open.At(2))).Value = 0.08;
+    EXPECT_EQ(0.08, open.At(2).Value);
+    m.Edit(static_cast<const CRateEvent&>(m.At(0))).Value = 0.04;
+    m.Freeze();
+    CDealMap frozen = extract(m);
+    EXPECT_TRUE(frozen.IsFrozen());
+    EXPECT_FALSE(frozen.IsSealed());
+    EXPECT_THROW(frozen.File(frozen.MakeEvent<CRateEvent>(D(2013, 3, 1), D(2013, 3, 1), 0.07)), CProgramFlowError);
+    m.Seal();
+    EXPECT_TRUE(extract(m).IsSealed());
+    EXPECT_EQ(0.04, m.At(0).Value);
+}

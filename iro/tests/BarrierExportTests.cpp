@@ -2,7 +2,8 @@
 // cap or floor of the Black exports, optlet by optlet and in total; the styles alive at or
 // below the lower level against a Monte Carlo of lognormal fixings; styles outside the
 // sixteen are refused before anything is priced, and so is a notional of 0 or below;
-// ended optlets are left out of both figures and table.
+// ended optlets are left out of both figures and table, and a strip with none left has
+// expired.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,6 +216,45 @@ TEST(BarrierExports, EndedOptletsCountInNeitherThePriceNorTheTable)
     ASSERT_TRUE(call.Price(out));
     EXPECT_LT(Relative(out.Get(0), sum), 1e-12);
     EXPECT_LT(Relative(out.Get(1), delta), 1e-12);
+}
+
+// Every period ends by the maturity: settled on it or later (whole days) no optlet is left,
+// and both exports say the option has expired instead of answering 0 or no rows; settled
+// the day before, the last optlet is still the holder's.
+TEST(BarrierExports, AStripSettledOnOrAfterItsMaturityHasExpired)
+{
+    const double maturity = TCapDeal().maturity;
+    struct TCase {
+        double value, settlement;
+        bool expired;
+    } const cases[] = {
+        {maturity - 1.0, maturity - 1.0, false},
+        {maturity - 1.0, maturity - 0.25, false},
+        {maturity, maturity, true},
+        {maturity - 10.0, maturity, true},
+        {maturity + 0.5, maturity + 0.5, true},
+        {2958465.0, 2958465.0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "value " << c.value << " settlement " << c.settlement);
+        TCapDeal deal;
+        deal.value = c.value;
+        deal.settlement = c.settlement;
+        deal.forecast = deal.discount = deal.Curve();
+        const TBarrierCall call {deal, 0, 0.03, 0.0, 0.036};
+        if (c.expired) {
+            EXPECT_EQ(call.Refusal(), "Error - The option has expired (the Settlement Date is on or after the "
+                                      "Maturity Date)");
+            continue;
+        }
+        // The last optlet fixed on the past rate (3.1%), below the barrier: alive, in the money.
+        const std::vector<OptletCashflowRow> rows = call.Rows();
+        ASSERT_EQ(rows.size(), 1u);
+        COptionResultSet out;
+        ASSERT_TRUE(call.Price(out));
+        EXPECT_GT(out.Get(0), 0.0);
+        EXPECT_EQ(out.Get(0), rows[0].OptletValue);
+    }
 }
 
 } // namespace

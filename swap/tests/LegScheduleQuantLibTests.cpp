@@ -240,6 +240,26 @@ TEST_P(LegAccrual, IsTheRunningCouponsRateOverTheDaysFromItsAccrualStart)
 
 INSTANTIATE_TEST_SUITE_P(QuantLib, LegAccrual, ::testing::ValuesIn(AccrualCases()), ByCaseName());
 
+// A long first coupon from 10 January to 15 September 2024 (a Sunday: paid on the 16th),
+// its quasi-coupon dates 15 March and 15 June (a Saturday: the 17th), settled in each of
+// its three parts. The second part accrued nothing; in the third the floating leg's first
+// part had no rate (from a period after it ended) and the fixed leg's second part was
+// counted as a share of the third.
+std::vector<TLegCase> LongFirstCouponAccrualCases()
+{
+    const TConventions act360q{3, Basis_Act_360, 3};
+    const double effective = Serial(2024, 1, 10), maturity = Serial(2029, 3, 15), first = Serial(2024, 9, 15);
+    return {
+        {"FirstPart", effective, maturity, act360q, false, {}, Serial(2024, 2, 20), first},
+        {"SecondPart", effective, maturity, act360q, false, {}, Serial(2024, 4, 20), first},
+        {"SecondPartsLastDay", effective, maturity, act360q, false, {}, Serial(2024, 6, 14), first},
+        {"FinalPart", effective, maturity, act360q, false, {}, Serial(2024, 7, 20), first},
+        {"TwoDaysBeforeItsDate", effective, maturity, act360q, false, {}, Serial(2024, 9, 13), first},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(LongFirstCoupon, LegAccrual, ::testing::ValuesIn(LongFirstCouponAccrualCases()), ByCaseName());
+
 // Every coupon row of the cash-flow maps: the accrual start, the payment date and the
 // amount QuantLib's coupon has on the same schedule. Stubs accrue between adjusted dates,
 // where their neighbours start or end; a maturity on a week-end is paid, and shown, on
@@ -312,6 +332,13 @@ TEST_P(LegRowsAgainstQuantLib, EveryCouponHasQuantLibsDatesAndAmount)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuantLib, LegRowsAgainstQuantLib, ::testing::ValuesIn(RowCases()), ByCaseName());
+
+// Settled in the final part of a long first coupon from 10 January 2024, every part fixed:
+// the floating coupon pays its first part too, whose period ended a period before the
+// settlement (17,075.00 for 22,708.33: that part had no rate).
+INSTANTIATE_TEST_SUITE_P(LongFirstCoupon, LegRowsAgainstQuantLib,
+                         ::testing::Values(TLegCase{"SettledInItsFinalPart", Serial(2024, 1, 10), Serial(2029, 3, 15), {3, Basis_Act_360, 3}, false, {}, Serial(2024, 7, 20), Serial(2024, 9, 15)}),
+                         ByCaseName());
 
 // ---------------------------------------------------------------------------------
 // A floating leg paying its notional at both ends, valued before it starts: its value

@@ -92,6 +92,21 @@ public:
     boost::shared_ptr<IRate> Shift(double basisPoints) const override;
     void ShiftCurve(double basisPoints) override;
 
+    // A period from one date to another as this rate measures it: its years on the
+    // basis (negative backwards) and its compounding. Rates of the same frequency and
+    // basis measure every period alike, so the measure of a period serves any number of
+    // such rates (a flat rate shifted by several margins, say).
+    struct TPeriod
+    {
+        double Years;
+        bool Continuous;
+        double PeriodsInYear;  // 0: simple interest
+    };
+    TPeriod Period(const CTamberDate& from, const CTamberDate& to) const;
+    // The discount factor over a period of two different dates measured by Period of a
+    // rate of this frequency and basis: DiscountFactor(from, to) exactly.
+    double DiscountFactorOver(const TPeriod& period) const;
+
     // The rate as given, before any shift.
     double GetUnshiftedRate() const { return m_rate; }
     // Basis points added by ShiftCurve and Shift so far.

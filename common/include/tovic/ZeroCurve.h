@@ -164,4 +164,5 @@ private:
     uint32_t m_memoEpoch;  // from 1; forgetting moves it on, so no slot need be cleared
     void ForgetDiscountFactors();
     double MemoDiscountFactor(int32_t dayIndex) const;
+    double RememberDiscountFactor(int32_t dayIndex, size_t slot) const;
 };

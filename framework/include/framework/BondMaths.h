@@ -68,11 +68,14 @@ double FirstPeriodDiscount(const TBondView& bond, const CTamberDate& settlementD
 double QuasiCouponCount(const TBondView& bond, const CTamberDate& settlementDate);
 
 // The coupon terms of the compound-yield price at a settlement date: the number n
-// of regular periods still to discount and the first, second and later coupons.
+// of regular periods still to discount and the first, second and later coupons; before
+// a long first stub's coupon, the quasi periods ahead passed over (all but the last),
+// which the first-period fraction adds as whole periods.
 struct TCouponTerms {
     int32_t N;
     double C1, C2, C3;
     double F;
+    int32_t Lead = 0;
 };
 TCouponTerms CollectCouponTerms(const TBondView& bond, const CTamberDate& settlementDate, double lastPeriodCount);
 

@@ -115,6 +115,9 @@ double FaceValueBeforeEnd(const TInstrumentTerms& terms, const CDealMap& map, co
 // without a frequency. Every other basis gives its basis year either way.
 double CouponPeriodYear(const IDaysBasis& basis, const IPeriodFrequency* frequency, const CTamberDate& start,
                         const CTamberDate& end);
+// The same of a basis as the stretches ask it: the same year.
+double CouponPeriodYear(const CStretchBasis& basis, const IPeriodFrequency* frequency, const CTamberDate& start,
+                        const CTamberDate& end);
 
 // Denominator of a stub from start to end: the coupon-period year, or with equal coupons
 // the days of the accrual period with the rate first divided by the periods per year.

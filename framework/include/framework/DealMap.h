@@ -4,14 +4,19 @@
 //
 // A map has one order: its events by the date they were filed under (their nominal
 // date, which every behaviour decides before it files an event), events of one date
-// in the order they were filed. Every reading of a range goes through ForEach and
-// ForEachBackward, the one walk over it.
+// in the order they were filed. A date range of events is read through ForEach and
+// ForEachBackward (First and CountIn walk it too); the positions (Begin, End, Last, At
+// and the Find queries) read the same order one event at a time. Every reading hands
+// the events out const.
 //
 // A map is open while its behaviours generate events; the factory then freezes it
 // (nothing more is filed) and runs the adjustment sweep, in which behaviours complete
 // the figures of their events through Edit; at the end of the build the map is sealed.
-// Readers only ever see const events: what a valuation works out goes into its own
-// figures, never into the map.
+// Edit changes only an event the map laid itself (in its own store), and only until it
+// is sealed: an extraction keeps its source's frozen and sealed state, and a map the
+// events were copied or filed into did not lay them, so no route reaches a sealed
+// map's events. What a valuation works out goes into its own figures, never into the
+// map.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +34,21 @@
 #include "framework/DealMapEvents.h"
 
 struct TValuationPlan;
+
+// Whether the store runs an event class's destructor when it goes: not for the
+// framework's own event classes, whose members are dates, numbers and flags and whose
+// destructors do nothing, so that their room is freed without being read again. Any
+// other class (one with members that own anything) is destroyed.
+template <class TEvent>
+constexpr bool kStoreDestroys = true;
+template <>
+constexpr bool kStoreDestroys<CCouponEvent> = false;
+template <>
+constexpr bool kStoreDestroys<CRateEvent> = false;
+template <>
+constexpr bool kStoreDestroys<CRateSetEvent> = false;
+template <>
+constexpr bool kStoreDestroys<CFaceValueEvent> = false;
 
 // The storage of the events a map lays: one after another in a few large blocks, each
 // with the size of what it holds ahead of it, rather than one heap block per event.
@@ -50,21 +70,25 @@ public:
         THeader* h = Reserve(sizeof(TEvent));
         // A constructor that throws leaves its room unused; the block is freed with the store.
         TEvent* e = new (static_cast<void*>(h + 1)) TEvent(std::forward<TArgs>(args)...);
-        Commit(h, sizeof(TEvent), e);
+        Commit(h, sizeof(TEvent), e, kStoreDestroys<TEvent>);
         return e;
     }
+    // Whether the event lies in this store's room (asked while the map is built, on its
+    // one thread).
+    bool Holds(const CDealMapEvent* event) const;
 
 private:
     static constexpr std::size_t kAlignment = 16;
     struct alignas(16) THeader {
         std::size_t Bytes;     // the room taken after the header (0: never constructed)
-        CDealMapEvent* Event;  // the event there, as its base
+        CDealMapEvent* Event;  // the event there, as its base; null when none is to be destroyed
     };
     struct TBlock;
     THeader* Reserve(std::size_t bytes);
-    void Commit(THeader* h, std::size_t bytes, CDealMapEvent* e);
+    void Commit(THeader* h, std::size_t bytes, CDealMapEvent* e, bool destroy);
 
     TBlock* m_Blocks = nullptr;  // the newest first
+    mutable TBlock* m_Found = nullptr;  // where Holds last found an event
 };
 
 // An event as the map files it: the date it was filed under, the event and its kind.
@@ -172,9 +196,16 @@ public:
         return *m_Events[position].second;
     }
     std::size_t PositionOf(Position p) const { return static_cast<std::size_t>(p - Begin()); }
+    // The serial of the date the event at a position was filed under.
+    double FiledDate(std::size_t position) const
+    {
+        Settle();
+        return m_Events[position].first.GetSerial();
+    }
 
     // Files every event of the kinds into the target, in this map's order, each under
-    // its current nominal date.
+    // its current nominal date. The target shares them but did not lay them: it hands
+    // them out const and its Edit refuses them.
     void CopyEventsOfKind(CDealMap& target, int32_t mask, bool skipVirtual) const;
     // The first event of the kinds filed after the date, the last filed before it, and
     // the last filed on or before it; End() when there is none.
@@ -188,7 +219,7 @@ public:
     // A new map of the events of the kinds whose filed (ExtractActualRange: actual)
     // date lies from one date to the other, the nearest one before the range first in
     // the walk when includePreceding (filed last), virtual events of the range left out
-    // when skipVirtual.
+    // when skipVirtual. It is frozen and sealed as this map is.
     CDealMap ExtractRange(const CTamberDate& from, const CTamberDate& to, int32_t mask, bool includePreceding,
                           bool skipVirtual) const;
     CDealMap ExtractActualRange(const CTamberDate& from, const CTamberDate& to, int32_t mask,
@@ -200,12 +231,14 @@ public:
     // Ends the build: no event of the map can be changed through it afterwards.
     void Seal() { m_Sealed = true; }
     bool IsSealed() const { return m_Sealed; }
-    // The event of this map to complete while it is built (the adjustment sweep); a
-    // sealed map refuses (CProgramFlowError).
+    // The event of this map to complete while it is built (the adjustment sweep). A
+    // sealed map refuses, and so does every map for an event it did not lay in its own
+    // store (CProgramFlowError): one extracted, copied or filed from elsewhere belongs
+    // to the map that laid it.
     template <class T>
     T& Edit(const T& event)
     {
-        RequireEditable();
+        RequireEditable(event);
         return const_cast<T&>(event);
     }
 
@@ -259,6 +292,7 @@ private:
     void SettlePending() const;
     CDealMap Extract(const TEventRange& range) const;
     void RequireEditable() const;
+    void RequireEditable(const CDealMapEvent& event) const;
 
     mutable std::vector<TFiledEvent> m_Events;   // in the map's order
     mutable std::vector<TFiledEvent> m_Pending;  // filed, not yet put in order: one run of dates
@@ -270,23 +304,104 @@ private:
     boost::shared_ptr<CEventStore> m_Store;      // where this map lays its events; its events' handles share it
 };
 
+// The events of some kinds of a map, in its order, with the earliest actual date from
+// each on (those never fall along the map): what CActualDateLookup searches, made from
+// the map as it stands. The map keeps the events alive.
+struct TActualDateIndex {
+    std::vector<const CDealMapEvent*> Events;  // a date that compares with nothing is never before one: left out
+    std::vector<double> EarliestFrom;
+    TActualDateIndex() = default;
+    TActualDateIndex(const CDealMap& map, int32_t mask);
+};
+
 // What FindPreviousActual finds, for many dates of one built map: the last event of
 // the kinds, in the map's order, whose actual date is before the date. Each look-up is
-// a search over the earliest actual date from each event on (those never fall along the
-// map); dates asked in increasing order move one cursor forward.
+// a search over the index; dates asked in increasing order move one cursor forward.
 class CActualDateLookup {
 public:
-    CActualDateLookup(const CDealMap& map, int32_t mask);
+    // On the index given, made of the kinds from this map (which must outlive the
+    // look-up), else on one of its own.
+    CActualDateLookup(const CDealMap& map, int32_t mask, const TActualDateIndex* index = nullptr)
+        : m_Own(index ? TActualDateIndex() : TActualDateIndex(map, mask)), m_Index(index ? index : &m_Own)
+    {
+    }
+    CActualDateLookup(const CActualDateLookup&) = delete;
+    CActualDateLookup& operator=(const CActualDateLookup&) = delete;
     // Null when no such event is dated before the date.
     const CDealMapEvent* LastBefore(double serial);
     const CDealMapEvent* LastBefore(const CTamberDate& date) { return LastBefore(date.GetSerial()); }
 
 private:
-    std::vector<const CDealMapEvent*> m_Events;  // of the kinds, in map order; a date that compares with nothing is never before one
-    std::vector<double> m_EarliestFrom;
+    TActualDateIndex m_Own;
+    const TActualDateIndex* m_Index;
     std::size_t m_Cursor = 0;
     double m_LastAsked = -std::numeric_limits<double>::infinity();
 };
+
+// The events of some kinds of one map, in the map's order, with the dates they were
+// filed under: a build that asks the same queries for every coupon has them answered
+// by a search over these events alone rather than over the whole map. Made from the
+// map as it stands, which must file nothing while the view is read; the map keeps the
+// events alive. A view is read on one thread: each search starts where the last ended.
+class CEventsOfKind {
+public:
+    CEventsOfKind(const CDealMap& map, int32_t mask);
+    // What FindPrevious finds for these kinds: the position of the last event filed
+    // before the date; -1 when there is none.
+    std::ptrdiff_t LastBefore(const CTamberDate& date) const;
+    // What the map's ForEach walks for a range of filed dates, its kinds among these
+    // (a range by actual dates, or of other kinds, is refused: CProgramFlowError):
+    // f(position, event) on the same events in the same order, until f returns false.
+    template <class F>
+    void ForEach(const TEventRange& range, F&& f) const;
+
+private:
+    struct TEntry {
+        double Filed;
+        const CDealMapEvent* Event;
+        uint32_t Position;
+        int32_t Kind;
+    };
+    // The first entry not filed before the date (the map's order of dates).
+    std::size_t FirstNotBefore(double serial) const;
+    void RequireWalkable(const TEventRange& range) const;
+
+    std::vector<TEntry> m_Entries;
+    int32_t m_Mask;
+    mutable std::size_t m_Last = 0;  // the last answer of FirstNotBefore, where the next search starts
+};
+
+template <class F>
+void CEventsOfKind::ForEach(const TEventRange& range, F&& f) const
+{
+    RequireWalkable(range);
+    const std::size_t n = m_Entries.size();
+    std::size_t k = 0;
+    if (range.Bounded) {
+        // Nothing is on or after a start that compares with nothing, nor before it.
+        if (std::isnan(range.From))
+            return;
+        k = FirstNotBefore(range.From);
+        // Every event before k is filed before the start: the nearest of the kinds comes first.
+        if (range.IncludePreceding)
+            for (std::size_t j = k; j-- > 0;)
+                if ((m_Entries[j].Kind & range.Mask) != 0) {
+                    if (!f(static_cast<std::size_t>(m_Entries[j].Position), *m_Entries[j].Event))
+                        return;
+                    break;
+                }
+    }
+    for (; k < n; ++k) {
+        const TEntry& e = m_Entries[k];
+        if (range.Bounded && e.Filed > range.To)
+            break;
+        if ((e.Kind & range.Mask) == 0 || (range.Bounded && !(e.Filed >= range.From)) ||
+            (range.SkipVirtual && e.Event->Virtual))
+            continue;
+        if (!f(static_cast<std::size_t>(e.Position), *e.Event))
+            return;
+    }
+}
 
 inline bool EventMatches(const CDealMapEvent& e, int32_t mask) { return (e.GetEventType() & mask) != 0; }
 

@@ -3,6 +3,7 @@
 // instrument's terms, the three bundles of them, and the terms record a build reads
 // them into: each interface is asked once, then the maths reads the record.
 #include <cstdint>
+#include <optional>
 #include <boost/shared_ptr.hpp>
 #include <tovic/TamberDate.h>
 #include <tovic/Frequency.h>
@@ -179,6 +180,6 @@ public:
     const TInstrumentTerms* operator->() const { return m_Terms; }
 
 private:
-    TInstrumentTerms m_Own;
+    std::optional<TInstrumentTerms> m_Own;
     const TInstrumentTerms* m_Terms;
 };

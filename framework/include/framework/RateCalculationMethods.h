@@ -8,6 +8,25 @@
 #include "framework/DealMap.h"
 #include "framework/ValuationPlan.h"
 
+// A basis as the compounded stretches ask it. A basis that counts actual days over a
+// year of fixed length (it says so) counts a stretch's days as the difference of its
+// whole days and its year as that length: those figures are worked out here, with the
+// same checks of the dates, rather than asked of the basis per stretch.
+class CStretchBasis {
+public:
+    explicit CStretchBasis(const IDaysBasis& basis);
+    double DaysBetween(const CTamberDate& start, const CTamberDate& end) const;
+    double CouponDaysInYear(const CTamberDate& start, const CTamberDate& end, const IPeriodFrequency& frequency) const;
+    double BasisDaysInYear(const CTamberDate& start, const CTamberDate& end) const
+    {
+        return m_Basis.BasisDaysInYear(start, end);
+    }
+
+private:
+    const IDaysBasis& m_Basis;
+    double m_FixedYear;  // 0: every figure is asked of the basis
+};
+
 class IRateCalculationMethod {
 public:
     virtual ~IRateCalculationMethod() {}
@@ -24,7 +43,16 @@ public:
     {
         return false;
     }
+    // The same from the map's rate events alone (kRateEvents), for a plan of many coupons.
+    virtual bool PlanRate(const CTamberDate&, const CTamberDate&, const CEventsOfKind&, const CStretchBasis&,
+                          TCouponPlan&, TCouponPlan::TCoupon&) const
+    {
+        return false;
+    }
 };
+
+// The kinds a compounded rate reads: rates and rate sets.
+constexpr int32_t kRateEvents = EVENT_RATE | EVENT_RATESET;
 
 // The figures a valuation reads of a map's rate events: its own, a value by position,
 // where it has them, else the events' own.
@@ -80,20 +108,6 @@ private:
     double m_Fraction = 0.0;
 };
 
-// A basis as the compounded stretches ask it. A basis that counts actual days over a
-// year of fixed length (it says so) counts a stretch's days as the difference of its
-// whole days and its year as that length: those figures are worked out here, with the
-// same checks of the dates, rather than asked of the basis per stretch.
-class CStretchBasis {
-public:
-    explicit CStretchBasis(const IDaysBasis& basis);
-    double DaysBetween(const CTamberDate& start, const CTamberDate& end) const;
-    double CouponDaysInYear(const CTamberDate& start, const CTamberDate& end, const IPeriodFrequency& frequency) const;
-
-private:
-    const IDaysBasis& m_Basis;
-    double m_FixedYear;  // 0: every figure is asked of the basis
-};
 
 // The stretch of a period from start to end (serials start and end of the dates)
 // that the rate event e covers, next being the event after it (null for the last):
@@ -109,6 +123,8 @@ public:
     bool ReadsRateEvents() const override { return true; }
     bool PlanRate(const CTamberDate& start, const CTamberDate& end, const CDealMap& map, const IDaysBasis& basis,
                   TCouponPlan& plan, TCouponPlan::TCoupon& coupon) const override;
+    bool PlanRate(const CTamberDate& start, const CTamberDate& end, const CEventsOfKind& rateEvents,
+                  const CStretchBasis& basis, TCouponPlan& plan, TCouponPlan::TCoupon& coupon) const override;
 };
 
 class CCurveRateCalculationMethod : public IRateCalculationMethod {

@@ -56,6 +56,8 @@ private:
               TCouponPlan& plan) const;
     void PutAmounts(CDealMap& map, const TInstrumentTerms& bond, const ICouponAmountCalculator& calc,
                     const TCouponPlan& plan) const;
+    // The payments of the map's coupons, as the plan's valuations read them.
+    static void PlanPayments(const CDealMap& map, TValuationPlan& plan);
     // How a period's accrual days are counted, read once per build.
     struct TAccrualCount {
         const IDaysBasis& Basis;
@@ -69,13 +71,14 @@ private:
     // The map keeps the event alive.
     CCouponEvent* MakeCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start, int32_t end,
                                   const IBusinessDayConvention& convention) const;
-    // The same, not yet filed.
-    boost::shared_ptr<CCouponEvent> MakeCouponEvent(const TAccrualCount& count, int32_t start, int32_t end,
-                                                    const IBusinessDayConvention& convention) const;
+    // The same, laid in the map's store but not yet filed: the map completes it in the
+    // adjustment sweep, which only an event it laid allows.
+    boost::shared_ptr<CCouponEvent> MakeUnfiledCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start,
+                                                           int32_t end, const IBusinessDayConvention& convention) const;
     // A coupon not yet filed with the accrual dates already adjusted by the behaviour's
     // convention; paysOnAccrualEnd is PaysOnAccrualEnd(convention). Laid in the store of
-    // the map given, or on its own without one.
-    boost::shared_ptr<CCouponEvent> NewCouponEvent(CDealMap* store, const TAccrualCount& count, int32_t start, int32_t end,
+    // the map given.
+    boost::shared_ptr<CCouponEvent> NewCouponEvent(CDealMap& map, const TAccrualCount& count, int32_t start, int32_t end,
                                                    const CTamberDate& accrualStart,
                                                    const CTamberDate& accrualEnd,
                                                    const IBusinessDayConvention& convention,

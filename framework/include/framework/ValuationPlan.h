@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 #include <tovic/TamberDate.h>
+#include "framework/DealMap.h"
 
 // The regular (not customised) coupons of the map in the order their amounts are
 // worked out, each with what its amount reads.
@@ -43,6 +44,21 @@ struct TCouponPlan {
 
 struct TValuationPlan {
     TCouponPlan Coupons;
+    // The map's face values by actual date, as every valuation asks which is in force
+    // at each payment (the build's face values are complete before the plan is made).
+    TActualDateIndex FaceValues;
+    // Every coupon of the map in its order, with what each valuation reads of its
+    // payment: where it lies, the date it is filed under, whether it pays, its payment
+    // date, and the face value in force from the day after (the last one dated before
+    // then; null when none).
+    struct TPayment {
+        uint32_t Position;
+        bool Virtual;
+        double Filed;
+        double Paid;
+        const CDealMapEvent* FaceAfter;
+    };
+    std::vector<TPayment> Payments;
     // The revision of the terms the plan was made on (TInstrumentTerms::Revision): a bond
     // changed since gives its coupons on other terms, which the plan does not know.
     uint64_t TermsRevision = 0;

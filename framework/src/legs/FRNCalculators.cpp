@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -10,6 +11,7 @@
 #include "framework/Bond.h"
 #include "framework/BondMaths.h"
 #include "framework/DateUtil.h"
+#include "framework/ValuationPlan.h"
 
 using namespace qvfw;
 
@@ -18,6 +20,12 @@ namespace {
 const char* const kSource = "FRNIterativeCalculator";
 
 CTamberDate DayAfter(const CTamberDate& d) { return CTamberDate(static_cast<double>(WholeDay(d) + 1)); }
+
+// The rate when it is the library's flat rate itself, not a class derived from it.
+const CRate* ExactlyFlat(const IRate* rate)
+{
+    return rate && typeid(*rate) == typeid(CRate) ? static_cast<const CRate*>(rate) : nullptr;
+}
 
 // A trial margin so far below a period's rate that its growth factor 1 + (rate + margin)·τ
 // is below zero: the discount factors from that period on would change sign (and back
@@ -78,19 +86,39 @@ double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, d
     return CalculateDiscountMargin(bond, cleanPrice, accruedInterest, valueDate, settlementDate);
 }
 
-double CFRNIterativeCalculator::CalculateDirtyPrice(const CBond* bond, double margin, const CTamberDate& valueDate,
-                                                    const CTamberDate& settlementDate)
+void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& valueDate,
+                                        const CTamberDate& settlementDate, std::vector<TFlow>& flows) const
 {
     const TInstrumentTerms& t = RequireFRN(bond, kSource);
     const CDealMap& map = bond->DealMap;
     const CTamberDate& s = settlementDate;
     const CTamberDate maturity = t.MaturityDate;
 
-    std::vector<const CCouponEvent*> coupons;
-    map.ForEach(TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON), [&coupons](const ConstDealMapEventPtr& e) {
-        coupons.push_back(EventAs<CCouponEvent>(e.get()));
-        return true;
-    });
+    // The coupons filed after settlement up to maturity, each with the face value in
+    // force after its payment where the plan lists it (else found as the walk goes).
+    struct TPaid {
+        const CCouponEvent* Coupon;
+        const CDealMapEvent* FaceAfter;
+        bool Listed;
+    };
+    const TValuationPlan* plan = map.Plan();
+    std::vector<TPaid> coupons;
+    coupons.reserve(plan ? plan->Payments.size() : static_cast<std::size_t>(map.Count()));
+    const TEventRange range = TEventRange::Between(DayAfter(s), maturity, EVENT_COUPON);
+    if (plan) {
+        for (const TValuationPlan::TPayment& p : plan->Payments) {
+            if (p.Filed > range.To)
+                break;
+            if (p.Filed >= range.From)
+                coupons.push_back(
+                    TPaid{EventAs<CCouponEvent>(&map.At(static_cast<std::size_t>(p.Position))), p.FaceAfter, true});
+        }
+    } else {
+        map.ForEach(range, [&coupons](const ConstDealMapEventPtr& e) {
+            coupons.push_back(TPaid{EventAs<CCouponEvent>(e.get()), nullptr, false});
+            return true;
+        });
+    }
 
     const boost::shared_ptr<IBusinessDayConvention>& bdc = t.BusinessDayConvention;
     const boost::shared_ptr<IOffsetConvention>& exDividend = t.ExDividendConvention;
@@ -102,85 +130,127 @@ double CFRNIterativeCalculator::CalculateDirtyPrice(const CBond* bond, double ma
     // The face value in force on the day after settlement, else the note's own.
     double F = FaceValueAtSettlement(TBondView{t, map}, DayAfter(s));
 
-    // Curve mode discounts every period on one shifted curve.
-    boost::shared_ptr<IRate> shifted;
-    boost::shared_ptr<IDaysBasis> yieldBasis, accrualBasis;
-    boost::shared_ptr<IRate> couponMargin;
-    boost::shared_ptr<IPeriodFrequency> couponFrequency;
-    if (!m_Iterative) {
-        shifted = (m_Curve ? m_Curve : discountRate)->Shift(margin * 10000.0);
-    } else {
-        yieldBasis = t.YieldBasis;
-        accrualBasis = t.AccrualBasis;
-        couponMargin = t.CouponMargin;
-        couponFrequency = t.CouponFrequency;
+    // Iterative mode chains each period's own rate; curve mode needs only the dates.
+    const IDaysBasis* yieldBasis = nullptr;
+    const IDaysBasis* accrualBasis = nullptr;
+    const IRate* couponMargin = nullptr;
+    const IPeriodFrequency* couponFrequency = nullptr;
+    if (m_Iterative) {
+        yieldBasis = t.YieldBasis.get();
+        accrualBasis = t.AccrualBasis.get();
+        couponMargin = t.CouponMargin.get();
+        couponFrequency = t.CouponFrequency.get();
         if (!yieldBasis || !accrualBasis || !couponMargin || !couponFrequency)
             throw CNullPointerError(kSource);
     }
     const CTamberDate dated = t.DatedDate;
+    // A flat rate measures each period once for every margin it is shifted by.
+    const CRate* flat = m_Iterative ? nullptr : ExactlyFlat((m_Curve ? m_Curve : discountRate).get());
 
-    double df = 1.0;
+    flows.clear();
+    flows.reserve(coupons.size());
     bool first = true;
-    double sum = 0.0;
-    CActualDateLookup faceValues(map, EVENT_FACEVALUE);
-    for (const CCouponEvent* coupon : coupons) {
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
+    for (const TPaid& paid : coupons) {
+        const CCouponEvent* coupon = paid.Coupon;
         if (!coupon)
             continue;
+        TFlow f;
         CTamberDate end = coupon->AccrualEndDate;
         if (WholeDay(end) > adjustedMaturity)
             end = CTamberDate(static_cast<double>(adjustedMaturity));
+        f.End = end.GetSerial();
         const CTamberDate& start = coupon->AccrualStartDate;
+        if (flat && !(s == end)) {
+            f.Period = flat->Period(s, end);
+            f.Measured = true;
+        }
 
-        if (!m_Iterative) {
-            df = shifted->DiscountFactor(s, end);
-        } else {
-            // A period whose growth factor is exactly zero is passed over: the
-            // chain keeps the previous factor. One below zero has no discount factor.
-            auto chain = [&](double rate, double tau) {
-                const double g = 1.0 + (rate + margin) * tau;
-                if (g < 0.0)
-                    throw CMarginBeyondRates();
-                if (g != 0.0)
-                    df /= g;
+        if (m_Iterative) {
+            // The chain grows by 1 + (rate + margin) x tau over each of the coupon's steps.
+            const auto step = [&f](double rate, double tau) {
+                f.Rate[f.Steps] = rate;
+                f.Tau[f.Steps] = tau;
+                ++f.Steps;
             };
             const double year = yieldBasis->BasisDaysInYear(start, end);
             if (!first) {
                 const double tau = yieldBasis->DaysBetween(start, end) / year;
-                chain(coupon->RateUsed - couponMargin->Rate(start), tau);
+                step(coupon->RateUsed - couponMargin->Rate(start), tau);
             } else if (WholeDay(s) < WholeDay(dated)) {
                 const double tau1 = yieldBasis->DaysBetween(s, dated) / year;
                 const double r0 = discountRate->ForwardRate(
                     valueDate, s, dated, accrualBasis->DaysBetween(s, dated),
                     accrualBasis->CouponDaysInYear(start, end, *couponFrequency));
-                chain(r0, tau1);
+                step(r0, tau1);
                 const double tau = yieldBasis->DaysBetween(dated, end) / year;
-                chain(coupon->RateUsed - couponMargin->Rate(start), tau);
+                step(coupon->RateUsed - couponMargin->Rate(start), tau);
             } else {
                 const double tau = yieldBasis->DaysBetween(s, end) / year;
                 const double r = discountRate->ForwardRate(
                     valueDate, s, end, accrualBasis->DaysBetween(s, end),
                     accrualBasis->CouponDaysInYear(start, end, *couponFrequency));
-                chain(r, tau);
+                step(r, tau);
             }
         }
         first = false;
 
-        double amount = 0.0;
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->NominalEventDate))
-                amount = coupon->Value;
-            if (const CFaceValueEvent* fv =
-                    EventAs<CFaceValueEvent>(faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
+                f.Amount = coupon->Value;
+            if (const CFaceValueEvent* fv = EventAs<CFaceValueEvent>(
+                    paid.Listed ? paid.FaceAfter : faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
                 if (fv->Value != F) {
                     if (!fv->Notional)
-                        amount += F - fv->Value;
+                        f.Amount += F - fv->Value;
                     F = fv->Value;
                 }
             }
         }
-        sum += amount * df;
+        flows.push_back(f);
+    }
+}
+
+double CFRNIterativeCalculator::DiscountFlows(const CBond* bond, const std::vector<TFlow>& flows, double margin,
+                                              const CTamberDate& settlementDate) const
+{
+    double sum = 0.0;
+    if (!m_Iterative) {
+        // Every period discounted on one shifted curve; a flat one over the periods it
+        // measured, where its shift measures them alike.
+        const boost::shared_ptr<IRate>& source = m_Curve ? m_Curve : bond->Terms().DiscountRate;
+        const boost::shared_ptr<IRate> shifted = source->Shift(margin * 10000.0);
+        const CRate* flat = ExactlyFlat(shifted.get());
+        const CRate* measuredBy = ExactlyFlat(source.get());
+        const bool alike = flat && measuredBy && flat->GetCompoundingFrequency() == measuredBy->GetCompoundingFrequency() &&
+                           flat->GetDaysBasis() == measuredBy->GetDaysBasis();
+        for (const TFlow& f : flows)
+            sum += f.Amount * (alike && f.Measured ? flat->DiscountFactorOver(f.Period)
+                                                   : shifted->DiscountFactor(settlementDate, CTamberDate(f.End)));
+        return sum;
+    }
+    // A period whose growth factor is exactly zero is passed over: the chain keeps the
+    // previous factor. One below zero has no discount factor.
+    double df = 1.0;
+    for (const TFlow& f : flows) {
+        for (int32_t k = 0; k < f.Steps; ++k) {
+            const double g = 1.0 + (f.Rate[k] + margin) * f.Tau[k];
+            if (g < 0.0)
+                throw CMarginBeyondRates();
+            if (g != 0.0)
+                df /= g;
+        }
+        sum += f.Amount * df;
     }
     return sum;
+}
+
+double CFRNIterativeCalculator::CalculateDirtyPrice(const CBond* bond, double margin, const CTamberDate& valueDate,
+                                                    const CTamberDate& settlementDate)
+{
+    std::vector<TFlow> flows;
+    NoteFlows(bond, valueDate, settlementDate, flows);
+    return DiscountFlows(bond, flows, margin, settlementDate);
 }
 
 double CFRNIterativeCalculator::BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const
@@ -206,9 +276,12 @@ TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(const CBond* bon
                                                                 const CTamberDate& settlementDate, double, double,
                                                                 double margin)
 {
-    const double p0 = CalculateDirtyPrice(bond, margin, valueDate, settlementDate);
-    const double p1 = CalculateDirtyPrice(bond, margin + 1e-6, valueDate, settlementDate);
-    const double p2 = CalculateDirtyPrice(bond, margin + 2e-6, valueDate, settlementDate);
+    // The flows do not depend on the margin: worked out once, discounted at each.
+    std::vector<TFlow> flows;
+    NoteFlows(bond, valueDate, settlementDate, flows);
+    const double p0 = DiscountFlows(bond, flows, margin, settlementDate);
+    const double p1 = DiscountFlows(bond, flows, margin + 1e-6, settlementDate);
+    const double p2 = DiscountFlows(bond, flows, margin + 2e-6, settlementDate);
     TPriceDerivatives d;
     d.FirstDerivative = (p1 - p0) * 1000000.0;
     d.SecondDerivative = ((p2 - p1) * 1000000.0 - d.FirstDerivative) * 1000000.0;

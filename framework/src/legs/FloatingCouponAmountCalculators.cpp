@@ -189,14 +189,21 @@ void CFloatingCouponAmountCalculatorBase::RequirePlanTerms(const TInstrumentTerm
 TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TInstrumentTerms& t, const CDealMap& map,
                                                                      const CCouponEvent& e,
                                                                      CActualDateLookup* payments,
+                                                                     const TPlanEvents* events,
                                                                      TCouponPlan& plan) const
 {
     const IDaysBasis& resetBasis = *t.ResetBasis;
     const IDaysBasis& couponBasis = *t.CouponBasis;
     const IPeriodFrequency* const couponFrequency = t.CouponFrequency.get();
     TCouponPlan::TCoupon c;
-    const CDealMap::Position face = map.FindPrevious(EVENT_FACEVALUE, e.AccrualStartDate.AddDays(1));
-    c.Face = face == map.End() ? TCouponPlan::kNone : static_cast<int32_t>(map.PositionOf(face));
+    const CTamberDate faceBefore = e.AccrualStartDate.AddDays(1);
+    if (events) {
+        const std::ptrdiff_t face = events->FaceValues.LastBefore(faceBefore);
+        c.Face = face < 0 ? TCouponPlan::kNone : static_cast<int32_t>(face);
+    } else {
+        const CDealMap::Position face = map.FindPrevious(EVENT_FACEVALUE, faceBefore);
+        c.Face = face == map.End() ? TCouponPlan::kNone : static_cast<int32_t>(map.PositionOf(face));
+    }
     c.RateStart = e.AccrualStartDate;
     c.RateEnd = e.AccrualEndDate;
     if (m_FromPreviousPayment) {
@@ -211,10 +218,18 @@ TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TInst
             c.RateStart = previous->ActualEventDate;
         c.RateEnd = e.ActualEventDate;
     }
-    m_Method->PlanRate(c.RateStart, c.RateEnd, map, resetBasis, plan, c);
-    c.A = couponBasis.DaysBetween(c.RateStart, e.ActualEventDate);
     // Both years are of the coupon period at the coupon frequency: the compounded
     // rate is a yearly rate, paid over the period's share of a year.
+    if (events) {
+        m_Method->PlanRate(c.RateStart, c.RateEnd, events->Rates, events->ResetBasis, plan, c);
+        c.A = events->CouponBasis.DaysBetween(c.RateStart, e.ActualEventDate);
+        if (!m_FromPreviousPayment)
+            c.B = CouponPeriodYear(events->ResetBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
+        c.C = CouponPeriodYear(events->CouponBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
+        return c;
+    }
+    m_Method->PlanRate(c.RateStart, c.RateEnd, map, resetBasis, plan, c);
+    c.A = couponBasis.DaysBetween(c.RateStart, e.ActualEventDate);
     if (!m_FromPreviousPayment)
         c.B = CouponPeriodYear(resetBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
     c.C = CouponPeriodYear(couponBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
@@ -238,7 +253,7 @@ double CFloatingCouponAmountCalculatorBase::Amount(const TInstrumentTerms& t, co
 {
     RequirePlanTerms(t);
     TCouponPlan plan;
-    const TCouponPlan::TCoupon c = PlanCoupon(t, map, e, nullptr, plan);
+    const TCouponPlan::TCoupon c = PlanCoupon(t, map, e, nullptr, nullptr, plan);
     TCouponFigures figures;
     FiguresOf(t, map, plan, c, e, CRateValues(map), *t.CouponMargin, figures);
     rate = figures.Rate;
@@ -253,13 +268,20 @@ void CFloatingCouponAmountCalculatorBase::PlanAmounts(const TInstrumentTerms& t,
     plan.Coupons.reserve(plan.Coupons.size() + coupons.size());
     // A regular coupon compounds over one stretch, seldom more.
     plan.Stretches.reserve(plan.Stretches.size() + coupons.size() + 1);
-    // Many coupons ask for their previous payments through one look-up; a single one
-    // walks back from the map's end.
+    // Many coupons ask for their previous payments through one look-up, and for their
+    // face values and rate events through the views of those alone; a single one
+    // walks back from the map's end and searches the map.
     std::unique_ptr<CActualDateLookup> payments;
-    if (m_FromPreviousPayment && coupons.size() > 1)
-        payments.reset(new CActualDateLookup(map, EVENT_COUPON));
+    std::unique_ptr<TPlanEvents> events;
+    if (coupons.size() > 1) {
+        if (m_FromPreviousPayment)
+            payments.reset(new CActualDateLookup(map, EVENT_COUPON));
+        events.reset(new TPlanEvents{CEventsOfKind(map, EVENT_FACEVALUE), CEventsOfKind(map, kRateEvents),
+                                     CStretchBasis(*t.ResetBasis), CStretchBasis(*t.CouponBasis)});
+    }
     for (uint32_t at : coupons) {
-        TCouponPlan::TCoupon c = PlanCoupon(t, map, static_cast<const CCouponEvent&>(map.At(at)), payments.get(), plan);
+        TCouponPlan::TCoupon c =
+            PlanCoupon(t, map, static_cast<const CCouponEvent&>(map.At(at)), payments.get(), events.get(), plan);
         c.Event = at;
         plan.Coupons.push_back(c);
     }

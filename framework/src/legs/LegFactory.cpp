@@ -78,9 +78,13 @@ CTamberDate LegPeriodStart(double settlementDate, const IPeriodFrequency& paymen
     return b < a ? b : a;
 }
 
-bool UsesCouponBasedRateSets(const CFRN& leg, const CTamberDate& periodStart)
+bool UsesCouponBasedRateSets(const CFRN& leg, const CTamberDate& periodStart, const CTamberDate& settlementDate)
 {
-    return (leg.HasFirstStub() && WholeDay(periodStart) < WholeDay(leg.GetDatedDate())) || leg.HasLastStub();
+    // A first stub is in play from before the window, or while its coupon is still to
+    // come: the earlier parts of a long one end long before the window starts.
+    const bool firstStubInPlay = leg.HasFirstStub() && (WholeDay(periodStart) < WholeDay(leg.GetDatedDate()) ||
+                                                        WholeDay(settlementDate) < WholeDay(leg.GetFirstCouponDate()));
+    return firstStubInPlay || leg.HasLastStub();
 }
 
 void BuildLegDealMap(const TLegSchedule& s, const CTamberDate& periodStart, const FRNPtr& leg)
@@ -152,7 +156,7 @@ void CreateFRN(const TLegDefinition& d, const FRNPtr& leg)
     // Coupons that read no rate set have no use for one.
     if (!d.NoRateSets && d.CouponAmountCalculator && d.CouponAmountCalculator->ReadsRateEvents()) {
         boost::shared_ptr<IDealMapBehaviour> rateSets;
-        if (d.ForceCouponBasedResets || UsesCouponBasedRateSets(*leg, periodStart)) {
+        if (d.ForceCouponBasedResets || UsesCouponBasedRateSets(*leg, periodStart, CTamberDate(d.SettlementDate))) {
             leg->SetCompoundingFrequency(d.PaymentFrequency);
             rateSets.reset(new CCouponBasedRateSetBehaviour(bdc, d.ResetOffsetConvention, d.ForwardCurve, d.PastRates));
         } else {

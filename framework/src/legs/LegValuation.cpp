@@ -39,7 +39,8 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     // The coupons paid in the range, valued in the order of the actual-date range walk;
     // the face value in force on the day after settlement; and the face value in force
     // at each payment, found by moving forward rather than by a search.
-    CActualDateLookup faceValues(map, EVENT_FACEVALUE);
+    const TValuationPlan* plan = map.Plan();
+    CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
     const CFaceValueEvent* inForce = static_cast<const CFaceValueEvent*>(
         map.First(TEventRange::Between(after, after, EVENT_FACEVALUE).WithPreceding().WithoutVirtual()));
 
@@ -68,27 +69,27 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
         }
     }
 
-    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
-                [&](std::size_t position, const ConstDealMapEventPtr& e) {
-        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
-        const double D = discountCurve.DiscountFactor(s, coupon.ActualEventDate);
-        const double X = exchangeRate.Rate(coupon.ActualEventDate);
+    // One coupon paid on the date given (its actual date), with the face value in force
+    // from the day after; the coupon's own figures are read only where the valuation
+    // gives none.
+    const auto pay = [&](std::size_t position, const CCouponEvent* coupon, const CTamberDate& paid, bool isVirtual,
+                         const CDealMapEvent* faceAfter) {
+        const double D = discountCurve.DiscountFactor(s, paid);
+        const double X = exchangeRate.Rate(paid);
 
         double amount = 0.0;
-        if (!coupon.Virtual) {
-            const double value = figures ? figures[position].Value : coupon.Value;
-            const double rateUsed = figures ? figures[position].RateUsed : coupon.RateUsed;
-            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(coupon.ActualEventDate)
-                                                    : settlementDay < WholeDay(coupon.ActualEventDate))
-                                       : exDividend->IsBeforeOffsetDate(s, coupon.ActualEventDate);
+        if (!isVirtual) {
+            const double value = figures ? figures[position].Value : coupon->Value;
+            const double rateUsed = figures ? figures[position].RateUsed : coupon->RateUsed;
+            const bool held = noOffset ? (inclusive ? settlementDay <= WholeDay(paid) : settlementDay < WholeDay(paid))
+                                       : exDividend->IsBeforeOffsetDate(s, paid);
             if (held)
                 amount = value;
             if (rateUsed != 0.0)
                 v.Annuity += X * amount * D / rateUsed;
             else
                 ++v.ZeroRateCoupons;
-            const CFaceValueEvent* fv =
-                static_cast<const CFaceValueEvent*>(faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
+            const CFaceValueEvent* fv = static_cast<const CFaceValueEvent*>(faceAfter);
             if (fv && fv->Value != F) {
                 if (!fv->Notional) {
                     amount += F - fv->Value;
@@ -105,6 +106,28 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
             o.ExchangeRate = X;
             o.PresentValue = present;
         }
+    };
+
+    // The coupons paid in the range of actual dates, in the map's order: as the plan
+    // lists them, each with its face value, else as the range walk meets them.
+    if (plan) {
+        const double from = after.GetSerial(), to = horizon.GetSerial();
+        for (const TValuationPlan::TPayment& p : plan->Payments) {
+            if (p.Paid > to)
+                break;
+            if (!(p.Paid >= from))
+                continue;
+            const CCouponEvent* coupon =
+                figures ? nullptr : &static_cast<const CCouponEvent&>(map.At(static_cast<std::size_t>(p.Position)));
+            pay(p.Position, coupon, CTamberDate(p.Paid), p.Virtual, p.FaceAfter);
+        }
+        return v;
+    }
+    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                [&](std::size_t position, const ConstDealMapEventPtr& e) {
+        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
+        pay(position, &coupon, coupon.ActualEventDate, coupon.Virtual,
+            coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
         return true;
     });
     return v;
@@ -125,12 +148,29 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
     const CDealMap& map = leg.DealMap;
     const std::size_t n = static_cast<std::size_t>(map.Count());
     m_Figures.resize(n);
+    const bool revalue = market.ProjectionCurve || market.PastRates || market.CouponMargin;
+    if (revalue && !CanRevalue(leg))
+        throw CProgramFlowError("Error - the leg's stubs, or terms changed since its build, are worked out only "
+                                "by a new build: it cannot be valued on other rate sources",
+                                "LegValuation");
+    const IRateSetSources* sources =
+        market.ProjectionCurve || market.PastRates ? FindRateSetBehaviour(leg.DealMapFactory) : nullptr;
+    const TCouponPlan* plan = revalue ? &map.Plan()->Coupons : nullptr;
     // The build's figures: what a valuation without rate sources keeps, and what one
-    // with them starts from.
+    // with them starts from. The rate sets fixed again and the planned coupons worked
+    // out again below are not read here.
     std::vector<double> values(n);
     {
-        std::size_t at = 0;
+        std::size_t at = 0, planned = 0;
         for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+            if (sources && it->Kind == EVENT_RATESET)
+                continue;
+            if (plan && it->Kind == EVENT_COUPON) {
+                while (planned < plan->Coupons.size() && plan->Coupons[planned].Event < at)
+                    ++planned;
+                if (planned < plan->Coupons.size() && plan->Coupons[planned].Event == at)
+                    continue;
+            }
             const CDealMapEvent& e = *it->second;
             TEventFigures& f = m_Figures[at];
             f.Value = values[at] = e.Value;
@@ -141,35 +181,28 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
             }
         }
     }
-    if (market.ProjectionCurve || market.PastRates || market.CouponMargin) {
-        if (!CanRevalue(leg))
-            throw CProgramFlowError("Error - the leg's stubs, or terms changed since its build, are worked out only "
-                                    "by a new build: it cannot be valued on other rate sources",
-                                    "LegValuation");
+    if (revalue) {
         std::vector<double>& rates = values;
         // The rate sets fixed again on the market's rate sources, the build's where it
         // gives none.
-        if (market.ProjectionCurve || market.PastRates) {
-            if (const IRateSetSources* sources = FindRateSetBehaviour(leg.DealMapFactory)) {
-                const IRate& forward = market.ProjectionCurve ? *market.ProjectionCurve : *sources->GetForwardCurve();
-                const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
-                sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
-                std::size_t at = 0;
-                for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
-                    if (it->Kind == EVENT_RATESET)
-                        m_Figures[at].Value = rates[at];
-            }
+        if (sources) {
+            const IRate& forward = market.ProjectionCurve ? *market.ProjectionCurve : *sources->GetForwardCurve();
+            const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
+            sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
+            std::size_t at = 0;
+            for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
+                if (it->Kind == EVENT_RATESET)
+                    m_Figures[at].Value = rates[at];
         }
-        const TCouponPlan& plan = map.Plan()->Coupons;
         if (!terms.CouponAmountCalculator)
             throw MakeUnsupportedInterfaceError<ICouponAmountCalculator>("LegValuation");
         TCouponMarket coupons;
         coupons.RateValues = rates.data();
         coupons.CouponMargin = market.CouponMargin;
         std::vector<TCouponFigures> amounts;
-        terms.CouponAmountCalculator->PlannedAmounts(terms, map, plan, coupons, amounts);
+        terms.CouponAmountCalculator->PlannedAmounts(terms, map, *plan, coupons, amounts);
         for (std::size_t i = 0; i < amounts.size(); ++i) {
-            const TCouponPlan::TCoupon& c = plan.Coupons[i];
+            const TCouponPlan::TCoupon& c = plan->Coupons[i];
             TEventFigures& f = m_Figures[c.Event];
             f.RateUsed = amounts[i].Rate;
             f.Percentage = PercentageOfFace(amounts[i].Amount, amounts[i].FaceValue);

@@ -164,12 +164,11 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
                                                   const CTamberDate&, const CTamberDate&, const CTamberDate&,
                                                   const CTamberDate&)
 {
+    // Only the figures of the events change, never the map's order: each is completed as
+    // the walk meets it.
     double previous = 0.0;
-    for (const CDealMapEvent* e : EventsOfKind(map, EVENT_FACEVALUE)) {
-        const CFaceValueEvent* p = EventAs<CFaceValueEvent>(e);
-        if (!p)
-            continue;
-        CFaceValueEvent& fv = map.Edit(*p);
+    map.ForEach(TEventRange::All(EVENT_FACEVALUE), [&](const ConstDealMapEventPtr& e) {
+        CFaceValueEvent& fv = map.Edit(static_cast<const CFaceValueEvent&>(*e));
         if (previous == 0.0) {
             fv.Change = fv.Value;
             fv.PercentageChange = 100.0;
@@ -178,7 +177,8 @@ void CCouponBasedFaceValueBehaviour::AdjustEvents(CDealMap& map, const boost::sh
             fv.PercentageChange = fv.Change / previous * 100.0;
         }
         previous = fv.Value;
-    }
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------

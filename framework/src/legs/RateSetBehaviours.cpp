@@ -9,6 +9,7 @@
 #include "framework/FrameworkErrors.h"
 #include "framework/InstrumentTerms.h"
 #include "framework/ScheduleDates.h"
+#include "framework/RateCalculationMethods.h"
 #include "framework/ValuationPlan.h"
 
 using namespace qvfw;
@@ -50,9 +51,10 @@ struct TRateSetContext {
 // its dates besides the curve. A stub's fixing takes its coupon's year.
 void ForwardDays(const TRateSetContext& c, const CRateSetEvent& e, double& days, double& daysInYear)
 {
-    days = c.Basis->DaysBetween(e.RateStartDate, e.RateEndDate);
+    const CStretchBasis basis(*c.Basis);
+    days = basis.DaysBetween(e.RateStartDate, e.RateEndDate);
     daysInYear = e.CouponYear != 0.0 ? e.CouponYear
-                                     : c.Basis->CouponDaysInYear(e.RateStartDate, e.RateEndDate, *c.Frequency);
+                                     : basis.CouponDaysInYear(e.RateStartDate, e.RateEndDate, *c.Frequency);
 }
 
 bool ResetIsPast(const TRateSetContext& c, const CRateSetEvent& e)

@@ -258,8 +258,7 @@ TEST(FaceValueBehaviourTest, ChangesAgainstThePreviousFaceValueIncludingTheMatur
         StepSchedule({{D(2020, 1, 1), 100.0}, {D(2020, 7, 1), 80.0}, {D(2021, 1, 1), 80.0}}), true);
     boost::shared_ptr<IInstrument> none;
     behaviour.GenerateEvents(map, none, D(2020, 1, 1), D(2020, 1, 1), D(2020, 1, 1), D(2021, 7, 1));
-    boost::shared_ptr<CFaceValueEvent> maturity(new CFaceValueEvent(D(2021, 7, 1), D(2021, 7, 1), 0.0));
-    map.Insert(maturity);
+    map.Insert(map.MakeEvent<CFaceValueEvent>(D(2021, 7, 1), D(2021, 7, 1), 0.0));
     behaviour.AdjustEvents(map, none, D(2020, 1, 1), D(2020, 1, 1), D(2020, 1, 1), D(2021, 7, 1));
 
     const auto fv = FaceValues(map);
@@ -277,8 +276,8 @@ TEST(FaceValueBehaviourTest, ChangesAgainstThePreviousFaceValueIncludingTheMatur
 TEST(FaceValueBehaviourTest, AZeroFaceValueIsFollowedByAFullChange)
 {
     CDealMap map;
-    map.Insert(DealMapEventPtr(new CFaceValueEvent(D(2020, 1, 1), D(2020, 1, 1), 0.0)));
-    map.Insert(DealMapEventPtr(new CFaceValueEvent(D(2020, 7, 1), D(2020, 7, 1), 50.0)));
+    map.Insert(map.MakeEvent<CFaceValueEvent>(D(2020, 1, 1), D(2020, 1, 1), 0.0));
+    map.Insert(map.MakeEvent<CFaceValueEvent>(D(2020, 7, 1), D(2020, 7, 1), 50.0));
     CCouponBasedFaceValueBehaviour behaviour(Flat(1.0), false);
     behaviour.AdjustEvents(map, boost::shared_ptr<IInstrument>(), D(2020, 1, 1), D(2020, 1, 1), D(2020, 1, 1),
                            D(2021, 1, 1));
@@ -292,9 +291,9 @@ TEST(FaceValueBehaviourTest, AFaceValueIsTakenWhereItWasFiled)
     // The map has one order: changes follow it, even for an event whose maker moved its
     // date after filing it.
     CDealMap map;
-    const DealMapEventPtr first(new CFaceValueEvent(D(2020, 1, 1), D(2020, 1, 1), 100.0));
-    const DealMapEventPtr moved(new CFaceValueEvent(D(2020, 7, 1), D(2020, 7, 1), 80.0));
-    const DealMapEventPtr last(new CFaceValueEvent(D(2021, 1, 1), D(2021, 1, 1), 50.0));
+    const DealMapEventPtr first = map.MakeEvent<CFaceValueEvent>(D(2020, 1, 1), D(2020, 1, 1), 100.0);
+    const DealMapEventPtr moved = map.MakeEvent<CFaceValueEvent>(D(2020, 7, 1), D(2020, 7, 1), 80.0);
+    const DealMapEventPtr last = map.MakeEvent<CFaceValueEvent>(D(2021, 1, 1), D(2021, 1, 1), 50.0);
     for (const DealMapEventPtr& e : {first, moved, last}) {
         e->NominalEventDate = e->StartDate;
         map.Insert(e);

@@ -179,18 +179,15 @@ boost::shared_ptr<CCouponEvent> Coupon(double start, double end)
     return boost::shared_ptr<CCouponEvent>(new CCouponEvent(CTamberDate(start), CTamberDate(end)));
 }
 
-DealMapEventPtr FaceValue(double date, double value)
-{
-    return DealMapEventPtr(new CFaceValueEvent(CTamberDate(date), CTamberDate(date), value));
-}
-
-// A map of coupons and face values with equal keys, as a leg files them.
+// A map of coupons and face values with equal keys, as a leg files them; the face
+// values laid in the map's store, as a build lays the events its sweep completes.
 CDealMap LegLikeMap(double from, int32_t periods)
 {
     CDealMap m;
     for (int32_t k = 0; k < periods; ++k) {
         m.Insert(Coupon(from + 91.0 * k, from + 91.0 * (k + 1)));
-        m.Insert(FaceValue(from + 91.0 * k, 1000.0 - 50.0 * (k / 2)));
+        const CTamberDate d(from + 91.0 * k);
+        m.Insert(m.MakeEvent<CFaceValueEvent>(d, d, 1000.0 - 50.0 * (k / 2)));
     }
     return m;
 }

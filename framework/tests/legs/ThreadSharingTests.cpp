@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,58 +21,14 @@
 #include "framework/legs/LegValuation.h"
 
 #include "LegTestCurves.h"
+#include "qvtest/ThreadSharing.h"
 
 namespace {
 
 using namespace legtest;
 
-const int kRounds = 200;
-
-// The figures of one valuation, compared bit for bit.
-typedef std::vector<double> TFigures;
-
-bool SameFigures(const TFigures& a, const TFigures& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!SameBits(a[i], b[i]))
-            return false;
-    return true;
-}
-
-// Runs each valuer many times on its own thread, both at once, and counts the rounds
-// whose figures differ from what the valuer gave alone beforehand.
-void ExpectSameFiguresFromTwoThreads(const std::function<TFigures()>& first, const std::function<TFigures()>& second)
-{
-    const TFigures alone[2] = {first(), second()};
-    ASSERT_FALSE(alone[0].empty());
-    // Two curves, two sets of figures: else the test would not tell the threads apart.
-    ASSERT_FALSE(SameFigures(alone[0], alone[1]));
-    std::atomic<int> differing(0);
-    std::atomic<int> failed(0);
-    std::atomic<bool> go(false);
-    const std::function<TFigures()>* valuers[2] = {&first, &second};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
-            for (int round = 0; round < kRounds; ++round) {
-                try {
-                    if (!SameFigures((*valuers[t])(), alone[t]))
-                        ++differing;
-                } catch (...) {
-                    ++failed;
-                }
-            }
-        });
-    go.store(true);
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_EQ(differing.load(), 0);
-    EXPECT_EQ(failed.load(), 0);
-}
+using qvtest::ExpectSameFiguresFromTwoThreads;
+using qvtest::TFigures;
 
 // A five-year semi-annual bond with a short first coupon, Act/Act ICMA, priced by the
 // compound-yield calculators.

@@ -2,6 +2,7 @@
 // in place of Black's, its value and greeks and its optlets as rows.
 #include <boost/make_shared.hpp>
 
+#include <tovic/Calendar.h>
 #include <tovic/TamberError.h>
 
 #include "barrier/BarrierCCFModel.h"
@@ -35,6 +36,11 @@ CDealMap PricedBarrierStrip(const TCapFloorTerms& t, int32_t barrierStyle, const
         throw CInvalidParameterError("Error - Invalid Barrier Style", kSource);
     Required(lowerBarrier, "Lower Barrier", kSource);
     Required(upperBarrier, "Upper Barrier", kSource);
+    // Every period ends by the maturity, so from it on no optlet is the holder's: a strip
+    // of nothing is more often a mistyped date than a question whose answer is 0.
+    if (CTamberDate(t.SettlementDate).GetWholeSerial() >= CTamberDate(t.MaturityDate).GetWholeSerial())
+        throw CInvalidParameterError(
+            "Error - The option has expired (the Settlement Date is on or after the Maturity Date)", kSource);
     return BuildPricedStrip(t, boost::make_shared<CBarrierCCFModel>(barrierStyle, lowerBarrier, upperBarrier));
 }
 

@@ -32,10 +32,37 @@ bool ScaledToNotional(int32_t id)
     return id == ResultId_Value || (id >= ResultId_CleanPrice && id <= ResultId_DirtyPriceWithOption);
 }
 
+// A result as the cell shows it, for a message about it.
+const char* ResultName(int32_t id)
+{
+    switch (id) {
+    case ResultId_Value: return "value";
+    case ResultId_Delta: return "delta";
+    case ResultId_Gamma: return "gamma";
+    case ResultId_Theta: return "theta";
+    case ResultId_Vega: return "vega";
+    case ResultId_CleanPrice: return "bond's clean price";
+    case ResultId_DirtyPrice: return "bond's dirty price";
+    case ResultId_AccruedInterest: return "accrued interest";
+    case ResultId_CleanPriceWithOption: return "clean price with the option";
+    case ResultId_DirtyPriceWithOption: return "dirty price with the option";
+    case ResultId_ModifiedDuration: return "duration";
+    case ResultId_Convexity: return "convexity";
+    case ResultId_PriceValueOfBasisPoint: return "value of a basis point";
+    default: return "result";
+    }
+}
+
 ResultItem Scaled(int32_t id, double value, double notional)
 {
     const double out = ScaledToNotional(id) ? notional * 0.01 * value : value;
-    korrint::CheckFinite(out, ("result (id " + std::to_string(id) + ")").c_str(), kTreeSource);
+    // The figures scale with the notional and the coupon; one of them beyond what a
+    // number holds is what leaves a figure infinite.
+    if (!std::isfinite(out))
+        throw CInvalidParameterError(std::string("Error - the ") + ResultName(id) +
+                                         " is not a finite number for these inputs: the Notional and the Coupon "
+                                         "must leave the cash flows finite numbers",
+                                     kTreeSource);
     return ResultItem {id, out};
 }
 

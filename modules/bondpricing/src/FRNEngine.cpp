@@ -163,7 +163,7 @@ CFRNEngine::CFRNEngine(const TFRNTerms& terms, bool withCurves) : m_Terms(terms)
     CreateFRN(d, m_Note);
     const CTamberDate periodStart = LegPeriodStart(settlement, *paymentFrequency, *resetFrequency);
     boost::shared_ptr<IDealMapBehaviour> rateSets;
-    if (UsesCouponBasedRateSets(*m_Note, periodStart)) {
+    if (UsesCouponBasedRateSets(*m_Note, periodStart, CTamberDate(settlement))) {
         // A stub in play fixes one rate per coupon, compounded at the payment frequency.
         m_Note->SetCompoundingFrequency(paymentFrequency);
         rateSets = boost::make_shared<CCouponBasedRateSetBehaviour>(reset, d.ResetOffsetConvention, t.ForecastCurve,

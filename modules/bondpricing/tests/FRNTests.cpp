@@ -307,6 +307,39 @@ TEST(CustomFRN, PriceIsTheDiscountedCashflowMap)
     }
 }
 
+// A note with a long first coupon from 10 January 2024 to 15 September 2024 (quarterly,
+// quasi-coupon dates 15 March and 15 June), every rate so far fixed at the past rate of 4%:
+// each part of the stub pays 4% over its days on Act/360 and accrues over its own days, so
+// at every settlement inside the stub the parts before it in full and the running part's
+// share make 4% a year from the dated date; in the final part, every part fixed, the first
+// coupon pays it over the whole stub. The quasi period from 15 March to 15 June accrued nothing; from 15 June on, a
+// period after the first part ended, that part had no rate and the coupon left it out
+// (20,444.44 for 27,666.67). Every fifth day through the stub, to 1e-8 of the face.
+TEST(CustomFRN, ALongFirstCouponAccruesThroughEachQuasiPeriod)
+{
+    const double dated = Serial(2024, 1, 10), firstCoupon = Serial(2024, 9, 15);
+    const double face = 1000000.0;
+    for (double s = dated; s < firstCoupon; s += 5.0) {
+        SCOPED_TRACE(CTamberDate(s).ToText());
+        TCustomNote n;
+        n.valuation = n.settlement = s;
+        n.effective = dated;
+        n.firstCoupon = firstCoupon;
+        n.resetFrequency = n.paymentFrequency = 3;
+        n.zeroCurve = ZeroCurve(s, {{s, 0.035}, {s + 3650.0, 0.035}});
+        const TCall<TPriceVector> p = CustomPrice(n, 0.0);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_NEAR(0.04 * face * (s - dated) / 360.0, p.figures[bond::Price_AccruedAmount], 1e-8 * face);
+        if (s < Serial(2024, 6, 15))
+            continue;
+        const TTable<TFRNCustomCashflowRow> flows = CustomFlows(n, 30);
+        ASSERT_TRUE(flows.ok) << flows.error;
+        ASSERT_GT(flows.count, 0);
+        EXPECT_EQ(firstCoupon, flows.rows[0].Figures[0]);
+        EXPECT_NEAR(0.04 * face * (firstCoupon - dated) / 360.0, flows.rows[0].Figures[4], 1e-8 * face);
+    }
+}
+
 // What the two cases' maps hold, worked out from their terms.
 TEST(CustomFRN, CashflowMapsHoldTheNotesFlows)
 {

@@ -1,8 +1,11 @@
 // Generic bonds: the spreadsheet PRICE and YIELD documentation examples, the yield and
-// first-period methods against formulas written here, and the terms' refusals.
+// first-period methods against formulas written here, a long first coupon through its
+// quasi periods by hand, and the terms' refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BondTestSupport.h"
 
@@ -140,6 +143,69 @@ TEST(GenericBond, ShortFirstCouponPeriod)
     EXPECT_NEAR(2.5 * 137.0 / 184.0, rows.rows[0].Coupon, 1e-12);
     EXPECT_EQ(Serial(2024, 9, 15), rows.rows[0].AccrualEnd);
     EXPECT_NEAR(2.5, rows.rows[1].Coupon, 1e-12);
+}
+
+// A long first coupon on Act/365 Fixed (semi-annual, 5%, first coupon 20 September 2020,
+// maturing 20 September 2025) over about one and a half, two and a third and three and a
+// half periods, worked out here: the part of the stub before the first quasi-coupon date
+// accrues 5% a year from the dated date and pays that share (E0), every later quasi
+// period half the coupon, accrued over its 182.5 days; the first coupon pays them all.
+// The street price discounts the first coupon over the quasi periods between, from the
+// fraction of 182.5 days left to the next quasi-coupon date. At every seventh day through
+// the stub, to 1e-12 per 100 for the accrued interest and 1e-10 for the price, and the
+// accrued days of the part running. The later quasi periods accrued nothing (and counted
+// no days), and before the last two quasi periods of a stub of more than two the price
+// paid a quasi period's coupon and every later coupon as the stub's.
+TEST(GenericBond, LongFirstCouponThroughItsQuasiPeriods)
+{
+    const double firstCoupon = Serial(2020, 9, 20), maturity = Serial(2025, 9, 20);
+    const double y = 0.041;
+    const double v = 1.0 / (1.0 + y / 2.0);
+    // The quasi-coupon dates back from the first coupon date.
+    const double quasi[] = {Serial(2020, 3, 20), Serial(2019, 9, 20), Serial(2019, 3, 20), Serial(2018, 9, 20),
+                            Serial(2018, 3, 20)};
+    for (const double dated : {Serial(2019, 12, 5), Serial(2019, 7, 15), Serial(2018, 12, 5)}) {
+        SCOPED_TRACE(CTamberDate(dated).ToText());
+        // The quasi-coupon dates inside the stub, earliest first, then the first coupon date.
+        std::vector<double> dates;
+        for (const double q : quasi)
+            if (q > dated)
+                dates.insert(dates.begin(), q);
+        dates.push_back(firstCoupon);
+        const double e0 = 5.0 * (dates.front() - dated) / 365.0;
+        const double stubCoupon = e0 + 2.5 * static_cast<double>(dates.size() - 1);
+        for (double s = dated; s < firstCoupon; s += 7.0) {
+            SCOPED_TRACE(CTamberDate(s).ToText());
+            std::size_t part = 0; // the part of the stub s lies in: it ends on dates[part]
+            while (s >= dates[part])
+                ++part;
+            const double accrued = part == 0
+                ? 5.0 * (s - dated) / 365.0
+                : e0 + 2.5 * static_cast<double>(part - 1) + 2.5 * std::min((s - dates[part - 1]) / 182.5, 1.0);
+            const double x = (dates[part] - s) / 182.5;
+            const double ahead = static_cast<double>(dates.size() - 1 - part); // quasi periods before the coupon
+            double dirty = stubCoupon * std::pow(v, x + ahead);
+            for (int k = 1; k <= 10; ++k)
+                dirty += (k == 10 ? 102.5 : 2.5) * std::pow(v, x + ahead + k);
+
+            TGenericBond b;
+            b.settlement = s;
+            b.dated = dated;
+            b.firstCoupon = firstCoupon;
+            b.maturity = maturity;
+            b.Basis(3); // Actual/365 Fixed
+            const TCall<TPriceVector> p = GenericPrice(b, y);
+            ASSERT_TRUE(p.ok) << p.error;
+            EXPECT_NEAR(accrued, p.figures[bond::Price_Accrued], 1e-12);
+            EXPECT_NEAR(dirty, p.figures[bond::Price_Dirty], 1e-10);
+            EXPECT_NEAR(dirty - accrued, p.figures[bond::Price_Clean], 1e-10);
+            // The accrued days are those of the part running, as the final part's are.
+            TBondCashflowInfo info = {};
+            char error[qvmod::kModuleErrorTextSize] = {};
+            ASSERT_TRUE(GenericBond_CashflowInfo(QV_TEST_GENERIC_TERMS(b), &info, error)) << error;
+            EXPECT_EQ(s - (part == 0 ? dated : dates[part - 1]), info.D3);
+        }
+    }
 }
 
 // Coupons on their day count's share of the year (coupon type 2) rather than equal ones.

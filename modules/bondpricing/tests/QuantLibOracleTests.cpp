@@ -22,6 +22,8 @@
 #include <ql/time/daycounters/thirty360.hpp>
 #include <ql/time/schedule.hpp>
 
+#include <tovic/DaysBasis.h>
+
 #include "BondTestSupport.h"
 
 using namespace bondtest;
@@ -225,5 +227,59 @@ TEST(QuantLibOracle, LowAndNegativeYieldsMatchBondFunctions)
         const TCall<TPriceVector> solved = MarketYield(b, c.clean);
         ASSERT_TRUE(solved.ok) << solved.error;
         EXPECT_NEAR(qlYield, solved.figures[bond::Price_Yield], 1e-12);
+    }
+}
+
+// Generic bonds with a long first coupon of one and a half, two and a half and three and a
+// half periods (semi-annual, 5%, Act/Act ICMA) against QuantLib's fixed-rate bond with the
+// same first coupon date, whose day counter splits the coupon at its quasi-coupon dates:
+// the accrued interest, the clean price from a yield and the modified duration at every
+// eleventh day through the stub and past its coupon, to 1e-10 per 100 (1e-9 for the
+// duration). In the quasi periods after the first the accrued interest was 0, and before
+// the last two of a longer stub the price paid a quasi period's coupon and priced every
+// later one as the whole stub's (a clean price of 138.15 for QuantLib's 103.71 on the
+// dated date of the stub of two and a half periods).
+TEST(QuantLibOracle, LongFirstCouponsMatchBondFunctionsThroughTheStub)
+{
+    const double firstCoupon = Serial(2025, 9, 15), maturity = Serial(2030, 9, 15);
+    const double yield = 0.043;
+    struct TStub {
+        const char* name;
+        double dated;
+    } const stubs[] = {
+        {"1.5 periods", Serial(2024, 12, 12)},
+        {"2.5 periods", Serial(2024, 6, 12)},
+        {"3.5 periods", Serial(2023, 12, 12)},
+    };
+    const ql::ActualActual icma(ql::ActualActual::ISMA);
+    for (const TStub& stub : stubs) {
+        SCOPED_TRACE(stub.name);
+        const ql::Schedule schedule(QlDate(stub.dated), QlDate(maturity), ql::Period(ql::Semiannual),
+                                    ql::NullCalendar(), ql::Unadjusted, ql::Unadjusted, ql::DateGeneration::Backward,
+                                    false, QlDate(firstCoupon));
+        const ql::FixedRateBond qlBond(0, 100.0, schedule, {0.05}, icma);
+        int checked = 0;
+        for (double s = stub.dated; s < firstCoupon + 60.0; s += 11.0, ++checked) {
+            SCOPED_TRACE(CTamberDate(s).ToText());
+            const ql::Date settlement = QlDate(s);
+            ql::Settings::instance().evaluationDate() = settlement;
+            const ql::InterestRate rate(yield, icma, ql::Compounded, ql::Semiannual);
+            const double qlAccrued = ql::BondFunctions::accruedAmount(qlBond, settlement);
+            const double qlClean = ql::BondFunctions::cleanPrice(qlBond, rate, settlement);
+            const double qlDuration = ql::BondFunctions::duration(qlBond, rate, ql::Duration::Modified, settlement);
+
+            TGenericBond b;
+            b.settlement = s;
+            b.dated = stub.dated;
+            b.firstCoupon = firstCoupon;
+            b.maturity = maturity;
+            b.Basis(Basis_Act_Act_ICMA);
+            const TCall<TPriceVector> price = GenericPrice(b, yield);
+            ASSERT_TRUE(price.ok) << price.error;
+            EXPECT_NEAR(qlAccrued, price.figures[bond::Price_Accrued], 1e-10);
+            EXPECT_NEAR(qlClean, price.figures[bond::Price_Clean], 1e-10);
+            EXPECT_NEAR(qlDuration, price.figures[bond::Price_ModifiedDuration], 1e-9);
+        }
+        EXPECT_GT(checked, 30);
     }
 }

@@ -49,7 +49,8 @@ TBarrierDeal CheckedBarrierDeal(bool call, bool down, bool in, bool rebateAtHit,
   CheckPositive(spot, "Spot");
   CheckPositive(strike, "Strike");
   CheckPositive(barrier, "Barrier");
-  CheckFinite(rebate, "Rebate");
+  // A rebate is paid to the holder; one below zero is no barrier option's.
+  CheckNotNegative(rebate, "Rebate");
   CheckSingleAssetMarket(riskFree, carry, volatility);
   CheckExpiryTime(expiryTime);
   return {call,   down,   in,       rebateAtHit, spot,       strike,
@@ -173,7 +174,11 @@ QVMOD_API bool AdjustBarrier(int32_t monitoringFrequency, double spot, double vo
     constexpr double kBeta = 0.5825971579390106;
     const double shift = kBeta * volatility / std::sqrt(static_cast<double>(monitoringFrequency));
     const double adjusted = h * std::exp(h > spot ? shift : -shift);
-    if (!std::isfinite(adjusted)) Refuse("Error - the adjusted barrier is not a finite number");
+    // Past some volatility the shift leaves no barrier: 0 (one below the spot) can never be
+    // touched, and one above every number neither.
+    if (!(adjusted > 0.0 && std::isfinite(adjusted)))
+      Refuse("Error - the Volatility is too large for the MonitoringFreq: the adjusted barrier would be 0 or beyond "
+             "the largest number");
     h = adjusted;
   });
 }

@@ -16,6 +16,11 @@ void CheckPositive(double value, const char* name) {
   if (!(value > 0.0)) Refuse(std::string("Error - the ") + name + " must be greater than zero");
 }
 
+void CheckNotNegative(double value, const char* name) {
+  CheckFinite(value, name);
+  if (!(value >= 0.0)) Refuse(std::string("Error - the ") + name + " must not be negative");
+}
+
 void CheckTime(double years, const char* name) {
   CheckFinite(years, name);
   if (years < 0.0) Refuse(std::string("Error - the ") + name + " is negative");

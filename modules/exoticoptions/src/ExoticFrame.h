@@ -47,6 +47,8 @@ inline constexpr char kSource[] = "ExoticOptions";
 using qvshared::CheckFinite;
 // > 0: "Error - the <name> must be greater than zero".
 void CheckPositive(double value, const char* name);
+// >= 0: "Error - the <name> must not be negative".
+void CheckNotNegative(double value, const char* name);
 // A year fraction in [0, kExoticMaximumYears]: "Error - the <name> is negative",
 // "Error - the <name> is over 100 years: is a date missing?".
 void CheckTime(double years, const char* name);

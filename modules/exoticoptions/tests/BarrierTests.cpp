@@ -194,6 +194,16 @@ TEST(StandardBarrier, FiguresAndRefusals) {
     EXPECT_EQ(o.error, c.message);
     EXPECT_TRUE(o.figures.empty());
   }
+  // A rebate is paid to the holder: one below zero is refused (-1 priced a figure), 0 is none.
+  for (bool atHit : {true, false}) {
+    const auto negative = Figures(&StandardBarrierOption, 0, true, true, false, atHit, 100.0, 100.0, 90.0, -1.0,
+                                  0.05, 0.02, 0.25, 0.5);
+    EXPECT_FALSE(negative.ok);
+    EXPECT_EQ(negative.error, "Error - the Rebate must not be negative");
+    EXPECT_TRUE(Figures(&StandardBarrierOption, 0, true, true, false, atHit, 100.0, 100.0, 90.0, 0.0, 0.05, 0.02,
+                        0.25, 0.5)
+                    .ok);
+  }
   char error[qvmod::kModuleErrorTextSize] = {};
   EXPECT_FALSE(StandardBarrierOption(true, true, false, true, 100, 100, 90, 0, 0.05, 0.02, 0.25,
                                      0.5, nullptr, error, 0));
@@ -470,6 +480,14 @@ TEST(AdjustBarrier, ShiftsAwayFromTheSpot) {
       {12, 100, 0.0, 110, "Error - the Volatility must be greater than zero"},
       {12, 100, 0.3, 100, "Error - the Barrier equals the Spot, so its side cannot be told"},
       {12, 100, 0.3, -5, "Error - the Barrier must be greater than zero"},
+      // A volatility so large that the shift leaves no barrier: 0 below the spot, beyond
+      // every number above it (it answered 0).
+      {52, 101, 2147483647.0, 90,
+       "Error - the Volatility is too large for the MonitoringFreq: the adjusted barrier would be 0 or beyond the "
+       "largest number"},
+      {52, 101, 1e4, 110,
+       "Error - the Volatility is too large for the MonitoringFreq: the adjusted barrier would be 0 or beyond the "
+       "largest number"},
   };
   for (const auto& c : refusals) {
     double h = c.H;

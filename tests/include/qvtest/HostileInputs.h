@@ -23,6 +23,15 @@
 
 namespace qvtest {
 
+// How many times slower the build's instrumentation makes a call: the sanitized builds
+// define it (tests/QvTests.cmake), so a limit meant for a plain build is not missed there.
+#ifndef QV_TEST_TIME_SCALE
+#define QV_TEST_TIME_SCALE 1
+#endif
+
+// A call taking longer than this is a hang in the making, not a slow machine.
+inline constexpr std::chrono::seconds kHostileCallLimit(3 * QV_TEST_TIME_SCALE);
+
 inline const double kHostileNumbers[] = {1e308,  -1e308, 1e-308, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
                                          HUGE_VAL, -HUGE_VAL, 1e15};
 
@@ -55,7 +64,7 @@ void SweepEach(const std::string& name, const Tuple& base, const Replace& replac
           std::snprintf(value, sizeof value, "%g", h);
           const auto started = std::chrono::steady_clock::now();
           call(t, name + " argument " + std::to_string(I) + " = " + value);
-          EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << name << " " << I;
+          EXPECT_LT(std::chrono::steady_clock::now() - started, kHostileCallLimit) << name << " " << I;
         }
       }(),
       ...);

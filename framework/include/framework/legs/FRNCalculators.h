@@ -6,6 +6,7 @@
 // write nothing into the note: one may price any number of notes, and one note may be
 // priced by several calculators at once.
 #include <cstdint>
+#include <vector>
 #include <boost/shared_ptr.hpp>
 #include <tovic/Rate.h>
 #include <tovic/RootFinder.h>
@@ -61,6 +62,27 @@ protected:
     double BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const;
 
 private:
+    // What the dirty price discounts, the same at every margin: a coupon after
+    // settlement with what it pays (nothing when virtual or kept by the seller, its
+    // principal fall besides) and, in curve mode, the date it is discounted to; in
+    // iterative mode the chain's steps, each growing by 1 + (rate + margin) x tau.
+    struct TFlow {
+        double End = 0.0;
+        double Amount = 0.0;
+        double Rate[2] = {0.0, 0.0};
+        double Tau[2] = {0.0, 0.0};
+        int32_t Steps = 0;
+        // Curve mode on a flat rate: the period from settlement to End as the rate
+        // measures it, which its every shift measures alike (Measured), else asked of
+        // the shifted curve at each margin.
+        bool Measured = false;
+        CRate::TPeriod Period = {0.0, false, 0.0};
+    };
+    void NoteFlows(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
+                   std::vector<TFlow>& flows) const;
+    double DiscountFlows(const CBond* bond, const std::vector<TFlow>& flows, double margin,
+                         const CTamberDate& settlementDate) const;
+
     RateCalculationMethodPtr m_RateMethod;
     boost::shared_ptr<IRate> m_Curve;
     bool m_Iterative;

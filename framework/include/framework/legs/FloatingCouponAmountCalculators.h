@@ -42,10 +42,19 @@ protected:
     bool m_FromPreviousPayment;
 
 private:
+    // What each coupon of a plan of many asks: the map's face values and rate events,
+    // searched by their own views, and the reset and coupon bases as stretches ask them.
+    struct TPlanEvents {
+        CEventsOfKind FaceValues;
+        CEventsOfKind Rates;
+        CStretchBasis ResetBasis;
+        CStretchBasis CouponBasis;
+    };
     // A coupon's plan without its position; previous payments from the look-up when
-    // there is one, else from a walk back over the map.
+    // there is one, else from a walk back over the map; face values and rate events
+    // from their views when given, else from the map.
     TCouponPlan::TCoupon PlanCoupon(const TInstrumentTerms& terms, const CDealMap& map, const CCouponEvent& event,
-                                    CActualDateLookup* payments, TCouponPlan& plan) const;
+                                    CActualDateLookup* payments, const TPlanEvents* events, TCouponPlan& plan) const;
     void FiguresOf(const TInstrumentTerms& terms, const CDealMap& map, const TCouponPlan& plan,
                    const TCouponPlan::TCoupon& coupon, const CCouponEvent& event, const CRateValues& values,
                    const IRate& margin, TCouponFigures& figures) const;

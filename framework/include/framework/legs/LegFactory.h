@@ -104,8 +104,9 @@ CTamberDate LegPeriodStart(double settlementDate, const IPeriodFrequency& paymen
 // Builds a made leg's deal map for its schedule's dates, from the period start given.
 void BuildLegDealMap(const TLegSchedule& schedule, const CTamberDate& periodStart, const FRNPtr& leg);
 
-// True when a leg takes its rate sets per coupon rather than on a reset schedule.
-bool UsesCouponBasedRateSets(const CFRN& leg, const CTamberDate& periodStart);
+// True when a leg takes its rate sets per coupon rather than on a reset schedule: while a
+// stub is in play at the settlement date.
+bool UsesCouponBasedRateSets(const CFRN& leg, const CTamberDate& periodStart, const CTamberDate& settlementDate);
 
 // Checked accessors (source FRNFactory). A missing or mistyped object raises
 // CPointerConversionFailure; an empty behaviour list CCollectionEmptyError.
