@@ -18,6 +18,7 @@
 
 #include "KorrintHostSession.h"
 #include "tovic/Strings.h"
+#include "tovic/TamberDate.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
     EXPECT_EQ("Error - the swap has matured (the ValueDate is on or after the SwapMaturity)", Cell(rows, r, 0)) << r;
   EXPECT_EQ("Error - the Value Date (1899/12/31) is more than a year before the Zero Curve's first date (2024/01/15)",
             Cell(rows, 32, 0));
-  EXPECT_EQ("Error - the lattice would hold more than the 16777216 nodes one valuation may hold: use at most 409 "
+  EXPECT_EQ("Error - the lattice would hold more than the 134217728 nodes one valuation may hold: use at most 1158 "
             "steps per coupon period",
             Cell(rows, 33, 0));
   for (size_t r = 34; r <= 37; ++r)
@@ -348,6 +349,26 @@ TEST_F(TreesThroughHost, RefusalsShowTheirTexts) {
   EXPECT_EQ(Cell(rows, 39, 0), "1");
   EXPECT_EQ(Cell(rows, 39, 9), Cell(rows, 38, 0));
   EXPECT_EQ(Cell(rows, 40, 0), "");
+}
+
+// A lattice no longer holds its nodes, only its steps and a few rows: a 10-year 5%
+// semi-annual bond callable each January from 2027, Hull-White at 500 steps a coupon
+// period (10,000 steps and tens of millions of nodes a valuation, which the bound of a
+// lattice that kept every node refused), is priced, and within a basis point of the price
+// a lattice of half the steps gives.
+TEST_F(TreesThroughHost, AFineCallableLatticePricesWithinItsBound) {
+  std::string lines = "K1: 48959\n";  // 15 January 2034
+  for (int year = 2027; year <= 2033; ++year)
+    lines += "L" + std::to_string(year - 2026) + ": " + std::to_string(CTamberDate::SerialFromYMD(year, 1, 15)) + "\nM" +
+             std::to_string(year - 2026) + ": 100\n";
+  for (int steps : {500, 250})
+    lines += std::string(steps == 500 ? "A40" : "A41") + ": =oIRcallPutBond_HW(A1,1,3,L1:M7,J1,0.1," +
+             std::to_string(steps) + ",A1,K1,,100,0.05,2,1,1,1,H1:I6,,1)\n";
+  const Rows rows = Calc(lines);
+  const double fine = At(rows, 39, 0), coarse = At(rows, 40, 0);
+  EXPECT_GT(fine, 90.0);
+  EXPECT_LT(fine, 110.0);
+  EXPECT_NEAR(fine, coarse, 1e-4 * coarse);
 }
 
 // Figures that hold whatever the model, through the host: a European receiver less payer

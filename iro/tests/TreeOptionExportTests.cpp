@@ -202,20 +202,33 @@ TEST(TreeOptionExport, AValueDateYearsBeforeTheCurveOrALatticeTooLargeIsRefused)
     };
     // The largest step count whose lattice fits: the trinomial lattice of six periods to
     // the last exercise date (the forward start's two counted), about (6 n)^2 nodes with
-    // no mean reversion to speak of at these step lengths; the binomial one of twelve to
-    // the swap's end, (12 n)^2 / 2.
-    for (const TCase& k : {TCase {kHW, "use at most 682 steps per coupon period"},
-                           TCase {kHL, "use at most 682 steps per coupon period"},
+    // no mean reversion to speak of at these step lengths, at most 2^27 (a trinomial
+    // lattice keeps its steps, not its nodes: its nodes are its work); the binomial one,
+    // which keeps every node, of twelve to the swap's end, (12 n)^2 / 2, at most 2^24.
+    const std::string trinomial =
+        "Error - the lattice would hold more than the 134217728 nodes one valuation may hold: ";
+    const std::string binomial = "Error - the lattice would hold more than the 16777216 nodes one valuation may hold: ";
+    for (const TCase& k : {TCase {kHW, "use at most 1931 steps per coupon period"},
+                           TCase {kHL, "use at most 1931 steps per coupon period"},
                            TCase {kBDT, "use at most 482 steps per coupon period"}}) {
         SCOPED_TRACE(ModelName(k.model));
         TTreeCall big = Deal(kSwaption, k.model);
         big.steps = 100000;
         a = big.Run(0, false, 1);
         EXPECT_FALSE(a.ok);
-        EXPECT_EQ(std::string("Error - the lattice would hold more than the 16777216 nodes one valuation may hold: ") +
-                      k.message,
-                  a.error);
+        EXPECT_EQ((IsTrinomialModel(k.model) ? trinomial : binomial) + k.message, a.error);
     }
+    // So a trinomial lattice is bounded in its steps too (2^18, what it keeps): a mean
+    // reversion strong enough to hold it a few dozen nodes wide fits its nodes in the
+    // bound at more steps than that. Six periods, 6 n + 1 steps.
+    TTreeCall narrow = Deal(kSwaption, kHW);
+    narrow.meanReversion = 1000.0;
+    narrow.steps = 100000;
+    a = narrow.Run(0, false, 1);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ("Error - the lattice would hold more than the 262144 steps one valuation may hold: use at most 43690 "
+              "steps per coupon period",
+              a.error);
 }
 
 // A zero curve that no model can read from, and a rate that is not a zero curve.

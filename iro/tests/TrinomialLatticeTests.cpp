@@ -71,11 +71,20 @@ struct TFixture {
     }
 };
 
+// A step's nodes, made whole again from what the lattice keeps.
+std::vector<CIROTrinomialTreeNode> StepNodes(const CIROTrinomialTree& tree, int32_t i)
+{
+    std::vector<CIROTrinomialTreeNode> nodes;
+    tree.GetNodes(i, nodes);
+    return nodes;
+}
+
 double SumQ(const CIROTrinomialTree& tree, int32_t i)
 {
     double s = 0.0;
+    const double* q = tree.StatePrices(i);
     for (int32_t n = 0; n < tree.GetNodeCount(i); ++n)
-        s += tree.Nodes(i)[n].Q;
+        s += q[n];
     return s;
 }
 
@@ -87,8 +96,9 @@ double RollBackUnit(const CIROTrinomialTree& tree, int32_t to)
     for (int32_t i = to - 1; i >= 0; --i) {
         const CIROTrinomialTreeStep& child = tree.GetStep(i + 1);
         std::vector<double> here(static_cast<size_t>(tree.GetNodeCount(i)));
+        const std::vector<CIROTrinomialTreeNode> nodes = StepNodes(tree, i);
         for (int32_t n = 0; n < tree.GetNodeCount(i); ++n) {
-            const CIROTrinomialTreeNode& node = tree.Nodes(i)[n];
+            const CIROTrinomialTreeNode& node = nodes[static_cast<size_t>(n)];
             const int32_t up = node.UpChild() - child.FirstNode;
             here[n] = node.DiscountFactor * (node.Pu * next[up] + node.Pm * next[up + 1] + node.Pd * next[up + 2]);
         }
@@ -112,8 +122,9 @@ TEST(TrinomialLattice, AffineStatePricesReproduceTheCurveAtEveryStep)
             // The last step's nodes discount over one more period of its own length.
             const int32_t last = tree.GetStepCount() - 1;
             double beyond = 0.0;
-            for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
-                beyond += tree.Nodes(last)[n].Q * tree.Nodes(last)[n].DiscountFactor;
+            const std::vector<CIROTrinomialTreeNode> lastNodes = StepNodes(tree, last);
+            for (const CIROTrinomialTreeNode& node : lastNodes)
+                beyond += node.Q * node.DiscountFactor;
             const double lastEnd = tree.GetStep(last).EndDate + tree.GetStep(last).Dt * 365.0;
             EXPECT_NEAR(beyond, DiscountFactorAt(*f.curve, lastEnd), 1e-12);
             // Rolling 1 back through the branches gives the same zero prices.
@@ -146,13 +157,15 @@ TEST(TrinomialLattice, BlackKarasinskiRepricesTheCurveAtEveryStep)
             for (int32_t i = 1; i < tree.GetStepCount(); ++i) {
                 const CIROTrinomialTreeStep& step = tree.GetStep(i - 1);
                 double price = 0.0;
+                const std::vector<CIROTrinomialTreeNode> before = StepNodes(tree, i - 1);
                 for (int32_t n = 0; n < step.NodeCount; ++n)
-                    price += tree.Nodes(i - 1)[n].Q * tree.Nodes(i - 1)[n].DiscountFactor;
+                    price += before[static_cast<size_t>(n)].Q * before[static_cast<size_t>(n)].DiscountFactor;
                 const double market = DiscountFactorAt(*f.curve, tree.GetStep(i).EndDate);
                 ASSERT_NEAR(SumQ(tree, i), market, 1e-12) << i;
                 ASSERT_NEAR(price, market, 1e-12) << i;
+                const std::vector<CIROTrinomialTreeNode> nodes = StepNodes(tree, i);
                 for (int32_t n = 0; n < tree.GetNodeCount(i); ++n)
-                    ASSERT_GT(tree.Nodes(i)[n].Rate, 0.0);
+                    ASSERT_GT(nodes[static_cast<size_t>(n)].Rate, 0.0);
             }
         }
     }
@@ -170,8 +183,9 @@ TEST(TrinomialLattice, BranchesMatchTheFactorsMeanAndVariance)
         for (int32_t i = 1; i + 1 < tree.GetStepCount(); ++i) {
             const CIROTrinomialTreeStep& step = tree.GetStep(i);
             const CIROTrinomialTreeStep& next = tree.GetStep(i + 1);
+            const std::vector<CIROTrinomialTreeNode> nodes = StepNodes(tree, i);
             for (int32_t n = 0; n < step.NodeCount; ++n) {
-                const CIROTrinomialTreeNode& node = tree.Nodes(i)[n];
+                const CIROTrinomialTreeNode& node = nodes[static_cast<size_t>(n)];
                 ASSERT_GE(node.Pd, 0.0);
                 ASSERT_GE(node.Pu, 0.0);
                 ASSERT_GE(node.Pm, 0.0);
@@ -187,7 +201,7 @@ TEST(TrinomialLattice, BranchesMatchTheFactorsMeanAndVariance)
                 EXPECT_LE(std::fabs(m - mid), 0.5 * next.Dx * (1 + 1e-12));
             }
         }
-        const CIROTrinomialTreeNode& root = tree.Nodes(0)[0];
+        const CIROTrinomialTreeNode root = StepNodes(tree, 0)[0];
         EXPECT_EQ(root.Pu, 1.0 / 6.0);
         EXPECT_EQ(root.Pm, 2.0 / 3.0);
         EXPECT_EQ(root.Pd, 1.0 / 6.0);
@@ -410,13 +424,19 @@ TEST(TrinomialLattice, TwoBuildsOfTheSameInputsAreTheSame)
     std::vector<double> first;
     {
         const CIROTrinomialTree& tree = f.Build();
-        for (int32_t i = 0; i < tree.GetTotalNodeCount(); ++i)
-            first.push_back(tree.Node(i).Q * tree.Node(i).Rate);
+        for (int32_t step = 0; step < tree.GetStepCount(); ++step)
+            for (const CIROTrinomialTreeNode& node : StepNodes(tree, step))
+                first.push_back(node.Q * node.Rate);
     }
     const CIROTrinomialTree& again = f.Build();
     ASSERT_EQ(static_cast<size_t>(again.GetTotalNodeCount()), first.size());
+    std::vector<CIROTrinomialTreeNode> nodes;
+    for (int32_t step = 0; step < again.GetStepCount(); ++step) {
+        const std::vector<CIROTrinomialTreeNode> more = StepNodes(again, step);
+        nodes.insert(nodes.end(), more.begin(), more.end());
+    }
     for (int32_t i = 0; i < again.GetTotalNodeCount(); ++i)
-        ASSERT_EQ(again.Node(i).Q * again.Node(i).Rate, first[static_cast<size_t>(i)]);
+        ASSERT_EQ(nodes[static_cast<size_t>(i)].Q * nodes[static_cast<size_t>(i)].Rate, first[static_cast<size_t>(i)]);
 }
 
 TEST(TrinomialLattice, AffineBondPricesAtAStepReturnTheMarketPrice)
@@ -433,8 +453,9 @@ TEST(TrinomialLattice, AffineBondPricesAtAStepReturnTheMarketPrice)
         auto& affine = dynamic_cast<IIROTrinomialTreeModel::IUseAffine&>(*f.model);
         affine.PriceUnderlyingAtStep(Date(t.valueDate), tree, last);
         double lattice = 0.0;
+        const double* q = tree.StatePrices(last);
         for (int32_t n = 0; n < tree.GetNodeCount(last); ++n)
-            lattice += tree.Nodes(last)[n].Q * tree.Underlyings(last)[n];
+            lattice += q[n] * tree.Underlyings(last)[n];
         const int32_t s = static_cast<int32_t>(tree.GetStep(last).EndDate);
         std::vector<TTreeCoupon> coupons;
         CTreeUnderlying(*f.bond, "test").CollectCoupons(s + 1, t.maturity, coupons);
@@ -621,6 +642,7 @@ TEST(TrinomialLattice, AModelsOwnNodeLoopMakesTheNodesOfOneOnNodeANode)
         CIROTrinomialTreeStep& step = tree.GetStep(last);
         std::vector<CIROTrinomialTreeNode> own(static_cast<size_t>(step.NodeCount));
         std::vector<CIROTrinomialTreeNode> byNode(static_cast<size_t>(step.NodeCount));
+        const std::vector<CIROTrinomialTreeNode> made = StepNodes(tree, last);
         f.model->OnStepNodes(last, step, own.data());
         f.model->IIROTrinomialTreeModel::OnStepNodes(last, step, byNode.data());
         for (int32_t n = 0; n < step.NodeCount; ++n) {
@@ -638,8 +660,8 @@ TEST(TrinomialLattice, AModelsOwnNodeLoopMakesTheNodesOfOneOnNodeANode)
             EXPECT_EQ(a.Pm, b.Pm);
             EXPECT_EQ(a.Pd, b.Pd);
             // And the node of the lattice itself, before its links and calibration.
-            EXPECT_EQ(a.K, tree.Nodes(last)[n].K);
-            EXPECT_EQ(a.Pu, tree.Nodes(last)[n].Pu);
+            EXPECT_EQ(a.K, made[static_cast<size_t>(n)].K);
+            EXPECT_EQ(a.Pu, made[static_cast<size_t>(n)].Pu);
         }
     }
 }

@@ -124,7 +124,9 @@ double CBlackDermanToyModelBase::SolveMedian(const double* q, int32_t i, double 
     m_Weights.resize(static_cast<size_t>(count));
     double* w = m_Weights.data();
     const double top = std::exp(spread * i) * dt;
-    ForEachExponential(-2.0 * spread, 0, count, [w, top](int32_t j, double e) { w[j] = top * e; });
+    ExponentialRow(-2.0 * spread, 0, 0, count, w);
+    for (int32_t j = 0; j < count; ++j)
+        w[j] = top * w[j];
     // f(U) = sum q_j / (1 + U w_j) - P falls and is convex in U: Newton's method from
     // below the root climbs to it, from above it steps below it once and then climbs.
     auto f = [&](double u, double* slope) {

@@ -56,29 +56,14 @@ void PlaceCoupons(CIROBinomialTree& tree, const TBinomialDeal& d)
         tree.GetStep(d.StepOf(c.Actual, 1, d.steps - 1)).Coupon += c.Percentage;
 }
 
-// A node's discounted expectation of a value of its children, by its step's up chance.
-inline double Expected(const CIROBinomialTree& tree, const CIROBinomialTreeNode& node, double up,
-                       double CIROBinomialTreeNode::*value)
+// The bond at the last step: the coupons placed on it and the redemption.
+void SetLastStepBond(CIROBinomialTree& tree, const TBinomialDeal& d)
 {
-    return (up * tree.Node(node.Up).*value + (1.0 - up) * tree.Node(node.Down).*value) * node.DiscountFactor;
-}
-
-// The bond rolled back from its redemption with every step's coupon.
-void RollBond(CIROBinomialTree& tree, const TBinomialDeal& d)
-{
-    PlaceCoupons(tree, d);
     const int32_t last = d.steps - 1;
-    CIROBinomialTreeNode* nodes = tree.Nodes(last);
+    double* bonds = tree.Underlyings(last);
     const double redemption = tree.GetStep(last).Coupon + 100.0;
     for (int32_t j = 0; j <= last; ++j)
-        nodes[j].Underlying = redemption;
-    for (int32_t i = last - 1; i >= 0; --i) {
-        CIROBinomialTreeNode* here = tree.Nodes(i);
-        const double coupon = tree.GetStep(i).Coupon;
-        const double up = tree.GetStep(i).UpProbability;
-        for (int32_t j = 0; j <= i; ++j)
-            here[j].Underlying = Expected(tree, here[j], up, &CIROBinomialTreeNode::Underlying) + coupon;
-    }
+        bonds[j] = redemption;
 }
 
 // Marks the steps on which the option may be exercised early; returns the first step
@@ -121,134 +106,38 @@ int32_t MarkExercise(CIROBinomialTree& tree, const TBinomialDeal& d, double& dat
     return s0;
 }
 
-// The exercise gains of the last two steps rolled back (as CExerciseGains of the
-// trinomial valuers): at a step where an exercise decision is taken, a node's value is
-// what it is worth without the decision plus, or less, the positive part of its gain.
-class CBinomialGains {
-public:
-    explicit CBinomialGains(const CIROBinomialTree& tree)
-        : m_Width(static_cast<size_t>(tree.GetStepCount())), m_Rows(2 * m_Width)
-    {
-    }
-    double* Row(int32_t step) { return m_Rows.data() + (static_cast<size_t>(step) & 1u) * m_Width; }
-    const double* Row(int32_t step) const { return m_Rows.data() + (static_cast<size_t>(step) & 1u) * m_Width; }
-    bool Taken(int32_t step) const { return m_Taken[step & 1]; }
-    void SetTaken(int32_t step, bool taken) { m_Taken[step & 1] = taken; }
-
-    // Node j's expectation over its children j and j + 1 (of a step of `children` nodes)
-    // of the positive part of their gains: the quadratic through the two with the gains'
-    // curvature about them, over the move of mean 1 - p and variance p (1 - p) spacings
-    // that branches of up chance p make (ExpectedPositivePart).
-    static double Expected(const double* g, int32_t j, int32_t children, double p)
-    {
-        const double up = g[j];
-        const double down = g[j + 1];
-        double curvature = 0.0;
-        int32_t terms = 0;
-        if (j >= 1) {
-            curvature += g[j - 1] - 2.0 * up + down;
-            ++terms;
-        }
-        if (j + 2 < children) {
-            curvature += up - 2.0 * down + g[j + 2];
-            ++terms;
-        }
-        const double a = terms > 0 ? 0.5 * curvature / terms : 0.0;
-        return ExpectedPositivePart(a, down - up - a, up, 1.0 - p, p * (1.0 - p),
-                                    p * std::max(up, 0.0) + (1.0 - p) * std::max(down, 0.0));
-    }
-
-private:
-    size_t m_Width;
-    std::vector<double> m_Rows;
-    bool m_Taken[2] = {false, false};
-};
-
-// The exercise value of a node of step n, given the step's threshold.
-typedef double (*TPayoff)(double sign, double bond, double threshold, double fee);
-
-double BondOptionPayoff(double sign, double bond, double threshold, double) { return sign * (bond - threshold); }
-double SwaptionPayoff(double sign, double bond, double threshold, double fee)
+// The first step whose nodes live on or after the date bound an early exercise reaches
+// down to, but not below s0: the lowest step the option's roll-back reaches.
+int32_t StopStep(const CIROBinomialTree& tree, int32_t s0, double dateBound)
 {
-    return sign * (bond - threshold) - fee;
+    int32_t n = std::max(s0, 0);
+    while (n < tree.GetStepCount() && tree.GetStep(n).EndDate < dateBound)
+        ++n;
+    return n;
 }
 
-// The option's decision at step n: its gain against the value without it (the nodes'
-// option values).
-void TakeDecision(CIROBinomialTree& tree, CBinomialGains& gains, const TBinomialDeal& d, int32_t n, TPayoff payoff,
-                  double threshold, double fee)
-{
-    const CIROBinomialTreeNode* nodes = tree.Nodes(n);
-    double* g = gains.Row(n);
-    for (int32_t j = 0; j <= n; ++j)
-        g[j] = payoff(d.sign, nodes[j].Underlying, threshold, fee) - nodes[j].Option;
-    gains.SetTaken(n, true);
-}
-
-// The option value of step n from step n + 1, with the decision taken there.
-void RollOptionStep(CIROBinomialTree& tree, CBinomialGains& gains, int32_t n)
-{
-    CIROBinomialTreeNode* nodes = tree.Nodes(n);
-    const bool taken = gains.Taken(n + 1);
-    const double* g = gains.Row(n + 1);
-    const double up = tree.GetStep(n).UpProbability;
-    for (int32_t j = 0; j <= n; ++j) {
-        nodes[j].Option = Expected(tree, nodes[j], up, &CIROBinomialTreeNode::Option);
-        if (taken)
-            nodes[j].Option += CBinomialGains::Expected(g, j, n + 2, up) * nodes[j].DiscountFactor;
-    }
-    gains.SetTaken(n, false);
-}
-
-// The value today from the values of a step: the state-price sum over it, its decision's
-// gains as the roll-back to the step before takes them, or as they stand on the root.
-double ValueAt(const CIROBinomialTree& tree, const CBinomialGains& gains, int32_t step)
-{
-    const CIROBinomialTreeNode* nodes = tree.Nodes(step);
-    const double* g = gains.Row(step);
-    if (step == 0)
-        return nodes[0].Option + (gains.Taken(0) ? std::max(g[0], 0.0) : 0.0);
-    const CIROBinomialTreeNode* parents = tree.Nodes(step - 1);
-    const double up = tree.GetStep(step - 1).UpProbability;
-    double sum = 0.0;
-    for (int32_t j = 0; j < step; ++j) {
-        double c = up * nodes[j].Option + (1.0 - up) * nodes[j + 1].Option;
-        if (gains.Taken(step))
-            c += CBinomialGains::Expected(g, j, step + 1, up);
-        sum += parents[j].Q * parents[j].DiscountFactor * c;
-    }
-    return sum;
-}
-
-// Rolls the option back from its expiry step k, where its payoff is the decision
-// payoff(bond, threshold, fee) against nothing, with the decision at every step marked
-// exercisable; the value is read at the last step rolled back.
+// The option rolled back from its expiry step k (the decision threshold(step) there
+// against nothing, and at every step marked exercisable), its value read at the last
+// step rolled back.
 template <class TThreshold>
-double RollOption(CIROBinomialTree& tree, const TBinomialDeal& d, int32_t k, TPayoff payoff, TThreshold threshold)
+double RollOption(CIROBinomialTree& tree, const TBinomialDeal& d, int32_t k, TThreshold threshold, bool bondToRoot)
 {
-    CBinomialGains gains(tree);
-    double h = 0.0;
-    double fee = 0.0;
-    threshold(tree.GetStep(k), h, fee);
-    CIROBinomialTreeNode* nodes = tree.Nodes(k);
-    for (int32_t j = 0; j <= k; ++j)
-        nodes[j].Option = 0.0;
-    TakeDecision(tree, gains, d, k, payoff, h, fee);
-    if (d.type == Exercise_European)
-        return ValueAt(tree, gains, k);
-    double dateBound = 0.0;
-    const int32_t s0 = MarkExercise(tree, d, dateBound);
-    int32_t rolled = k;
-    for (int32_t n = k - 1; n >= 0 && n >= s0 && tree.GetStep(n).EndDate >= dateBound; --n) {
-        RollOptionStep(tree, gains, n);
-        const CIROBinomialTreeStep& step = tree.GetStep(n);
-        if (step.Exercisable) {
-            threshold(step, h, fee);
-            TakeDecision(tree, gains, d, n, payoff, h, fee);
-        }
-        rolled = n;
+    auto terms = [&](const CIROBinomialTreeStep& step) {
+        TExercise e;
+        e.Allowed = true;
+        threshold(step, e.Threshold, e.Fee);
+        return e;
+    };
+    int32_t stop = k;
+    if (d.type != Exercise_European) {
+        double dateBound = 0.0;
+        stop = StopStep(tree, MarkExercise(tree, d, dateBound), dateBound);
     }
-    return ValueAt(tree, gains, rolled);
+    auto exerciseAt = [&](int32_t n) {
+        const CIROBinomialTreeStep& step = tree.GetStep(n);
+        return step.Exercisable ? terms(step) : TExercise();
+    };
+    return RollBackOption(tree, d.sign, k, terms(tree.GetStep(k)), exerciseAt, stop, bondToRoot);
 }
 
 } // namespace
@@ -256,24 +145,28 @@ double RollOption(CIROBinomialTree& tree, const TBinomialDeal& d, int32_t k, TPa
 double CBondOptionIROValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROBinomialTree& tree)
 {
     const TBinomialDeal d = Prepare(date, option, tree);
-    RollBond(tree, d);
+    PlaceCoupons(tree, d);
+    SetLastStepBond(tree, d);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     const int32_t k = d.StepOf(d.expiry, 1, d.steps - 1);
     // At the expiry the clean price against the strike; before it the dirty price against
-    // the strike, the step's coupon and what has accrued.
-    return RollOption(tree, d, k, BondOptionPayoff, [&](const CIROBinomialTreeStep& step, double& k2, double&) {
+    // the strike, the step's coupon and what has accrued. The family reads the bond's
+    // value at the root (its dirty price).
+    auto threshold = [&](const CIROBinomialTreeStep& step, double& h, double&) {
         if (step.Index == k)
-            k2 = StrikeAt(*d.style, d.expiry) + step.Coupon + bond.AccruedInterest(d.expiry);
+            h = StrikeAt(*d.style, d.expiry) + step.Coupon + bond.AccruedInterest(d.expiry);
         else
-            k2 = StrikeAt(*d.style, step.StartDate) + step.Coupon +
+            h = StrikeAt(*d.style, step.StartDate) + step.Coupon +
                 (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0);
-    });
+    };
+    return RollOption(tree, d, k, threshold, true);
 }
 
 double CSwaptionIROValuer::OptionValue(const CTamberDate& date, const IOption& option, CIROBinomialTree& tree)
 {
     const TBinomialDeal d = Prepare(date, option, tree);
-    RollBond(tree, d);
+    PlaceCoupons(tree, d);
+    SetLastStepBond(tree, d);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     // Exercising exchanges the fixed leg, written as a bond, for par; the strike is a fee.
     auto threshold = [&](const CIROBinomialTreeStep& step, double& h, double& fee) {
@@ -281,19 +174,16 @@ double CSwaptionIROValuer::OptionValue(const CTamberDate& date, const IOption& o
         h = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
     };
     const int32_t k = d.StepOf(d.expiry, 1, d.steps - 1);
-    return RollOption(tree, d, k, SwaptionPayoff, threshold);
+    return RollOption(tree, d, k, threshold, false);
 }
 
 double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption& option, CIROBinomialTree& tree)
 {
-    TBinomialDeal d = Prepare(date, option, tree);
+    const TBinomialDeal d = Prepare(date, option, tree);
     const CTreeUnderlying& bond = tree.GetUnderlying();
     // Called (put) at the strike plus what has accrued when the clean value is above
-    // (below) the strike: the bond less (plus) the gain of exercising, which the roll-back
-    // to the step before smooths as the options' (CBinomialGains).
-    const double sense = option.GetCallFlag() ? 1.0 : -1.0;
-    // The coupons and the redemption as for the straight bond; the option is applied as
-    // the bond is rolled back.
+    // (below) the strike: the bond less (plus) its embedded option, the issuer's call
+    // (the holder's put) on it, rolled back with the bond from the last step to the root.
     PlaceCoupons(tree, d);
     const int32_t last = d.steps - 1;
     if (d.type == Exercise_European) {
@@ -302,32 +192,19 @@ double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption&
         double dateBound = 0.0;
         MarkExercise(tree, d, dateBound);
     }
-    for (int32_t j = 0; j <= last; ++j)
-        tree.Nodes(last)[j].Underlying = tree.GetStep(last).Coupon + 100.0;
-    CBinomialGains gains(tree);
-    gains.SetTaken(last, false);
-    for (int32_t n = last - 1; n >= 0; --n) {
+    SetLastStepBond(tree, d);
+    auto exerciseAt = [&](int32_t n) {
         const CIROBinomialTreeStep& step = tree.GetStep(n);
-        const double c = step.Coupon;
-        CIROBinomialTreeNode* nodes = tree.Nodes(n);
-        const bool taken = gains.Taken(n + 1);
-        const double* g = gains.Row(n + 1);
-        const double up = step.UpProbability;
-        for (int32_t j = 0; j <= n; ++j) {
-            nodes[j].Underlying = Expected(tree, nodes[j], up, &CIROBinomialTreeNode::Underlying) + c;
-            if (taken)
-                nodes[j].Underlying -= sense * CBinomialGains::Expected(g, j, n + 2, up) * nodes[j].DiscountFactor;
+        TExercise e;
+        e.Allowed = step.Exercisable;
+        if (e.Allowed) {
+            const double c = step.Coupon;
+            const double accrued = c == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0;
+            e.Threshold = accrued + (StrikeAt(*d.style, step.StartDate) + c);
         }
-        gains.SetTaken(n, false);
-        if (!step.Exercisable)
-            continue;
-        const double accrued = c == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0;
-        const double strike = StrikeAt(*d.style, step.StartDate) + c;
-        double* here = gains.Row(n);
-        for (int32_t j = 0; j <= n; ++j)
-            here[j] = sense * (nodes[j].Underlying - accrued - strike);
-        gains.SetTaken(n, true);
-    }
-    const CIROBinomialTreeNode& root = tree.Nodes(0)[0];
-    return root.Underlying - (gains.Taken(0) ? sense * std::max(gains.Row(0)[0], 0.0) : 0.0);
+        return e;
+    };
+    // No decision at the last step: its nodes live on the bond's last date.
+    const double embedded = RollBackOption(tree, d.sign, last, TExercise(), exerciseAt, 0, false);
+    return tree.GetRootUnderlying() - d.sign * embedded;
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <new>
-
-#include <sys/mman.h>
 
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -21,7 +19,9 @@ const char kTreeSource[] = "IROTree";
 const char kBinomialSource[] = "IROBinomialTree";
 const char kTrinomialSource[] = "IROTrinomialTree";
 
-static_assert(kMaxLatticeNodes <= std::numeric_limits<int32_t>::max(), "node indices are 32-bit");
+static_assert(kMaxLatticeNodes <= std::numeric_limits<int32_t>::max() &&
+                  kMaxTrinomialNodes <= std::numeric_limits<int32_t>::max(),
+              "node indices are 32-bit");
 
 const IInstrument& UnderlyingOf(const IOption* option)
 {
@@ -95,17 +95,21 @@ int32_t AfterLockouts(const IExerciseStyle& style, int32_t from)
     return t;
 }
 
-void RefuseOversizedLattice(int32_t steps, const std::function<int64_t(int32_t)>& nodesAt, const char* source)
+void RefuseOversizedLattice(int32_t steps, const std::function<TLatticeSize(int32_t)>& sizeAt, int64_t maxNodes,
+                            int64_t maxSteps, const char* source)
 {
-    // The node counts grow with the steps: the largest count below `steps` that fits.
+    auto fits = [&](const TLatticeSize& size) { return size.Nodes <= maxNodes && size.Steps <= maxSteps; };
+    // The sizes grow with the steps: the largest count below `steps` that fits.
     int32_t lo = 0;
     int32_t hi = steps;
     while (hi - lo > 1) {
         const int32_t mid = lo + (hi - lo) / 2;
-        (nodesAt(mid) <= kMaxLatticeNodes ? lo : hi) = mid;
+        (fits(sizeAt(mid)) ? lo : hi) = mid;
     }
-    std::string message = "Error - the lattice would hold more than the " + std::to_string(kMaxLatticeNodes) +
-        " nodes one valuation may hold: ";
+    // The bound the next count up passes names the limit.
+    const bool nodes = sizeAt(lo + 1).Nodes > maxNodes;
+    std::string message = "Error - the lattice would hold more than the " +
+        std::to_string(nodes ? maxNodes : maxSteps) + (nodes ? " nodes" : " steps") + " one valuation may hold: ";
     if (lo >= 1)
         message += "use at most " + std::to_string(lo) + (lo == 1 ? " step" : " steps") + " per coupon period";
     else
@@ -114,26 +118,204 @@ void RefuseOversizedLattice(int32_t steps, const std::function<int64_t(int32_t)>
     throw CInvalidParameterError(message, source);
 }
 
-// ---------------------------------------------------------------------------------------
-
-void* AllocateNodeStorage(size_t bytes)
+void ExponentialRow(double c, int32_t from, int32_t first, int32_t count, double* out)
 {
-    // A huge page is 2 MB; below a few of them the small pages cost little.
-    constexpr size_t kHugePage = size_t(2) << 20;
-    const bool huge = bytes >= 4 * kHugePage;
-    const size_t alignment = huge ? kHugePage : 64;
-    const size_t size = (bytes + alignment - 1) / alignment * alignment;
-    void* p = nullptr;
-    if (posix_memalign(&p, alignment, size) != 0 || !p)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    if (huge)
-        madvise(p, size, MADV_HUGEPAGE); // advice only: small pages serve as well
-#endif
-    return p;
+    if (count <= 0)
+        return;
+    // Each block of 64 terms from the row's start: an exact exponential, then products
+    // of e^c. The blocks' chains do not depend on one another, so four run side by side.
+    const double step = std::exp(c);
+    const int32_t end = first + count;
+    int32_t start = first / 64 * 64;
+    auto base = [&](int32_t at) { return std::exp(c * (static_cast<double>(from) + at)); };
+    if (start < first) {
+        // A block begun before the first term asked for.
+        double value = base(start);
+        const int32_t stop = std::min(end, start + 64);
+        for (int32_t n = start + 1; n < stop; ++n) {
+            value *= step;
+            if (n >= first)
+                out[n - first] = value;
+        }
+        start = stop;
+    }
+    double* o = out + (start - first);
+    for (; start + 256 <= end; start += 256, o += 256) {
+        double v0 = base(start);
+        double v1 = base(start + 64);
+        double v2 = base(start + 128);
+        double v3 = base(start + 192);
+        o[0] = v0;
+        o[64] = v1;
+        o[128] = v2;
+        o[192] = v3;
+        for (int32_t r = 1; r < 64; ++r) {
+            v0 *= step;
+            v1 *= step;
+            v2 *= step;
+            v3 *= step;
+            o[r] = v0;
+            o[64 + r] = v1;
+            o[128 + r] = v2;
+            o[192 + r] = v3;
+        }
+    }
+    for (; start < end; start += 64, o += 64) {
+        double value = base(start);
+        const int32_t stop = std::min(end - start, 64);
+        o[0] = value;
+        for (int32_t r = 1; r < stop; ++r) {
+            value *= step;
+            o[r] = value;
+        }
+    }
 }
 
-void FreeNodeStorage(void* p) noexcept { std::free(p); }
+namespace {
+
+// e^-x for x from 1/16 to 708 (beyond, 0): x = k ln 2 - r with |r| <= ln 2 / 2, e^-x =
+// 2^-k e^r, e^r by its series to r^13 (what it leaves out is below 5e-18 of the value) in
+// Estrin's order, so that its terms are worked out side by side; within two roundings of
+// the library's value, inline and without a branch, so that a loop of them runs on a
+// vector of nodes at once.
+inline double ExpOfNegative(double x)
+{
+    const double keep = x < 708.0 ? 1.0 : 0.0; // past e^-708 a double holds next to nothing
+    const double y = -x * keep;
+    const double shifter = 6755399441055744.0; // 1.5 2^52: adding it rounds to a whole number
+    const double t = y * 1.4426950408889634 + shifter;
+    const double k = t - shifter;
+    const double r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double p03 = (1.0 + r) + r2 * (0.5 + r * (1.0 / 6.0));
+    const double p47 = (1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0 + r * (1.0 / 5040.0));
+    const double p811 = (1.0 / 40320.0 + r * (1.0 / 362880.0)) + r2 * (1.0 / 3628800.0 + r * (1.0 / 39916800.0));
+    const double p813 = p811 + r4 * (1.0 / 479001600.0 + r * (1.0 / 6227020800.0));
+    const double p = (p03 + r4 * p47) + r8 * p813;
+    // 2^k from the whole number's own bits, which hold k in the low ones.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &t, sizeof bits);
+    bits = (bits + 1023) << 52;
+    double scale = 0.0;
+    std::memcpy(&scale, &bits, sizeof scale);
+    return p * scale * keep;
+}
+
+// e^-x for x below 1/16 by the series to the ninth power (what it leaves out is below
+// 3e-19 of the value).
+inline double SeriesOfNegative(double x)
+{
+    double p = -1.0 / 362880.0;
+    p = p * x + 1.0 / 40320.0;
+    p = p * x - 1.0 / 5040.0;
+    p = p * x + 1.0 / 720.0;
+    p = p * x - 1.0 / 120.0;
+    p = p * x + 1.0 / 24.0;
+    p = p * x - 1.0 / 6.0;
+    p = p * x + 0.5;
+    p = p * x - 1.0;
+    return p * x + 1.0;
+}
+
+constexpr double kSeriesBound = 1.0 / 16.0;
+
+} // namespace
+
+void NegativeExponentials(const double* a, int32_t count, double* out)
+{
+    // The row falls, so its far nodes (the high rates) come first: those from 708 on are
+    // 0, those from the series' bound on by the power of 2 and the series of what is left,
+    // the rest by the series, each on a vector of nodes. Where a step's roundings let the
+    // row rise by an ulp or so about a bound, either side's figure holds there.
+    const double* end = a + count;
+    const double* zero = std::partition_point(a, end, [](double x) { return !(x < 708.0); });
+    const double* series = std::partition_point(zero, end, [](double x) { return !(x < kSeriesBound); });
+    const int32_t first = static_cast<int32_t>(zero - a);
+    const int32_t near = static_cast<int32_t>(series - a);
+    for (int32_t n = 0; n < first; ++n)
+        out[n] = 0.0;
+    for (int32_t n = first; n < near; ++n)
+        out[n] = ExpOfNegative(a[n]);
+    for (int32_t n = near; n < count; ++n)
+        out[n] = SeriesOfNegative(a[n]);
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
+double NormalPdf(double z) { return 0.3989422804014327 * std::exp(-0.5 * z * z); }
+
+// The integral of A z^2 + B z + C against the standard normal density from lo to hi
+// (either end may be infinite).
+double NormalQuadraticIntegral(double A, double B, double C, double lo, double hi)
+{
+    const double mass = NormalCdf(hi) - NormalCdf(lo);
+    const double pdfLo = std::isfinite(lo) ? NormalPdf(lo) : 0.0;
+    const double pdfHi = std::isfinite(hi) ? NormalPdf(hi) : 0.0;
+    const double zPdfLo = std::isfinite(lo) ? lo * pdfLo : 0.0;
+    const double zPdfHi = std::isfinite(hi) ? hi * pdfHi : 0.0;
+    return C * mass + B * (pdfLo - pdfHi) + A * (mass + zPdfLo - zPdfHi);
+}
+
+} // namespace
+
+double ExpectedPositivePart(double a, double b, double c, double mean, double variance, double onLattice)
+{
+    const double sd = std::sqrt(variance);
+    const double inf = std::numeric_limits<double>::infinity();
+    // The roots of the quadratic, in order; the intervals where it is above 0 between them.
+    double roots[2];
+    int32_t count = 0;
+    const double scale = std::fabs(a) + std::fabs(b) + std::fabs(c);
+    if (!(scale > 0.0) || !(sd > 0.0))
+        return onLattice;
+    if (std::fabs(a) <= 1e-12 * scale) {
+        if (b != 0.0)
+            roots[count++] = -c / b;
+        a = 0.0;
+    } else {
+        const double disc = b * b - 4.0 * a * c;
+        if (disc > 0.0) {
+            const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
+            const double r1 = q / a;
+            const double r2 = q != 0.0 ? c / q : r1;
+            roots[0] = std::min(r1, r2);
+            roots[1] = std::max(r1, r2);
+            count = 2;
+        }
+    }
+    bool near = false;
+    for (int32_t k = 0; k < count; ++k)
+        near = near || std::fabs(roots[k] - mean) <= 8.0 * sd;
+    if (!near)
+        return onLattice;
+    // Q(mean + sd z) = A z^2 + B z + C.
+    const double A = a * variance;
+    const double B = (2.0 * a * mean + b) * sd;
+    const double C = (a * mean + b) * mean + c;
+    auto z = [&](double u) { return (u - mean) / sd; };
+    auto above = [&](double u) { return (a * u + b) * u + c > 0.0; };
+    double value = 0.0;
+    // Walk the pieces the roots cut the line into, integrating where the quadratic is
+    // above 0 (tested at a point inside each piece).
+    double edges[4] = {-inf, 0.0, 0.0, inf};
+    for (int32_t k = 0; k < count; ++k)
+        edges[k + 1] = roots[k];
+    edges[count + 1] = inf;
+    for (int32_t k = 0; k <= count; ++k) {
+        const double lo = edges[k];
+        const double hi = edges[k + 1];
+        const double inside = std::isfinite(lo) ? (std::isfinite(hi) ? 0.5 * (lo + hi) : lo + 1.0) : hi - 1.0;
+        if (above(inside))
+            value +=
+                NormalQuadraticIntegral(A, B, C, std::isfinite(lo) ? z(lo) : -inf, std::isfinite(hi) ? z(hi) : inf);
+    }
+    return value > 0.0 ? value : 0.0;
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -187,12 +369,10 @@ CIROBinomialTree::CIROBinomialTree(const CTamberDate& startDate, int32_t stepsPe
 void CIROBinomialTree::TakeStorage(CIROTree& previous)
 {
     if (CIROBinomialTree* other = dynamic_cast<CIROBinomialTree*>(&previous)) {
-        m_Steps.swap(other->m_Steps);
+        SwapStorage(*other);
         m_Nodes.swap(other->m_Nodes);
-        m_Steps.clear();
         m_Nodes.clear();
         other->m_StepCount = 0;
-        other->m_Steps.clear();
         other->m_Nodes.clear();
     }
 }
@@ -260,12 +440,15 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
         return n;
     };
     const int64_t n = stepsAt(m_StepsPerPeriod);
+    // Only the nodes bound a binomial lattice: it keeps them all.
+    auto sizeAt = [&](int32_t k) { return TLatticeSize {BinomialNodes(stepsAt(k)), 0}; };
     if (BinomialNodes(n) > kMaxLatticeNodes)
-        RefuseOversizedLattice(m_StepsPerPeriod, [&](int32_t k) { return BinomialNodes(stepsAt(k)); },
+        RefuseOversizedLattice(m_StepsPerPeriod, sizeAt, kMaxLatticeNodes, std::numeric_limits<int64_t>::max(),
                                kBinomialSource);
     m_StepCount = static_cast<int32_t>(n);
     m_Steps.clear();
     m_Nodes.clear();
+    ClearRows();
     m_Steps.reserve(static_cast<size_t>(n));
     m_Nodes.reserve(static_cast<size_t>(n * (n + 1) / 2));
 
@@ -337,6 +520,9 @@ void CIROBinomialTree::Build(IIROTreeModel& model)
     }
     model.OnBuildEnd(*this);
     m_StepCount = static_cast<int32_t>(m_Steps.size());
+    m_TotalNodes = static_cast<int32_t>(m_Nodes.size());
+    // The last step is the widest.
+    SizeRows(static_cast<size_t>(m_StepCount));
 }
 
 int32_t CIROBinomialTree::StepAt(double date, int32_t first, int32_t last) const
@@ -345,6 +531,70 @@ int32_t CIROBinomialTree::StepAt(double date, int32_t first, int32_t last) const
                                      [](const CIROBinomialTreeStep& step, double d) { return step.StartDate < d; });
     const int32_t i = static_cast<int32_t>(at - m_Steps.begin());
     return std::min(std::max(i, first), last);
+}
+
+namespace {
+
+// Node j's expectation over its children j and j + 1 (of a step of `children` nodes) of
+// the positive part of their gains: the quadratic through the two with the gains'
+// curvature about them, over the move of mean 1 - p and variance p (1 - p) spacings
+// that branches of up chance p make (ExpectedPositivePart).
+double BinomialGain(const double* g, int32_t j, int32_t children, double p)
+{
+    const double up = g[j];
+    const double down = g[j + 1];
+    double curvature = 0.0;
+    int32_t terms = 0;
+    if (j >= 1) {
+        curvature += g[j - 1] - 2.0 * up + down;
+        ++terms;
+    }
+    if (j + 2 < children) {
+        curvature += up - 2.0 * down + g[j + 2];
+        ++terms;
+    }
+    const double a = terms > 0 ? 0.5 * curvature / terms : 0.0;
+    return ExpectedPositivePart(a, down - up - a, up, 1.0 - p, p * (1.0 - p),
+                                p * std::max(up, 0.0) + (1.0 - p) * std::max(down, 0.0));
+}
+
+} // namespace
+
+void CIROBinomialTree::RollStep(int32_t i, const TRollRows& rows) const
+{
+    const CIROBinomialTreeStep& step = m_Steps[static_cast<size_t>(i)];
+    const CIROBinomialTreeNode* nodes = Nodes(i);
+    const double up = step.UpProbability;
+    const int32_t count = step.NodeCount;
+    if (rows.Bond) {
+        const double* b = rows.NextBond;
+        for (int32_t j = 0; j < count; ++j)
+            rows.Bond[j] = (up * b[j] + (1.0 - up) * b[j + 1]) * nodes[j].DiscountFactor + rows.Coupon;
+    }
+    if (rows.Option) {
+        const double* o = rows.NextOption;
+        for (int32_t j = 0; j < count; ++j)
+            rows.Option[j] = (up * o[j] + (1.0 - up) * o[j + 1]) * nodes[j].DiscountFactor;
+        if (rows.NextGains)
+            for (int32_t j = 0; j < count; ++j)
+                rows.Option[j] += BinomialGain(rows.NextGains, j, count + 1, up) * nodes[j].DiscountFactor;
+    }
+}
+
+double CIROBinomialTree::ValueToday(int32_t step, const double* values, const double* gains) const
+{
+    if (step <= 0)
+        return 0.0;
+    const CIROBinomialTreeNode* parents = Nodes(step - 1);
+    const double up = m_Steps[static_cast<size_t>(step - 1)].UpProbability;
+    double sum = 0.0;
+    for (int32_t j = 0; j < step; ++j) {
+        double c = up * values[j] + (1.0 - up) * values[j + 1];
+        if (gains)
+            c += BinomialGain(gains, j, step + 1, up);
+        sum += parents[j].Q * parents[j].DiscountFactor * c;
+    }
+    return sum;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -365,23 +615,18 @@ CIROTrinomialTree::CIROTrinomialTree(const CTamberDate& startDate, int32_t steps
 void CIROTrinomialTree::TakeStorage(CIROTree& previous)
 {
     if (CIROTrinomialTree* other = dynamic_cast<CIROTrinomialTree*>(&previous)) {
-        m_Steps.swap(other->m_Steps);
-        m_Nodes.swap(other->m_Nodes);
+        SwapStorage(*other);
         m_Dates.swap(other->m_Dates);
-        m_Underlyings.swap(other->m_Underlyings);
-        m_OptionValues.swap(other->m_OptionValues);
-        m_Steps.clear();
-        m_Nodes.clear();
+        m_StatePrices.swap(other->m_StatePrices);
+        m_LinkDiscountFactors.swap(other->m_LinkDiscountFactors);
+        m_Recomputed.swap(other->m_Recomputed);
         m_Dates.clear();
-        m_Underlyings.clear();
-        m_OptionValues.clear();
-        other->m_Steps.clear();
-        other->m_Nodes.clear();
         other->m_Dates.clear();
-        other->m_Underlyings.clear();
-        other->m_OptionValues.clear();
-        m_RowWidth = 0;
-        other->m_RowWidth = 0;
+        other->m_StatePrices.clear();
+        other->m_Recomputed.clear();
+        other->m_PlannedNodes = 0;
+        other->m_LinkedSteps = 0;
+        other->m_RecomputedStep = kNoLink;
     }
 }
 
@@ -392,12 +637,14 @@ void CIROTrinomialTree::Build(IIROTreeModel& treeModel)
         throw CInvalidParameterError("Error - the trinomial tree requires a trinomial tree model to price correctly",
                                      kTrinomialSource);
     m_Model = &treeModel;
+    m_TrinomialModel = model;
     m_Steps.clear();
-    m_Nodes.clear();
     m_Dates.clear();
-    m_Underlyings.clear();
-    m_OptionValues.clear();
-    m_RowWidth = 0;
+    ClearRows();
+    m_TotalNodes = 0;
+    m_PlannedNodes = 0;
+    m_LinkedSteps = 0;
+    m_RecomputedStep = kNoLink;
     m_FirstSegmentIndex = 0;
 
     PrepareExerciseStyle();
@@ -537,38 +784,41 @@ void CIROTrinomialTree::BuildTrinomialSteps(IIROTrinomialTreeModel& model)
     const int32_t lastDate = static_cast<int32_t>(std::trunc(model.GetLastTreeDate().GetSerial()));
     const std::vector<TSegment> plan = PlanTrinomialSegments(lastDate);
     // Every step after the first has three nodes at least.
-    auto nodesAt = [&](int32_t perPeriod) -> int64_t {
+    auto sizeAt = [&](int32_t perPeriod) -> TLatticeSize {
         const int64_t steps = StepsOf(plan, perPeriod);
-        if (steps > kMaxLatticeNodes / 3)
-            return kMaxLatticeNodes + 1;
+        if (steps > kMaxTrinomialSteps || steps > kMaxTrinomialNodes / 3)
+            return TLatticeSize {steps > kMaxTrinomialNodes / 3 ? kMaxTrinomialNodes + 1 : 0, steps};
         std::vector<CIROTrinomialTreeStep> trial;
         MakeSteps(model, plan, perPeriod, trial);
-        return CountNodes(model, trial);
+        return TLatticeSize {CountNodes(model, trial), steps};
     };
-    if (StepsOf(plan, m_StepsPerPeriod) > kMaxLatticeNodes / 3)
-        RefuseOversizedLattice(m_StepsPerPeriod, nodesAt, kTrinomialSource);
+    const int64_t steps = StepsOf(plan, m_StepsPerPeriod);
+    if (steps > kMaxTrinomialSteps || steps > kMaxTrinomialNodes / 3)
+        RefuseOversizedLattice(m_StepsPerPeriod, sizeAt, kMaxTrinomialNodes, kMaxTrinomialSteps, kTrinomialSource);
     MakeSteps(model, plan, m_StepsPerPeriod, m_Steps);
     // The index of the last step of the first segment.
     if (!plan.empty())
         m_FirstSegmentIndex = static_cast<int32_t>(plan.front().Periods * m_StepsPerPeriod);
-    if (m_Steps.size() >= 2 && CountNodes(model, m_Steps) > kMaxLatticeNodes)
-        RefuseOversizedLattice(m_StepsPerPeriod, nodesAt, kTrinomialSource);
+    if (m_Steps.size() >= 2 && CountNodes(model, m_Steps) > kMaxTrinomialNodes)
+        RefuseOversizedLattice(m_StepsPerPeriod, sizeAt, kMaxTrinomialNodes, kMaxTrinomialSteps, kTrinomialSource);
 }
 
 int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model,
-                                      const std::vector<CIROTrinomialTreeStep>& steps)
+                                      const std::vector<CIROTrinomialTreeStep>& steps, int64_t* widest)
 {
     // The levels of a step follow from the previous step's extreme nodes (the middle
-    // child's level grows with the factor), so the widths are known before any node.
-    // Counting stops once past the bound.
+    // child's level grows with the factor), so the widths are known before any node:
+    // worked out as the build does (MiddleChildLevel). Counting stops once past the bound.
     int64_t total = 1;
     int64_t jmax = 0;
     int64_t jmin = 0;
-    for (size_t i = 1; i < steps.size() && total <= kMaxLatticeNodes; ++i) {
+    int64_t most = 1;
+    for (size_t i = 1; i < steps.size() && total <= kMaxTrinomialNodes; ++i) {
         const CIROTrinomialTreeStep& prev = steps[i - 1];
         const CIROTrinomialTreeStep& cur = steps[i];
-        const double top = std::round(model.GetExpectedFactor(static_cast<double>(jmax) * prev.Dx, cur.Dt) / cur.Dx);
-        const double bottom = std::round(model.GetExpectedFactor(static_cast<double>(jmin) * prev.Dx, cur.Dt) / cur.Dx);
+        const double perLevel = 1.0 / cur.Dx;
+        const double top = model.GetExpectedFactor(static_cast<double>(jmax) * prev.Dx, cur.Dt) * perLevel;
+        const double bottom = model.GetExpectedFactor(static_cast<double>(jmin) * prev.Dx, cur.Dt) * perLevel;
         if (!std::isfinite(top) || !std::isfinite(bottom) || std::fabs(top) > 1e9 || std::fabs(bottom) > 1e9)
             throw CInvalidParameterError("Error - the trinomial tree cannot be built: its space step is not a "
                                          "positive number (check the Volatility)",
@@ -579,20 +829,126 @@ int64_t CIROTrinomialTree::CountNodes(const IIROTrinomialTreeModel& model,
             throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node",
                                     kTrinomialSource);
         total += jmax - jmin + 1;
+        most = std::max(most, jmax - jmin + 1);
     }
+    if (widest)
+        *widest = most;
     return total;
 }
 
+// ---------------------------------------------------------------------------------------
+
+// Blocks of this many nodes fit the cache beside the rows they read and write.
+struct CIROTrinomialTree::TBranches {
+    static constexpr int32_t kSize = 256;
+    int32_t Up[kSize]; // the up child's place in the next step's row
+    double Pu[kSize];
+    double Pm[kSize];
+    double Pd[kSize];
+    double Df[kSize];
+};
+
+namespace {
+
+[[noreturn]] void FailLevels()
+{
+    throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node", kTrinomialSource);
+}
+
+} // namespace
+
+void CIROTrinomialTree::MakeBranches(int32_t i, int32_t first, int32_t count, TBranches& out,
+                                     bool discountFactors) const
+{
+    const CIROTrinomialTreeStep& step = m_Steps[static_cast<size_t>(i)];
+    const size_t next = static_cast<size_t>(i) + 1;
+    // The step's figures held apart from the block they are written into, so that the
+    // loops run on a vector of nodes at once (TrinomialBranch, node by node).
+    const CIROTrinomialTreeStep figures = step;
+    const int32_t above = (next < m_Steps.size() ? m_Steps[next].JMax : 0) - 1;
+    const int32_t top = step.JMax - first;
+    int32_t* __restrict up = out.Up;
+    double* __restrict pu = out.Pu;
+    double* __restrict pm = out.Pm;
+    double* __restrict pd = out.Pd;
+    // The middle child's level less the node's own falls as the level rises (each
+    // rounding of the expected factor is monotonic in the level): equal at the block's
+    // two ends, it is the same for every node between, and the rounding can be left out.
+    const int32_t bottom = top - (count - 1);
+    const double lag = static_cast<double>(top) - MiddleChildLevel(figures, top);
+    if (lag == static_cast<double>(bottom) - MiddleChildLevel(figures, bottom)) {
+        for (int32_t n = 0; n < count; ++n) {
+            const int32_t j = top - n;
+            const double m = static_cast<double>(j) * figures.Dx * figures.Scale;
+            const double k = static_cast<double>(j) - lag;
+            const double e = m - k * figures.NextDx;
+            const double e2 = e * e;
+            pu[n] = 1.0 / 6.0 + e2 * figures.InvSixV + e * figures.InvTwoRootThreeV;
+            pm[n] = 2.0 / 3.0 - e2 * figures.InvThreeV;
+            pd[n] = 1.0 / 6.0 + e2 * figures.InvSixV - e * figures.InvTwoRootThreeV;
+        }
+        const int32_t base = above - top + static_cast<int32_t>(lag);
+        for (int32_t n = 0; n < count; ++n)
+            up[n] = base + n;
+    } else {
+        for (int32_t n = 0; n < count; ++n) {
+            double k = 0.0;
+            TrinomialBranch(figures, top - n, k, pu[n], pm[n], pd[n]);
+            up[n] = static_cast<int32_t>(static_cast<double>(above) - k);
+        }
+    }
+    if (discountFactors)
+        m_TrinomialModel->StepDiscountFactors(step, first, count, out.Df);
+}
+
+namespace {
+
+// Calls body(begin, end, shift) for the runs of a block's nodes whose up children lie
+// `shift` places on from their own places (up[n] = n + shift): within a run the children
+// of successive nodes are successive, so its loop reads the next step's row in order.
+template <class TBody>
+inline void ForEachRun(const int32_t* up, int32_t count, TBody&& body)
+{
+    int32_t begin = 0;
+    while (begin < count) {
+        const int32_t shift = up[begin] - begin;
+        int32_t end = begin + 1;
+        while (end < count && up[end] - end == shift)
+            ++end;
+        body(begin, end, shift);
+        begin = end;
+    }
+}
+
+} // namespace
+
 void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
 {
-    m_Nodes.reserve(static_cast<size_t>(CountNodes(model, m_Steps)));
+    int64_t widest = 0;
+    m_PlannedNodes = static_cast<int32_t>(CountNodes(model, m_Steps, &widest));
+    // Rows of the widest step: the state prices of the steps being linked and the
+    // valuers' values (a few kilobytes to a few hundred, kept in the cache while the steps
+    // stream past).
+    SizeRows(static_cast<size_t>(widest));
+    m_StatePrices.assign(2 * GetRowWidth(), 0.0);
+    m_LinkDiscountFactors.assign(GetRowWidth(), 0.0);
 
     CIROTrinomialTreeStep& step0 = m_Steps[0];
     step0.FirstNode = 0;
     step0.NodeCount = 1;
     model.OnFirstStep(step0);
-    m_Nodes.emplace_back();
-    model.OnRootNode(m_Nodes[0]);
+    // The root is made as a node and kept as step 0's figures: its rate and discount
+    // factor, which no calibration moves, and its state price.
+    CIROTrinomialTreeNode root;
+    model.OnRootNode(root);
+    step0.Shift = root.Rate;
+    step0.ShiftFactor = root.DiscountFactor;
+    step0.FitDt = m_Steps[1].Dt;
+    m_StatePrices[0] = root.Q;
+    m_RootStatePrice = root.Q;
+    m_LinkDiscountFactors[0] = root.DiscountFactor;
+    m_LinkedSteps = 1;
+    m_TotalNodes = 1;
     model.OnStepComplete(0, step0);
 
     for (size_t i = 1; i < m_Steps.size(); ++i) {
@@ -600,63 +956,224 @@ void CIROTrinomialTree::BuildTrinomialNodes(IIROTrinomialTreeModel& model)
         const int32_t index = static_cast<int32_t>(i);
         model.OnStepCreated(index, step);
         const int64_t count = static_cast<int64_t>(step.JMax) - step.JMin + 1;
-        if (count < 1 || static_cast<int64_t>(m_Nodes.size()) + count > static_cast<int64_t>(m_Nodes.capacity()))
-            throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node",
-                                    kTrinomialSource);
-        step.FirstNode = static_cast<int32_t>(m_Nodes.size());
+        if (count < 1 || count > widest || static_cast<int64_t>(m_TotalNodes) + count > m_PlannedNodes)
+            FailLevels();
+        step.FirstNode = m_TotalNodes;
         step.NodeCount = static_cast<int32_t>(count);
-        // The model makes the step's nodes where they will stay (OnNode for each).
-        model.OnStepNodes(index, step, m_Nodes.AppendUninitialized(static_cast<size_t>(count)));
+        m_TotalNodes += step.NodeCount;
         model.OnStepComplete(index, step);
-        // Linked and calibrated while the two steps are still in the cache. A step's nodes
-        // and levels depend only on the levels of the step before, never on a state price
-        // or a rate, so this is what linking every step after the last node would give.
-        LinkTrinomialStep(index);
-        model.CalibrateStep(step);
+        // Linked and fitted while the two steps are still in the cache. A step's levels
+        // depend only on the levels of the step before, never on a state price or a
+        // rate, so this is what linking every step after the last levels would give.
+        LinkTrinomialStep(index, m_StatePrices.data() + Row(index - 1), m_LinkDiscountFactors.data(),
+                          m_StatePrices.data() + Row(index));
+        m_LinkedSteps = index + 1;
+        model.CalibrateStep(step, m_LinkDiscountFactors.data());
     }
-    // Two rows of the widest step for the valuers' values (a few kilobytes, kept in the
-    // cache while the nodes stream past).
-    m_RowWidth = 0;
-    for (const CIROTrinomialTreeStep& step : m_Steps)
-        m_RowWidth = std::max(m_RowWidth, static_cast<size_t>(step.NodeCount));
-    m_Underlyings.resize(2 * m_RowWidth);
-    m_OptionValues.resize(2 * m_RowWidth);
+    if (m_TotalNodes != m_PlannedNodes)
+        FailLevels();
 }
 
-void CIROTrinomialTree::LinkTrinomialStep(int32_t i)
+void CIROTrinomialTree::LinkTrinomialStep(int32_t i, const double* parents, const double* parentDiscountFactors,
+                                          double* children) const
 {
-    const CIROTrinomialTreeStep& parents = m_Steps[static_cast<size_t>(i - 1)];
-    const CIROTrinomialTreeStep& children = m_Steps[static_cast<size_t>(i)];
-    CIROTrinomialTreeNode* p = &m_Nodes[static_cast<size_t>(parents.FirstNode)];
-    CIROTrinomialTreeNode* c = &m_Nodes[static_cast<size_t>(children.FirstNode)];
+    const CIROTrinomialTreeStep& from = m_Steps[static_cast<size_t>(i - 1)];
+    const int32_t width = m_Steps[static_cast<size_t>(i)].NodeCount;
     // Each child sums its parents' shares, parents in order. A parent's up child never
     // lies above the previous parent's, so the three children a parent reaches are a
     // window that only moves down the step: their sums are held until the window leaves
     // them, and each child's state price is written once.
-    int32_t window = children.JMax - (p[0].K + 1);
+    TBranches b;
+    int32_t window = 0;
     double q0 = 0.0, q1 = 0.0, q2 = 0.0;
-    for (int32_t k = 0; k < window && k < children.NodeCount; ++k)
-        c[k].Q = 0.0;
-    for (int32_t n = 0; n < parents.NodeCount; ++n) {
-        const int32_t up = children.JMax - (p[n].K + 1);
-        if (up < window || up + 2 >= children.NodeCount)
-            throw CProgramFlowError("Error - the trinomial tree's levels do not hold the children of a node",
-                                    kTrinomialSource);
-        p[n].Up = children.FirstNode + up;
-        while (window < up) {
-            c[window++].Q = q0;
-            q0 = q1;
-            q1 = q2;
-            q2 = 0.0;
+    for (int32_t first = 0; first < from.NodeCount; first += TBranches::kSize) {
+        const int32_t count = std::min(TBranches::kSize, from.NodeCount - first);
+        MakeBranches(i - 1, first, count, b, !parentDiscountFactors);
+        const double* df = parentDiscountFactors ? parentDiscountFactors + first : b.Df;
+        const double* q = parents + first;
+        if (first == 0) {
+            window = std::max(b.Up[0], 0);
+            for (int32_t k = 0; k < window && k < width; ++k)
+                children[k] = 0.0;
         }
-        const double flow = p[n].Q * p[n].DiscountFactor;
-        q0 += flow * p[n].Pu;
-        q1 += flow * p[n].Pm;
-        q2 += flow * p[n].Pd;
+        // Each parent's shares of its three children, on a vector of parents at once.
+        double* toUp = b.Pu;
+        double* toMiddle = b.Pm;
+        double* toDown = b.Pd;
+        for (int32_t n = 0; n < count; ++n) {
+            const double flow = q[n] * df[n];
+            toUp[n] = flow * toUp[n];
+            toMiddle[n] = flow * toMiddle[n];
+            toDown[n] = flow * toDown[n];
+        }
+        auto take = [&](int32_t n) {
+            const int32_t up = b.Up[n];
+            if (up < window || up + 2 >= width)
+                FailLevels();
+            while (window < up) {
+                children[window++] = q0;
+                q0 = q1;
+                q1 = q2;
+                q2 = 0.0;
+            }
+            q0 += toUp[n];
+            q1 += toMiddle[n];
+            q2 += toDown[n];
+        };
+        // Along a run of parents whose up children are successive, each child's sum is
+        // its three parents' shares in their order, (down + middle) + up, which the
+        // window would give it: worked out on a vector of children at once, once the
+        // run's first four parents have passed (before them a child may still hold the
+        // share of a parent ahead of the run).
+        ForEachRun(b.Up, count, [&](int32_t begin, int32_t end, int32_t shift) {
+            if (end - begin < 8) {
+                for (int32_t n = begin; n < end; ++n)
+                    take(n);
+                return;
+            }
+            for (int32_t n = begin; n < begin + 4; ++n)
+                take(n);
+            if (end - 1 + shift + 2 >= width)
+                FailLevels();
+            double* out = children + shift - 1;
+            for (int32_t m = begin + 4; m < end; ++m)
+                out[m] = (toDown[m - 3] + toMiddle[m - 2]) + toUp[m - 1];
+            window = end - 1 + shift;
+            q0 = (toDown[end - 3] + toMiddle[end - 2]) + toUp[end - 1];
+            q1 = toDown[end - 2] + toMiddle[end - 1];
+            q2 = toDown[end - 1];
+        });
     }
-    c[window].Q = q0;
-    c[window + 1].Q = q1;
-    c[window + 2].Q = q2;
-    for (int32_t k = window + 3; k < children.NodeCount; ++k)
-        c[k].Q = 0.0;
+    children[window] = q0;
+    children[window + 1] = q1;
+    children[window + 2] = q2;
+    for (int32_t k = window + 3; k < width; ++k)
+        children[k] = 0.0;
+}
+
+const double* CIROTrinomialTree::StatePrices(int32_t step) const
+{
+    CheckStep(step, m_LinkedSteps);
+    if (step >= m_LinkedSteps - 2)
+        return m_StatePrices.data() + Row(step);
+    // Forward from the root (or from the step last made again, when it is before this
+    // one) over the fitted steps: the build's own links, so the same state prices.
+    const size_t width = GetRowWidth();
+    if (m_Recomputed.size() < 2 * width)
+        m_Recomputed.assign(2 * width, 0.0);
+    int32_t at = m_RecomputedStep;
+    if (at == kNoLink || at > step) {
+        at = 0;
+        m_Recomputed[0] = m_RootStatePrice;
+    }
+    for (int32_t i = at + 1; i <= step; ++i)
+        LinkTrinomialStep(i, m_Recomputed.data() + Row(i - 1), nullptr, m_Recomputed.data() + Row(i));
+    m_RecomputedStep = step;
+    return m_Recomputed.data() + Row(step);
+}
+
+void CIROTrinomialTree::GetNodes(int32_t step, std::vector<CIROTrinomialTreeNode>& out) const
+{
+    CheckStep(step, m_LinkedSteps);
+    const CIROTrinomialTreeStep& s = m_Steps[static_cast<size_t>(step)];
+    const bool last = static_cast<size_t>(step) + 1 == m_Steps.size();
+    const int32_t nextFirst = last ? 0 : m_Steps[static_cast<size_t>(step) + 1].FirstNode;
+    out.assign(static_cast<size_t>(s.NodeCount), CIROTrinomialTreeNode());
+    std::vector<double> rates(static_cast<size_t>(s.NodeCount));
+    m_TrinomialModel->StepRates(s, 0, s.NodeCount, rates.data());
+    const double* q = StatePrices(step);
+    TBranches b;
+    for (int32_t first = 0; first < s.NodeCount; first += TBranches::kSize) {
+        const int32_t count = std::min(TBranches::kSize, s.NodeCount - first);
+        MakeBranches(step, first, count, b, true);
+        for (int32_t n = 0; n < count; ++n) {
+            CIROTrinomialTreeNode& node = out[static_cast<size_t>(first + n)];
+            node.J = s.JMax - (first + n);
+            node.K = static_cast<int32_t>(MiddleChildLevel(s, node.J));
+            node.Pu = b.Pu[n];
+            node.Pm = b.Pm[n];
+            node.Pd = b.Pd[n];
+            node.DiscountFactor = b.Df[n];
+            node.Up = last ? kNoLink : nextFirst + b.Up[n];
+        }
+    }
+    for (int32_t n = 0; n < s.NodeCount; ++n) {
+        out[static_cast<size_t>(n)].Rate = rates[static_cast<size_t>(n)];
+        out[static_cast<size_t>(n)].Q = q[n];
+    }
+}
+
+namespace {
+
+// A node's expectation over its children of the positive part of their gains
+// (ExpectedPositivePart on the quadratic through the three), its up child's gain at g.
+inline double TrinomialGain(double pu, double pm, double pd, const double* g)
+{
+    const double up = g[0];
+    const double mid = g[1];
+    const double down = g[2];
+    const double onLattice = pu * std::max(up, 0.0) + pm * std::max(mid, 0.0) + pd * std::max(down, 0.0);
+    // Children at +1, 0 and -1 spacings; the branches' mean and variance in spacings.
+    const double mean = pu - pd;
+    const double variance = pu + pd - mean * mean;
+    return ExpectedPositivePart(0.5 * (up - 2.0 * mid + down), 0.5 * (up - down), mid, mean, variance, onLattice);
+}
+
+} // namespace
+
+void CIROTrinomialTree::RollStep(int32_t i, const TRollRows& rows) const
+{
+    const int32_t width = m_Steps[static_cast<size_t>(i)].NodeCount;
+    TBranches b;
+    for (int32_t first = 0; first < width; first += TBranches::kSize) {
+        const int32_t count = std::min(TBranches::kSize, width - first);
+        MakeBranches(i, first, count, b, true);
+        const double* pu = b.Pu;
+        const double* pm = b.Pm;
+        const double* pd = b.Pd;
+        const double* df = b.Df;
+        ForEachRun(b.Up, count, [&](int32_t begin, int32_t end, int32_t shift) {
+            if (rows.Bond) {
+                const double* c = rows.NextBond + shift;
+                double* here = rows.Bond + first;
+                const double coupon = rows.Coupon;
+                for (int32_t n = begin; n < end; ++n)
+                    here[n] = coupon + (pd[n] * c[n + 2] + pm[n] * c[n + 1] + pu[n] * c[n]) * df[n];
+            }
+            if (rows.Option) {
+                const double* c = rows.NextOption + shift;
+                double* here = rows.Option + first;
+                for (int32_t n = begin; n < end; ++n)
+                    here[n] = (pd[n] * c[n + 2] + pm[n] * c[n + 1] + pu[n] * c[n]) * df[n];
+                if (rows.NextGains) {
+                    const double* g = rows.NextGains + shift;
+                    for (int32_t n = begin; n < end; ++n)
+                        here[n] += TrinomialGain(pu[n], pm[n], pd[n], g + n) * df[n];
+                }
+            }
+        });
+    }
+}
+
+double CIROTrinomialTree::ValueToday(int32_t step, const double* values, const double* gains) const
+{
+    if (step <= 0)
+        return 0.0;
+    const int32_t i = step - 1;
+    const double* q = StatePrices(i);
+    const int32_t width = m_Steps[static_cast<size_t>(i)].NodeCount;
+    TBranches b;
+    double sum = 0.0;
+    for (int32_t first = 0; first < width; first += TBranches::kSize) {
+        const int32_t count = std::min(TBranches::kSize, width - first);
+        MakeBranches(i, first, count, b, true);
+        for (int32_t n = 0; n < count; ++n) {
+            const double* c = values + b.Up[n];
+            double v = (b.Pd[n] * c[2] + b.Pm[n] * c[1] + b.Pu[n] * c[0]) * b.Df[n];
+            if (gains)
+                v += TrinomialGain(b.Pu[n], b.Pm[n], b.Pd[n], gains + b.Up[n]) * b.Df[n];
+            sum += q[first + n] * v;
+        }
+    }
+    return sum;
 }

@@ -36,8 +36,10 @@ public:
     CIROTree& BuildLattice(const IOption& option, const CTamberDate& date);
 
     // The lattice's callbacks, in the order a build calls them: OnBuildStart, OnFirstStep,
-    // OnRootNode, OnStepComplete(0); per step i >= 1 OnStepCreated, OnNode per node,
-    // OnStepComplete; OnBuildEnd. The step and node are of the model's lattice shape.
+    // OnRootNode, OnStepComplete(0); per step i >= 1 OnStepCreated, OnNode per node (the
+    // binomial lattice's; the trinomial lattice keeps no node and makes none, its
+    // trinomial model's step figures say what its nodes are), OnStepComplete; OnBuildEnd.
+    // The step and node are of the model's lattice shape.
     virtual void OnBuildStart(CIROTree& tree) = 0;
     virtual void OnStepCreated(int32_t i, CIROTreeStep& step) = 0;
     virtual void OnFirstStep(CIROTreeStep& step0) = 0;
@@ -109,18 +111,30 @@ public:
 
     // The space step of a lattice step ending on the date with that length in years.
     virtual double GetSpaceStep(const CTamberDate& date, double dt) const = 0;
-    // Fits the rates of a step's nodes to the zero curve.
-    virtual void CalibrateStep(CIROTrinomialTreeStep& step) = 0;
+    // Fits the rates of a step's nodes to the zero curve: sets the step's fit (FitDt,
+    // Shift and its figures) from the state prices of its nodes (the lattice's StatePrices),
+    // and writes its nodes' discount factors at the shift found, as StepDiscountFactors
+    // gives them, into discountFactors (one per node).
+    virtual void CalibrateStep(CIROTrinomialTreeStep& step, double* discountFactors) = 0;
     // The last date on which the lattice needs a step.
     virtual CTamberDate GetLastTreeDate() const = 0;
     // The expected factor one step on from factor x, over the next step's length: the
     // geometry's m, from which a node's middle child follows. The lattice sizes its node
     // storage from it before the first node is made.
     virtual double GetExpectedFactor(double x, double dtNext) const = 0;
-    // Makes the nodes of step i in the lattice's storage, not yet constructed: node n is
-    // constructed at nodes + n with level JMax - n, then OnNode(node, i) is called for it,
-    // node 0 first. A model may make them in one loop of its own to the same effect.
+    // Makes the nodes of step i whole (their levels, middle children and chances, and
+    // the factor as their rate) in storage not yet constructed: node n is constructed at
+    // nodes + n with level JMax - n, then OnNode(node, i) is called for it, node 0 first.
+    // A model may make them in one loop of its own to the same effect. The lattice keeps
+    // no node; this is for whoever wants a step's nodes whole.
     virtual void OnStepNodes(int32_t i, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes);
+    // The discount factors over the step's fit length (FitDt) of its nodes first .. first +
+    // count - 1 (node n at level JMax - n) at the step's fitted shift, and their short
+    // rates: what the lattice's links and roll-backs read of a fitted step, worked out
+    // again each time from the step's figures. Step 0: the root's own.
+    virtual void StepDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                     double* out) const = 0;
+    virtual void StepRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const = 0;
 };
 
 // The models whose zero-bond prices are affine in the node's rate: a bond is priced at

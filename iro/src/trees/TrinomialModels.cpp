@@ -1,5 +1,6 @@
 #include "trees/TrinomialModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -38,8 +39,7 @@ void CheckMeanReversion(double a, const char* source)
 
 CIROTrinomialTreeModelBase::CIROTrinomialTreeModelBase(const IIROValuerPtr& valuer, const char* source)
     : IIROTrinomialTreeModel(valuer, source), m_Tree(nullptr), m_ValuationDate(0),
-      m_Continuous(new CContinuousFrequency()), m_RootBasis(CDaysBasisFactory::GetDaysBasis(3, 4)), m_NodeDx(0.0),
-      m_NextDx(0.0), m_PerNextLevel(0.0), m_Scale(1.0), m_InvSixV(0.0), m_InvThreeV(0.0), m_InvTwoRootThreeV(0.0)
+      m_Continuous(new CContinuousFrequency()), m_RootBasis(CDaysBasisFactory::GetDaysBasis(3, 4))
 {
     if (!dynamic_cast<CIROTrinomialTreeValuer*>(valuer.get()))
         throw CInvalidParameterError("Error - The selected option pricing model requires a trinomial tree valuer",
@@ -83,18 +83,16 @@ void CIROTrinomialTreeModelBase::OnStepCreated(int32_t i, CIROTreeStep& base)
 {
     CIROTrinomialTreeStep& step = static_cast<CIROTrinomialTreeStep&>(base);
     const CIROTrinomialTreeStep& prev = m_Tree->GetStep(i - 1);
-    const CIROTrinomialTreeNode* parents = m_Tree->Nodes(i - 1);
-    step.JMax = parents[0].K + 1;
-    step.JMin = parents[prev.NodeCount - 1].K - 1;
+    step.JMax = static_cast<int32_t>(MiddleChildLevel(prev, prev.JMax)) + 1;
+    step.JMin = static_cast<int32_t>(MiddleChildLevel(prev, prev.JMin)) - 1;
     const CIROTrinomialTreeStep& next = step.Next != kNoLink ? m_Tree->GetStep(step.Next) : step;
     step.V = GetStepVariance(DateOf(step.EndDate), next.Dt);
-    m_NodeDx = step.Dx;
-    m_NextDx = next.Dx;
-    m_PerNextLevel = 1.0 / next.Dx;
-    m_Scale = GetExpectedFactorScale(next.Dt);
-    m_InvSixV = 1.0 / (6.0 * step.V);
-    m_InvThreeV = 1.0 / (3.0 * step.V);
-    m_InvTwoRootThreeV = 1.0 / (2.0 * std::sqrt(3.0) * std::sqrt(step.V));
+    step.NextDx = next.Dx;
+    step.PerNextLevel = 1.0 / next.Dx;
+    step.Scale = GetExpectedFactorScale(next.Dt);
+    step.InvSixV = 1.0 / (6.0 * step.V);
+    step.InvThreeV = 1.0 / (3.0 * step.V);
+    step.InvTwoRootThreeV = 1.0 / (2.0 * std::sqrt(3.0) * std::sqrt(step.V));
 }
 
 void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
@@ -113,23 +111,22 @@ void CIROTrinomialTreeModelBase::OnRootNode(CIROTreeNode& base)
     root.Pd = 1.0 / 6.0;
 }
 
-inline void CIROTrinomialTreeModelBase::MakeNode(CIROTrinomialTreeNode& node) const
+namespace {
+
+// The node of its level, as the step's branching figures make it, the factor as its rate.
+inline void MakeNode(const CIROTrinomialTreeStep& step, CIROTrinomialTreeNode& node)
 {
-    const double x = static_cast<double>(node.J) * m_NodeDx;
-    const double m = x * m_Scale;
-    const double k = RoundHalfAway(m * m_PerNextLevel);
-    const double e = m - k * m_NextDx;
-    const double e2 = e * e;
+    double k = 0.0;
+    TrinomialBranch(step, node.J, k, node.Pu, node.Pm, node.Pd);
     node.K = static_cast<int32_t>(k);
-    node.Rate = x; // the factor, until the step is calibrated
-    node.Pu = 1.0 / 6.0 + e2 * m_InvSixV + e * m_InvTwoRootThreeV;
-    node.Pm = 2.0 / 3.0 - e2 * m_InvThreeV;
-    node.Pd = 1.0 / 6.0 + e2 * m_InvSixV - e * m_InvTwoRootThreeV;
+    node.Rate = static_cast<double>(node.J) * step.Dx;
 }
 
-void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t)
+} // namespace
+
+void CIROTrinomialTreeModelBase::OnNode(CIROTreeNode& base, int32_t i)
 {
-    MakeNode(static_cast<CIROTrinomialTreeNode&>(base));
+    MakeNode(m_Tree->GetStep(i), static_cast<CIROTrinomialTreeNode&>(base));
 }
 
 void CIROTrinomialTreeModelBase::OnStepNodes(int32_t, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes)
@@ -141,9 +138,27 @@ void CIROTrinomialTreeModelBase::OnStepNodes(int32_t, CIROTrinomialTreeStep& ste
     for (int32_t n = 0; n < count; ++n) {
         CIROTrinomialTreeNode node;
         node.J = top - n;
-        MakeNode(node);
+        MakeNode(step, node);
         new (nodes + n) CIROTrinomialTreeNode(node);
     }
+}
+
+void CIROTrinomialTreeModelBase::StepDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                                     double* out) const
+{
+    if (step.Index == 0)
+        std::fill(out, out + count, step.ShiftFactor);
+    else
+        NodeDiscountFactors(step, first, count, out);
+}
+
+void CIROTrinomialTreeModelBase::StepRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                           double* out) const
+{
+    if (step.Index == 0)
+        std::fill(out, out + count, step.Shift);
+    else
+        NodeRates(step, first, count, out);
 }
 
 void CIROTrinomialTreeModelBase::CalibrationTarget(const CIROTrinomialTreeStep& step, double& dt, double& p) const
@@ -160,27 +175,46 @@ void CIROTrinomialTreeModelBase::CalibrationTarget(const CIROTrinomialTreeStep& 
 
 // ---------------------------------------------------------------------------------------
 
-void CAffineIROTreeModelBase::CalibrateStep(CIROTrinomialTreeStep& step)
+void CAffineIROTreeModelBase::CalibrateStep(CIROTrinomialTreeStep& step, double* discountFactors)
 {
     double dt = 0.0;
     double p = 0.0;
     CalibrationTarget(step, dt, p);
-    CIROTrinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
-    // e^(-dt x) with x = j dx, j from JMax down: one run of exponentials kept in the
-    // nodes' discount factors, scaled by the shift below, and summed as they are made.
+    const double* q = m_Tree->StatePrices(step.Index);
+    const int32_t count = step.NodeCount;
+    // e^(-dt x) with x = j dx, j from JMax down, summed with the state prices; scaled by
+    // the shift found, the nodes' discount factors.
+    double* e = discountFactors;
+    ExponentialRow(dt * step.Dx, -step.JMax, 0, count, e);
     double s = 0.0;
-    ForEachExponential(dt * step.Dx, -step.JMax, step.NodeCount, [nodes, &s](int32_t n, double e) {
-        nodes[n].DiscountFactor = e;
-        s += nodes[n].Q * e;
-    });
+    for (int32_t n = 0; n < count; ++n)
+        s += q[n] * e[n];
     const double alpha = (std::log(s) - std::log(p)) / dt;
     if (!(s > 0.0) || !std::isfinite(alpha))
         FailToConverge();
-    const double shift = std::exp(-alpha * dt);
-    for (int32_t n = 0; n < step.NodeCount; ++n) {
-        nodes[n].Rate += alpha;
-        nodes[n].DiscountFactor *= shift;
-    }
+    step.FitDt = dt;
+    step.Shift = alpha;
+    step.ShiftFactor = std::exp(-alpha * dt);
+    const double shift = step.ShiftFactor;
+    for (int32_t n = 0; n < count; ++n)
+        e[n] *= shift;
+}
+
+void CAffineIROTreeModelBase::NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                                  double* out) const
+{
+    ExponentialRow(step.FitDt * step.Dx, -step.JMax, first, count, out);
+    const double shift = step.ShiftFactor;
+    for (int32_t n = 0; n < count; ++n)
+        out[n] *= shift;
+}
+
+void CAffineIROTreeModelBase::NodeRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                        double* out) const
+{
+    const int32_t top = step.JMax - first;
+    for (int32_t n = 0; n < count; ++n)
+        out[n] = static_cast<double>(top - n) * step.Dx + step.Shift;
 }
 
 CTamberDate CAffineIROTreeModelBase::GetLastTreeDate() const { return m_Option->GetExerciseStyle()->GetExpiryDate(); }
@@ -225,9 +259,12 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
     // nodes' state prices give the curve's price of the bond: the closed form rests on the
     // model's continuous distribution of the rate, of which the lattice's nodes are only an
     // approximation, and unscaled its bonds were off the curve by the step's order.
-    const CIROTrinomialTreeNode* nodes = tree.Nodes(stepIndex);
+    const double* q = tree.StatePrices(stepIndex);
     double* underlyings = tree.Underlyings(stepIndex);
     const int32_t count = step.NodeCount;
+    m_Rates.resize(static_cast<size_t>(count));
+    double* rates = m_Rates.data();
+    StepRates(step, 0, count, rates);
     for (int32_t n = 0; n < count; ++n)
         underlyings[n] = step.Coupon;
     m_Bonds.resize(static_cast<size_t>(count));
@@ -237,8 +274,8 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
         const TAffineCashflow& r = records[k];
         double priced = 0.0;
         for (int32_t n = 0; n < count; ++n) {
-            bonds[n] = r.A * std::exp(-r.B * nodes[n].Rate);
-            priced += nodes[n].Q * bonds[n];
+            bonds[n] = r.A * std::exp(-r.B * rates[n]);
+            priced += q[n] * bonds[n];
         }
         if (!(priced > 0.0) || !std::isfinite(priced))
             FailToConverge();
@@ -371,31 +408,34 @@ CTamberDate CBlackKarasinskiIROTreeModel::GetLastTreeDate() const
     return CTamberDate(static_cast<double>(m_Tree->GetUnderlying().MaturityDate()));
 }
 
-void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
+void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step, double* discountFactors)
 {
     double dt = 0.0;
     double p = 0.0;
     CalibrationTarget(step, dt, p);
-    CIROTrinomialTreeNode* nodes = m_Tree->Nodes(step.Index);
+    const double* q = m_Tree->StatePrices(step.Index);
     const int32_t count = step.NodeCount;
-    m_Weights.resize(static_cast<size_t>(count));
+    m_Row.resize(static_cast<size_t>(count));
     // dt e^(dx j), j from JMax down.
-    double* weights = m_Weights.data();
-    ForEachExponential(-step.Dx, -step.JMax, count, [weights, dt](int32_t n, double e) { weights[n] = dt * e; });
-    // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha; each node's
-    // exponential is kept in its discount factor, which is what the node gets at the
-    // shift finally taken.
+    double* weights = m_Row.data();
+    ExponentialRow(-step.Dx, -step.JMax, 0, count, weights);
+    for (int32_t n = 0; n < count; ++n)
+        weights[n] = dt * weights[n];
+    // g(alpha) = P - sum of Q exp(-dt exp(alpha + dx j)), increasing in alpha; the nodes'
+    // exponentials worked out on a vector of them, then summed in order.
+    m_Scratch.resize(2 * static_cast<size_t>(count));
+    double* a = m_Scratch.data();
+    double* e = a + count;
     auto g = [&](double alpha, double* slope, double* curvature) {
         const double scale = std::exp(alpha);
+        for (int32_t n = 0; n < count; ++n)
+            a[n] = scale * weights[n];
+        NegativeExponentials(a, count, e);
         double f = 0.0;
         double df = 0.0;
         double d2f = 0.0;
         for (int32_t n = 0; n < count; ++n) {
-            // Past e^-740 a double holds nothing; the library's underflow path is slow.
-            const double a = scale * weights[n];
-            const double e = a < 740.0 ? std::exp(-a) : 0.0;
-            nodes[n].DiscountFactor = e;
-            const double qe = nodes[n].Q * e;
+            const double qe = q[n] * e[n];
             f += qe;
             const double qew = qe * weights[n];
             df += qew;
@@ -407,36 +447,75 @@ void CBlackKarasinskiIROTreeModel::CalibrateStep(CIROTrinomialTreeStep& step)
             *curvature = scale * df - scale * scale * d2f; // d2g / dalpha2
         return p - f;
     };
-    // Newton's last sum was taken at the shift it returns, so the nodes' discount factors
-    // are already those of that shift; the secant's are taken again.
+    // Newton's last sum was taken at `summed`, a move short of the shift it returns: the
+    // nodes' exponentials are those of that sum, carried on to the shift (below).
     double alpha = 0.0;
-    double correction = 0.0;
-    if (!SolveByNewton(g, step.Index, alpha, correction)) {
+    double summed = 0.0;
+    if (!SolveByNewton(g, step.Index, alpha, summed)) {
         if (!SolveByBracket(g, alpha))
             FailToConverge();
         g(alpha, nullptr, nullptr);
-    } else if (correction != 0.0) {
-        // exp(-dt e^(x + d) w) = exp(-dt e^x w) exp(-dt e^x w (e^d - 1)), the second to
-        // first order in a move d below 1e-7.
-        const double grown = std::exp(alpha - correction) * std::expm1(correction);
-        for (int32_t n = 0; n < count; ++n)
-            nodes[n].DiscountFactor *= 1.0 - grown * weights[n];
+        summed = alpha;
     }
     m_PreviousShift = step.Index > 1 ? m_Shift : alpha;
     m_Shift = alpha;
-    const double scale = std::exp(alpha);
+    step.FitDt = dt;
+    step.Shift = alpha;
+    step.ShiftFactor = std::exp(summed);
+    step.ShiftCarry = summed == alpha ? 0.0 : std::exp(summed) * std::expm1(alpha - summed);
+    CarryOn(step.ShiftCarry, weights, e, count, discountFactors);
+}
+
+void CBlackKarasinskiIROTreeModel::CarryOn(double carry, const double* weights, const double* e, int32_t count,
+                                           double* out)
+{
+    // exp(-w e^alpha) = exp(-w e^s) exp(-w (e^alpha - e^s)), the second to second order in
+    // a move below 1e-5 (what is left is below 1e-15 of the value at the nodes whose state
+    // prices count, where w e^s is small).
+    for (int32_t n = 0; n < count; ++n) {
+        const double t = carry * weights[n];
+        out[n] = e[n] * (1.0 - t * (1.0 - 0.5 * t));
+    }
+}
+
+void CBlackKarasinskiIROTreeModel::NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                                       double* out) const
+{
+    // As the calibration left them: exp(-a), a = e^s (dt e^(dx j)) as its last sum took
+    // it, carried on to the step's shift; by blocks.
+    const double scale = step.ShiftFactor;
+    const double dt = step.FitDt;
+    double w[256];
+    double a[256];
+    for (int32_t from = 0; from < count; from += 256) {
+        const int32_t n = std::min(256, count - from);
+        ExponentialRow(-step.Dx, -step.JMax, first + from, n, w);
+        for (int32_t k = 0; k < n; ++k) {
+            w[k] = dt * w[k];
+            a[k] = scale * w[k];
+        }
+        NegativeExponentials(a, n, out + from);
+        CarryOn(step.ShiftCarry, w, out + from, n, out + from);
+    }
+}
+
+void CBlackKarasinskiIROTreeModel::NodeRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                             double* out) const
+{
+    ExponentialRow(-step.Dx, -step.JMax, first, count, out);
+    const double scale = std::exp(step.Shift);
+    const double dt = step.FitDt;
     for (int32_t n = 0; n < count; ++n)
-        nodes[n].Rate = scale * weights[n] / dt; // exp(x + alpha)
+        out[n] = scale * (dt * out[n]) / dt; // exp(x + alpha)
 }
 
 template <class TResidual>
-bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha,
-                                                 double& correction) const
+bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& summed) const
 {
     // From the shifts of the last two steps carried on (the root's rate for the first
     // step): rates move smoothly from one step to the next, and the residual is smooth
     // and increasing in the shift.
-    const double rootRate = m_Tree->Nodes(0)[0].Rate;
+    const double rootRate = m_Tree->GetStep(0).Shift;
     double x = rootRate > 0.0 ? std::log(rootRate) : -2.7625;
     if (stepIndex > 2)
         x = 2.0 * m_Shift - m_PreviousShift;
@@ -456,14 +535,14 @@ bool CBlackKarasinskiIROTreeModel::SolveByNewton(TResidual& g, int32_t stepIndex
         const double denominator = 2.0 * slope * slope - residual * curvature;
         const double halley = 2.0 * residual * slope / denominator;
         const double step = (denominator > 0.0 && std::isfinite(halley)) ? halley : move;
-        // Converged: from a shift this close, Halley's move leaves the root to round-off
-        // (its error goes as the move cubed), so the move is taken and the nodes' discount
-        // factors, worked out at the shift the sum was taken at, carried on to it
-        // (CalibrateStep); a move that, small, no longer shrinks is the sum's own rounding.
+        // Converged: from a shift this close, Halley's move leaves the root within the
+        // sum's own rounding (its error goes as the move cubed, and a move of 1e-5 leaves
+        // less than the sum's rounding moves the root by, some 1e-12), so the move is
+        // taken without another sum; a move that, small, no longer shrinks is that rounding.
         const double size = std::fabs(move);
-        if (size < 1e-7 || residual == 0.0 || (iteration > 0 && size > 0.5 * previous && size < 1e-5)) {
-            correction = residual == 0.0 ? 0.0 : -step;
-            alpha = x + correction;
+        if (size < 1e-5 || residual == 0.0 || (iteration > 0 && size > 0.5 * previous && size < 1e-3)) {
+            alpha = residual == 0.0 ? x : x - step;
+            summed = x;
             return std::isfinite(alpha);
         }
         previous = size;

@@ -36,6 +36,8 @@ public:
 
     void OnBuildStart(CIROTree& tree) override;
     void OnFirstStep(CIROTreeStep& step0) override;
+    // The step's levels (one beyond the extreme middle children of the step before), its
+    // variance and its branching figures.
     void OnStepCreated(int32_t i, CIROTreeStep& step) override;
     void OnRootNode(CIROTreeNode& root) override;
     void OnNode(CIROTreeNode& node, int32_t i) override;
@@ -44,6 +46,10 @@ public:
     void OnStepNodes(int32_t i, CIROTrinomialTreeStep& step, CIROTrinomialTreeNode* nodes) final;
     void OnStepComplete(int32_t, CIROTreeStep&) override { }
     void OnBuildEnd(CIROTree&) override { }
+
+    // Step 0 the root's own, every other step the model's (NodeDiscountFactors, NodeRates).
+    void StepDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const final;
+    void StepRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const final;
 
     // m = x times this scale over the next step's length (e^(-a dt); 1 for Ho-Lee).
     virtual double GetExpectedFactorScale(double dtNext) const = 0;
@@ -62,24 +68,16 @@ protected:
     // The volatility in force at the date.
     double VolatilityAt(double serial) const;
     [[noreturn]] void FailToConverge() const;
+    // The discount factors and rates of a fitted step after the first.
+    virtual void NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                                     double* out) const = 0;
+    virtual void NodeRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const = 0;
 
     CIROTrinomialTree* m_Tree;
     int32_t m_ValuationDate;
     IPeriodFrequencyPtr m_Continuous;
     IDaysBasisPtr m_RootBasis;
-
-private:
-    // The branch of a node of the step being made, from its level.
-    void MakeNode(CIROTrinomialTreeNode& node) const;
-
-    // Figures of the step whose nodes OnNode is making.
-    double m_NodeDx;
-    double m_NextDx;
-    double m_PerNextLevel; // 1 / m_NextDx, as the lattice sizes its steps with it
-    double m_Scale;
-    double m_InvSixV;
-    double m_InvThreeV;
-    double m_InvTwoRootThreeV;
+    std::vector<double> m_Row; // one figure per node of the step being fitted
 };
 
 // Hull-White and Ho-Lee: calibrated by the analytic shift, the bond at a node in closed form.
@@ -91,7 +89,7 @@ public:
     }
 
     // S = sum of Q e^(-dt x); alpha = (ln S - ln P) / dt; r = x + alpha, DF = e^(-r dt).
-    void CalibrateStep(CIROTrinomialTreeStep& step) override;
+    void CalibrateStep(CIROTrinomialTreeStep& step, double* discountFactors) override;
     // The option's expiry: the bond beyond it is priced in closed form.
     CTamberDate GetLastTreeDate() const override;
     // The bond's payments after the step, each priced at the nodes as the closed form's
@@ -100,8 +98,15 @@ public:
     void PriceUnderlyingAtStep(const CTamberDate& valuationDate, CIROTrinomialTree& tree, int32_t step) override;
     double GetVolatilityBump() const override { return 10.0; }
 
+protected:
+    // e^(-dt x) by the exponentials of the levels, times e^(-alpha dt) (ShiftFactor).
+    void NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                             double* out) const override;
+    void NodeRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const override;
+
 private:
     std::vector<double> m_Bonds; // one zero bond at the step's nodes
+    std::vector<double> m_Rates; // the step's rates
 };
 
 class CHullWhiteIROTreeModel : public CAffineIROTreeModelBase {
@@ -156,19 +161,27 @@ public:
     // to round-off. Newton's method from the previous step's shift finds it in a few
     // sums; should it fail, a bracket widened from (-2.775, -2.75) and the bracketed
     // search in it. Neither: CFailedToConverge.
-    void CalibrateStep(CIROTrinomialTreeStep& step) override;
+    void CalibrateStep(CIROTrinomialTreeStep& step, double* discountFactors) override;
     double GetVolatilityBump() const override { return 100.0; }
 
+protected:
+    // exp(-dt e^(x + alpha)) (ShiftFactor e^alpha).
+    void NodeDiscountFactors(const CIROTrinomialTreeStep& step, int32_t first, int32_t count,
+                             double* out) const override;
+    void NodeRates(const CIROTrinomialTreeStep& step, int32_t first, int32_t count, double* out) const override;
+
 private:
-    // alpha the shift found; correction its last move, from the shift the nodes'
-    // discount factors were last worked out at (0 when at it).
+    // alpha the shift found; summed the shift its last sum was taken at.
     template <class TResidual>
-    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& correction) const;
+    bool SolveByNewton(TResidual& g, int32_t stepIndex, double& alpha, double& summed) const;
+    // The discount factors at a shift from the exponentials e of a sum at a shift before
+    // it, carry = e^alpha - e^(the sum's shift); weights dt e^(dx j).
+    static void CarryOn(double carry, const double* weights, const double* e, int32_t count, double* out);
     template <class TResidual>
     bool SolveByBracket(TResidual& g, double& alpha) const;
 
     double m_MeanReversion;
     double m_Shift = 0.0; // of the step calibrated last
     double m_PreviousShift = 0.0; // of the one before
-    std::vector<double> m_Weights; // per node of the step being calibrated: dt e^(dx j)
+    std::vector<double> m_Scratch; // two figures per node of the step being fitted
 };
