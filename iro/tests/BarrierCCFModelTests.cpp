@@ -12,6 +12,8 @@
 #include "BlackTestSupport.h"
 #include "barrier/BarrierCCFModel.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

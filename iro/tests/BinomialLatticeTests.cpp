@@ -14,6 +14,7 @@
 #include "trees/BinomialModels.h"
 #include "trees/TrinomialModels.h"
 
+using namespace korrint;
 using namespace treetest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "BlackTestSupport.h"
 #include "black/BlackFormula.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

@@ -12,6 +12,8 @@
 #include "BlackTestSupport.h"
 #include "black/BlackModel.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

@@ -13,6 +13,8 @@
 #include "exotic/ForwardOptionModels.h"
 #include "swaption/BlackSwaptionModel.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

@@ -13,6 +13,8 @@
 #include "BlackTestSupport.h"
 #include "swaption/BlackSwaptionModel.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

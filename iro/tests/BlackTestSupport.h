@@ -23,6 +23,8 @@
 
 namespace blacktest {
 
+using namespace korrint;
+
 inline double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 inline double Density(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * M_PI); }
 

@@ -10,6 +10,8 @@
 #include "exotic/ExoticParameterSets.h"
 #include "exotic/ForwardOptionModels.h"
 
+using namespace korrint;
+
 namespace {
 
 CExoticOptionParameterSet TwoRecords()

@@ -23,6 +23,8 @@
 #include "ExportTestSupport.h"
 #include "exports/ExportFrame.h"
 
+using namespace korrint;
+
 namespace {
 
 TEST(KorrintServiceExports, CopyTheModuleTextsWithinTheirBuffers)

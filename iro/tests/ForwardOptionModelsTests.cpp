@@ -10,6 +10,8 @@
 #include "BlackTestSupport.h"
 #include "exotic/ForwardOptionModels.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

@@ -12,6 +12,8 @@
 #include "core/Option.h"
 #include "core/Results.h"
 
+using namespace korrint;
+
 namespace {
 
 // A model that records what it was asked and answers from a fixed table.

@@ -13,6 +13,8 @@
 #include "black/BlackModel.h"
 #include "black/OptletPricing.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

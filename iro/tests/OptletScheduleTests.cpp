@@ -20,6 +20,8 @@
 #include "optlets/OptletEvent.h"
 #include "optlets/RegularOptletsBehaviour.h"
 
+using namespace korrint;
+
 namespace {
 
 using namespace blacktest;

@@ -12,6 +12,8 @@
 #include "BlackTestSupport.h"
 #include "rates/RateInstrument.h"
 
+using namespace korrint;
+
 namespace {
 
 using blacktest::MakeZeroCurve;

@@ -6,6 +6,8 @@
 
 #include "core/Results.h"
 
+using namespace korrint;
+
 namespace {
 
 CResultSet SetOf(const std::vector<ResultItem>& items)

@@ -21,6 +21,8 @@
 
 namespace treeexport {
 
+using namespace korrint;
+
 using treetest::Serial;
 
 // Model codes and valuer kinds of the export.

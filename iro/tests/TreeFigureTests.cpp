@@ -18,6 +18,7 @@
 #include "TreeExportSupport.h"
 #include "exports/TreeOptionDeal.h"
 
+using namespace korrint;
 using namespace treeexport;
 using treetest::Serial;
 

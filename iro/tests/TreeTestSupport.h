@@ -30,6 +30,8 @@
 
 namespace treetest {
 
+using namespace korrint;
+
 inline int32_t Serial(int32_t y, int32_t m, int32_t d) { return CTamberDate(y, m, d).GetWholeSerial(); }
 inline CTamberDate Date(int32_t serial) { return CTamberDate(static_cast<double>(serial)); }
 

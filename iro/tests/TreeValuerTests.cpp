@@ -13,6 +13,7 @@
 #include "core/Results.h"
 #include "trees/TreeGreeks.h"
 
+using namespace korrint;
 using namespace treetest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "black/Optlet.h"
 #include "exotic/ExoticParameterSets.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "BarrierCCFModel";
@@ -281,3 +283,5 @@ double CBarrierCCFModel::CalculateValue(int32_t resultId, const IOption& option,
     Calculate(figures, option, date);
     return figures.Get(resultId);
 }
+
+} // namespace korrint

@@ -16,6 +16,8 @@
 #include "black/Optlet.h"
 #include "exotic/ForwardOptionModels.h"
 
+namespace korrint {
+
 // The sixteen styles: 0 to 7 on one barrier (the upper level), 8 to 15 on two.
 enum BarrierStyle : int32_t {
     BarrierStyle_UpOutCall = 0, // pays F - K while F <= U
@@ -95,3 +97,5 @@ private:
 };
 
 typedef boost::shared_ptr<CBarrierCCFModel> CBarrierCCFModelPtr;
+
+} // namespace korrint

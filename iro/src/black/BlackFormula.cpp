@@ -7,6 +7,8 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 TBlackTerms BlackTerms(double forward, double strike, double sigma, double t)
 {
     TBlackTerms terms;
@@ -88,3 +90,5 @@ void CheckBlackVolatility(double sigma, const char* source)
 {
     CheckPositiveFinite(sigma, STR_NegativeVolatilityError, "Volatility", source);
 }
+
+} // namespace korrint

@@ -7,6 +7,8 @@
 
 #include <tovic/ResultSet.h>
 
+namespace korrint {
+
 // d1 and d2 of Black's formula for a forward F, strike K, volatility sigma and time t in
 // years; the caller has made sure that all four are positive and finite.
 struct TBlackTerms {
@@ -61,3 +63,5 @@ void SetFigures(CResultSet& out, const TOptionFigures& figures, bool withRho);
 void CheckBlackForward(double forward, const char* source);
 void CheckBlackStrike(double strike, const char* source);
 void CheckBlackVolatility(double sigma, const char* source);
+
+} // namespace korrint

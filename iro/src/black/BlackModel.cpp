@@ -10,6 +10,8 @@
 #include "black/Optlet.h"
 #include "core/Option.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "BlackModel";
@@ -257,3 +259,5 @@ double CBlackModel::Solve(int32_t resultId, const IOption& option, const CTamber
         throw CFailedToConverge(kSource);
     return root;
 }
+
+} // namespace korrint

@@ -18,6 +18,8 @@
 #include "black/Optlet.h"
 #include "core/Results.h"
 
+namespace korrint {
+
 class CBlackModel : public COptletModel, public INewtonRaphsonable {
 public:
     // The solved and stored figures, beside the shared value and greek ids.
@@ -91,3 +93,5 @@ private:
 };
 
 typedef boost::shared_ptr<CBlackModel> CBlackModelPtr;
+
+} // namespace korrint

@@ -8,6 +8,8 @@
 #include <tovic/DaysBasis.h>
 #include <tovic/Frequency.h>
 
+namespace korrint {
+
 void COptletModel::Calculate(COptionResultSet& out, const IOption& option, const CTamberDate& pricingDate,
                              const CTamberDate& resetDate, const CTamberDate& periodStart,
                              const CTamberDate& periodEnd)
@@ -51,3 +53,5 @@ double FixedOptletDiscountFactor(const IOption& option, const CTamberDate& prici
     const double years = (periodEnd.GetSerial() - pricingDate.GetSerial()) / 365.0;
     return std::exp(-ContinuousDiscountRate(option, periodEnd) * years);
 }
+
+} // namespace korrint

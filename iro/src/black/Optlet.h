@@ -13,6 +13,8 @@
 #include "core/Option.h"
 #include "rates/RateInstrument.h"
 
+namespace korrint {
+
 // The option's underlying as a rate instrument; any other: CUnsupportedInterfaceError.
 const CRateInstrument& OptletUnderlying(const IOption& option, const char* source);
 
@@ -52,3 +54,5 @@ protected:
 private:
     bool m_PaymentAtPeriodEnd = false;
 };
+
+} // namespace korrint

@@ -5,6 +5,8 @@
 
 #include <tovic/Normal.h>
 
+namespace korrint {
+
 EOptletState OptletState(const CTamberDate& pricingDate, const CTamberDate& resetDate, const CTamberDate& periodStart,
                          const CTamberDate& periodEnd, bool paymentAtPeriodEnd)
 {
@@ -45,3 +47,5 @@ TOptionFigures PriceOptlet(const TOptletInputs& in)
     f.Rho = std::exp(-in.DiscountRate * t) * in.Strike * s * CumNormal(s * terms.D2) * t;
     return f;
 }
+
+} // namespace korrint

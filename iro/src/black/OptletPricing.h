@@ -7,6 +7,8 @@
 
 #include "black/BlackFormula.h"
 
+namespace korrint {
+
 // Where an optlet stands on its pricing date, comparing whole days. Its payment date is
 // the period end when it pays at the end of its period, else the period start.
 enum EOptletState {
@@ -37,3 +39,5 @@ struct TOptletInputs {
 // DF·F·n(d1)·σ / (2√t) per year; rho e^(-r·t)·K·s·N(s·d2)·t. An open optlet with time
 // left needs a positive forward, strike and volatility, which the caller has checked.
 TOptionFigures PriceOptlet(const TOptletInputs& in);
+
+} // namespace korrint

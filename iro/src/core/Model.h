@@ -11,6 +11,8 @@
 #include <tovic/ResultSet.h>
 #include <tovic/TamberDate.h>
 
+namespace korrint {
+
 class IOption;
 
 class IModel {
@@ -44,3 +46,5 @@ public:
 };
 
 typedef boost::shared_ptr<IIROModel> IIROModelPtr;
+
+} // namespace korrint

@@ -3,6 +3,8 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 namespace {
 
 template <class T>
@@ -116,3 +118,5 @@ void CVanillaOption::SetAuxiliary(const boost::shared_ptr<void>& auxiliary)
     CheckPresent(auxiliary);
     m_Auxiliary = auxiliary;
 }
+
+} // namespace korrint

@@ -18,6 +18,8 @@
 
 #include "core/Model.h"
 
+namespace korrint {
+
 // An option on an underlying instrument. IInstrument's price, value and accrued figures
 // are not an option's: they answer 0.0.
 class IOption : public IInstrument {
@@ -141,3 +143,5 @@ private:
 };
 
 typedef boost::shared_ptr<CVanillaOption> CVanillaOptionPtr;
+
+} // namespace korrint

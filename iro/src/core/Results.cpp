@@ -5,6 +5,8 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 namespace {
 const char kSource[] = "ResultItemBuffer";
 }
@@ -71,3 +73,5 @@ boost::shared_ptr<COptionResultSet> MakeOptionResultSet(const CResultSet& source
     copy->Items() = source.Items();
     return copy;
 }
+
+} // namespace korrint

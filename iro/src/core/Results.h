@@ -11,6 +11,8 @@
 
 #include "korrint/KorrintExports.h"
 
+namespace korrint {
+
 // Result identifiers. The numbers are shared with the add-in and never change.
 enum ResultId : int32_t {
     ResultId_Value = 0, // value (premium) of the option or instrument
@@ -74,3 +76,5 @@ void ReplaceResults(CResultSet& target, const CResultSet& source);
 
 // A new option result set holding a copy of every entry of any result set, in order.
 boost::shared_ptr<COptionResultSet> MakeOptionResultSet(const CResultSet& source);
+
+} // namespace korrint

@@ -2,6 +2,8 @@
 
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 namespace {
 
 const char kSetSource[] = "ExoticParameterSets";
@@ -151,3 +153,5 @@ void CheckLessThan(double a, double b, int32_t idA, int32_t idB, const char* sou
         throw CInvalidParameterError(
             "Error - The " + ExoticParameterName(idA) + " must be less than the " + ExoticParameterName(idB), source);
 }
+
+} // namespace korrint

@@ -12,6 +12,8 @@
 
 #include <tovic/Interfaces.h>
 
+namespace korrint {
+
 // Identifiers of the parameters, with the name each prints in messages.
 enum ExoticParameterId : int32_t {
     ExoticParameter_Strike = 0,
@@ -103,3 +105,5 @@ void CheckGreaterThanZero(double x, int32_t id, const char* source);
 void CheckGreaterThan(double a, double b, int32_t idA, int32_t idB, const char* source);
 // b not above a: "Error - The <name a> must be less than the <name b>".
 void CheckLessThan(double a, double b, int32_t idA, int32_t idB, const char* source);
+
+} // namespace korrint

@@ -6,6 +6,8 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 namespace {
 
 std::vector<TExoticParameter> ModelRecords(bool withPayoff)
@@ -146,3 +148,5 @@ TOptionFigures CDigitalIROModel::Figures(const TInputs& in, const TBlackTerms& t
     out.Rho = -t * dp * CumNormal(s * d2);
     return out;
 }
+
+} // namespace korrint

@@ -14,6 +14,8 @@
 #include "black/BlackFormula.h"
 #include "exotic/ExoticParameterSets.h"
 
+namespace korrint {
+
 class IExoticOptionModel {
 public:
     virtual ~IExoticOptionModel() { }
@@ -107,3 +109,5 @@ public:
 protected:
     TOptionFigures Figures(const TInputs& in, const TBlackTerms& terms) const override;
 };
+
+} // namespace korrint

@@ -11,6 +11,8 @@
 
 #include "exports/TreeOptionDeal.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "FuncOAS";
@@ -89,3 +91,5 @@ double COptionAdjustedSpreadCalculator::Solve(const CTamberDate& valueDate, doub
         throw CFailedToConverge(kNoSpread, kSource);
     }
 }
+
+} // namespace korrint

@@ -18,6 +18,8 @@
 
 #include "exports/TreeOptionDeal.h"
 
+namespace korrint {
+
 // The bond (a floating-rate note of the framework carrying the fixed coupon, valued on a
 // discount curve) of the terms, its schedule behaviour added; the deal map is built by the
 // solve. Its face is 100 and its coupon dates run back from the maturity, whatever the
@@ -49,3 +51,5 @@ private:
     boost::shared_ptr<IRate> m_ZeroCurve;
     CTamberDate m_ValueDate;
 };
+
+} // namespace korrint

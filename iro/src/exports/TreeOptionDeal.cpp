@@ -19,6 +19,8 @@
 #include "trees/TreeValuers.h"
 #include "trees/TrinomialModels.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "FuncIRO";
@@ -164,3 +166,5 @@ IExerciseStylePtr CreateExerciseStyle(int32_t style, int32_t valueDate, int32_t 
     default: throw CInvalidParameterError("Error - The Exercise Style must be between 1 and 3, inclusive", kSource);
     }
 }
+
+} // namespace korrint

@@ -21,6 +21,8 @@
 
 #include "trees/TreeModel.h"
 
+namespace korrint {
+
 // Valuer kinds and model codes of the export; any other value reads as the first.
 enum ETreeValuerKind : int32_t {
     TreeValuer_BondOption = 0,
@@ -107,3 +109,5 @@ IIROTreeModelPtr CreateTreeModel(int32_t code, int32_t stepsPerPeriod, double me
 IExerciseStylePtr CreateExerciseStyle(int32_t style, int32_t valueDate, int32_t maturityDate, int32_t lastExercise,
                                       int32_t businessDayConvention, const boost::shared_ptr<CRateCurve>& schedule,
                                       const boost::shared_ptr<CDateVector>& holidays);
+
+} // namespace korrint

@@ -18,6 +18,8 @@
 #include "exports/TreeOptionDeal.h"
 #include "korrint/KorrintExports.h"
 
+using namespace korrint;
+
 namespace {
 
 const char kTreeSource[] = "FuncIRO";

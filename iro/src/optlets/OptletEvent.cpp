@@ -1,5 +1,7 @@
 #include "optlets/OptletEvent.h"
 
+namespace korrint {
+
 COptletEvent::COptletEvent(const CTamberDate& start, const CTamberDate& end, const CTamberDate& resetDate,
                            const CTamberDate& adjustedStart, const CTamberDate& adjustedEnd,
                            const CTamberDate& paymentDate)
@@ -36,3 +38,5 @@ void COptletEvent::Dump() const
     std::string t = DebugText();
     (void)t;
 }
+
+} // namespace korrint

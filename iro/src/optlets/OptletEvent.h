@@ -8,6 +8,8 @@
 
 #include <framework/DealMapEvents.h>
 
+namespace korrint {
+
 class COptletEvent : public CDealMapEvent {
 public:
     static constexpr int32_t Kind = EVENT_OPTLET;
@@ -39,3 +41,5 @@ public:
 };
 
 typedef boost::shared_ptr<COptletEvent> COptletEventPtr;
+
+} // namespace korrint

@@ -14,6 +14,8 @@
 #include "black/Optlet.h"
 #include "optlets/OptletEvent.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "RegularOptletsBehaviour";
@@ -188,3 +190,5 @@ void CRegularOptletsBehaviour::GenerateEvents(CDealMap& map, const boost::shared
         map.Insert(event);
     }
 }
+
+} // namespace korrint

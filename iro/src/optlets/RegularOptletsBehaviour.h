@@ -17,6 +17,8 @@
 #include "core/Model.h"
 #include "core/Option.h"
 
+namespace korrint {
+
 // European exercise whose strike the schedule sets optlet by optlet.
 class COptletExercise : public IExerciseStyle {
 public:
@@ -87,3 +89,5 @@ private:
     boost::shared_ptr<COptletExercise> m_Exercise;
     COptionResultSet m_Figures; // one optlet's, reused along the strip
 };
+
+} // namespace korrint

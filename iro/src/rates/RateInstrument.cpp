@@ -2,6 +2,8 @@
 
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "RateInstrument";
@@ -178,3 +180,5 @@ boost::shared_ptr<IRate> CRateInstrument::Shift(double basisPoints) const
 }
 
 void CRateInstrument::ShiftCurve(double basisPoints) { m_ForecastCurve->ShiftCurve(basisPoints); }
+
+} // namespace korrint

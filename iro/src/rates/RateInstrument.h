@@ -15,6 +15,8 @@
 #include <tovic/Rate.h>
 #include <tovic/TamberDate.h>
 
+namespace korrint {
+
 class CRateInstrument : public IInstrument, public IRate, public IBasicBond {
 public:
     // A first or penultimate date of 0 is not given. The dates are checked
@@ -96,3 +98,5 @@ private:
 };
 
 typedef boost::shared_ptr<CRateInstrument> CRateInstrumentPtr;
+
+} // namespace korrint

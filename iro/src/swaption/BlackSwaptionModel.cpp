@@ -7,6 +7,8 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
+namespace korrint {
+
 namespace {
 
 const char kModelSource[] = "BlackSwaptionModel";
@@ -151,3 +153,5 @@ double CBlackSwaptionModel::ImpliedVolatility(const ISwaption& swaption, double 
         *error = solver.LastErrorAmount();
     return root;
 }
+
+} // namespace korrint

@@ -17,6 +17,8 @@
 #include "black/BlackFormula.h"
 #include "korrint/KorrintExports.h"
 
+namespace korrint {
+
 // TSwaptionMapRow, one coupon period of a swaption's underlying swap (accrual fraction,
 // notional, discount factor: three doubles, 24 bytes, which the add-in shows as a table
 // and passes back), is the call contract's (korrint/KorrintExports.h).
@@ -112,3 +114,5 @@ private:
     double m_Annuity; // sum of fraction x discount factor
     double m_Weight; // sum of fraction x notional x discount factor
 };
+
+} // namespace korrint

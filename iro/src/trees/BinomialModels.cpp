@@ -9,6 +9,8 @@
 
 #include "core/Option.h"
 
+namespace korrint {
+
 namespace {
 
 const char kModel0Source[] = "BlackDermanToyIROTreeModel";
@@ -373,3 +375,5 @@ void CBlackDermanToy2IROTreeModel::FitStep(int32_t i)
         nodes[j].DiscountFactor = 1.0 / (1.0 + r * dt);
     }
 }
+
+} // namespace korrint

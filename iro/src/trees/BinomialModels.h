@@ -21,6 +21,8 @@
 
 #include "trees/TreeModel.h"
 
+namespace korrint {
+
 class CBlackDermanToyModelBase : public IIROTreeModel {
 public:
     CBlackDermanToyModelBase(const IIROValuerPtr& valuer, const char* source);
@@ -102,3 +104,5 @@ private:
     double m_D0;
     double m_Growth; // 1 + f_0 dt_0 = 1 / D0
 };
+
+} // namespace korrint

@@ -9,6 +9,8 @@
 #include "trees/TreeValuers.h"
 #include "trees/ValuerSupport.h"
 
+namespace korrint {
+
 using namespace treevaluer;
 
 namespace {
@@ -208,3 +210,5 @@ double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption&
     const double embedded = RollBackOption(tree, d.sign, last, TExercise(), exerciseAt, 0, false);
     return tree.GetRootUnderlying() - d.sign * embedded;
 }
+
+} // namespace korrint

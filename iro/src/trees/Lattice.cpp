@@ -13,6 +13,8 @@
 #include "core/Option.h"
 #include "trees/TreeModel.h"
 
+namespace korrint {
+
 namespace {
 
 const char kTreeSource[] = "IROTree";
@@ -1177,3 +1179,5 @@ double CIROTrinomialTree::ValueToday(int32_t step, const double* values, const d
     }
     return sum;
 }
+
+} // namespace korrint

@@ -55,10 +55,13 @@
 
 #include "trees/TreeUnderlying.h"
 
+class CZeroCurve;
+
+namespace korrint {
+
 class IOption;
 class IIROTreeModel;
 class IIROTrinomialTreeModel;
-class CZeroCurve;
 
 // Fields shared by the steps of both shapes.
 struct CIROTreeStep {
@@ -551,3 +554,5 @@ inline bool IsCouponOnLattice(const TTreeCoupon& coupon, int32_t lastStepEnd)
 {
     return coupon.Nominal <= lastStepEnd && coupon.Actual <= lastStepEnd;
 }
+
+} // namespace korrint

@@ -10,6 +10,8 @@
 #include "core/Results.h"
 #include "trees/TreeModel.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "TreeGreekCalculator";
@@ -166,3 +168,5 @@ double CCallableBondGreekCalculator::Theta(const CTamberDate& date, double value
 {
     return DayOnTheta(m_Model, ResultId_DirtyPriceWithOption, date, value);
 }
+
+} // namespace korrint

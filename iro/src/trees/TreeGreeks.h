@@ -9,6 +9,8 @@
 
 #include <tovic/TamberDate.h>
 
+namespace korrint {
+
 class IIROTreeModel;
 
 // Figures of an option's value (result id 0).
@@ -50,3 +52,5 @@ private:
     double ValueAt(const CTamberDate& date) const;
     IIROTreeModel* m_Model;
 };
+
+} // namespace korrint

@@ -8,6 +8,8 @@
 
 #include "core/Option.h"
 
+namespace korrint {
+
 namespace {
 
 // The volatility a lattice is built on and bumped: one must have been set.
@@ -114,3 +116,5 @@ void IIROTrinomialTreeModel::OnStepNodes(int32_t i, CIROTrinomialTreeStep& step,
         OnNode(*node, i);
     }
 }
+
+} // namespace korrint

@@ -17,6 +17,8 @@
 #include "trees/Lattice.h"
 #include "trees/TreeValuer.h"
 
+namespace korrint {
+
 class IIROTreeModel : public IModel {
 public:
     // A null valuer: CNullPointerError.
@@ -151,3 +153,5 @@ public:
     virtual double GetAffineA(const TAffineCashflow& record, double dt) const = 0;
     virtual double GetAffineB(const TAffineCashflow& record, double dt) const = 0;
 };
+
+} // namespace korrint

@@ -6,6 +6,8 @@
 #include <framework/FrameworkErrors.h>
 #include <framework/InstrumentTerms.h>
 
+namespace korrint {
+
 using qvfw::WholeDay;
 
 CTreeUnderlying::CTreeUnderlying(const IInstrument& instrument, const char* source)
@@ -72,3 +74,5 @@ double CTreeUnderlying::AccruedInterest(int32_t date) const
     return qvfw::AccruedFigure(qvfw::TBondView {m_Bond->Terms(), m_Bond->DealMap},
                                CTamberDate(static_cast<double>(date)), qvfw::ACCRUED_INTEREST);
 }
+
+} // namespace korrint

@@ -16,6 +16,8 @@
 
 class CBond;
 
+namespace korrint {
+
 // A payment's nominal and actual (payment) dates, whole serials. Pairs order by nominal
 // date, then actual date.
 struct TTreeDatePair {
@@ -77,3 +79,5 @@ private:
     int32_t m_Dated;
     boost::shared_ptr<IBusinessDayConvention> m_Convention;
 };
+
+} // namespace korrint

@@ -4,6 +4,8 @@
 
 #include "trees/Lattice.h"
 
+namespace korrint {
+
 namespace {
 
 const char kSource[] = "IROTreeValuer";
@@ -45,3 +47,5 @@ double CIROTrinomialTreeValuer::GetValue(int32_t resultId, const CTamberDate& da
 {
     return GetValueOnTree(resultId, date, option, Require(lattice));
 }
+
+} // namespace korrint

@@ -10,6 +10,8 @@
 #include <tovic/ResultSet.h>
 #include <tovic/TamberDate.h>
 
+namespace korrint {
+
 class IOption;
 class CIROTree;
 class CIROBinomialTree;
@@ -53,3 +55,5 @@ public:
 protected:
     static CIROTrinomialTree& Require(CIROTree* lattice, bool parameterError = false);
 };
+
+} // namespace korrint

@@ -9,6 +9,8 @@
 #include "trees/TreeValuers.h"
 #include "trees/ValuerSupport.h"
 
+namespace korrint {
+
 using namespace treevaluer;
 
 namespace {
@@ -185,3 +187,5 @@ template class COptionFamily<CIROBinomialTreeValuer, CIROBinomialTree, false>;
 template class COptionFamily<CIROTrinomialTreeValuer, CIROTrinomialTree, false>;
 template class CCallableBondFamily<CIROBinomialTreeValuer, CIROBinomialTree>;
 template class CCallableBondFamily<CIROTrinomialTreeValuer, CIROTrinomialTree>;
+
+} // namespace korrint

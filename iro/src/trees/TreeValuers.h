@@ -22,6 +22,8 @@
 #include "trees/Lattice.h"
 #include "trees/TreeValuer.h"
 
+namespace korrint {
+
 // The parts every valuer of one family shares; TShape is the lattice's valuer base and
 // TTree its lattice. `ParameterErrors`: the shape and model checks of GetValues throw
 // CInvalidParameterError (else CPointerConversionFailure, as GetValue always does).
@@ -104,3 +106,5 @@ class CIROTrinomialSwaptionValuer : public CSwaptionFamily<CIROTrinomialTreeValu
 protected:
     double OptionValue(const CTamberDate& date, const IOption& option, CIROTrinomialTree& tree) override;
 };
+
+} // namespace korrint

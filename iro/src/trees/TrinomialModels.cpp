@@ -11,6 +11,8 @@
 
 #include "core/Option.h"
 
+namespace korrint {
+
 namespace {
 
 const char kHullWhiteSource[] = "HullWhiteIROTreeModel";
@@ -581,3 +583,5 @@ bool CBlackKarasinskiIROTreeModel::SolveByBracket(TResidual& g, double& alpha) c
     }
     return std::isfinite(alpha);
 }
+
+} // namespace korrint

@@ -22,6 +22,8 @@
 
 #include "trees/TreeModel.h"
 
+namespace korrint {
+
 // The geometry shared by the trinomial models: the root read from the zero curve, each
 // node's middle child and branch probabilities from the expected next factor, and the
 // calibration target of a step.
@@ -185,3 +187,5 @@ private:
     double m_PreviousShift = 0.0; // of the one before
     std::vector<double> m_Scratch; // two figures per node of the step being fitted
 };
+
+} // namespace korrint

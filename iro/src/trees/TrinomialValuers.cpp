@@ -8,6 +8,8 @@
 #include "trees/TreeValuers.h"
 #include "trees/ValuerSupport.h"
 
+namespace korrint {
+
 using namespace treevaluer;
 
 namespace {
@@ -205,3 +207,5 @@ double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const
     const double embedded = RollBackOption(tree, d.sign, d.last, atLast, exerciseAt, 0, false);
     return tree.GetRootUnderlying() - d.sign * embedded;
 }
+
+} // namespace korrint

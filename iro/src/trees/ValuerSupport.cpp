@@ -7,7 +7,7 @@
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
 
-namespace treevaluer {
+namespace korrint::treevaluer {
 
 IIROTreeModel& RequireTreeModel(const IOption& option, bool parameterError)
 {
@@ -58,4 +58,4 @@ const std::vector<std::pair<CTamberDate, double>>& BermudanDatesOf(const IExerci
     return bermudan ? bermudan->GetDates() : none;
 }
 
-} // namespace treevaluer
+} // namespace korrint::treevaluer

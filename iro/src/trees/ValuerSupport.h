@@ -14,7 +14,7 @@
 #include "trees/Lattice.h"
 #include "trees/TreeModel.h"
 
-namespace treevaluer {
+namespace korrint::treevaluer {
 
 inline constexpr char kSource[] = "IROTreeValuer";
 
@@ -140,4 +140,4 @@ double RollBackOption(TTree& tree, double sign, int32_t k, const TExercise& atEx
     return value;
 }
 
-} // namespace treevaluer
+} // namespace korrint::treevaluer
