@@ -102,7 +102,7 @@ TEST_F(CoreFaultsThroughHost, UsSettlementCalendar) {
   ExpectMessage(Eval("oGetHolidays(\"USA\", DATE(2021,6,1), 2147483647)"));
 }
 
-// Behaviours kept as specified and said in the README.
+// Behaviours kept by design and said in the README.
 TEST_F(CoreFaultsThroughHost, KeptBehavioursAsTheReadmeSaysThem) {
   // Compounding only: Act/365 to Act/360 at 5% annual is 5%.
   EXPECT_EQ("0.05", Eval("oConvertRate(0.05, 1, 4, 1, 3)"));
