@@ -641,12 +641,11 @@ TEST_F(FRNCalculatorTest, FlowsWorkedOutOnceGiveTheCalculatorsOwnFigures)
         BondPriceResult given, workedOut;
         note->CalculateAtValue(given, value, value, margin, dirty, &once);
         note->CalculateAtValue(workedOut, value, value, margin, dirty);
-        EXPECT_EQ(given.CleanAmount, workedOut.CleanAmount);
-        EXPECT_EQ(given.FirstDerivative, workedOut.FirstDerivative);
-        EXPECT_EQ(given.SecondDerivative, workedOut.SecondDerivative);
-        EXPECT_EQ(given.ModifiedDuration, workedOut.ModifiedDuration);
-        EXPECT_EQ(given.Convexity, workedOut.Convexity);
-        EXPECT_EQ(given.PVBP, workedOut.PVBP);
+        for (double BondPriceResult::*figure :
+             {&BondPriceResult::CleanAmount, &BondPriceResult::AccruedAmount, &BondPriceResult::FirstDerivative,
+              &BondPriceResult::SecondDerivative, &BondPriceResult::MacaulayDuration,
+              &BondPriceResult::ModifiedDuration, &BondPriceResult::Convexity, &BondPriceResult::PVBP})
+            EXPECT_EQ(given.*figure, workedOut.*figure);
         if (c.flat) {
             // The rate shifted in place prices as a shifted copy of it does.
             CFRNIterativeCalculator shifted(flat->Shift(margin * 10000.0));
