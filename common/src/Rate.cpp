@@ -31,13 +31,6 @@ double SimpleForward(double discountFactor, double days, double daysInYear)
 }
 }  // namespace
 
-bool IsAboveRateFloor(double rate, double periodsInYear) noexcept
-{
-    if (!std::isfinite(rate))
-        return false;
-    return !(periodsInYear > 0.0) || 1.0 + rate / periodsInYear > 0.0;
-}
-
 void CheckRateFloor(double rate, double periodsInYear, const char* source)
 {
     if (IsAboveRateFloor(rate, periodsInYear))

@@ -33,7 +33,9 @@ double Growth(double rate, const TCompounding& c, double t, const char* source)
         g = std::exp(rate * t);
     else if (c.PeriodsInYear > 0.0)
     {
-        CheckRateFloor(rate, c.PeriodsInYear, source);
+        // The refusal is worded out of line, only for a rate below the floor.
+        if (!IsAboveRateFloor(rate, c.PeriodsInYear))
+            CheckRateFloor(rate, c.PeriodsInYear, source);
         g = std::pow(1.0 + rate / c.PeriodsInYear, c.PeriodsInYear * t);
     }
     else

@@ -18,6 +18,7 @@
 //   same for every v.
 #pragma once
 
+#include <cmath>
 #include <boost/shared_ptr.hpp>
 
 #include "tovic/DaysBasis.h"
@@ -29,8 +30,13 @@
 // compounding periods a year, one period's growth 1 + r/n must be positive, so an annual
 // rate must be above -100% and a semi-annual one above -200%. Continuous and simple
 // rates (n = 0) have no such floor (a simple rate's growth is checked over its period).
-// NaN and infinities never clear it.
-TOVIC_API bool IsAboveRateFloor(double rate, double periodsInYear) noexcept;
+// NaN and infinities never clear it. Inline: every discount factor asks it.
+inline bool IsAboveRateFloor(double rate, double periodsInYear) noexcept
+{
+    if (!std::isfinite(rate))
+        return false;
+    return !(periodsInYear > 0.0) || 1.0 + rate / periodsInYear > 0.0;
+}
 // Throws CInvalidParameterError naming the rate and its floor unless it clears it.
 TOVIC_API void CheckRateFloor(double rate, double periodsInYear, const char* source);
 

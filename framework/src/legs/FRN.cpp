@@ -86,11 +86,12 @@ IFRNCalculator& RunningCalculator(const CFRN& note, const CTamberDate& valueDate
     return *calculator;
 }
 
-// The figures of a price, accrued amount and margin.
+// The figures of a price, accrued amount and margin; the derivatives worked out unless given.
 void FillResult(BondPriceResult& result, IFRNCalculator& calculator, const CFRN* note, const CTamberDate& A,
-                const CTamberDate& B, double clean, double dirty, double accrued, double margin)
+                const CTamberDate& B, double clean, double dirty, double accrued, double margin,
+                const TPriceDerivatives* given = nullptr)
 {
-    const TPriceDerivatives d = calculator.CalculateDerivatives(note, A, B, clean, dirty, margin);
+    const TPriceDerivatives d = given ? *given : calculator.CalculateDerivatives(note, A, B, clean, dirty, margin);
     const TRiskMeasures r = calculator.CalculateRiskMeasures(note, A, B, clean, dirty, margin, &d);
     result.CleanAmount = clean;
     result.DirtyAmount = dirty;
@@ -132,7 +133,7 @@ void CFRN::Calculate(BondPriceResult& result, const CTamberDate& valueDate, cons
 }
 
 void CFRN::CalculateAtValue(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                            double margin, double dirty) const
+                            double margin, double dirty, const TPriceDerivatives* derivatives) const
 {
     std::memset(&result, 0, sizeof(result));
     if (WholeDay(valueDate) >= WholeDay(GetMaturityDate()))
@@ -140,5 +141,6 @@ void CFRN::CalculateAtValue(BondPriceResult& result, const CTamberDate& valueDat
     IFRNCalculator& calculator = RunningCalculator(*this, valueDate);
     // The calculators' figures of a note only read it.
     const double accrued = calculator.CalculateAccruedInterest(this, settlementDate, true);
-    FillResult(result, calculator, this, valueDate, settlementDate, dirty - accrued, dirty, accrued, margin);
+    FillResult(result, calculator, this, valueDate, settlementDate, dirty - accrued, dirty, accrued, margin,
+               derivatives);
 }

@@ -86,8 +86,8 @@ double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, d
     return CalculateDiscountMargin(bond, cleanPrice, accruedInterest, valueDate, settlementDate);
 }
 
-void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& valueDate,
-                                        const CTamberDate& settlementDate, std::vector<TFlow>& flows) const
+CFRNIterativeCalculator::TNoteFlows CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& valueDate,
+                                                                     const CTamberDate& settlementDate) const
 {
     const TInstrumentTerms& t = RequireFRN(bond, kSource);
     const CDealMap& map = bond->DealMap;
@@ -147,7 +147,7 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
     // A flat rate measures each period once for every margin it is shifted by.
     const CRate* flat = m_Iterative ? nullptr : ExactlyFlat((m_Curve ? m_Curve : discountRate).get());
 
-    flows.clear();
+    TNoteFlows flows;
     flows.reserve(coupons.size());
     bool first = true;
     CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
@@ -209,24 +209,28 @@ void CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& va
         }
         flows.push_back(f);
     }
+    return flows;
 }
 
-double CFRNIterativeCalculator::DiscountFlows(const CBond* bond, const std::vector<TFlow>& flows, double margin,
-                                              const CTamberDate& settlementDate) const
+double CFRNIterativeCalculator::DirtyPrice(const CBond* bond, const TNoteFlows& flows, double margin,
+                                           const CTamberDate& settlementDate) const
 {
     double sum = 0.0;
     if (!m_Iterative) {
-        // Every period discounted on one shifted curve; a flat one over the periods it
-        // measured, where its shift measures them alike.
+        // Every period discounted on one shifted curve; a flat rate, shifted as its Shift
+        // does, in place, over the periods it measured (its shift measures them alike).
         const boost::shared_ptr<IRate>& source = m_Curve ? m_Curve : bond->Terms().DiscountRate;
+        if (const CRate* flat = ExactlyFlat(source.get())) {
+            CRate shifted(*flat);
+            shifted.ShiftCurve(margin * 10000.0);
+            for (const TFlow& f : flows)
+                sum += f.Amount * (f.Measured ? shifted.DiscountFactorOver(f.Period)
+                                              : shifted.DiscountFactor(settlementDate, CTamberDate(f.End)));
+            return sum;
+        }
         const boost::shared_ptr<IRate> shifted = source->Shift(margin * 10000.0);
-        const CRate* flat = ExactlyFlat(shifted.get());
-        const CRate* measuredBy = ExactlyFlat(source.get());
-        const bool alike = flat && measuredBy && flat->GetCompoundingFrequency() == measuredBy->GetCompoundingFrequency() &&
-                           flat->GetDaysBasis() == measuredBy->GetDaysBasis();
         for (const TFlow& f : flows)
-            sum += f.Amount * (alike && f.Measured ? flat->DiscountFactorOver(f.Period)
-                                                   : shifted->DiscountFactor(settlementDate, CTamberDate(f.End)));
+            sum += f.Amount * shifted->DiscountFactor(settlementDate, CTamberDate(f.End));
         return sum;
     }
     // A period whose growth factor is exactly zero is passed over: the chain keeps the
@@ -248,9 +252,7 @@ double CFRNIterativeCalculator::DiscountFlows(const CBond* bond, const std::vect
 double CFRNIterativeCalculator::CalculateDirtyPrice(const CBond* bond, double margin, const CTamberDate& valueDate,
                                                     const CTamberDate& settlementDate)
 {
-    std::vector<TFlow> flows;
-    NoteFlows(bond, valueDate, settlementDate, flows);
-    return DiscountFlows(bond, flows, margin, settlementDate);
+    return DirtyPrice(bond, NoteFlows(bond, valueDate, settlementDate), margin, settlementDate);
 }
 
 double CFRNIterativeCalculator::BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const
@@ -277,11 +279,16 @@ TPriceDerivatives CFRNIterativeCalculator::CalculateDerivatives(const CBond* bon
                                                                 double margin)
 {
     // The flows do not depend on the margin: worked out once, discounted at each.
-    std::vector<TFlow> flows;
-    NoteFlows(bond, valueDate, settlementDate, flows);
-    const double p0 = DiscountFlows(bond, flows, margin, settlementDate);
-    const double p1 = DiscountFlows(bond, flows, margin + 1e-6, settlementDate);
-    const double p2 = DiscountFlows(bond, flows, margin + 2e-6, settlementDate);
+    const TNoteFlows flows = NoteFlows(bond, valueDate, settlementDate);
+    return Derivatives(bond, flows, margin, DirtyPrice(bond, flows, margin, settlementDate), settlementDate);
+}
+
+TPriceDerivatives CFRNIterativeCalculator::Derivatives(const CBond* bond, const TNoteFlows& flows, double margin,
+                                                       double dirtyPrice, const CTamberDate& settlementDate) const
+{
+    const double p0 = dirtyPrice;
+    const double p1 = DirtyPrice(bond, flows, margin + 1e-6, settlementDate);
+    const double p2 = DirtyPrice(bond, flows, margin + 2e-6, settlementDate);
     TPriceDerivatives d;
     d.FirstDerivative = (p1 - p0) * 1000000.0;
     d.SecondDerivative = ((p2 - p1) * 1000000.0 - d.FirstDerivative) * 1000000.0;

@@ -606,6 +606,55 @@ TEST_F(FRNCalculatorTest, AMarginBeyondTheRatesHasNoIterativePrice)
     }
 }
 
+// A price with its derivatives works the note's flows out once and discounts them at each
+// margin: the same figures, to the bit, as the calculator's own calls working them out
+// each time, on a curve, on a flat rate (shifted in place) and on the iterative chain.
+TEST_F(FRNCalculatorTest, FlowsWorkedOutOnceGiveTheCalculatorsOwnFigures)
+{
+    struct Case {
+        const char* name;
+        bool iterative;
+        bool flat;
+    } cases[] = {{"curve", false, false}, {"flat rate", false, true}, {"iterative", true, false}};
+    const double margin = 0.0025;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRNPtr note = MakeNote(c.iterative);
+        const boost::shared_ptr<IRate> flat = Flat(0.03);
+        boost::shared_ptr<IRate> discount = MakeCurve(value);
+        if (c.flat) {
+            note->SetDiscountRate(flat);
+            discount = flat;
+            note->SetCalculator(BondCalculatorPtr(new CFRNIterativeCalculator(flat)));
+            note->SetFinalPeriodCalculator(BondCalculatorPtr(new CFRNIterativeCalculator(flat)));
+        }
+        CFRNIterativeCalculator calculator(discount, c.iterative);
+        const CFRNIterativeCalculator::TNoteFlows flows = calculator.NoteFlows(note.get(), value, value);
+        const double dirty = calculator.DirtyPrice(note.get(), flows, margin, value);
+        EXPECT_EQ(dirty, calculator.CalculateDirtyPrice(note.get(), margin, value, value));
+        const TPriceDerivatives once = calculator.Derivatives(note.get(), flows, margin, dirty, value);
+        const TPriceDerivatives each = calculator.CalculateDerivatives(note.get(), value, value, 0.0, dirty, margin);
+        EXPECT_EQ(once.FirstDerivative, each.FirstDerivative);
+        EXPECT_EQ(once.SecondDerivative, each.SecondDerivative);
+        EXPECT_LT(once.FirstDerivative, 0.0);
+
+        BondPriceResult given, workedOut;
+        note->CalculateAtValue(given, value, value, margin, dirty, &once);
+        note->CalculateAtValue(workedOut, value, value, margin, dirty);
+        for (double BondPriceResult::*figure :
+             {&BondPriceResult::CleanAmount, &BondPriceResult::AccruedAmount, &BondPriceResult::FirstDerivative,
+              &BondPriceResult::SecondDerivative, &BondPriceResult::MacaulayDuration,
+              &BondPriceResult::ModifiedDuration, &BondPriceResult::Convexity, &BondPriceResult::PVBP})
+            EXPECT_EQ(given.*figure, workedOut.*figure);
+        if (c.flat) {
+            // The rate shifted in place prices as a shifted copy of it does.
+            CFRNIterativeCalculator shifted(flat->Shift(margin * 10000.0));
+            EXPECT_DOUBLE_EQ(dirty, shifted.CalculateDirtyPrice(note.get(), 0.0, value, value));
+            EXPECT_EQ(flat->Rate(value), 0.03);
+        }
+    }
+}
+
 TEST_F(FRNCalculatorTest, AMarginThatCannotBeFoundIsReported)
 {
     for (bool iterative : {false, true}) {

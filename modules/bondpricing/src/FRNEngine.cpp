@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <boost/make_shared.hpp>
+#include <boost/optional.hpp>
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
 #include <tovic/TamberError.h>
@@ -182,15 +183,23 @@ CFRNEngine::CFRNEngine(const TFRNTerms& terms, bool withCurves) : m_Terms(terms)
         Refuse("Error - the Notional Amount in force at settlement must be a finite number greater than zero");
 }
 
-double CFRNEngine::DirtyAmount(double margin) const
+CFRNIterativeCalculator::TNoteFlows CFRNEngine::NoteFlows() const
 {
-    return m_Calculator->CalculateDirtyPrice(m_Note.get(), margin, m_Value, m_Settlement);
+    return m_Calculator->NoteFlows(m_Note.get(), m_Value, m_Settlement);
 }
 
-BondPriceResult CFRNEngine::Figures(double margin, double dirtyAmount) const
+double CFRNEngine::DirtyAmount(const CFRNIterativeCalculator::TNoteFlows& flows, double margin) const
 {
+    return m_Calculator->DirtyPrice(m_Note.get(), flows, margin, m_Settlement);
+}
+
+BondPriceResult CFRNEngine::Figures(const CFRNIterativeCalculator::TNoteFlows& flows, double margin,
+                                    double dirtyAmount) const
+{
+    // The derivatives on the flows the dirty amount was discounted from.
+    const TPriceDerivatives d = m_Calculator->Derivatives(m_Note.get(), flows, margin, dirtyAmount, m_Settlement);
     BondPriceResult r;
-    m_Note->CalculateAtValue(r, m_Value, m_Settlement, margin, dirtyAmount);
+    m_Note->CalculateAtValue(r, m_Value, m_Settlement, margin, dirtyAmount, &d);
     const double per100 = 100.0 / m_Face;
     r.CleanPrice = r.CleanAmount * per100;
     r.DirtyPrice = r.DirtyAmount * per100;
@@ -208,7 +217,8 @@ BondPriceResult CFRNEngine::FromMargin(double marginBasisPoints)
     const double margin = marginBasisPoints * 0.0001;
     if (!(margin > kLowestMargin))
         Refuse("Error - the Discount Margin must be above -10000 basis points (-100%)");
-    const double dirty = DirtyAmount(margin);
+    const CFRNIterativeCalculator::TNoteFlows flows = NoteFlows();
+    const double dirty = DirtyAmount(flows, margin);
     if (!std::isfinite(dirty))
         throw CFailedToConverge("Error - the note cannot be valued at this Discount Margin: its discount factors are "
                                 "not finite numbers",
@@ -218,7 +228,7 @@ BondPriceResult CFRNEngine::FromMargin(double marginBasisPoints)
     if (!(dirty > 0.0))
         Refuse("Error - the note is worth nothing or less at this Discount Margin: the margin is beyond what its "
                "rates can discount");
-    return Figures(margin, dirty);
+    return Figures(flows, margin, dirty);
 }
 
 BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
@@ -235,9 +245,14 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
     // outside the note's domain; the search stops before it. The price falls as the
     // margin rises: the bracket is stepped out from 0 in doubling steps, the first of 1 bp;
     // short of the floor by a hair, as a margin on it discounts nothing.
+    // The flows do not depend on the margin: worked out at the first trial that can, then
+    // discounted at each.
+    boost::optional<CFRNIterativeCalculator::TNoteFlows> flows;
     const auto price = [&](double m) {
         try {
-            return DirtyAmount(m);
+            if (!flows)
+                flows = NoteFlows();
+            return DirtyAmount(*flows, m);
         } catch (const CTamberError&) {
             return std::numeric_limits<double>::quiet_NaN();
         }
@@ -245,12 +260,14 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
     const double margin = qvshared::SolveFalling(price, target,
                                                  {0.0, 0.0001, kLowestMargin * (1.0 - 1e-12), kHighestMargin},
                                                  {noMargin, kModuleSource}, 1e-15);
-    const double dirty = DirtyAmount(margin);
+    if (!flows)
+        flows = NoteFlows();
+    const double dirty = DirtyAmount(*flows, margin);
     // A bracket can close on a pole of the iterative chain, where the price jumps across
     // the target without meeting it: no solution.
     if (!(std::fabs(dirty - target) <= 1e-9 * std::max(1.0, std::fabs(target))))
         throw CFailedToConverge(noMargin, kModuleSource);
-    return Figures(margin, dirty);
+    return Figures(*flows, margin, dirty);
 }
 
 double CFRNEngine::ListingStart() const

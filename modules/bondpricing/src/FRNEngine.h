@@ -100,13 +100,16 @@ public:
     std::vector<TFRNCouponDates> Coupons() const;
 
 private:
-    double DirtyAmount(double margin) const;
-    BondPriceResult Figures(double margin, double dirtyAmount) const;
+    // What the dirty amount discounts, the same at every margin: a price with its
+    // derivatives, and a margin solve, work it out once.
+    CFRNIterativeCalculator::TNoteFlows NoteFlows() const;
+    double DirtyAmount(const CFRNIterativeCalculator::TNoteFlows& flows, double margin) const;
+    BondPriceResult Figures(const CFRNIterativeCalculator::TNoteFlows& flows, double margin, double dirtyAmount) const;
     double ListingStart() const;
 
     TFRNTerms m_Terms;
     FRNPtr m_Note;
-    FRNCalculatorPtr m_Calculator;
+    boost::shared_ptr<CFRNIterativeCalculator> m_Calculator;
     CTamberDate m_Value;
     CTamberDate m_Settlement;
     double m_Face = 0.0;

@@ -25,9 +25,10 @@ public:
                    double input, int32_t mode) override;
     // The figures of margin mode for a dirty amount the caller already valued at that
     // margin on the calculator Calculate runs: its accrued interest, derivatives and
-    // risk measures. The note is only read.
+    // risk measures. The note is only read. With derivatives given (the calculator's at
+    // that margin and dirty amount) they are not worked out again.
     void CalculateAtValue(BondPriceResult& result, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                          double margin, double dirtyAmount) const;
+                          double margin, double dirtyAmount, const TPriceDerivatives* derivatives = nullptr) const;
 
     boost::shared_ptr<IDaysBasis> GetResetBasis() const override { return m_Terms.ResetBasis; }
     boost::shared_ptr<IRate> GetResetMargin() const override { return m_Terms.ResetMargin; }

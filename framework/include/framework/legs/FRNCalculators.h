@@ -54,18 +54,12 @@ public:
     bool IsIterative() const { return m_Iterative; }
     boost::shared_ptr<IRate> GetCurve() const { return m_Curve; }
 
-protected:
-    // The note's terms; an instrument without the floating terms is refused with the
-    // message of this family, naming the calling unit.
-    static const TInstrumentTerms& RequireFRN(const CBond* bond, const char* source);
-    // The base accrued amount, without any conversion.
-    double BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const;
-
-private:
-    // What the dirty price discounts, the same at every margin: a coupon after
-    // settlement with what it pays (nothing when virtual or kept by the seller, its
-    // principal fall besides) and, in curve mode, the date it is discounted to; in
-    // iterative mode the chain's steps, each growing by 1 + (rate + margin) x tau.
+    // What a note's dirty price discounts at settlement, the same at every margin: each
+    // coupon after settlement with what it pays (nothing when virtual or kept by the
+    // seller, its principal fall besides) and, in curve mode, the date it is discounted
+    // to; in iterative mode the chain's steps, each growing by 1 + (rate + margin) x tau.
+    // A pricing at several margins (a price with its derivatives, a margin solve) works
+    // them out once and discounts them at each.
     struct TFlow {
         double End = 0.0;
         double Amount = 0.0;
@@ -78,11 +72,23 @@ private:
         bool Measured = false;
         CRate::TPeriod Period = {0.0, false, 0.0};
     };
-    void NoteFlows(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate,
-                   std::vector<TFlow>& flows) const;
-    double DiscountFlows(const CBond* bond, const std::vector<TFlow>& flows, double margin,
-                         const CTamberDate& settlementDate) const;
+    typedef std::vector<TFlow> TNoteFlows;
+    TNoteFlows NoteFlows(const CBond* bond, const CTamberDate& valueDate, const CTamberDate& settlementDate) const;
+    // CalculateDirtyPrice on the note's flows, and CalculateDerivatives on them from the
+    // dirty price at the margin (DirtyPrice of the same flows).
+    double DirtyPrice(const CBond* bond, const TNoteFlows& flows, double margin,
+                      const CTamberDate& settlementDate) const;
+    TPriceDerivatives Derivatives(const CBond* bond, const TNoteFlows& flows, double margin, double dirtyPrice,
+                                  const CTamberDate& settlementDate) const;
 
+protected:
+    // The note's terms; an instrument without the floating terms is refused with the
+    // message of this family, naming the calling unit.
+    static const TInstrumentTerms& RequireFRN(const CBond* bond, const char* source);
+    // The base accrued amount, without any conversion.
+    double BaseAccruedAmount(const CBond* bond, const CTamberDate& date) const;
+
+private:
     RateCalculationMethodPtr m_RateMethod;
     boost::shared_ptr<IRate> m_Curve;
     bool m_Iterative;
