@@ -61,7 +61,7 @@ struct TTreeCase {
     int32_t steps = 0;
     int32_t maturity = kMaturity;
     double fixed = kFixed;
-    bool receiver = false; // the right to receive the fixed rate (a call on the fixed leg)
+    bool receiver = false;  // the right to receive the fixed rate (a call on the fixed leg)
     std::vector<int32_t> exercise = kExercise;
 };
 
@@ -100,8 +100,7 @@ std::vector<TTreeCase> Cases()
 class COurCall {
 public:
     explicit COurCall(const TTreeCase& c)
-        : m_Case(c), m_Schedule(new CRateCurve(Date(kValue))), m_Volatility(new CRate(Volatility(c.hullWhite))),
-          m_Curve(MakeCurve(kValue, kCurve)), m_Holidays(new CDateVector())
+        : m_Case(c), m_Schedule(new CRateCurve(Date(kValue))), m_Volatility(new CRate(Volatility(c.hullWhite))), m_Curve(MakeCurve(kValue, kCurve)), m_Holidays(new CDateVector())
     {
         for (int32_t d : c.exercise)
             m_Schedule->Add(Date(d), 0.0);
@@ -216,7 +215,7 @@ struct TSides {
     TOurLattice lattice;
     COurCall ours;
     CQuantLibCall theirs;
-    explicit TSides(const TTreeCase& tc) : c(tc), lattice(LatticeOf(tc)), ours(tc), theirs(tc, lattice) { }
+    explicit TSides(const TTreeCase& tc) : c(tc), lattice(LatticeOf(tc)), ours(tc), theirs(tc, lattice) {}
 };
 
 std::vector<TSides>& AllSides()

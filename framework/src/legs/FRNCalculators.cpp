@@ -87,7 +87,7 @@ double CFRNIterativeCalculator::CalculateYield(CBond* bond, double cleanPrice, d
 }
 
 CFRNIterativeCalculator::TNoteFlows CFRNIterativeCalculator::NoteFlows(const CBond* bond, const CTamberDate& valueDate,
-                                                                     const CTamberDate& settlementDate) const
+                                                                       const CTamberDate& settlementDate) const
 {
     const TInstrumentTerms& t = RequireFRN(bond, kSource);
     const CDealMap& map = bond->DealMap;
