@@ -32,7 +32,7 @@ public:
         return date.GetWholeSerial() == m_Expiry.GetWholeSerial();
     }
     double getStrike(const CTamberDate&) const override { return m_Strike; }
-    void SetStrike(double strike) { m_Strike = strike; }
+    void SetStrike(double strike) override { m_Strike = strike; }
     CTamberDate GetStartDate() const override { return m_Start; }
     CTamberDate GetExpiryDate() const override { return m_Expiry; }
     void SetExpiryDate(const CTamberDate& date) override { m_Expiry = date; }
