@@ -160,15 +160,17 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
     // with them starts from. The rate sets fixed again and the planned coupons worked
     // out again below are not read here.
     std::vector<double> values(n);
+    const CDealMap::Position begin = map.Begin(), end = map.End();
     {
         std::size_t at = 0, planned = 0;
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+        const std::size_t plannedCount = plan ? plan->Coupons.size() : 0;
+        for (CDealMap::Position it = begin; it != end; ++it, ++at) {
             if (sources && it->Kind == EVENT_RATESET)
                 continue;
             if (plan && it->Kind == EVENT_COUPON) {
-                while (planned < plan->Coupons.size() && plan->Coupons[planned].Event < at)
+                while (planned < plannedCount && plan->Coupons[planned].Event < at)
                     ++planned;
-                if (planned < plan->Coupons.size() && plan->Coupons[planned].Event == at)
+                if (planned < plannedCount && plan->Coupons[planned].Event == at)
                     continue;
             }
             const CDealMapEvent& e = *it->second;
@@ -190,7 +192,7 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
             const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
             sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
             std::size_t at = 0;
-            for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
+            for (CDealMap::Position it = begin; it != end; ++it, ++at)
                 if (it->Kind == EVENT_RATESET)
                     m_Figures[at].Value = rates[at];
         }
