@@ -109,27 +109,28 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     };
 
     // The coupons paid in the range of actual dates, in the map's order: as the plan
-    // lists them, each with its face value, else as the range walk meets them.
-    if (plan) {
-        const double from = after.GetSerial(), to = horizon.GetSerial();
-        for (const TValuationPlan::TPayment& p : plan->Payments) {
-            if (p.Paid > to)
-                break;
-            if (!(p.Paid >= from))
-                continue;
-            const CCouponEvent* coupon =
-                figures ? nullptr : &static_cast<const CCouponEvent&>(map.At(static_cast<std::size_t>(p.Position)));
-            pay(p.Position, coupon, CTamberDate(p.Paid), p.Virtual, p.FaceAfter);
-        }
-        return v;
+    // lists them, each with its face value, else as the range walk meets them. One
+    // loop pays them either way, so that the payment is worked out in line.
+    std::vector<TValuationPlan::TPayment> walked;
+    if (!plan) {
+        map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                    [&](std::size_t position, const ConstDealMapEventPtr& e) {
+            const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
+            walked.push_back({static_cast<uint32_t>(position), coupon.Virtual, 0.0, coupon.ActualEventDate.GetSerial(),
+                              coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate))});
+            return true;
+        });
     }
-    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
-                [&](std::size_t position, const ConstDealMapEventPtr& e) {
-        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
-        pay(position, &coupon, coupon.ActualEventDate, coupon.Virtual,
-            coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
-        return true;
-    });
+    const double from = after.GetSerial(), to = horizon.GetSerial();
+    for (const TValuationPlan::TPayment& p : plan ? plan->Payments : walked) {
+        if (plan && p.Paid > to)
+            break;
+        if (plan && !(p.Paid >= from))
+            continue;
+        const CCouponEvent* coupon =
+            figures ? nullptr : &static_cast<const CCouponEvent&>(map.At(static_cast<std::size_t>(p.Position)));
+        pay(p.Position, coupon, CTamberDate(p.Paid), p.Virtual, p.FaceAfter);
+    }
     return v;
 }
 
