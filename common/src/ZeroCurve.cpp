@@ -119,7 +119,7 @@ CZeroCurve::CZeroCurve(const CTamberDate& baseDate,
     : m_baseDate(baseDate), m_shift(0.0), m_interpolation(Checked(interpolation)),
       m_linear(IsPlainLinear(*m_interpolation)),
       m_baseWhole(baseDate.GetWholeSerial()),  // refuses a base date outside the calendar
-      m_interpolateDiscountFactors(false), m_discountMemo(), m_memoEpoch(1)
+      m_interpolateDiscountFactors(false), m_discountMemo(), m_memoEpoch(1), m_lazyFactors(false)
 {
 }
 
@@ -127,7 +127,7 @@ CZeroCurve::CZeroCurve(const CZeroCurve& source, TInputOnly)
     : m_baseDate(source.m_baseDate), m_input(source.m_input), m_x(source.m_x), m_shift(source.m_shift),
       m_interpolation(source.m_interpolation), m_start(source.m_start), m_end(source.m_end),
       m_linear(source.m_linear), m_baseWhole(source.m_baseWhole),
-      m_interpolateDiscountFactors(source.m_interpolateDiscountFactors), m_discountMemo(), m_memoEpoch(1)
+      m_interpolateDiscountFactors(source.m_interpolateDiscountFactors), m_discountMemo(), m_memoEpoch(1), m_lazyFactors(false)
 {
 }
 
@@ -178,9 +178,10 @@ void CZeroCurve::Add(const CZeroCurveRow& row)
         const double rs = r.m_rate + m_shift * 0.0001;
         CheckZeroCurveShiftedRate(rs);
         shifted.m_rate = rs;
-        shifted.m_discountFactor =
-            r.m_discountFactor * std::pow((1.0 + r.m_rate) / (1.0 + rs), d / kDaysInYear);
+        shifted.m_discountFactor = ShiftedFactor(r, rs);
     }
+    // A shifted curve whose factors are left to their readers has them all from here on.
+    FillFactors();
     m_input.push_back(r);
     m_rows.push_back(shifted);
     m_x.push_back(d);
@@ -208,34 +209,88 @@ void CZeroCurve::Reprice()
 {
     // Built aside and swapped in, so a shift that fails leaves the curve as it was.
     std::vector<CZeroCurveRow> rows = m_input;
-    std::vector<double> rates(rows.size()), dfs(rows.size());
+    std::vector<double> rates(rows.size()), dfs;
     const double s = m_shift * 0.0001;
+    // A moved factor is read only at its row's own day unless factors are interpolated,
+    // so each is worked out by its reader; unless it might not be finite, which the
+    // shift refuses now.
+    bool lazy = m_shift != 0.0 && !m_interpolateDiscountFactors;
     for (size_t i = 0; i < rows.size(); ++i)
     {
         if (m_shift != 0.0)
         {
-            const double r0 = m_input[i].m_rate;
-            const double rs = r0 + s;
+            const double rs = m_input[i].m_rate + s;
             CheckZeroCurveShiftedRate(rs);
             rows[i].m_rate = rs;
-            rows[i].m_discountFactor =
-                m_input[i].m_discountFactor *
-                std::pow((1.0 + r0) / (1.0 + rs), m_input[i].m_dayIndex / kDaysInYear);
-            CheckFiniteZC(rows[i].m_discountFactor, "shifted discount factor");
+            lazy = lazy && ShiftedFactorIsFinite(m_input[i], rs);
         }
         rates[i] = rows[i].m_rate;
-        dfs[i] = rows[i].m_discountFactor;
+    }
+    if (!lazy)
+    {
+        dfs.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            if (m_shift != 0.0)
+            {
+                rows[i].m_discountFactor = ShiftedFactor(m_input[i], rates[i]);
+                CheckFiniteZC(rows[i].m_discountFactor, "shifted discount factor");
+            }
+            dfs[i] = rows[i].m_discountFactor;
+        }
     }
     m_rows.swap(rows);
     m_rates.swap(rates);
     m_dfs.swap(dfs);
+    m_lazyFactors = lazy;
     ForgetDiscountFactors();
+}
+
+double CZeroCurve::ShiftedFactor(const CZeroCurveRow& input, double shiftedRate)
+{
+    return input.m_discountFactor *
+           std::pow((1.0 + input.m_rate) / (1.0 + shiftedRate), input.m_dayIndex / kDaysInYear);
+}
+
+// True when the moved factor is finite for certain, without the power: with the ratio
+// of the growths within [1/2, 2], over fewer than 800 years, a factor below 2^100 moves
+// to below 2^900.
+bool CZeroCurve::ShiftedFactorIsFinite(const CZeroCurveRow& input, double shiftedRate)
+{
+    const double ratio = (1.0 + input.m_rate) / (1.0 + shiftedRate);
+    const double years = input.m_dayIndex / kDaysInYear;
+    return ratio >= 0.5 && ratio <= 2.0 && years > -800.0 && years < 800.0 && input.m_discountFactor < 0x1p100;
+}
+
+void CZeroCurve::FillFactors()
+{
+    if (!m_lazyFactors)
+        return;
+    m_dfs.resize(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_dfs[i] = m_rows[i].m_discountFactor = ShiftedFactor(m_input[i], m_rates[i]);
+    m_lazyFactors = false;
+}
+
+double CZeroCurve::RowFactor(size_t i) const
+{
+    return m_lazyFactors ? ShiftedFactor(m_input[i], m_rates[i]) : m_dfs[i];
+}
+
+CZeroCurveRow CZeroCurve::Row(size_t i) const
+{
+    CZeroCurveRow row = m_rows[i];
+    if (m_lazyFactors)
+        row.m_discountFactor = ShiftedFactor(m_input[i], m_rates[i]);
+    return row;
 }
 
 void CZeroCurve::SetInterpolateDiscountFactors(bool value)
 {
     if (value != m_interpolateDiscountFactors)
         ForgetDiscountFactors();
+    if (value)
+        FillFactors();  // every factor is read between the rows
     m_interpolateDiscountFactors = value;
 }
 
@@ -285,7 +340,7 @@ double CZeroCurve::Evaluate(int32_t dayIndex, bool wantRate) const
     const size_t n = m_x.size();
     const size_t i = LowerBound(m_x, x);
     if (i != n && m_x[i] == x)
-        return wantRate ? m_rates[i] : m_dfs[i];
+        return wantRate ? m_rates[i] : RowFactor(i);
     if (!wantRate && dayIndex == 0)
         return 1.0;  // nothing to discount over
 
@@ -388,21 +443,21 @@ CZeroCurveRow CZeroCurve::GetRow(int32_t index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_rows.size())
         throw CInvalidIndexError(kSource);
-    return m_rows[static_cast<size_t>(index)];
+    return Row(static_cast<size_t>(index));
 }
 
 CZeroCurveRow CZeroCurve::First() const
 {
     if (m_rows.empty())
         Fail("Error - the Zero Curve holds no entries");
-    return m_rows.front();
+    return Row(0);
 }
 
 CZeroCurveRow CZeroCurve::Last() const
 {
     if (m_rows.empty())
         Fail("Error - the Zero Curve holds no entries");
-    return m_rows.back();
+    return Row(m_rows.size() - 1);
 }
 
 CZeroCurveRow CZeroCurve::Next(const CTamberDate& date) const
@@ -411,7 +466,7 @@ CZeroCurveRow CZeroCurve::Next(const CTamberDate& date) const
     const auto it = std::upper_bound(m_x.begin(), m_x.end(), x);
     if (it == m_x.end())
         Fail("Error - no Zero Curve entry lies after " + date.ToText());
-    return m_rows[static_cast<size_t>(it - m_x.begin())];
+    return Row(static_cast<size_t>(it - m_x.begin()));
 }
 
 void CZeroCurve::SetInterpolation(const boost::shared_ptr<IInterpolationMethod>& method)

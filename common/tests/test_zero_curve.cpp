@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tovic/ZeroCurve.h"
@@ -157,6 +158,66 @@ TEST_F(ZeroCurveTest, ShiftMakesAnIndependentShiftedCopy)
     const CZeroCurve down(curve, 50.0);
     EXPECT_NEAR(down.Rate(Day(91)), 0.04, 1e-15);
     EXPECT_THROW(CZeroCurve(boost::shared_ptr<CZeroCurve>(), 1.0), CInvalidParameterError);
+}
+
+// A shifted row's factor is DF * ((1 + r) / (1 + r + x))^(d/365), the same bits however
+// it is read: at the row's day, from its row, on a copy, once factors are interpolated,
+// and after a row is added.
+TEST_F(ZeroCurveTest, ShiftedRowFactorsAgreeHoweverRead)
+{
+    const CZeroCurve up(*curve, -7.0);
+    CZeroCurve interpolatingFactors(*curve, -7.0);
+    interpolatingFactors.SetInterpolateDiscountFactors(true);
+    CZeroCurve added(*curve, -7.0);
+    added.Add(CZeroCurveRow(1095, 0.055, true));
+    for (int32_t i = 0; i < curve->Count(); ++i)
+    {
+        const CZeroCurveRow a = curve->GetRow(i);
+        const double rs = a.GetRate() - 0.0007;
+        const double expected =
+            a.GetDiscountFactor() * std::pow((1.0 + a.GetRate()) / (1.0 + rs), a.GetDayIndex() / 365.0);
+        const CTamberDate day = Day(a.GetDayIndex());
+        EXPECT_EQ(up.DiscountFactor(day), expected) << i;
+        EXPECT_EQ(up.GetRow(i).GetDiscountFactor(), expected) << i;
+        EXPECT_EQ(CZeroCurve(up).DiscountFactor(day), expected) << i;
+        EXPECT_EQ(interpolatingFactors.DiscountFactor(day), expected) << i;
+        EXPECT_EQ(interpolatingFactors.GetRow(i).GetDiscountFactor(), expected) << i;
+        EXPECT_EQ(added.DiscountFactor(day), expected) << i;
+    }
+    EXPECT_EQ(up.First().GetDiscountFactor(), interpolatingFactors.First().GetDiscountFactor());
+    EXPECT_EQ(up.Last().GetDiscountFactor(), interpolatingFactors.Last().GetDiscountFactor());
+    EXPECT_EQ(up.Next(Day(100)).GetDiscountFactor(), interpolatingFactors.Next(Day(100)).GetDiscountFactor());
+}
+
+// A shift whose row factor would not be a finite number is refused when it is made,
+// and leaves the curve as it was: over 164 years a rate taken to -98.99% grows a
+// factor past the largest double.
+TEST(ZeroCurve, ShiftOverflowingARowFactorIsRefused)
+{
+    CZeroCurve curve{CTamberDate(kBase)};
+    curve.SetInterpolateDiscountFactors(false);
+    curve.Add(CZeroCurveRow(365, 0.01, true));
+    curve.Add(CZeroCurveRow(60000, 0.01, true));
+    const auto refused = [](const std::function<void()>& shift) {
+        try
+        {
+            shift();
+        }
+        catch (const CZeroCurveError& e)
+        {
+            return std::string(e.what()).find("shifted discount factor is not a finite number") !=
+                   std::string::npos;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { curve.ShiftCurve(-9999.0); }));
+    EXPECT_TRUE(refused([&] { curve.Shift(-9999.0); }));
+    EXPECT_TRUE(refused([&] { CZeroCurve copy(curve, -9999.0); }));
+    EXPECT_EQ(curve.GetShift(), 0.0);
+    EXPECT_EQ(curve.DiscountFactor(Day(60000)), std::pow(1.01, -60000.0 / 365.0));
+    // Short of the overflow the shift is made.
+    EXPECT_NO_THROW(curve.ShiftCurve(-9000.0));
+    EXPECT_TRUE(std::isfinite(curve.DiscountFactor(Day(60000))));
 }
 
 TEST_F(ZeroCurveTest, ShiftCurveUpThenDownRestores)

@@ -346,10 +346,11 @@ TActualDateIndex::TActualDateIndex(const CDealMap& map, int32_t mask)
 {
     // The kinds are asked of the map's own array first, so the other events are not read.
     // Room for every event at once: a valuation without a plan makes one of these per pass.
-    const std::size_t n = static_cast<std::size_t>(map.End() - map.Begin());
+    const CDealMap::Position begin = map.Begin(), end = map.End();
+    const std::size_t n = static_cast<std::size_t>(end - begin);
     Events.reserve(n);
     EarliestFrom.reserve(n);
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+    for (CDealMap::Position it = begin; it != end; ++it) {
         if ((it->Kind & mask) == 0)
             continue;
         const double d = it->second->ActualEventDate.GetSerial();

@@ -128,15 +128,21 @@ private:
     // nothing remembered: what a shifted copy starts from before Reprice.
     struct TInputOnly {};
     CZeroCurve(const CZeroCurve& source, TInputOnly);
-    void Reprice();  // rebuilds m_rows, m_x, m_rates, m_dfs from m_input and m_shift
+    void Reprice();  // rebuilds m_rows, m_rates, m_dfs from m_input and m_shift
     double Evaluate(int32_t dayIndex, bool wantRate) const;
+    // A row's factor moved by the shift to its rate; whether it is surely finite.
+    static double ShiftedFactor(const CZeroCurveRow& input, double shiftedRate);
+    static bool ShiftedFactorIsFinite(const CZeroCurveRow& input, double shiftedRate);
+    void FillFactors();                 // works out the factors left to their readers
+    double RowFactor(size_t i) const;   // row i's factor, shifted
+    CZeroCurveRow Row(size_t i) const;  // row i, shifted
 
     CTamberDate m_baseDate;
     std::vector<CZeroCurveRow> m_input;  // completed rows as added
     std::vector<CZeroCurveRow> m_rows;   // with the shift
     std::vector<double> m_x;             // day indices as doubles
     std::vector<double> m_rates;
-    std::vector<double> m_dfs;
+    std::vector<double> m_dfs;  // empty while m_lazyFactors
     double m_shift;  // basis points
     boost::shared_ptr<IInterpolationMethod> m_interpolation;
     boost::shared_ptr<IInterpolationMethod> m_start;
@@ -165,4 +171,9 @@ private:
     void ForgetDiscountFactors();
     double MemoDiscountFactor(int32_t dayIndex) const;
     double RememberDiscountFactor(int32_t dayIndex, size_t slot) const;
+
+    // A shifted curve's row factors not yet worked out (m_rows' and m_dfs): each
+    // reader works its own out from m_input and m_rates. Only while rates are
+    // interpolated, and only when each is surely finite.
+    bool m_lazyFactors;
 };

@@ -109,27 +109,28 @@ TLegValue ValueLegPayments(const TInstrumentTerms& terms, const CDealMap& map, c
     };
 
     // The coupons paid in the range of actual dates, in the map's order: as the plan
-    // lists them, each with its face value, else as the range walk meets them.
-    if (plan) {
-        const double from = after.GetSerial(), to = horizon.GetSerial();
-        for (const TValuationPlan::TPayment& p : plan->Payments) {
-            if (p.Paid > to)
-                break;
-            if (!(p.Paid >= from))
-                continue;
-            const CCouponEvent* coupon =
-                figures ? nullptr : &static_cast<const CCouponEvent&>(map.At(static_cast<std::size_t>(p.Position)));
-            pay(p.Position, coupon, CTamberDate(p.Paid), p.Virtual, p.FaceAfter);
-        }
-        return v;
+    // lists them, each with its face value, else as the range walk meets them. One
+    // loop pays them either way, so that the payment is worked out in line.
+    std::vector<TValuationPlan::TPayment> walked;
+    if (!plan) {
+        map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
+                    [&](std::size_t position, const ConstDealMapEventPtr& e) {
+            const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
+            walked.push_back({static_cast<uint32_t>(position), coupon.Virtual, 0.0, coupon.ActualEventDate.GetSerial(),
+                              coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate))});
+            return true;
+        });
     }
-    map.ForEach(TEventRange::Between(after, horizon, EVENT_COUPON).ByActualDates(),
-                [&](std::size_t position, const ConstDealMapEventPtr& e) {
-        const CCouponEvent& coupon = static_cast<const CCouponEvent&>(*e);
-        pay(position, &coupon, coupon.ActualEventDate, coupon.Virtual,
-            coupon.Virtual ? nullptr : faceValues.LastBefore(DayAfter(coupon.ActualEventDate)));
-        return true;
-    });
+    const double from = after.GetSerial(), to = horizon.GetSerial();
+    for (const TValuationPlan::TPayment& p : plan ? plan->Payments : walked) {
+        if (plan && p.Paid > to)
+            break;
+        if (plan && !(p.Paid >= from))
+            continue;
+        const CCouponEvent* coupon =
+            figures ? nullptr : &static_cast<const CCouponEvent&>(map.At(static_cast<std::size_t>(p.Position)));
+        pay(p.Position, coupon, CTamberDate(p.Paid), p.Virtual, p.FaceAfter);
+    }
     return v;
 }
 
@@ -160,15 +161,17 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
     // with them starts from. The rate sets fixed again and the planned coupons worked
     // out again below are not read here.
     std::vector<double> values(n);
+    const CDealMap::Position begin = map.Begin(), end = map.End();
     {
         std::size_t at = 0, planned = 0;
-        for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+        const std::size_t plannedCount = plan ? plan->Coupons.size() : 0;
+        for (CDealMap::Position it = begin; it != end; ++it, ++at) {
             if (sources && it->Kind == EVENT_RATESET)
                 continue;
             if (plan && it->Kind == EVENT_COUPON) {
-                while (planned < plan->Coupons.size() && plan->Coupons[planned].Event < at)
+                while (planned < plannedCount && plan->Coupons[planned].Event < at)
                     ++planned;
-                if (planned < plan->Coupons.size() && plan->Coupons[planned].Event == at)
+                if (planned < plannedCount && plan->Coupons[planned].Event == at)
                     continue;
             }
             const CDealMapEvent& e = *it->second;
@@ -190,7 +193,7 @@ CLegValuation::CLegValuation(const CBond& leg, const TValuationContext& market, 
             const IRate& past = market.PastRates ? *market.PastRates : *sources->GetPastRates();
             sources->RefixRateSets(map, terms, valueDate, forward, past, rates.data());
             std::size_t at = 0;
-            for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at)
+            for (CDealMap::Position it = begin; it != end; ++it, ++at)
                 if (it->Kind == EVENT_RATESET)
                     m_Figures[at].Value = rates[at];
         }

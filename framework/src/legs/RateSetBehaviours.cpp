@@ -83,7 +83,8 @@ double RateSetValue(const TRateSetContext& c, const CRateSetEvent& e, bool past,
 void RefixRateSets(const CDealMap& map, const TRateSetContext& c, double* values)
 {
     std::size_t at = 0;
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it, ++at) {
+    const CDealMap::Position end = map.End();
+    for (CDealMap::Position it = map.Begin(); it != end; ++it, ++at) {
         if (it->Kind != EVENT_RATESET)
             continue;
         const CRateSetEvent& e = static_cast<const CRateSetEvent&>(*it->second);
@@ -301,7 +302,8 @@ void CCouponBasedRateSetBehaviour::GenerateEvents(CDealMap& map, const boost::sh
     // The map keeps every coupon alive while the rate sets go in.
     std::vector<const CCouponEvent*> coupons;
     coupons.reserve(static_cast<size_t>(map.Count()));
-    for (CDealMap::Position it = map.Begin(); it != map.End(); ++it) {
+    const CDealMap::Position end = map.End();
+    for (CDealMap::Position it = map.Begin(); it != end; ++it) {
         const CCouponEvent* coupon = EventAs<CCouponEvent>(it->second.get());
         if (coupon && coupon->ActualDays > 0.0)
             coupons.push_back(coupon);
