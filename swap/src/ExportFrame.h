@@ -3,10 +3,8 @@
 // Belmund's error text, and the checks only Belmund's exports make. Internal to Belmund.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 
 #include <qvshared/ExportFrame.h>
 #include <tovic/Strings.h>

@@ -36,13 +36,13 @@ void RequireResult(const void* result)
 
 boost::shared_ptr<IRate> NewRate(double rate) { return boost::shared_ptr<IRate>(new CRate(rate)); }
 
-CTamberDate DayAfter(double serial) { return CTamberDate(static_cast<double>(WholeDays(serial) + 1)); }
+CTamberDate DayAfter(double serial) { return CTamberDate(static_cast<double>(WholeDay(serial) + 1)); }
 
 // Where the listing of a leg's coupons starts: the day after settlement, or the dated
 // date while a first stub has not yet paid.
 CTamberDate ListingStartDate(const CFRN& leg, double valueDate, double settlementDate)
 {
-    if (leg.HasFirstStub() && WholeDays(valueDate) < WholeDays(leg.GetFirstCouponDate().GetSerial()))
+    if (leg.HasFirstStub() && WholeDay(valueDate) < WholeDay(leg.GetFirstCouponDate().GetSerial()))
         return leg.GetDatedDate();
     return DayAfter(settlementDate);
 }
@@ -85,7 +85,7 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
     // valuation pays it. It is subject to the capacity like every other row, so a capacity
     // of 0 writes nothing.
     const CTamberDate exchange = InitialExchangeDate(leg.Terms());
-    if (notionalPayment == 3 && WholeDays(settlementDate) < WholeDays(exchange.GetSerial()))
+    if (notionalPayment == 3 && WholeDay(settlementDate) < WholeDay(exchange))
     {
         TLegCashflowRow row = {};
         row.PeriodNumber = 1;
@@ -113,7 +113,7 @@ void WriteLegCashflows(const CFRN& leg, double valueDate, double settlementDate,
         row.CouponAmount = coupon->Value;
 
         row.FaceValue = leg.GetFaceValue();
-        if (const CFaceValueEvent* before = faceValues.Before(static_cast<double>(WholeDays(paid))))
+        if (const CFaceValueEvent* before = faceValues.Before(static_cast<double>(WholeDay(paid))))
             row.FaceValue = before->Value;
 
         double faceAfter = leg.GetFaceValue();
@@ -413,18 +413,18 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
 
         // From the start of the coupon period running at settlement.
         CTamberDate start = DayAfter(settlementDate);
-        if (leg->HasFirstStub() && WholeDays(settlementDate) <= WholeDays(leg->GetFirstCouponDate().GetSerial()))
+        if (leg->HasFirstStub() && WholeDay(settlementDate) <= WholeDay(leg->GetFirstCouponDate().GetSerial()))
         {
             start = CTamberDate(effectiveDate);
         }
         else
         {
             for (const CCouponEvent* coupon : coupons)
-                if (WholeDays(coupon->NominalEventDate.GetSerial()) > WholeDays(settlementDate))
+                if (WholeDay(coupon->NominalEventDate) > WholeDay(settlementDate))
                 {
                     const CTamberDate previous =
                         leg->GetCouponFrequency()->GetNthNextPeriodStartDate(coupon->NominalEventDate, -1);
-                    start = CTamberDate(static_cast<double>(WholeDays(previous.GetSerial())));
+                    start = CTamberDate(static_cast<double>(WholeDay(previous)));
                     break;
                 }
         }
@@ -445,8 +445,8 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
 
             // The coupon period the reset serves: the first whose accrual reaches the
             // reset's rate period end.
-            while (walking && WholeDays(reset->RateEndDate.GetSerial()) >
-                                  WholeDays(coupons[current]->AccrualEndDate.GetSerial()))
+            while (walking && WholeDay(reset->RateEndDate) >
+                                  WholeDay(coupons[current]->AccrualEndDate))
             {
                 if (!coupons[current]->Virtual && written)
                     ++number;
@@ -461,7 +461,7 @@ BELMUND_API bool SwapResetDates(double valueDate, double settlementDate, double 
             row.ResetDate = reset->ResetDate.GetSerial();
             row.RateStartDate = reset->RateStartDate.GetSerial();
             row.RateEndDate = reset->RateEndDate.GetSerial();
-            row.Fixed = WholeDays(row.ResetDate) <= WholeDays(valueDate);
+            row.Fixed = WholeDay(row.ResetDate) <= WholeDay(valueDate);
             writer.Append(row);
             written = true;
         }

@@ -114,7 +114,7 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
         // the exchange rate on the effective date as the leg's valuation converts it.
         // The day the leg's valuation pays it: the effective date adjusted.
         const CTamberDate effective = InitialExchangeDate(leg->Terms());
-        if (flags.InitialExchange && !flags.Notional && settlementDate < WholeDays(effective.GetSerial()))
+        if (flags.InitialExchange && !flags.Notional && settlementDate < WholeDay(effective))
         {
             if (!c.ExchangeRateCurve)
                 throw CNullPointerError(kSource);
@@ -138,7 +138,7 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
             const double paid = coupon->ActualEventDate.GetSerial();
             TSwapMapRow row = {};
             row.PeriodNumber = writer.Count() + numberingBase;
-            row.PeriodStartDate = WholeDays(previousEnd) < c.EffectiveDate ? AsDate(c.EffectiveDate) : previousEnd;
+            row.PeriodStartDate = WholeDay(previousEnd) < c.EffectiveDate ? AsDate(c.EffectiveDate) : previousEnd;
             // The day the coupon is discounted to, also where the convention moves it past
             // maturity.
             row.PaymentDate = paid;
@@ -152,13 +152,13 @@ BELMUND_API bool SwapMap(int32_t valueDate, int32_t settlementDate, SwapDefiniti
 
             // The face value the coupon was paid on: the last one before its day.
             row.FaceValue = leg->GetFaceValue();
-            if (const CFaceValueEvent* before = faceValues.Before(static_cast<double>(WholeDays(paid))))
+            if (const CFaceValueEvent* before = faceValues.Before(static_cast<double>(WholeDay(paid))))
                 row.FaceValue = before->Value;
 
             // The face value after the coupon's day; its fall is the notional paid.
             double faceAfter = leg->GetFaceValue();
             if (const CFaceValueEvent* after =
-                    faceValues.Before(static_cast<double>(WholeDays(paid) + 1)))
+                    faceValues.Before(static_cast<double>(WholeDay(paid) + 1)))
                 if (!after->Notional)
                     faceAfter = after->Value;
 
@@ -258,13 +258,13 @@ BELMUND_API bool AssetSwapSpread(int32_t valueDate, int32_t settlementDate, Swap
         double previousEnd = AsDate(Y.EffectiveDate);
         for (const CCouponEvent* coupon : coupons)
         {
-            const double s = WholeDays(previousEnd) < Y.EffectiveDate ? AsDate(Y.EffectiveDate) : previousEnd;
+            const double s = WholeDay(previousEnd) < Y.EffectiveDate ? AsDate(Y.EffectiveDate) : previousEnd;
             const double paid = coupon->ActualEventDate.GetSerial();
-            const double e = WholeDays(paid) > Y.MaturityDate ? AsDate(Y.MaturityDate) : paid;
+            const double e = WholeDay(paid) > Y.MaturityDate ? AsDate(Y.MaturityDate) : paid;
             previousEnd = e;
-            if (WholeDays(e) <= settlementDate)
+            if (WholeDay(e) <= settlementDate)
                 continue;
-            if (!hasCurrent && WholeDays(s) < settlementDate)
+            if (!hasCurrent && WholeDay(s) < settlementDate)
             {
                 hasCurrent = true;
                 r = coupon->RateUsed;

@@ -92,7 +92,7 @@ TLegPrice PriceMadeLeg(const CFRN& leg, double valueDate, double settlementDate)
     const CTamberDate value(valueDate);
     const CTamberDate settlement(settlementDate);
     // Past maturity the leg pays nothing more: every figure stays 0.0.
-    if (WholeDays(valueDate) >= qvfw::WholeDay(leg.GetMaturityDate()))
+    if (WholeDay(valueDate) >= WholeDay(leg.GetMaturityDate()))
         return p;
     const LegCalculatorPtr calculator = RequireLegCalculator(GetValuationCalculator(leg, value));
     p.Value = calculator->ValueLeg(leg, settlement);
@@ -218,8 +218,8 @@ TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate
 {
     TPaymentFactors f;
     const CTamberDate settlement(settlementDate);
-    const int32_t s = qvfw::WholeDay(settlement);
-    if (!(s < qvfw::WholeDay(maturityDate)))
+    const int32_t s = WholeDay(settlement);
+    if (!(s < WholeDay(maturityDate)))
         return f;
     const double paid = coupon.ActualEventDate.GetSerial();
     if (paid < static_cast<double>(s + 1) || paid > 2.0 * maturityDate.GetSerial())

@@ -161,9 +161,8 @@ TPaymentFactors PaymentFactors(const CCouponEvent& coupon, double settlementDate
                                const IRate& discountCurve, const IRate& exchangeRate);
 
 // ---------------------------------------------------------------------------------
-// Whole-day helpers of the leg exports: the date type's whole day (tovic/TamberDate.h).
-
-inline int32_t WholeDays(double serial) { return WholeDay(serial); }
+// The face value in force at a payment. Dates are compared in whole days by the date
+// type's WholeDay (tovic/TamberDate.h).
 
 // The face-value events of a leg's map, asked for the one in force before each date:
 // the last in the map's order whose actual date is before it, as FindPreviousActual

@@ -112,9 +112,9 @@ int32_t SwapPeriodStart(const SwapDefinitionPtr& definition, int32_t date)
     const CTamberDate anchor(AsDate(date));
     const CTamberDate a = GetSwapFrequency(common.PaymentFrequency)->GetNthNextPeriodStartDate(anchor, -1);
     if (definition->IsFixed)
-        return WholeDays(a.GetSerial());
+        return WholeDay(a);
     const CTamberDate b = GetSwapFrequency(common.ResetFrequency)->GetNthNextPeriodStartDate(anchor, -1);
-    return WholeDays(b.GetSerial() < a.GetSerial() ? b.GetSerial() : a.GetSerial());
+    return WholeDay(b.GetSerial() < a.GetSerial() ? b.GetSerial() : a.GetSerial());
 }
 
 FRNPtr MakeSwapLegs(int32_t periodStart, int32_t valueDate, int32_t settlementDate,

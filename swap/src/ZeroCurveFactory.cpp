@@ -33,12 +33,6 @@ const char* const kNoCurve = "Error - the input rates do not give a zero curve: 
 
 const double kDaysInYear = 365.0;
 
-// A row's date cut to its whole day; dates outside the supported range are refused.
-int32_t WholeDay(double serial)
-{
-    return CTamberDate(serial).GetWholeSerial();
-}
-
 CTamberDate Date(int32_t serial)
 {
     return CTamberDate(static_cast<double>(serial));

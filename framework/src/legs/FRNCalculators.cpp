@@ -94,12 +94,11 @@ CFRNIterativeCalculator::TNoteFlows CFRNIterativeCalculator::NoteFlows(const CBo
     const CTamberDate& s = settlementDate;
     const CTamberDate maturity = t.MaturityDate;
 
-    // The coupons filed after settlement up to maturity, each with the face value in
-    // force after its payment where the plan lists it (else found as the walk goes).
+    // The coupons filed after settlement up to maturity, each paid with the face value in
+    // force after its payment: as the plan lists it, else found as the walk goes.
     struct TPaid {
         const CCouponEvent* Coupon;
         const CDealMapEvent* FaceAfter;
-        bool Listed;
     };
     const TValuationPlan* plan = map.Plan();
     std::vector<TPaid> coupons;
@@ -111,11 +110,15 @@ CFRNIterativeCalculator::TNoteFlows CFRNIterativeCalculator::NoteFlows(const CBo
                 break;
             if (p.Filed >= range.From)
                 coupons.push_back(
-                    TPaid{EventAs<CCouponEvent>(&map.At(static_cast<std::size_t>(p.Position))), p.FaceAfter, true});
+                    TPaid{EventAs<CCouponEvent>(&map.At(static_cast<std::size_t>(p.Position))), p.FaceAfter});
         }
     } else {
-        map.ForEach(range, [&coupons](const ConstDealMapEventPtr& e) {
-            coupons.push_back(TPaid{EventAs<CCouponEvent>(e.get()), nullptr, false});
+        CActualDateLookup faceValues(map, EVENT_FACEVALUE);
+        map.ForEach(range, [&](const ConstDealMapEventPtr& e) {
+            const CCouponEvent* coupon = EventAs<CCouponEvent>(e.get());
+            coupons.push_back(TPaid{coupon, coupon && !coupon->Virtual
+                                                ? faceValues.LastBefore(DayAfter(coupon->ActualEventDate))
+                                                : nullptr});
             return true;
         });
     }
@@ -150,7 +153,6 @@ CFRNIterativeCalculator::TNoteFlows CFRNIterativeCalculator::NoteFlows(const CBo
     TNoteFlows flows;
     flows.reserve(coupons.size());
     bool first = true;
-    CActualDateLookup faceValues(map, EVENT_FACEVALUE, plan ? &plan->FaceValues : nullptr);
     for (const TPaid& paid : coupons) {
         const CCouponEvent* coupon = paid.Coupon;
         if (!coupon)
@@ -198,8 +200,7 @@ CFRNIterativeCalculator::TNoteFlows CFRNIterativeCalculator::NoteFlows(const CBo
         if (!coupon->Virtual) {
             if (exDividend->IsBeforeOffsetDate(s, coupon->NominalEventDate))
                 f.Amount = coupon->Value;
-            if (const CFaceValueEvent* fv = EventAs<CFaceValueEvent>(
-                    paid.Listed ? paid.FaceAfter : faceValues.LastBefore(DayAfter(coupon->ActualEventDate)))) {
+            if (const CFaceValueEvent* fv = EventAs<CFaceValueEvent>(paid.FaceAfter)) {
                 if (fv->Value != F) {
                     if (!fv->Notional)
                         f.Amount += F - fv->Value;

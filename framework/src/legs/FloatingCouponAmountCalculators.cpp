@@ -192,8 +192,6 @@ TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TInst
                                                                      const TPlanEvents* events,
                                                                      TCouponPlan& plan) const
 {
-    const IDaysBasis& resetBasis = *t.ResetBasis;
-    const IDaysBasis& couponBasis = *t.CouponBasis;
     const IPeriodFrequency* const couponFrequency = t.CouponFrequency.get();
     TCouponPlan::TCoupon c;
     const CTamberDate faceBefore = e.AccrualStartDate.AddDays(1);
@@ -219,20 +217,19 @@ TCouponPlan::TCoupon CFloatingCouponAmountCalculatorBase::PlanCoupon(const TInst
         c.RateEnd = e.ActualEventDate;
     }
     // Both years are of the coupon period at the coupon frequency: the compounded
-    // rate is a yearly rate, paid over the period's share of a year.
-    if (events) {
-        m_Method->PlanRate(c.RateStart, c.RateEnd, events->Rates, events->ResetBasis, plan, c);
-        c.A = events->CouponBasis.DaysBetween(c.RateStart, e.ActualEventDate);
+    // rate is a yearly rate, paid over the period's share of a year. The rate events and
+    // the bases are read through the plan's views where there are any, else of the map.
+    const auto figures = [&](const auto& rateEvents, const auto& resetBasis, const auto& couponBasis) {
+        m_Method->PlanRate(c.RateStart, c.RateEnd, rateEvents, resetBasis, plan, c);
+        c.A = couponBasis.DaysBetween(c.RateStart, e.ActualEventDate);
         if (!m_FromPreviousPayment)
-            c.B = CouponPeriodYear(events->ResetBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
-        c.C = CouponPeriodYear(events->CouponBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
-        return c;
-    }
-    m_Method->PlanRate(c.RateStart, c.RateEnd, map, resetBasis, plan, c);
-    c.A = couponBasis.DaysBetween(c.RateStart, e.ActualEventDate);
-    if (!m_FromPreviousPayment)
-        c.B = CouponPeriodYear(resetBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
-    c.C = CouponPeriodYear(couponBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
+            c.B = CouponPeriodYear(resetBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
+        c.C = CouponPeriodYear(couponBasis, couponFrequency, e.AccrualStartDate, e.AccrualEndDate);
+    };
+    if (events)
+        figures(events->Rates, events->ResetBasis, events->CouponBasis);
+    else
+        figures(map, *t.ResetBasis, *t.CouponBasis);
     return c;
 }
 

@@ -395,6 +395,55 @@ TEST_P(LegValuationTest, AgreesToTheBitWithTheCopyAndSearchReading)
     }
 }
 
+// A note's map laid again event by event has no plan: the note calculator then walks the
+// coupons and finds each face value in force as it goes. Its prices, an amortising
+// note's principal falls included, agree to the bit with the planned reading, on the
+// curve and on the iterative chain.
+TEST(NoteValuationTest, AMapWithoutAPlanIsPricedAsThePlannedOne)
+{
+    const CTamberDate value = D(2024, 3, 13);
+    const boost::shared_ptr<IRate> curve = Curve(value);
+    const boost::shared_ptr<CDateVector> holidays(new CDateVector());
+    FRNPtr note(new CFRN());
+    TFloatingLegTerms terms =
+        BaseFloatingTerms(value, value, D(2024, 3, 15), D(2030, 3, 15), Amortising(value), curve, holidays);
+    terms.NotionalPayment = 2;
+    MakeFloatingLeg(terms, note);
+    ASSERT_NE(note->DealMap.Plan(), nullptr);
+    const CTamberDate settlements[] = {value, D(2025, 8, 20), D(2027, 3, 14)};
+    const double margins[] = {0.0, 0.0025};
+    const auto prices = [&] {
+        std::vector<double> p;
+        for (bool iterative : {false, true}) {
+            CFRNIterativeCalculator calculator(curve, iterative);
+            for (const CTamberDate& s : settlements)
+                for (double margin : margins)
+                    p.push_back(calculator.CalculateDirtyPrice(note.get(), margin, value, s));
+        }
+        return p;
+    };
+    const std::vector<double> planned = prices();
+
+    CDealMap unplanned;
+    for (CDealMap::Position it = note->DealMap.Begin(); it != note->DealMap.End(); ++it)
+        unplanned.File(CopyOf(*it->second));
+    unplanned.Freeze();
+    ASSERT_EQ(unplanned.Plan(), nullptr);
+    const CDealMap built = note->DealMap;
+    note->DealMap = unplanned;
+    const std::vector<double> walked = prices();
+    note->DealMap = built;
+
+    ASSERT_EQ(walked.size(), planned.size());
+    for (size_t i = 0; i < planned.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(planned[i])) << i;
+        EXPECT_TRUE(SameBits(planned[i], walked[i])) << i << ": " << planned[i] << " planned, " << walked[i];
+    }
+    // The principal falls are paid: the settlement before the 2025 step values a fall the
+    // later one has no more.
+    EXPECT_GT(planned[0], planned[2]);
+}
+
 const CTamberDate kNone(0.0);
 
 INSTANTIATE_TEST_SUITE_P(
