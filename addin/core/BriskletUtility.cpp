@@ -121,6 +121,9 @@ const char* ArgumentName(const XLOPER& value) noexcept
     return quorvane::CArgumentNames::Find(&value);
 }
 
+namespace {
+
+// "Error - An invalid date value was supplied for the <name>: ..." and the like.
 std::string InvalidDateText(const TDateSubject& subject)
 {
     if (!subject.name)
@@ -132,6 +135,7 @@ std::string InvalidDateText(const TDateSubject& subject)
            ": it must be a date serial number or a valid date text";
 }
 
+// "Error - the <name> must be a date serial number between 0 and 2958465 ..." and the like.
 std::string DateOutOfRangeText(const TDateSubject& subject)
 {
     constexpr char kBounds[] = " serial number between 0 and 2958465 (31 December 9999)";
@@ -142,7 +146,6 @@ std::string DateOutOfRangeText(const TDateSubject& subject)
     return std::string("Error - the ") + subject.name + " must be a date" + kBounds;
 }
 
-namespace {
 bool IsDateSerial(double serial) noexcept
 {
     return serial >= kMinDateSerial && serial < kMaxDateSerial + 1.0;

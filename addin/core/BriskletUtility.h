@@ -68,13 +68,10 @@ struct TDateSubject {
     const char* name = nullptr;
     bool inRange = false;
 };
-// "Error - An invalid date value was supplied for the <name>: ..." and the like.
-std::string InvalidDateText(const TDateSubject& subject);
-// "Error - the <name> must be a date serial number between 0 and 2958465 ..." and the like.
-std::string DateOutOfRangeText(const TDateSubject& subject);
 
 // Refuses a serial that is not a date: NaN, infinite, or outside 0 to 2958465 (the
-// fraction of the last day included) with CInvalidParameterError(DateOutOfRangeText).
+// fraction of the last day included) with CInvalidParameterError: kDateOutOfRange, or with
+// a subject "Error - the <name> must be a date serial number between 0 and 2958465 ...".
 void CheckDateSerial(double serial, const char* source = kSource, const TDateSubject& subject = {});
 // The same check, raising CZeroCurveError (the zero-curve readers raise only that).
 void CheckZeroCurveDateSerial(double serial, const TDateSubject& subject = {});

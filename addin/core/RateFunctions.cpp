@@ -119,9 +119,9 @@ double ForwardRateAgreementValue(double settle, double maturity, double contract
     if (riskfreeRate < 0.0)
         throw CInvalidParameterError("Error - the Riskfree Rate cannot be less than zero", kSource);
     // An agreement over no days, or over a period that ends before it starts, has no value
-    // to give; its year fraction would be 0 or negative.
-    if (!(maturity > settle))
-        throw CInvalidParameterError("Error - the MaturityDate must be after the SettlementDate", kSource);
+    // to give; its year fraction would be 0 or negative. Days are whole: a later time of the
+    // settlement day is no day later.
+    CheckDateOrder(settle, "SettlementDate", maturity, "MaturityDate", false, kSource);
 
     const IDaysBasisPtr act365 = Actual365();
     const IPeriodFrequencyPtr continuous(new CContinuousFrequency());

@@ -86,8 +86,8 @@ void PutInfoItem(CXlValue& cell, const TBondCashflowInfo& info, int32_t item) {
 TDaysBasisTriple ReadDaysBasisTriple(const XLOPER* value) {
   int32_t codes[3];
   ReadThreeCodes(value, 0, kDaysBasisShapeText, codes);
-  const char* name = value ? brisklet::ArgumentName(*value) : nullptr;
-  for (int32_t& code : codes) code = ZeroBasedDayCount(code, name ? name : "DaysBasis");
+  const std::string name = ArgumentNameOr(value, "DaysBasis");
+  for (int32_t& code : codes) code = ZeroBasedDayCount(code, name.c_str());
   return {codes[0], codes[1], codes[2]};
 }
 

@@ -94,6 +94,9 @@ TEST_F(ZeroCurveThroughHost, SwapsFromSpotPriceAtParWithOrWithoutADepositToSpot)
   EXPECT_EQ("46028", Cell(curve, 2, 1));
   EXPECT_NEAR(df1, Number(Cell(curve, 2, 3)), 1e-15);
   EXPECT_NEAR(0.0319978825, Number(Cell(curve, 2, 2)), 1e-10);
+  // The same rate from the par equation's factor: annual compounding on Act/365 over the
+  // row's 369 days.
+  EXPECT_NEAR(std::pow(df1, -365.0 / 369) - 1.0, Number(Cell(curve, 2, 2)), 1e-13);
   for (size_t c = 0; c < 2; ++c) {
     SCOPED_TRACE(c == 0 ? "deposits from spot" : "with a deposit to spot");
     EXPECT_LE(std::fabs(Number(Cell(check, 0, c))), 1e-3);  // 1e-10 of 10 million

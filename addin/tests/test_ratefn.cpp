@@ -157,9 +157,10 @@ TEST(ForwardRateAgreement, Messages)
   EXPECT_EQ(STR_InvalidAccrualBasis, Result(oFRA(&settle, &maturity, 0.05, 0.05, 14)).AsText());
   CXlValue text("abc");
   EXPECT_EQ(readertest::InvalidDateFor("SettlementDate"), Result(oFRA(&text, &maturity, 0.05, 0.05, 4)).AsText());
-  // A period that ends before it starts, or on the day it starts, has no value: refused,
-  // where it gave 0.0012289 and 0.
-  for (double end : {44909.0, 44999.0, 45000.0}) {
+  // A period that ends before it starts, or on the day it starts (at a later time of that
+  // day too: the day counts see whole days), has no value: refused, where it gave
+  // 0.0012289 and 0.
+  for (double end : {44909.0, 44999.0, 45000.0, 45000.5}) {
     CXlValue before(end);
     EXPECT_EQ("Error - the MaturityDate must be after the SettlementDate",
               Result(oFRA(&settle, &before, 0.04, 0.035, 3)).AsText())

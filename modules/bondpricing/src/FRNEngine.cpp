@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 #include <boost/make_shared.hpp>
-#include <boost/optional.hpp>
 #include <tovic/BusinessDay.h>
 #include <tovic/Frequency.h>
 #include <tovic/TamberError.h>
@@ -245,14 +244,18 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
     // outside the note's domain; the search stops before it. The price falls as the
     // margin rises: the bracket is stepped out from 0 in doubling steps, the first of 1 bp;
     // short of the floor by a hair, as a margin on it discounts nothing.
-    // The flows do not depend on the margin: worked out at the first trial that can, then
-    // discounted at each.
-    boost::optional<CFRNIterativeCalculator::TNoteFlows> flows;
+    // The flows do not depend on the margin: worked out once, then discounted at each
+    // trial. A note whose flows cannot be worked out has no margin to find.
+    const CFRNIterativeCalculator::TNoteFlows flows = [&] {
+        try {
+            return NoteFlows();
+        } catch (const CTamberError&) {
+            throw CFailedToConverge(noMargin, kModuleSource);
+        }
+    }();
     const auto price = [&](double m) {
         try {
-            if (!flows)
-                flows = NoteFlows();
-            return DirtyAmount(*flows, m);
+            return DirtyAmount(flows, m);
         } catch (const CTamberError&) {
             return std::numeric_limits<double>::quiet_NaN();
         }
@@ -260,14 +263,12 @@ BondPriceResult CFRNEngine::FromCleanPrice(double cleanPrice)
     const double margin = qvshared::SolveFalling(price, target,
                                                  {0.0, 0.0001, kLowestMargin * (1.0 - 1e-12), kHighestMargin},
                                                  {noMargin, kModuleSource}, 1e-15);
-    if (!flows)
-        flows = NoteFlows();
-    const double dirty = DirtyAmount(*flows, margin);
+    const double dirty = DirtyAmount(flows, margin);
     // A bracket can close on a pole of the iterative chain, where the price jumps across
     // the target without meeting it: no solution.
     if (!(std::fabs(dirty - target) <= 1e-9 * std::max(1.0, std::fabs(target))))
         throw CFailedToConverge(noMargin, kModuleSource);
-    return Figures(*flows, margin, dirty);
+    return Figures(flows, margin, dirty);
 }
 
 double CFRNEngine::ListingStart() const
