@@ -284,7 +284,7 @@ XLOPER* EvalIRvmswap(int32_t model, int32_t kind, double meanReversion,
     // The option to cancel: a swaption on the swap's fixed leg; once its last date has
     // passed there is none, and the swap is a plain one.
     double option = 0.0;
-    const bool lapsed = WholeDay(in.schedule->LastDate().GetSerial()) <= in.valueDate;
+    const bool lapsed = in.schedule->LastDate().GetWholeSerial() <= in.valueDate;
     if (Output != 2 && !lapsed) {
       std::vector<ResultItem> items(2, ResultItem{0, 0.0});
       InvokeTreeOption(call, in, a, model, kind, 0, meanReversion, callFlag, false, items);

@@ -238,6 +238,27 @@ TEST_F(TreesThroughHost, ACancellableSwapIsItsSwapAndTheSwaptionItHolds) {
   }
 }
 
+// Once its last cancellation date has passed (here the value date itself) a cancellable
+// swap is the plain swap of oSWPir1_Price, its option part 0, on every model.
+TEST_F(TreesThroughHost, ACancellableSwapPastItsLastCancellationDateIsThePlainSwap) {
+  std::string lines = "L1: 45306\nL2: 45306\nL3: 45672\nL4: 47498\nX1: 45276\nY1: 0\nX2: 45306\nY2: 0\n";
+  lines += "M1: =oSWPir1_Price(1,L1:L4,0.04,2,1,1,0.03,0,2,1,1,1000000,1,1,1,H1:I6,,1)\n";
+  for (size_t i = 0; i < 5; ++i) {
+    const std::string col = Column(13 + i);
+    lines += col + "3:" + col + "5: {=" + Cancellable(kModels[i], 1, 1, 0, 3, "X1:Y2") + "}\n";
+  }
+  const Rows rows = Calc(lines);
+  const double payer = At(rows, 0, 12);
+  ASSERT_NE(payer, 0.0);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(kModels[i].suffix);
+    const size_t c = 13 + i;
+    EXPECT_NEAR(At(rows, 2, c), payer, 1e-6);
+    EXPECT_NEAR(At(rows, 3, c), payer, 1e-6);
+    EXPECT_EQ(At(rows, 4, c), 0.0);
+  }
+}
+
 // A 5% semi-annual bond priced by hand at the curve (its coupons of 2.5 on the maturity's
 // anniversaries; the value date a coupon date, so nothing accrued) has a spread of 0;
 // a spread of s moves the price by about -s times the callable-bond function's price

@@ -2,7 +2,7 @@
 // in place of Black's, its value and greeks and its optlets as rows.
 #include <boost/make_shared.hpp>
 
-#include <tovic/Calendar.h>
+#include <tovic/TamberDate.h>
 #include <tovic/TamberError.h>
 
 #include "barrier/BarrierCCFModel.h"
@@ -38,7 +38,7 @@ CDealMap PricedBarrierStrip(const TCapFloorTerms& t, int32_t barrierStyle, const
     Required(upperBarrier, "Upper Barrier", kSource);
     // Every period ends by the maturity, so from it on no optlet is the holder's: a strip
     // of nothing is more often a mistyped date than a question whose answer is 0.
-    if (CTamberDate(t.SettlementDate).GetWholeSerial() >= CTamberDate(t.MaturityDate).GetWholeSerial())
+    if (WholeDay(t.SettlementDate) >= WholeDay(t.MaturityDate))
         throw CInvalidParameterError(
             "Error - The option has expired (the Settlement Date is on or after the Maturity Date)", kSource);
     return BuildPricedStrip(t, boost::make_shared<CBarrierCCFModel>(barrierStyle, lowerBarrier, upperBarrier));

@@ -34,17 +34,22 @@ void CheckSwaptionDates(double valueDate, double expiryDate)
 // nor the notional below it, so that no row makes an option worth less than nothing.
 void CheckSwapMapRow(const TSwaptionMapRow& row, size_t i)
 {
-    const std::string where = " in row " + std::to_string(i + 1) + " of the Swap Map";
+    // The row's name is written only for a refusal: a sound row costs no text.
+    const auto refuse = [i](const char* figure, const char* rule) {
+        throw CInvalidParameterError(std::string("Error - the ") + figure + " in row " + std::to_string(i + 1) +
+                                         " of the Swap Map " + rule,
+                                     kSource);
+    };
     if (!std::isfinite(row.AccrualFraction) || !std::isfinite(row.Notional) || !std::isfinite(row.DiscountFactor))
         throw CInvalidParameterError("Error - row " + std::to_string(i + 1) +
                                          " of the Swap Map holds a figure that is not a finite number",
                                      kSource);
     if (!(row.DiscountFactor > 0.0))
-        throw CInvalidParameterError("Error - the discount factor" + where + " must be greater than zero", kSource);
+        refuse("discount factor", "must be greater than zero");
     if (row.AccrualFraction < 0.0)
-        throw CInvalidParameterError("Error - the accrual fraction" + where + " must not be negative", kSource);
+        refuse("accrual fraction", "must not be negative");
     if (row.Notional < 0.0)
-        throw CInvalidParameterError("Error - the notional" + where + " must not be negative", kSource);
+        refuse("notional", "must not be negative");
 }
 
 void CheckSwapMap(const KorrintSwapMapPtr& map)

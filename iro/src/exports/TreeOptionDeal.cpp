@@ -145,7 +145,7 @@ IExerciseStylePtr CreateExerciseStyle(int32_t style, int32_t valueDate, int32_t 
     case 1: return IExerciseStylePtr(new CEuropeanExercise(value, last, schedule->Rate(last)));
     case 2: {
         boost::shared_ptr<CAmericanExercise> american(new CAmericanExercise(value, DateOf(maturityDate), schedule));
-        const int32_t first = static_cast<int32_t>(std::trunc(schedule->FirstDate().GetSerial()));
+        const int32_t first = schedule->FirstDate().GetWholeSerial();
         if (first > valueDate)
             american->AddLockout(value, DateOf(first - 1));
         american->SetExpiryDate(last);
@@ -158,7 +158,7 @@ IExerciseStylePtr CreateExerciseStyle(int32_t style, int32_t valueDate, int32_t 
             // The schedule's dates increase and a convention keeps their order, so a date
             // moved onto another can only be moved onto the one before it.
             const CTamberDate moved = convention->GetAdjustedBusinessDay(schedule->GetDate(i));
-            if (dates.empty() || std::trunc(dates.back().first.GetSerial()) != std::trunc(moved.GetSerial()))
+            if (dates.empty() || dates.back().first.GetWholeSerial() != moved.GetWholeSerial())
                 dates.emplace_back(moved, schedule->GetValue(i));
         }
         return IExerciseStylePtr(new CBermudanExercise(value, last, dates));

@@ -103,7 +103,7 @@ void CheckValueDateOnCurve(int32_t valueDate, const IRate& zeroCurve)
     const CZeroCurve* curve = dynamic_cast<const CZeroCurve*>(&zeroCurve);
     if (!curve || curve->IsEmpty())
         return;
-    const int32_t first = static_cast<int32_t>(std::trunc(curve->GetBaseDate().GetSerial())) +
+    const int32_t first = curve->GetBaseDate().GetWholeSerial() +
         curve->First().GetDayIndex();
     if (static_cast<int64_t>(first) - valueDate > 366)
         throw CInvalidParameterError("Error - the Value Date (" + DateOf(valueDate).ToText() +
@@ -144,7 +144,7 @@ KORRINT_API bool IROTreeOption(int32_t valueDate, int32_t datedDate, int32_t fir
 
         if (!exerciseSchedule || exerciseSchedule->IsEmpty())
             throw CInvalidParameterError("Error - You must specify at least one exercise date", kTreeSource);
-        const int32_t last = static_cast<int32_t>(std::trunc(exerciseSchedule->LastDate().GetSerial()));
+        const int32_t last = exerciseSchedule->LastDate().GetWholeSerial();
         if (last > maturityDate)
             throw CInvalidParameterError("Error - All exercise dates must be earlier than the maturity date of the "
                                          "underlying instrument",

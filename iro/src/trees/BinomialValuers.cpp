@@ -35,9 +35,9 @@ TBinomialDeal Prepare(const CTamberDate& date, const IOption& option, CIROBinomi
     TBinomialDeal d;
     d.tree = &tree;
     d.style = option.GetExerciseStyle().get();
-    d.v = Whole(date);
+    d.v = WholeDay(date);
     d.maturity = tree.GetUnderlying().MaturityDate();
-    d.expiry = Whole(option.GetExpiryDate());
+    d.expiry = WholeDay(option.GetExpiryDate());
     d.steps = tree.GetStepCount();
     d.sign = option.GetCallFlag() ? 1.0 : -1.0;
     d.type = ExerciseTypeOf(*d.style);
@@ -81,19 +81,19 @@ int32_t MarkExercise(CIROBinomialTree& tree, const TBinomialDeal& d, double& dat
         }
         // The first date after the valuation date (the last one at the latest).
         size_t first = 0;
-        while (d.v >= Whole(dates[first].first) && first + 1 < dates.size())
+        while (d.v >= WholeDay(dates[first].first) && first + 1 < dates.size())
             ++first;
         int32_t s0 = last + 1;
         auto mark = [&](const CTamberDate& e) {
-            const int32_t n = d.StepOf(Whole(e), 1, last);
+            const int32_t n = d.StepOf(WholeDay(e), 1, last);
             tree.GetStep(n).Exercisable = true;
             s0 = std::min(s0, n);
         };
         for (size_t k = first; k + 1 < dates.size(); ++k)
             mark(dates[k].first);
-        if (Whole(dates.back().first) >= d.v)
+        if (WholeDay(dates.back().first) >= d.v)
             mark(dates.back().first);
-        dateBound = Whole(dates[first].first);
+        dateBound = WholeDay(dates[first].first);
         return s0;
     }
     // American: every step to the expiry on a day the style allows, from the first such.
@@ -159,7 +159,7 @@ double CBondOptionIROValuer::OptionValue(const CTamberDate& date, const IOption&
             h = StrikeAt(*d.style, d.expiry) + step.Coupon + bond.AccruedInterest(d.expiry);
         else
             h = StrikeAt(*d.style, step.StartDate) + step.Coupon +
-                (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0);
+                (step.Coupon == 0.0 ? bond.AccruedInterest(WholeDay(step.StartDate)) : 0.0);
     };
     return RollOption(tree, d, k, threshold, true);
 }
@@ -173,7 +173,7 @@ double CSwaptionIROValuer::OptionValue(const CTamberDate& date, const IOption& o
     // Exercising exchanges the fixed leg, written as a bond, for par; the strike is a fee.
     auto threshold = [&](const CIROBinomialTreeStep& step, double& h, double& fee) {
         fee = StrikeAt(*d.style, step.StartDate) * 100.0;
-        h = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
+        h = (step.Coupon == 0.0 ? bond.AccruedInterest(WholeDay(step.StartDate)) : 0.0) + step.Coupon + 100.0;
     };
     const int32_t k = d.StepOf(d.expiry, 1, d.steps - 1);
     return RollOption(tree, d, k, threshold, false);
@@ -201,7 +201,7 @@ double CCallableBondIROValuer::BondValue(const CTamberDate& date, const IOption&
         e.Allowed = step.Exercisable;
         if (e.Allowed) {
             const double c = step.Coupon;
-            const double accrued = c == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0;
+            const double accrued = c == 0.0 ? bond.AccruedInterest(WholeDay(step.StartDate)) : 0.0;
             e.Threshold = accrued + (StrikeAt(*d.style, step.StartDate) + c);
         }
         return e;

@@ -79,7 +79,7 @@ bool ExercisableAt(const IExerciseStyle& style, double serial)
     const double day = std::floor(serial);
     if (day == serial)
         return style.CanExercise(CTamberDate(serial));
-    return style.getExerciseType() == Exercise_American && day < std::trunc(style.GetExpiryDate().GetSerial()) &&
+    return style.getExerciseType() == Exercise_American && day < style.GetExpiryDate().GetWholeSerial() &&
         style.CanExercise(CTamberDate(day));
 }
 
@@ -90,9 +90,9 @@ int32_t AfterLockouts(const IExerciseStyle& style, int32_t from)
     if (!american)
         return t;
     for (const std::pair<CTamberDate, CTamberDate>& period : american->GetLockouts()) {
-        if (t < static_cast<int32_t>(std::trunc(period.first.GetSerial())))
+        if (t < period.first.GetWholeSerial())
             break;
-        t = std::max(t, static_cast<int32_t>(std::trunc(period.second.GetSerial())));
+        t = std::max(t, period.second.GetWholeSerial());
     }
     return t;
 }
@@ -323,7 +323,7 @@ double ExpectedPositivePart(double a, double b, double c, double mean, double va
 
 CIROTree::CIROTree(const CTamberDate& startDate, int32_t stepsPerPeriod, const boost::shared_ptr<IRate>& zeroCurve,
                    const boost::shared_ptr<IRate>& volatility, const IOption* option, IIROTreeModel* model)
-    : m_StartDate(static_cast<int32_t>(std::trunc(startDate.GetSerial()))), m_StepsPerPeriod(stepsPerPeriod),
+    : m_StartDate(startDate.GetWholeSerial()), m_StepsPerPeriod(stepsPerPeriod),
       m_ZeroCurve(zeroCurve), m_Volatility(volatility), m_Option(option), m_Model(model),
       m_Underlying(UnderlyingOf(option), kTreeSource)
 {
@@ -387,7 +387,7 @@ std::vector<int32_t> CIROBinomialTree::NodeDates(const std::vector<TTreeDatePair
         last = std::max(last, p.Actual);
     std::vector<int32_t> dates;
     auto add = [&](double serial) {
-        const int32_t d = static_cast<int32_t>(std::trunc(serial));
+        const int32_t d = WholeDay(serial);
         if (d > start && d <= last)
             dates.push_back(d);
     };
@@ -669,11 +669,11 @@ void CIROTrinomialTree::PrepareExerciseStyle()
     const CBermudanExercise* bermudan = dynamic_cast<const CBermudanExercise*>(m_ExerciseStyle.get());
     if (!bermudan || bermudan->GetDateCount() == 0 || !m_Underlying.Convention())
         return;
-    const int32_t start = static_cast<int32_t>(std::trunc(bermudan->GetStartDate().GetSerial()));
-    const int32_t expiry = static_cast<int32_t>(std::trunc(bermudan->GetExpiryDate().GetSerial()));
+    const int32_t start = bermudan->GetStartDate().GetWholeSerial();
+    const int32_t expiry = bermudan->GetExpiryDate().GetWholeSerial();
     std::vector<std::pair<CTamberDate, double>> moved;
     for (const std::pair<CTamberDate, double>& d : bermudan->GetDates()) {
-        const int32_t date = static_cast<int32_t>(std::trunc(d.first.GetSerial()));
+        const int32_t date = d.first.GetWholeSerial();
         if (date >= start && date <= expiry)
             moved.emplace_back(DateOf(m_Underlying.Adjust(date)), d.second);
     }
@@ -689,7 +689,7 @@ void CIROTrinomialTree::CollectTreeDates()
     std::vector<TTreeDatePair> more;
     if (const CBermudanExercise* bermudan = dynamic_cast<const CBermudanExercise*>(m_ExerciseStyle.get())) {
         for (const std::pair<CTamberDate, double>& d : bermudan->GetDates()) {
-            const int32_t e = static_cast<int32_t>(std::trunc(d.first.GetSerial()));
+            const int32_t e = d.first.GetWholeSerial();
             // Not when it already is the payment date of a payment pair.
             const bool paid = std::any_of(m_Dates.begin(), m_Dates.begin() + static_cast<std::ptrdiff_t>(payments),
                                           [e](const TTreeDatePair& p) { return p.Actual == e; });
@@ -697,7 +697,7 @@ void CIROTrinomialTree::CollectTreeDates()
                 more.push_back(TTreeDatePair {e, m_Underlying.Adjust(e)});
         }
     }
-    const int32_t expiry = static_cast<int32_t>(std::trunc(m_ExerciseStyle->GetExpiryDate().GetSerial()));
+    const int32_t expiry = m_ExerciseStyle->GetExpiryDate().GetWholeSerial();
     const int32_t movedExpiry = m_Underlying.Adjust(expiry);
     more.push_back(TTreeDatePair {expiry, movedExpiry});
     // An expiry the convention moves backwards still gets a step on the expiry date
@@ -783,7 +783,7 @@ void CIROTrinomialTree::MakeSteps(IIROTrinomialTreeModel& model, const std::vect
 
 void CIROTrinomialTree::BuildTrinomialSteps(IIROTrinomialTreeModel& model)
 {
-    const int32_t lastDate = static_cast<int32_t>(std::trunc(model.GetLastTreeDate().GetSerial()));
+    const int32_t lastDate = model.GetLastTreeDate().GetWholeSerial();
     const std::vector<TSegment> plan = PlanTrinomialSegments(lastDate);
     // Every step after the first has three nodes at least.
     auto sizeAt = [&](int32_t perPeriod) -> TLatticeSize {

@@ -1,7 +1,5 @@
 #include "trees/TreeGreeks.h"
 
-#include <cmath>
-
 #include <tovic/Rate.h>
 #include <tovic/Strings.h>
 #include <tovic/TamberError.h>
@@ -78,7 +76,7 @@ double ValueOf(IIROTreeModel* model, int32_t id, const CTamberDate& date)
 
 bool DayAfterIsPastExpiry(const IIROTreeModel* model, const CTamberDate& date)
 {
-    return std::trunc(date.GetSerial()) + 1.0 >= std::trunc(model->GetOption()->GetExpiryDate().GetSerial());
+    return date.GetWholeSerial() + 1.0 >= model->GetOption()->GetExpiryDate().GetWholeSerial();
 }
 
 // Result `id` a day later minus its value now; 0 when that day is on or after the expiry.
@@ -88,7 +86,7 @@ double DayOnTheta(IIROTreeModel* model, int32_t id, const CTamberDate& date, dou
         throw CNullPointerError(kSource);
     if (DayAfterIsPastExpiry(model, date))
         return 0.0;
-    return ValueOf(model, id, CTamberDate(std::trunc(date.GetSerial()) + 1.0)) - value;
+    return ValueOf(model, id, CTamberDate(date.GetWholeSerial() + 1.0)) - value;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "trees/TreeModel.h"
 
-#include <cmath>
 #include <new>
 
 #include <tovic/Strings.h>
@@ -38,7 +37,7 @@ CIROTree& IIROTreeModel::BuildLattice(const IOption& option, const CTamberDate& 
     RequiredVolatility(m_Volatility, m_Source);
     // An option that can no longer be exercised has nothing for a lattice to value; the
     // exports answer it before any model is asked.
-    if (std::trunc(option.GetExpiryDate().GetSerial()) <= std::trunc(date.GetSerial()))
+    if (option.GetExpiryDate().GetWholeSerial() <= date.GetWholeSerial())
         throw CInvalidParameterError(
             "Error - the option has expired: its expiry date is on or before the valuation date", m_Source);
     m_Option = &option;

@@ -120,7 +120,7 @@ void COptionFamily<TShape, TTree, BondFigures>::Results(COptionResultSet& out, i
     double accrued = 0.0;
     if (BondFigures) {
         dirty = tree.GetRootUnderlying();
-        accrued = tree.GetUnderlying().AccruedInterest(Whole(date));
+        accrued = tree.GetUnderlying().AccruedInterest(WholeDay(date));
     }
     const double clean = dirty - accrued;
     const double sign = option.GetCallFlag() ? -1.0 : 1.0;
@@ -154,7 +154,7 @@ void CCallableBondFamily<TShape, TTree>::Results(COptionResultSet& out, int32_t 
                                                  const IOption& option, TTree& tree)
 {
     const double value = BondValue(date, option, tree);
-    const double accrued = tree.GetUnderlying().AccruedInterest(Whole(date));
+    const double accrued = tree.GetUnderlying().AccruedInterest(WholeDay(date));
 
     CCallableBondGreekCalculator greeks;
     greeks.AttachModel(&RequireTreeModel(option, false));

@@ -64,7 +64,7 @@ CIROTreePtr CIROTrinomialTreeModelBase::CreateLattice(const CTamberDate& date)
 
 void CIROTrinomialTreeModelBase::OnValuationStart(const CTamberDate& date)
 {
-    m_ValuationDate = static_cast<int32_t>(std::trunc(date.GetSerial()));
+    m_ValuationDate = date.GetWholeSerial();
 }
 
 void CIROTrinomialTreeModelBase::OnBuildStart(CIROTree& tree) { m_Tree = &static_cast<CIROTrinomialTree&>(tree); }
@@ -227,8 +227,8 @@ void CAffineIROTreeModelBase::PriceUnderlyingAtStep(const CTamberDate& valuation
     const CIROTrinomialTreeStep& step = tree.GetStep(stepIndex);
     const CZeroCurve& curve = tree.GetCurve();
     const CTreeUnderlying& bond = tree.GetUnderlying();
-    const int32_t v = static_cast<int32_t>(std::trunc(valuationDate.GetSerial()));
-    const int32_t s = static_cast<int32_t>(std::trunc(step.EndDate));
+    const int32_t v = valuationDate.GetWholeSerial();
+    const int32_t s = WholeDay(step.EndDate);
     const double dt = step.Next != kNoLink ? tree.GetStep(step.Next).Dt : step.Dt;
 
     TAffineCashflow base;

@@ -35,11 +35,11 @@ TTrinomialDeal Prepare(const CTamberDate& date, const IOption& option, CIROTrino
     TTrinomialDeal d;
     d.style = option.GetExerciseStyle().get();
     d.affine = dynamic_cast<IIROTrinomialTreeModel::IUseAffine*>(model);
-    d.v = Whole(date);
+    d.v = WholeDay(date);
     d.maturity = tree.GetUnderlying().MaturityDate();
-    d.expiry = Whole(option.GetExpiryDate());
+    d.expiry = WholeDay(option.GetExpiryDate());
     d.last = tree.GetStepCount() - 1;
-    d.lastEnd = Whole(tree.GetStep(d.last).EndDate);
+    d.lastEnd = WholeDay(tree.GetStep(d.last).EndDate);
     d.sign = option.GetCallFlag() ? 1.0 : -1.0;
     d.type = ExerciseTypeOf(*d.style);
     return d;
@@ -65,7 +65,7 @@ void PlaceCoupons(CIROTrinomialTree& tree, const TTrinomialDeal& d, bool byPayme
             continue;
         }
         const int32_t key = byPayment ? c.Actual : c.Nominal;
-        while (n < d.last && Whole(tree.GetStep(n).EndDate) < key)
+        while (n < d.last && WholeDay(tree.GetStep(n).EndDate) < key)
             ++n;
         tree.GetStep(n).Coupon += c.Percentage;
     }
@@ -88,7 +88,7 @@ void SetLastStepBond(CIROTrinomialTree& tree, const TTrinomialDeal& d, const CTa
 int32_t ExpiryStep(const CIROTrinomialTree& tree, const TTrinomialDeal& d)
 {
     for (int32_t i = 0; i <= d.last; ++i)
-        if (Whole(tree.GetStep(i).EndDate) >= d.expiry)
+        if (WholeDay(tree.GetStep(i).EndDate) >= d.expiry)
             return i;
     throw CProgramFlowError("Error - Unable to find the step corresponding with the option expiry date.  The tree "
                             "construction appears to have failed",
@@ -107,7 +107,7 @@ int32_t StopStep(const CIROTrinomialTree& tree, const TTrinomialDeal& d, int32_t
         return std::min(bermudanStop, k);
     const int32_t after = AfterLockouts(*d.style, d.v);
     for (int32_t n = k - 1; n > lowest; --n)
-        if (Whole(tree.GetStep(n).EndDate) <= after)
+        if (WholeDay(tree.GetStep(n).EndDate) <= after)
             return n;
     return lowest;
 }
@@ -125,17 +125,17 @@ double CIROTrinomialBondOptionValuer::OptionValue(const CTamberDate& date, const
     TExercise atExpiry;
     atExpiry.Allowed = true;
     atExpiry.Threshold =
-        bond.AccruedInterest(Whole(tree.GetStep(k).EndDate)) + StrikeAt(*d.style, d.expiry) + tree.GetStep(k).Coupon;
+        bond.AccruedInterest(WholeDay(tree.GetStep(k).EndDate)) + StrikeAt(*d.style, d.expiry) + tree.GetStep(k).Coupon;
     auto exerciseAt = [&](int32_t n) {
         const CIROTrinomialTreeStep& step = tree.GetStep(n);
         TExercise e;
         e.Allowed = ExercisableAt(*d.style, step.EndDate);
         if (e.Allowed)
-            e.Threshold = StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(Whole(step.EndDate));
+            e.Threshold = StrikeAt(*d.style, step.EndDate) + step.Coupon + bond.AccruedInterest(WholeDay(step.EndDate));
         return e;
     };
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
-    const int32_t stop = (!dates.empty() && d.v >= Whole(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
+    const int32_t stop = (!dates.empty() && d.v >= WholeDay(dates.front().first)) ? tree.GetFirstSegmentIndex() : 0;
     // The bond option's family reads the bond's value at the root (its dirty price).
     return RollBackOption(tree, d.sign, k, atExpiry, exerciseAt, StopStep(tree, d, k, stop, 0), true);
 }
@@ -151,7 +151,7 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
         TExercise e;
         e.Allowed = true;
         e.Fee = StrikeAt(*d.style, step.EndDate) * 100.0;
-        e.Threshold = (step.Coupon == 0.0 ? bond.AccruedInterest(Whole(step.StartDate)) : 0.0) + step.Coupon + 100.0;
+        e.Threshold = (step.Coupon == 0.0 ? bond.AccruedInterest(WholeDay(step.StartDate)) : 0.0) + step.Coupon + 100.0;
         return e;
     };
     const int32_t k = ExpiryStep(tree, d);
@@ -167,11 +167,11 @@ double CIROTrinomialSwaptionValuer::OptionValue(const CTamberDate& date, const I
     const std::vector<std::pair<CTamberDate, double>>& dates = BermudanDatesOf(*d.style);
     int32_t stop = 0;
     if (!dates.empty()) {
-        const int32_t first = Whole(dates.front().first);
+        const int32_t first = WholeDay(dates.front().first);
         if (first < d.v)
             stop = tree.GetFirstSegmentIndex();
         for (int32_t i = 0; i <= d.last; ++i)
-            if (Whole(tree.GetStep(i).EndDate) >= first) {
+            if (WholeDay(tree.GetStep(i).EndDate) >= first) {
                 stop = std::max(stop, i);
                 break;
             }
@@ -195,7 +195,7 @@ double CIROTrinomialCallableBondValuer::BondValue(const CTamberDate& date, const
         TExercise e;
         e.Allowed = allowed;
         if (allowed)
-            e.Threshold = bond.AccruedInterest(Whole(step.EndDate)) + (StrikeAt(*d.style, step.EndDate) + step.Coupon);
+            e.Threshold = bond.AccruedInterest(WholeDay(step.EndDate)) + (StrikeAt(*d.style, step.EndDate) + step.Coupon);
         return e;
     };
     auto exerciseAt = [&](int32_t i) {

@@ -31,7 +31,7 @@ void CheckBondUnderlying(const CIROTree& tree, const IOption& option, bool point
             throw CPointerConversionFailure(message, kSource);
         throw CInvalidParameterError(message, kSource);
     }
-    if (tree.GetUnderlying().MaturityDate() < Whole(option.GetExpiryDate()))
+    if (tree.GetUnderlying().MaturityDate() < WholeDay(option.GetExpiryDate()))
         throw CInvalidParameterError(
             "Error - The option cannot be exercised after the maturity date of the underlying instrument", kSource);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +17,6 @@ namespace korrint::treevaluer {
 
 inline constexpr char kSource[] = "IROTreeValuer";
 
-// The whole day of a serial or a date (tovic/TamberDate.h).
-inline int32_t Whole(double serial) { return WholeDay(serial); }
-inline int32_t Whole(const CTamberDate& date) { return WholeDay(date); }
 inline CTamberDate DateOf(double serial) { return CTamberDate(serial); }
 
 // The option's model as a tree model: "Error - The selected option valuation method
