@@ -249,7 +249,7 @@ void NegativeExponentials(const double* a, int32_t count, double* out)
 namespace {
 
 // Inline here rather than the common library's CumNormal and NormalDensity (the same
-// figures): the exercise smoothing calls them at every node near a decision, where an
+// function): the exercise smoothing calls them at every node near a decision, where an
 // out-of-line call costs a tenth of a small lattice's time.
 double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 double NormalPdf(double z) { return 0.3989422804014327 * std::exp(-0.5 * z * z); }
